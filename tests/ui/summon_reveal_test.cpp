@@ -2,10 +2,13 @@
 // shake, cues, buttons), the auto-repeat chain across reveals, Done and back, the wallet row, and a
 // reveal without its effect sheets. Time is moved by `advance` alone; the host's clock is a manual one.
 
+#include "debug/summon_reveal_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "progression/skill_rarity.h"
 #include "shell/main_screen.h"
+#include "ui/gacha_reveal.h"
 #include "ui/summon_reveal.h"
 
 #include <gtest/gtest.h>
@@ -270,4 +273,135 @@ TEST(SummonRevealBare, AMissingSheetLeavesItsEffectInvisibleAndTheTimesAlone) {
     EXPECT_NEAR(reveal.schedule().finish, ss::normal({4}).finish, 1e-9);
     reveal.advance(1);
     EXPECT_TRUE(reveal.is_finished());
+}
+
+namespace {
+
+int shot_byte(float v) {
+    return int(Color::to_byte(v));
+}
+
+// The shot's pixel at a point of the 720-wide layout.
+Color shot_at(const Image &shot, Vec2 at) {
+    const float px = float(shot.width()) / 720.0f;
+    return shot.get_pixel(std::clamp(int(at.x * px), 0, shot.width() - 1),
+                          std::clamp(int(at.y * px), 0, shot.height() - 1));
+}
+
+::testing::AssertionResult shot_near(Color got, Color want, int tolerance) {
+    const int dr = std::abs(shot_byte(got.r) - shot_byte(want.r)),
+              dg = std::abs(shot_byte(got.g) - shot_byte(want.g)),
+              db = std::abs(shot_byte(got.b) - shot_byte(want.b));
+    if (dr <= tolerance && dg <= tolerance && db <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got " << shot_byte(got.r) << "," << shot_byte(got.g) << "," << shot_byte(got.b) << " want "
+           << shot_byte(want.r) << "," << shot_byte(want.g) << "," << shot_byte(want.b);
+}
+
+Color frame_fill(std::string_view rarity) {
+    const uint32_t c = skill_rarity::color(rarity);
+    return Color::bytes(int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)).darkened(0.72f);
+}
+
+} // namespace
+
+TEST_F(SummonRevealScreen, ShotsShowTheCardFacesAndTheFlashAtTheirTimes) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> rarities;
+        bool low_fx;
+        double t;
+        int probe_card; // whose face is probed
+    };
+    const std::vector<std::string> five = {"Common", "Legendary", "Common", "Common", "Common"};
+    const std::vector<Case> cases = {
+        {"one card at 0.30 s", {"Common"}, false, 0.30, 0},
+        {"a Legendary at its flash", five, false, 0.47, 1},
+        {"a Legendary when the buttons show", five, false, 1.08, 3},
+        {"eleven cards", std::vector<std::string>(11, "Common"), false, 2.0, 10},
+        {"low effects, the flash fading", five, true, 0.70, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sr::Options options = quiet();
+        options.low_fx = c.low_fx;
+        sr::SummonReveal &reveal = open(rows_of(c.rarities), options);
+        // The creation's greeting would sit over the cards.
+        host().hide_toast();
+        run_->frames(1);
+        to(reveal, c.t - FIXED_STEP);
+        const Image shot = run_->shot(std::string("summon_reveal_") + std::to_string(&c - cases.data()));
+        ASSERT_GT(shot.width(), 0);
+        ASSERT_NEAR(reveal.elapsed(), c.t, 1e-9);
+        float flash = 0;
+        for (const ss::CardTimes &card : reveal.schedule().cards)
+            flash = std::max(flash, ss::look(card, c.t, c.low_fx).flash);
+        const ss::CardTimes &probed = reveal.schedule().cards[size_t(c.probe_card)];
+        const float white = ss::look(probed, c.t, c.low_fx).white;
+        // The face's lower middle: the frame's fill under the white cover, then the flash over all.
+        auto *card = dynamic_cast<Control *>(reveal.find("RevealCard" + std::to_string(c.probe_card)));
+        ASSERT_TRUE(card);
+        const Rect2 r = card->global_rect();
+        const Color face =
+            frame_fill(c.rarities[size_t(c.probe_card)]).blended(WHITE, white).blended(WHITE, flash);
+        EXPECT_TRUE(shot_near(shot_at(shot, r.position + Vec2(r.size.x * 0.5f, r.size.y * 0.6f)), face, 12));
+        // Open black beside the cards shows the flash alone.
+        EXPECT_TRUE(shot_near(shot_at(shot, {6, 1280 * 0.3f}), BLACK.blended(WHITE, flash), 12));
+    }
+}
+
+TEST_F(SummonRevealScreen, AShotOfTheGridMidBurstShowsTheBurstOverTheFrame) {
+    VBoxContainer *box = host()._modal("RESULTS");
+    ASSERT_TRUE(box);
+    auto *grid = box->add(std::make_unique<gacha_reveal::GachaReveal>());
+    grid->set_h_size_flags(EXPAND_FILL);
+    grid->configure(std::vector<gacha_reveal::Row>(3, gacha_reveal::Row{"Ash Blade", "Epic", "", ""}), false);
+    host().hide_toast();
+    // Half way through the first cell's time.
+    const double half = gacha_reveal::cell_duration("Epic", false) / 2;
+    while (grid->elapsed() + FIXED_STEP < half - 1e-9)
+        run_->frames(1);
+    const Image shot = run_->shot("gacha_reveal_mid_burst");
+    ASSERT_GT(shot.width(), 0);
+    ASSERT_FALSE(grid->complete());
+    const double p = grid->elapsed() / gacha_reveal::cell_duration("Epic", false);
+    const float a = float(std::sin(3.14159265358979 * p));
+    auto *burst = dynamic_cast<Control *>(grid->find("RarityBurst"));
+    ASSERT_TRUE(burst);
+    const Rect2 r = burst->global_rect();
+    const Color tone = gacha_reveal::burst_tone("Epic");
+    // The centre: the frame's fill under the faint disc and the square.
+    const Color centre = Color::bytes(0x2b, 0x22, 0x1c).blended(tone, 0.18f * a).blended(tone, 0.6f * a);
+    EXPECT_TRUE(shot_near(shot_at(shot, r.position + r.size * 0.5f), centre, 16));
+    // Between the square and the ring, half way between two of the ten rays, only the disc tints it.
+    const float radius = 0.48f * std::min(r.size.x, r.size.y);
+    const float between = 0.4f * float(p) + 3.14159265f / 2;
+    const Vec2 inside =
+        r.position + r.size * 0.5f + Vec2(std::cos(between), std::sin(between)) * (radius * 0.35f);
+    EXPECT_TRUE(
+        shot_near(shot_at(shot, inside), Color::bytes(0x2b, 0x22, 0x1c).blended(tone, 0.18f * a), 16));
+}
+
+TEST(SummonRevealScene, TheCommandLineNamesACountAndLowEffects) {
+    struct Case {
+        const char *scene;
+        bool ok;
+        int cards;
+        bool low;
+    };
+    for (const Case &c :
+         {Case{"summon_reveal", true, 0, false}, Case{"summon_reveal:11", true, 11, false},
+          Case{"summon_reveal:5:low", true, 5, true}, Case{"summon_reveal:5:high", false, 0, false},
+          Case{"summon_reveal:", false, 0, false}, Case{"summon_reveal:-1", false, 0, false},
+          Case{"summon_reveal:x", false, 0, false}, Case{"summon_revealed", false, 0, false},
+          Case{"summon_reveal:99999999999", false, 0, false}}) {
+        SCOPED_TRACE(c.scene);
+        const std::optional<summon_reveal_scene::Choice> choice = summon_reveal_scene::parse(c.scene);
+        ASSERT_EQ(choice.has_value(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(choice->cards, c.cards);
+            EXPECT_EQ(choice->low_fx, c.low);
+        }
+    }
 }
