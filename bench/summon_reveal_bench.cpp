@@ -19,10 +19,11 @@ namespace {
 
 namespace ss = summon_schedule;
 
-std::vector<summon_reveal::Row> busy_rows() {
+// Mythics and Legendaries with an Epic last; `plain`: eleven Commons, for the frame without effects.
+std::vector<summon_reveal::Row> busy_rows(bool plain = false) {
     std::vector<summon_reveal::Row> rows(11);
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].rarity = i == 10 ? "Epic" : (i % 2 ? "Legendary" : "Mythic");
+        rows[i].rarity = plain ? "Common" : i == 10 ? "Epic" : (i % 2 ? "Legendary" : "Mythic");
     return rows;
 }
 
@@ -48,11 +49,11 @@ double busiest(const ss::Schedule &schedule) {
     return best;
 }
 
-summon_reveal::SummonReveal &open_busy(HeadlessGame &run, double at) {
+summon_reveal::SummonReveal &open_busy(HeadlessGame &run, double at, bool plain) {
     summon_reveal::Options options;
     options.sound = [](std::string_view) {};
     options.skip = true;
-    summon_reveal::open(*run.shell.screen(), busy_rows(), options);
+    summon_reveal::open(*run.shell.screen(), busy_rows(plain), options);
     summon_reveal::SummonReveal *reveal = summon_reveal::find(*run.shell.screen());
     run.app.frame(FIXED_STEP);
     reveal->advance(at - reveal->elapsed());
@@ -65,23 +66,25 @@ void BM_SummonRevealFrameElevenCardsBusiest(benchmark::State &state) {
     for (const summon_reveal::Row &row : busy_rows())
         tiers.push_back(skill_rarity::tier(row.rarity));
     const ss::Schedule schedule = ss::normal(tiers);
+    const bool plain = state.range(0) == 1;
     const double at = busiest(schedule);
-    open_busy(run, at);
+    open_busy(run, at, plain);
     run.app.painter().set_full_redraws(true);
     int64_t n = 0;
     for (auto _ : state) {
         run.app.frame(FIXED_STEP);
         if (++n % 4 == 0) {
             state.PauseTiming();
-            open_busy(run, at);
+            open_busy(run, at, plain);
             state.ResumeTiming();
         }
     }
     run.app.painter().set_full_redraws(false);
     state.counters["effects"] = double(effects_at(schedule, at));
-    state.SetLabel("at " + std::to_string(at) + " s");
+    state.SetLabel(plain ? "eleven Commons landed" : "at " + std::to_string(at) + " s");
 }
-BENCHMARK(BM_SummonRevealFrameElevenCardsBusiest)->Unit(benchmark::kMillisecond);
+// 0: every effect at its busiest; 1: the same frame with eleven Commons, no effects.
+BENCHMARK(BM_SummonRevealFrameElevenCardsBusiest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 gacha_reveal::GachaReveal &open_grid(HeadlessGame &run) {
     VBoxContainer *box = run.shell.screen()->_modal("RESULTS");

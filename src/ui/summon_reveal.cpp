@@ -3,6 +3,7 @@
 #include "base/big_number.h"
 #include "base/clock.h"
 #include "base/json.h"
+#include "cloud/play_review.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
@@ -374,8 +375,16 @@ void SummonReveal::_layout() {
     place_button(confirm_, layout_.done);
     place_button(skip_, layout_.skip);
     place_button(auto_, layout_.auto_toggle);
-    for (size_t i = 0; i < repeat_buttons_.size(); ++i)
+    for (size_t i = 0; i < repeat_buttons_.size(); ++i) {
         place_button(repeat_buttons_[i], layout_.repeats[i]);
+        for (const char *name : {"RepeatCaption", "RepeatPrice"})
+            if (auto *label = dynamic_cast<Label *>(repeat_buttons_[i]->find(name)))
+                label->set_font_size(layout_.button_caption);
+    }
+    if (auto *caption = auto_ ? dynamic_cast<Label *>(auto_->find("AutoCaption")) : nullptr)
+        // Fitted again on every layout, never cut.
+        ui_kit::_fit_now(*caption, caption->text(), std::max(1.0f, layout_.auto_toggle.size.x - 54),
+                         layout_.button_caption + 2, 15, false);
     if (wallet_) {
         wallet_->set_position({w - 240, 92});
         wallet_->set_size({220, 48});
@@ -553,6 +562,13 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
     if (!chain.last_repeat_ms || now - *chain.last_repeat_ms > double(ss::CHAIN_MS))
         chain.auto_on = false;
     host._modal("", true);
+    // A Mythic or better is a moment worth a review, once per reveal.
+    for (const Row &row : rows)
+        if (skill_rarity::tier(row.rarity) >= ss::GRAND_TIER) {
+            if (auto *review = host.tree() ? host.tree()->service<play_review::Prompt>() : nullptr)
+                review->note("big_draw");
+            break;
+        }
     Control *overlay = host.overlay();
     if (!overlay)
         return;

@@ -2,6 +2,7 @@
 // shake, cues, buttons), the auto-repeat chain across reveals, Done and back, the wallet row, and a
 // reveal without its effect sheets. Time is moved by `advance` alone; the host's clock is a manual one.
 
+#include "cloud/play_review.h"
 #include "debug/summon_reveal_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -112,6 +113,16 @@ TEST_F(SummonRevealScreen, ALegendaryStrikesThenLandsUnderTheFlash) {
     sr::SummonReveal &lower = open(rows_of({"legendary"}), quiet());
     EXPECT_FALSE(lower.find("CardBeam"));
     EXPECT_NEAR(lower.schedule().finish, 0.47, 1e-6);
+}
+
+TEST_F(SummonRevealScreen, OnlyAMythicOrBetterNotesABigDraw) {
+    auto *review = host().tree()->service<play_review::Prompt>();
+    ASSERT_TRUE(review);
+    review->clear_pending();
+    open(rows_of({"Legendary", "Epic"}), quiet());
+    EXPECT_EQ(review->pending(), "");
+    open(rows_of({"Common", "Immortal", "Mythic"}), quiet());
+    EXPECT_EQ(review->pending(), "big_draw");
 }
 
 TEST_F(SummonRevealScreen, AMythicShakesTheScreenOutsideLowEffects) {
