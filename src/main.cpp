@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
@@ -35,9 +36,9 @@ constexpr const char *USAGE =
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
-    "                  change_body, special_battle, arena_rival, ally_kit, or forge:soul,\n"
-    "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
-    "                  saved)\n"
+    "                  change_body, special_battle, arena_rival, ally_kit, summon_reveal:<n>[:low],\n"
+    "                  or forge:soul, forge:engraving or forge:essence (a forge screen on a fixed\n"
+    "                  state that is not saved)\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
@@ -236,6 +237,7 @@ int main(int argc, char **argv) {
     engine_check::register_scene(app.tree());
     toolkit_gallery::register_scene(app.tree());
     ally_kit_scene::register_scene(app.tree());
+    summon_reveal_scene::register_scene(app.tree(), options.scene);
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

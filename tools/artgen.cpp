@@ -27,6 +27,7 @@
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
+#include "artgen_summon_reveal.h"
 #include "artgen_two_hand.h"
 #include "base/files.h"
 #include "base/json.h"
@@ -241,6 +242,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_quest_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_ally_kit::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_summon_reveal::write(argv[2], frame_tabs))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -46,12 +46,14 @@ namespace {
 
 // A full ten-and-one draw of every rarity, with no sound: what the reveal shows when no draw made it.
 void open_sample_summon(ScreenHost &host) {
-    static constexpr const char *RARITIES[] = {"common", "rare", "epic", "legendary", "mythic"};
+    static constexpr const char *RARITIES[] = {"Common", "Rare", "Epic", "Legendary", "Mythic"};
     std::vector<summon_reveal::Row> rows;
-    for (int i = 0; i < 11; ++i)
-        rows.push_back({"", "", RARITIES[i % 5], 1});
+    for (int i = 0; i < 11; ++i) {
+        summon_reveal::Row row;
+        row.rarity = RARITIES[i % 5];
+        rows.push_back(row);
+    }
     summon_reveal::Options options;
-    options.family = "weapon";
     options.skip = true;
     options.sound = [](std::string_view) {};
     summon_reveal::open(host, rows, options);

@@ -57,9 +57,9 @@ void RenderWarmup::_build() {
     if (!resources)
         return;
     for (std::string_view sheet : summon_reveal::SHEETS) {
-        std::vector<TextureRef> frames = summon_reveal::_sheet(*resources, sheet);
+        std::vector<TextureRegion> frames = summon_reveal::_sheet(*resources, sheet);
         if (!frames.empty() && frames.front())
-            _picture(frames.front(), true);
+            _picture(frames.front().texture, true);
     }
     const std::vector<std::string> pictures =
         _content ? _skill_fx_paths(*_content, resources->files()) : std::vector<std::string>();
