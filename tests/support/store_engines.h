@@ -69,6 +69,8 @@ struct PostgresEngine {
             return;
         PGconn *conn = PQconnectdb("");
         if (PQstatus(conn) == CONNECTION_OK) {
+            PQsetNoticeProcessor(
+                conn, [](void *, const char *) {}, nullptr);
             char *quoted = PQescapeIdentifier(conn, schema_.c_str(), schema_.size());
             if (quoted) {
                 PQclear(PQexec(conn, (std::string("DROP SCHEMA IF EXISTS ") + quoted + " CASCADE").c_str()));
