@@ -64,6 +64,9 @@ Dict document_of(const Dict &state, int64_t generation = 1) {
     return cloud_save_logic::build_document(envelope_text(state, generation), "1.0");
 }
 
+} // namespace
+
+// Outside the file's anonymous namespace: the cases derive from it.
 template <typename Engine> class ServerEmulation : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,8 +88,6 @@ protected:
 };
 
 TYPED_TEST_SUITE(ServerEmulation, StoreEngines, StoreEngineNames);
-
-} // namespace
 
 TYPED_TEST(ServerEmulation, SaveSlotWritesOnlyOverTheChecksumTheDeviceSaw) {
     std::unique_ptr<Device> d = this->device();

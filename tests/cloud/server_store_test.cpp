@@ -8,8 +8,7 @@
 
 using namespace test_support;
 
-namespace {
-
+// Outside the file's anonymous namespace: the cases derive from it.
 template <typename Engine> class ServerStoreContract : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,6 +21,8 @@ protected:
 };
 
 TYPED_TEST_SUITE(ServerStoreContract, StoreEngines, StoreEngineNames);
+
+namespace {
 
 std::vector<std::string> ids_of(const std::vector<Dict> &rows) {
     std::vector<std::string> ids;
@@ -131,8 +132,9 @@ TYPED_TEST(ServerStoreContract, SlotWritesOnlyOverTheExpectedChecksum) {
         SCOPED_TRACE(std::string(step.checksum) + " over " + step.expected);
         const ServerStore::SlotResult r = s.put_if("acct", save_doc(step.checksum), step.expected);
         EXPECT_EQ(r.outcome, step.outcome);
-        if (step.outcome == W::Conflict)
+        if (step.outcome == W::Conflict) {
             EXPECT_EQ(r.current, step.current);
+        }
     }
     EXPECT_EQ(json::text(s.slot("acct"), "checksum"), "c3");
     EXPECT_TRUE(s.slot("someone_else").empty());
