@@ -33,7 +33,7 @@ const Dict &big_save_document() {
         state["promotion"] = Dict{{"rank", 6}};
         const List inventory = json::list(state, "inventory");
         List &grown = json::list_mut(state, "inventory");
-        for (int copy = 0; copy < 5; ++copy)
+        for (int copy = 0; copy < 3; ++copy)
             for (const Value &item : inventory)
                 grown.push_back(item);
         const std::string payload = json::print_sorted(state).text;
