@@ -2,6 +2,8 @@
 
 #include "base/format.h"
 #include "base/log.h"
+#include "cloud/server_emulation.h"
+#include "cloud/sqlite_store.h"
 
 #include <cmath>
 #include <utility>
@@ -434,11 +436,26 @@ void Android::expire_queue(std::deque<Awaited> &queue, Signal<const Dict &> &sig
         signal.emit(answer);
 }
 
-std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline) {
-    if (!offline && plugins)
+std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline, FileSystem *data) {
+    if (offline)
+        return std::make_unique<Unavailable>();
+    if (plugins)
         if (std::shared_ptr<CloudPlugin> plugin = plugins->find(MORVANE_CLOUD))
             return std::make_unique<Android>(std::move(plugin), clock, plugins);
-    return std::make_unique<Unavailable>();
+    const std::string file = data ? data->absolute(SqliteStore::STORE_FILE) : std::string();
+    if (file.empty())
+        return std::make_unique<Unavailable>();
+    if (FileResult made = data->make_dirs(""); !made.ok) {
+        log_line::warn("MORVANE_CLOUD", fill("server emulation off: data folder not made: %s", {made.error}));
+        return std::make_unique<Unavailable>();
+    }
+    std::string error;
+    std::shared_ptr<SqliteStore> store = SqliteStore::open(file, &error);
+    if (!store) {
+        log_line::warn("MORVANE_CLOUD", fill("server emulation off: %s: %s", {file, error}));
+        return std::make_unique<Unavailable>();
+    }
+    return std::make_unique<Mock>(std::make_shared<EmulatedServer>(std::move(store)), clock);
 }
 
 } // namespace cloud_backend

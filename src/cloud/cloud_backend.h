@@ -11,6 +11,7 @@
 // `PluginRegistry::poll`), never inside a call. Main thread only.
 
 #include "base/clock.h"
+#include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
 #include "cloud/plugin.h"
@@ -195,8 +196,11 @@ private:
     std::vector<ScopedConnection> links_;
 };
 
-// The transport the game runs on: `Unavailable` when `offline`, `Android` over the registered
-// `MorvaneCloud`, and `Unavailable` when there is none.
-std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline = false);
+// The transport the game runs on: `Unavailable` when `offline`; `Android` over the registered
+// `MorvaneCloud`; without one, the server emulation over the SQLite store in the data folder `data`
+// (a desktop game keeps its accounts and cloud slot across restarts), or `Unavailable` when there is
+// no data folder or the store cannot be opened.
+std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline = false,
+                                FileSystem *data = nullptr);
 
 } // namespace cloud_backend

@@ -155,10 +155,9 @@ void MainScreen::_boot() {
 
 void MainScreen::_create_cloud_sync() {
     PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
-    _cloud =
-        services_.clock
-            ? std::make_unique<CloudSync>(cloud_backend::create(plugins, *services_.clock, services_.offline))
-            : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
+    _cloud = services_.clock ? std::make_unique<CloudSync>(cloud_backend::create(
+                                   plugins, *services_.clock, services_.offline, services_.files))
+                             : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
     // An open settings window follows the account while it shows.
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
 }

@@ -1,5 +1,6 @@
 // Which transport the running game talks to its server through: the native plugin when it is
-// registered, none when the game was started with `--offline`, whatever is registered.
+// registered, the server emulation over the data folder's store when none is, and none when the game
+// was started with `--offline`, whatever is registered.
 
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_sync.h"
@@ -21,7 +22,8 @@ TEST(OfflineStart, TheOfflineSwitchLeavesTheGameWithoutAServer) {
     };
     for (const Case &c : {Case{"plugin", true, false, "android", "guest"},
                           Case{"plugin, offline", true, true, "unavailable", "unavailable"},
-                          Case{"no plugin", false, false, "unavailable", "unavailable"}}) {
+                          Case{"no plugin", false, false, "mock", "guest"},
+                          Case{"no plugin, offline", false, true, "unavailable", "unavailable"}}) {
         SCOPED_TRACE(c.name);
         game_run::Scratch data;
         PluginRegistry plugins;
@@ -48,7 +50,7 @@ TEST(OfflineStart, TheOfflineSwitchLeavesTheGameWithoutAServer) {
             EXPECT_EQ(cloud->status(), c.status);
             Dict reply;
             cloud->backend()->op("get_doc", Dict{{"path", "players/me"}}, [&](const Dict &d) { reply = d; });
-            if (!c.plugin || c.offline)
+            if (c.offline)
                 EXPECT_EQ(json::text(reply, "error_code"), "unavailable");
         }
         app.tree().set_service<PluginRegistry>(nullptr);

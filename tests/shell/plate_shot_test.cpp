@@ -1,6 +1,7 @@
 // The game's buttons on their plates, headless: the packaged plate pictures under every button the
 // game screen makes, probed in a shot, and the drawn plates kept where the pictures are not packaged.
 
+#include "engine/containers.h"
 #include "engine/resources.h"
 #include "engine/style_box.h"
 #include "engine/widgets.h"
@@ -59,6 +60,16 @@ TEST(Plates, EveryButtonOfTheSettingsWindowStandsOnItsVariantsPicture) {
         struct Case {
             const char *button, *variant;
         } cases[] = {{"QUIT GAME", "warm"}, {"Down", "iron"}};
+        // The window's list scrolls (the guest note may push the last button below the fold): each
+        // button is brought into view first, as a player would scroll to it.
+        for (const Case &c : cases)
+            if (Control *button = run.find(c.button))
+                for (Node *n = button->parent(); n; n = n->parent())
+                    if (auto *scroll = dynamic_cast<ScrollContainer *>(n)) {
+                        scroll->ensure_control_visible(button);
+                        break;
+                    }
+        run.frames(1);
         const Image shot = run.shot("settings_plates_" + std::to_string(screen));
         for (const Case &c : cases) {
             SCOPED_TRACE(c.button);

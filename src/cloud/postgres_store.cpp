@@ -1,0 +1,248 @@
+#include "cloud/postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char *PG_SCHEMA_SQL =
+    "CREATE TABLE IF NOT EXISTS documents(path TEXT PRIMARY KEY, collection TEXT "
+    "NOT NULL, ord BIGINT NOT NULL, body TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, ord);"
+    "CREATE TABLE IF NOT EXISTS save_slots(account TEXT PRIMARY KEY, body TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS store_keys(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+constexpr const char *PG_GET = "SELECT body FROM documents WHERE path = $1";
+// A new document goes after the last of its collection; a replaced one keeps its place.
+constexpr const char *PG_PUT =
+    "INSERT INTO documents(path, collection, ord, body) VALUES($1, $2, (SELECT COALESCE(MAX(ord), 0) + 1 "
+    "FROM "
+    "documents WHERE collection = $2), $3) ON CONFLICT(path) DO UPDATE SET body = excluded.body";
+constexpr const char *PG_ERASE = "DELETE FROM documents WHERE path = $1";
+constexpr const char *PG_ROWS = "SELECT path, body FROM documents WHERE collection = $1 ORDER BY ord, path";
+constexpr const char *PG_SLOT = "SELECT body FROM save_slots WHERE account = $1";
+constexpr const char *PG_WRITE_SLOT = "INSERT INTO save_slots(account, body) VALUES($1, $2) ON "
+                                      "CONFLICT(account) DO UPDATE SET body = excluded.body";
+constexpr const char *PG_KEY = "SELECT value FROM store_keys WHERE key = $1";
+constexpr const char *PG_SET_KEY =
+    "INSERT INTO store_keys(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+bool pg_schema_name_ok(const std::string &schema) {
+    if (schema.empty() || schema.size() > 63 || (schema[0] >= '0' && schema[0] <= '9'))
+        return false;
+    for (char c : schema)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+std::string pg_print(const Value &v, bool &ok) {
+    json::Printed printed = json::print(v);
+    ok = printed.ok();
+    return std::move(printed.text);
+}
+
+// libpq reports notices ("relation already exists, skipping") on stderr unless told otherwise.
+void pg_quiet(void *, const char *) {}
+
+} // namespace
+
+struct PostgresStore::Result {
+    PGresult *res;
+    explicit Result(PGresult *r) : res(r) {}
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    ~Result() { PQclear(res); }
+    int rows() const { return PQntuples(res); }
+    std::string text(int row, int column) const {
+        return std::string(PQgetvalue(res, row, column), size_t(PQgetlength(res, row, column)));
+    }
+};
+
+std::unique_ptr<PostgresStore> PostgresStore::open(const std::string &conninfo, const std::string &schema,
+                                                   std::string *error) {
+    PGconn *conn = PQconnectdb(conninfo.c_str());
+    auto refuse = [&](std::string why) -> std::unique_ptr<PostgresStore> {
+        if (error)
+            *error = std::move(why);
+        PQfinish(conn);
+        return nullptr;
+    };
+    if (!conn)
+        return refuse("out of memory");
+    if (PQstatus(conn) != CONNECTION_OK)
+        return refuse(PQerrorMessage(conn));
+    PQsetNoticeProcessor(conn, pg_quiet, nullptr);
+    if (!schema.empty()) {
+        if (!pg_schema_name_ok(schema))
+            return refuse("schema name must be lower-case letters, digits and '_'");
+        // An identifier cannot be a parameter: the name is checked above and quoted by libpq.
+        char *quoted = PQescapeIdentifier(conn, schema.c_str(), schema.size());
+        if (!quoted)
+            return refuse(PQerrorMessage(conn));
+        const std::string create = std::string("CREATE SCHEMA IF NOT EXISTS ") + quoted;
+        PQfreemem(quoted);
+        PGresult *made = PQexec(conn, create.c_str());
+        const bool made_ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+        PQclear(made);
+        if (!made_ok)
+            return refuse(PQerrorMessage(conn));
+        const char *values[] = {schema.c_str()};
+        PGresult *set = PQexecParams(conn, "SELECT set_config('search_path', $1, false)", 1, nullptr, values,
+                                     nullptr, nullptr, 0);
+        const bool set_ok = PQresultStatus(set) == PGRES_TUPLES_OK;
+        PQclear(set);
+        if (!set_ok)
+            return refuse(PQerrorMessage(conn));
+    }
+    PGresult *tables = PQexec(conn, PG_SCHEMA_SQL);
+    const bool tables_ok = PQresultStatus(tables) == PGRES_COMMAND_OK;
+    PQclear(tables);
+    if (!tables_ok)
+        return refuse(PQerrorMessage(conn));
+    return std::unique_ptr<PostgresStore>(new PostgresStore(conn));
+}
+
+PostgresStore::~PostgresStore() {
+    PQfinish(conn_);
+}
+
+std::unique_ptr<PostgresStore::Result> PostgresStore::exec(const char *sql,
+                                                           std::initializer_list<std::string_view> texts) {
+    std::vector<std::string> owned;
+    owned.reserve(texts.size());
+    for (std::string_view t : texts) {
+        // Text parameters travel as C strings: a NUL byte would cut the value short.
+        if (t.find('\0') != std::string_view::npos) {
+            fail("text holds a NUL byte");
+            return nullptr;
+        }
+        owned.emplace_back(t);
+    }
+    std::vector<const char *> values;
+    for (const std::string &t : owned)
+        values.push_back(t.c_str());
+    std::unique_ptr<Result> result(new Result(
+        PQexecParams(conn_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)));
+    const ExecStatusType status = PQresultStatus(result->res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char *state = PQresultErrorField(result->res, PG_DIAG_SQLSTATE);
+        const bool retry = state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
+        fail(std::string("postgres ") + (state ? state : "") + ": " + PQerrorMessage(conn_), retry);
+        return nullptr;
+    }
+    succeed();
+    return result;
+}
+
+std::optional<std::string> PostgresStore::one_text(const char *sql,
+                                                   std::initializer_list<std::string_view> texts) {
+    std::unique_ptr<Result> r = exec(sql, texts);
+    if (!r || r->rows() == 0)
+        return std::nullopt;
+    return r->text(0, 0);
+}
+
+std::optional<Dict> PostgresStore::get(std::string_view path) {
+    std::optional<std::string> body = one_text(PG_GET, {path});
+    if (!body)
+        return std::nullopt;
+    json::Parsed parsed = json::parse_object(*body);
+    if (!parsed.ok()) {
+        fail("unreadable document at " + std::string(path));
+        return std::nullopt;
+    }
+    return std::move(parsed.value.get_object());
+}
+
+bool PostgresStore::put(std::string_view path, const Dict &doc) {
+    bool ok = false;
+    const std::string body = pg_print(Value(doc), ok);
+    if (!ok) {
+        fail("document cannot be printed: " + std::string(path));
+        return false;
+    }
+    return exec(PG_PUT, {path, server_collection_of(path), body}) != nullptr;
+}
+
+bool PostgresStore::erase(std::string_view path) {
+    return exec(PG_ERASE, {path}) != nullptr;
+}
+
+std::vector<Dict> PostgresStore::rows(std::string_view collection) {
+    std::vector<Dict> out;
+    std::unique_ptr<Result> r = exec(PG_ROWS, {collection});
+    if (!r)
+        return out;
+    for (int i = 0; i < r->rows(); ++i) {
+        const std::string path = r->text(i, 0);
+        json::Parsed parsed = json::parse_object(r->text(i, 1));
+        if (!parsed.ok()) {
+            fail("unreadable document at " + path);
+            continue;
+        }
+        Dict row = std::move(parsed.value.get_object());
+        row["_id"] = std::string_view(path).substr(collection.empty() ? 0 : collection.size() + 1);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+Dict PostgresStore::slot(std::string_view account) {
+    std::optional<std::string> body = one_text(PG_SLOT, {account});
+    if (!body)
+        return {};
+    json::Parsed parsed = json::parse_object(*body);
+    if (!parsed.ok()) {
+        fail("unreadable save slot");
+        return {};
+    }
+    return std::move(parsed.value.get_object());
+}
+
+bool PostgresStore::write_slot(std::string_view account, const Dict &doc) {
+    bool ok = false;
+    const std::string body = pg_print(Value(doc), ok);
+    if (!ok) {
+        fail("save document cannot be printed");
+        return false;
+    }
+    return exec(PG_WRITE_SLOT, {account, body}) != nullptr;
+}
+
+std::optional<Value> PostgresStore::key(std::string_view name) {
+    std::optional<std::string> text = one_text(PG_KEY, {name});
+    if (!text)
+        return std::nullopt;
+    json::Parsed parsed = json::parse(*text);
+    if (!parsed.ok()) {
+        fail("unreadable store key " + std::string(name));
+        return std::nullopt;
+    }
+    return std::move(parsed.value);
+}
+
+bool PostgresStore::set_key(std::string_view name, const Value &value) {
+    bool ok = false;
+    const std::string text = pg_print(value, ok);
+    if (!ok) {
+        fail("store key cannot be printed: " + std::string(name));
+        return false;
+    }
+    return exec(PG_SET_KEY, {name, text}) != nullptr;
+}
+
+bool PostgresStore::begin() {
+    return exec("BEGIN ISOLATION LEVEL SERIALIZABLE", {}) != nullptr;
+}
+
+bool PostgresStore::commit() {
+    // A refused commit ends the transaction all the same.
+    return exec("COMMIT", {}) != nullptr;
+}
+
+void PostgresStore::rollback() {
+    PGresult *r = PQexec(conn_, "ROLLBACK");
+    PQclear(r);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The server inside the game: `Mock`, the transport that answers every request itself, as the real
+// server would. The desktop game runs on one over the SQLite store when there is no native plugin;
+// the developer tour and the tests make several on one `EmulatedServer`, each one device or player
+// of the same server. `Mock` answers inside the call: every signal and callback a request causes has
+// run before the request returns.
+//
+// Kept here: the per-device state, sign-in (Google and guest, and linking a guest to Google), the
+// cloud save slot of each account, and the work after each save: the save stamp and the baseline in
+// the player's server state, the stage board entry and the public card. The card and board rules a
+// client-written document must pass are `card_allowed` and `entry_allowed`.
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "cloud/cloud_backend.h"
+#include "cloud/server_store.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Mock;
+
+// One emulated server: its store and the devices on it. Devices are held by weak references, so a
+// freed device drops out of what the server delivers.
+class EmulatedServer {
+public:
+    explicit EmulatedServer(std::shared_ptr<ServerStore> store);
+
+    ServerStore &store() { return *store_; }
+    // The devices still alive, oldest first.
+    std::vector<Mock *> devices();
+    void add_device(std::weak_ptr<Mock> device) { devices_.push_back(std::move(device)); }
+
+private:
+    std::shared_ptr<ServerStore> store_;
+    std::vector<std::weak_ptr<Mock>> devices_;
+};
+
+namespace server_emulation {
+
+// The account a Google sign-in on a new device yields.
+inline constexpr const char *DEFAULT_ACCOUNT = "mock-uid-1";
+// From this many strikes on, a player's progress is kept off the boards.
+inline constexpr int64_t UNTRUSTED_STRIKES = 3;
+
+// The server's record of when a save was made: never after its own clock `t`, never before the
+// previous stamp (or `t`, when that is earlier still); the first stamp is `t`.
+double save_stamp(double previous, double client, double t);
+
+// Whether a client may write this public card / stage board entry (`prev`: the stored entry, empty
+// when none; `t`: server time).
+bool card_allowed(const Dict &doc, std::string_view my_name);
+bool entry_allowed(const Dict &doc, const Dict &prev, std::string_view my_name, double t);
+
+// The look fields of a public card: `garb`, `weapon`, and `frame` and `sword` when they show.
+Dict card_look(const Dict &state, int64_t rank, const List &arena_owned);
+
+// The saved state inside a cloud save document; an empty record when it cannot be read.
+Dict saved_state_of(const Dict &doc);
+
+} // namespace server_emulation
+
+class Mock : public cloud_backend::Backend {
+public:
+    // On `server` (a new one over its own memory store when null); `clock` gives the system time.
+    explicit Mock(std::shared_ptr<EmulatedServer> server, const Clock &clock);
+    ~Mock() override;
+
+    std::string backend_name() const override { return "mock"; }
+    bool available() const override { return true; }
+    Dict initialize() override;
+    std::string current_uid() const override { return uid; }
+
+    void sign_in(bool interactive, bool allow_silent) override;
+    void sign_in_anonymous() override;
+    void sign_out() override { uid.clear(); }
+    void read_save() override;
+    void write_save(const Dict &doc, std::string_view expected) override;
+
+    void log_event(std::string_view name, const Dict &params = {}) override;
+    Dict last_exit() override { return exit_info; }
+    int64_t elapsed_ms() override { return -1; }
+    bool network_online() override;
+    // Takes the whole server on or off line; tells every listener of this device.
+    void set_online(bool online);
+
+    // Server time in Unix seconds: the store's fixed `clock` when set and not negative, else the
+    // system clock.
+    double now();
+    // The signed-in player's profile name ("" when none).
+    std::string profile_name();
+    EmulatedServer &server() { return *server_; }
+    ServerStore &store() { return server_->store(); }
+
+    // The device. Public because the tour and the tests play the player and the phone through them.
+    std::string uid;
+    std::string account = server_emulation::DEFAULT_ACCOUNT;
+    std::string provider = "google";
+    bool gms = true;
+    bool cancel_next = false;
+    Dict exit_info;
+    std::vector<std::pair<std::string, Dict>> events;
+
+private:
+    // Board entry, public card and server state after a save; inside the save's transaction.
+    bool after_save(const Dict &doc, const Dict &state);
+
+    std::shared_ptr<EmulatedServer> server_;
+    const Clock *clock_;
+    // Owns nothing: the weak references the server holds expire with this device.
+    std::shared_ptr<Mock> alive_;
+};

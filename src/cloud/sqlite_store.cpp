@@ -1,0 +1,239 @@
+#include "cloud/sqlite_store.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr const char *LITE_SCHEMA =
+    "CREATE TABLE IF NOT EXISTS documents(path TEXT PRIMARY KEY, collection TEXT NOT "
+    "NULL, ord INTEGER NOT NULL, body TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, ord);"
+    "CREATE TABLE IF NOT EXISTS save_slots(account TEXT PRIMARY KEY, body TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS store_keys(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+constexpr const char *LITE_GET = "SELECT body FROM documents WHERE path = ?1";
+// A new document goes after the last of its collection; a replaced one keeps its place.
+constexpr const char *LITE_PUT =
+    "INSERT INTO documents(path, collection, ord, body) VALUES(?1, ?2, (SELECT COALESCE(MAX(ord), 0) + 1 "
+    "FROM "
+    "documents WHERE collection = ?2), ?3) ON CONFLICT(path) DO UPDATE SET body = excluded.body";
+constexpr const char *LITE_ERASE = "DELETE FROM documents WHERE path = ?1";
+constexpr const char *LITE_ROWS = "SELECT path, body FROM documents WHERE collection = ?1 ORDER BY ord, path";
+constexpr const char *LITE_SLOT = "SELECT body FROM save_slots WHERE account = ?1";
+constexpr const char *LITE_WRITE_SLOT =
+    "INSERT INTO save_slots(account, body) VALUES(?1, ?2) ON CONFLICT(account) "
+    "DO UPDATE SET body = excluded.body";
+constexpr const char *LITE_KEY = "SELECT value FROM store_keys WHERE key = ?1";
+constexpr const char *LITE_SET_KEY =
+    "INSERT INTO store_keys(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// How long a statement waits for another connection's write lock.
+constexpr int LITE_BUSY_MS = 10000;
+
+std::string sqlite_body_of(const Value &v, bool &ok) {
+    json::Printed printed = json::print(v);
+    ok = printed.ok();
+    return std::move(printed.text);
+}
+
+std::string sqlite_column(sqlite3_stmt *stmt, int column) {
+    const unsigned char *text = sqlite3_column_text(stmt, column);
+    return text
+               ? std::string(reinterpret_cast<const char *>(text), size_t(sqlite3_column_bytes(stmt, column)))
+               : std::string();
+}
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string &file, std::string *error) {
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto refuse = [&](std::string why) -> std::unique_ptr<SqliteStore> {
+        if (error)
+            *error = std::move(why);
+        sqlite3_close(db);
+        return nullptr;
+    };
+    if (rc != SQLITE_OK)
+        return refuse(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_busy_timeout(db, LITE_BUSY_MS);
+    // The first statement is where a file that is no database shows.
+    char *message = nullptr;
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message) != SQLITE_OK ||
+        sqlite3_exec(db, LITE_SCHEMA, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return refuse(std::move(why));
+    }
+    return std::unique_ptr<SqliteStore>(new SqliteStore(db));
+}
+
+SqliteStore::~SqliteStore() {
+    for (auto &[sql, stmt] : statements_)
+        sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+bool SqliteStore::sqlite_failed(const char *what) {
+    const int code = sqlite3_errcode(db_);
+    fail(std::string(what) + ": " + sqlite3_errmsg(db_), code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    return false;
+}
+
+sqlite3_stmt *SqliteStore::statement(const char *sql, std::initializer_list<std::string_view> texts) {
+    sqlite3_stmt *&stmt = statements_[sql];
+    if (!stmt && sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        stmt = nullptr;
+        statements_.erase(sql);
+        sqlite_failed("prepare");
+        return nullptr;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    int at = 1;
+    for (std::string_view text : texts)
+        if (sqlite3_bind_text(stmt, at++, text.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+            sqlite_failed("bind");
+            return nullptr;
+        }
+    return stmt;
+}
+
+bool SqliteStore::run(const char *sql, std::initializer_list<std::string_view> texts) {
+    sqlite3_stmt *stmt = statement(sql, texts);
+    if (!stmt)
+        return false;
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return sqlite_failed("write");
+    succeed();
+    return true;
+}
+
+std::optional<std::string> SqliteStore::one_text(const char *sql,
+                                                 std::initializer_list<std::string_view> texts) {
+    sqlite3_stmt *stmt = statement(sql, texts);
+    if (!stmt)
+        return std::nullopt;
+    const int rc = sqlite3_step(stmt);
+    std::optional<std::string> out;
+    if (rc == SQLITE_ROW)
+        out = sqlite_column(stmt, 0);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite_failed("read");
+        return std::nullopt;
+    }
+    succeed();
+    return out;
+}
+
+std::optional<Dict> SqliteStore::get(std::string_view path) {
+    std::optional<std::string> body = one_text(LITE_GET, {path});
+    if (!body)
+        return std::nullopt;
+    json::Parsed parsed = json::parse_object(*body);
+    if (!parsed.ok()) {
+        fail("unreadable document at " + std::string(path));
+        return std::nullopt;
+    }
+    return std::move(parsed.value.get_object());
+}
+
+bool SqliteStore::put(std::string_view path, const Dict &doc) {
+    bool ok = false;
+    const std::string body = sqlite_body_of(Value(doc), ok);
+    if (!ok) {
+        fail("document cannot be printed: " + std::string(path));
+        return false;
+    }
+    return run(LITE_PUT, {path, server_collection_of(path), body});
+}
+
+bool SqliteStore::erase(std::string_view path) {
+    return run(LITE_ERASE, {path});
+}
+
+std::vector<Dict> SqliteStore::rows(std::string_view collection) {
+    std::vector<Dict> out;
+    sqlite3_stmt *stmt = statement(LITE_ROWS, {collection});
+    if (!stmt)
+        return out;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const std::string path = sqlite_column(stmt, 0);
+        json::Parsed parsed = json::parse_object(sqlite_column(stmt, 1));
+        if (!parsed.ok()) {
+            fail("unreadable document at " + path);
+            continue;
+        }
+        Dict row = std::move(parsed.value.get_object());
+        row["_id"] = std::string_view(path).substr(collection.empty() ? 0 : collection.size() + 1);
+        out.push_back(std::move(row));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        sqlite_failed("read");
+    return out;
+}
+
+Dict SqliteStore::slot(std::string_view account) {
+    std::optional<std::string> body = one_text(LITE_SLOT, {account});
+    if (!body)
+        return {};
+    json::Parsed parsed = json::parse_object(*body);
+    if (!parsed.ok()) {
+        fail("unreadable save slot");
+        return {};
+    }
+    return std::move(parsed.value.get_object());
+}
+
+bool SqliteStore::write_slot(std::string_view account, const Dict &doc) {
+    bool ok = false;
+    const std::string body = sqlite_body_of(Value(doc), ok);
+    if (!ok) {
+        fail("save document cannot be printed");
+        return false;
+    }
+    return run(LITE_WRITE_SLOT, {account, body});
+}
+
+std::optional<Value> SqliteStore::key(std::string_view name) {
+    std::optional<std::string> text = one_text(LITE_KEY, {name});
+    if (!text)
+        return std::nullopt;
+    json::Parsed parsed = json::parse(*text);
+    if (!parsed.ok()) {
+        fail("unreadable store key " + std::string(name));
+        return std::nullopt;
+    }
+    return std::move(parsed.value);
+}
+
+bool SqliteStore::set_key(std::string_view name, const Value &value) {
+    bool ok = false;
+    const std::string text = sqlite_body_of(value, ok);
+    if (!ok) {
+        fail("store key cannot be printed: " + std::string(name));
+        return false;
+    }
+    return run(LITE_SET_KEY, {name, text});
+}
+
+bool SqliteStore::begin() {
+    return run("BEGIN IMMEDIATE", {});
+}
+
+bool SqliteStore::commit() {
+    if (run("COMMIT", {}))
+        return true;
+    // A commit that could not finish leaves the transaction open.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void SqliteStore::rollback() {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}

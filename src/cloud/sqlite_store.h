@@ -1,0 +1,52 @@
+#pragma once
+// The desktop game's server store: one SQLite file in the data folder (`STORE_FILE`), so the emulated
+// server's accounts, names, mail, guilds and cloud slot outlive a restart. One connection, used on
+// the main thread; WAL mode; a transaction is `BEGIN IMMEDIATE`, so it holds the write lock from its
+// first read. Every value reaches SQL as a bound parameter.
+
+#include "cloud/server_store.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStore : public ServerStore {
+public:
+    static constexpr const char *STORE_FILE = "emulated_server.sqlite3";
+
+    // Opens the store at `file`, making it when missing; null with `error` set when the file cannot
+    // be opened or is no store.
+    static std::unique_ptr<SqliteStore> open(const std::string &file, std::string *error = nullptr);
+    ~SqliteStore() override;
+
+    std::string engine_name() const override { return "sqlite"; }
+    std::optional<Dict> get(std::string_view path) override;
+    bool put(std::string_view path, const Dict &doc) override;
+    bool erase(std::string_view path) override;
+    std::vector<Dict> rows(std::string_view collection) override;
+    Dict slot(std::string_view account) override;
+    std::optional<Value> key(std::string_view name) override;
+    bool set_key(std::string_view name, const Value &value) override;
+
+protected:
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+    bool write_slot(std::string_view account, const Dict &doc) override;
+
+private:
+    explicit SqliteStore(sqlite3 *db) : db_(db) {}
+    // The statement of `sql`, prepared once, reset and with `texts` bound as ?1, ?2, ...
+    sqlite3_stmt *statement(const char *sql, std::initializer_list<std::string_view> texts);
+    // Runs a statement that returns no rows.
+    bool run(const char *sql, std::initializer_list<std::string_view> texts);
+    // The first column of the one row a statement returns; nullopt for no row or a failure.
+    std::optional<std::string> one_text(const char *sql, std::initializer_list<std::string_view> texts);
+    bool sqlite_failed(const char *what);
+
+    sqlite3 *db_;
+    std::map<const char *, sqlite3_stmt *> statements_;
+};
