@@ -9,6 +9,7 @@
 // that structure and asks the card to rewrite itself when a kept page comes back.
 
 #include "base/json.h"
+#include "engine/geometry.h"
 
 #include <array>
 #include <cstdint>
