@@ -31,6 +31,30 @@ TrialKind trial_kind_from(std::string_view text) {
     return TrialKind::Duel;
 }
 
+std::string_view text_of(ChapterKind kind) {
+    switch (kind) {
+    case ChapterKind::Boss:
+        return "boss";
+    case ChapterKind::Kills:
+        return "kills";
+    case ChapterKind::Horde:
+        return "horde";
+    case ChapterKind::None:
+        break;
+    }
+    return "";
+}
+
+ChapterKind chapter_kind_from(std::string_view text) {
+    if (text == "boss")
+        return ChapterKind::Boss;
+    if (text == "kills")
+        return ChapterKind::Kills;
+    if (text == "horde")
+        return ChapterKind::Horde;
+    return ChapterKind::None;
+}
+
 Dict to_json(const TrialRecord &t) {
     if (t.empty())
         return Dict{};
@@ -58,6 +82,11 @@ Dict to_json(const TrialRecord &t) {
         d["add_attack"] = *t.add_attack;
     if (t.boss_spawned)
         d["boss_spawned"] = true;
+    if (t.chapter != ChapterKind::None) {
+        d["kind"] = "chronicle_" + std::string(text_of(t.chapter));
+        d["unit_health"] = t.unit_health;
+        d["unit_attack"] = t.unit_attack;
+    }
     return d;
 }
 
@@ -66,7 +95,10 @@ TrialRecord trial_record_from(const Dict &d) {
     t.rank = json::whole(d, "rank", 0);
     t.name = json::text(d, "name");
     t.boss_name = json::text(d, "boss_name");
-    t.kind = trial_kind_from(json::text(d, "kind"));
+    const std::string kind = json::text(d, "kind");
+    t.kind = trial_kind_from(kind);
+    if (kind.starts_with("chronicle_"))
+        t.chapter = chapter_kind_from(std::string_view(kind).substr(10));
     t.seconds = trial_record_number(d, "seconds");
     t.boss_id = json::text(d, "boss_id");
     t.kills = json::whole(d, "kills", 0);
@@ -82,5 +114,7 @@ TrialRecord trial_record_from(const Dict &d) {
     t.add_health = trial_record_number(d, "add_health");
     t.add_attack = trial_record_number(d, "add_attack");
     t.boss_spawned = json::flag(d, "boss_spawned");
+    t.unit_health = json::num(d, "unit_health", 0.0);
+    t.unit_attack = json::num(d, "unit_attack", 0.0);
     return t;
 }

@@ -19,6 +19,14 @@ std::string_view text_of(TrialKind kind);
 // Any text but "horde" and "effigy" is a duel.
 TrialKind trial_kind_from(std::string_view text);
 
+// A chronicle chapter's fight, beside the promotion kinds: one boss, a kill goal, or a kill goal and
+// then a boss. The promotion hooks treat every chapter as a duel: the chapter trial counts and
+// refills its own foes.
+enum class ChapterKind { None, Boss, Kills, Horde };
+std::string_view text_of(ChapterKind kind);
+// "boss", "kills" or "horde"; anything else is none.
+ChapterKind chapter_kind_from(std::string_view text);
+
 struct TrialRecord {
     int64_t rank = 0;
     std::string name;
@@ -40,6 +48,10 @@ struct TrialRecord {
     std::optional<double> add_health;
     std::optional<double> add_attack;
     bool boss_spawned = false;
+    // A chronicle chapter's kind and the strength of its plain foes.
+    ChapterKind chapter = ChapterKind::None;
+    double unit_health = 0.0;
+    double unit_attack = 0.0;
 
     bool empty() const { return *this == TrialRecord{}; }
     bool operator==(const TrialRecord &) const = default;

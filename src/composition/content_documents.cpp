@@ -38,6 +38,7 @@
 #include "progression/growth_points.h"
 #include "progression/heros_legacy.h"
 #include "progression/memory_tree.h"
+#include "progression/morvane_chronicle.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
@@ -115,6 +116,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     bound_lanterns::CONTENT,
     bound_lanterns::LEVEL_COSTS_CONTENT,
     quest_board::CONTENT,
+    morvane_chronicle::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -82,6 +82,11 @@ int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
     return total;
 }
 
+int64_t companions_v2::companion_level(const Dict &state, std::string_view id) {
+    const int64_t p = passive_total(state, id);
+    return p <= 300 ? p / 5 : 60 + (p - 300) / 10;
+}
+
 namespace companions_v2 {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {

@@ -36,6 +36,8 @@ int64_t on_boss_clear(Dict &state, int64_t stage);
 
 // The sum of the companion's saved passive levels; 0 when none.
 int64_t passive_total(const Dict &state, std::string_view id);
+// The companion's level from that sum: a level for every 5 up to 300, then one for every 10.
+int64_t companion_level(const Dict &state, std::string_view id);
 
 inline constexpr std::string_view KEY = "companions_v2";
 // The wallet entries the companions spend; each is absent or a whole number of at least 0.

@@ -14,6 +14,7 @@
 #include "presentation/damage_readout.h"
 #include "progression/bound_lanterns_ui.h"
 #include "shell/main_screen.h"
+#include "shell/proto_audio.h"
 
 #include <algorithm>
 #include <cctype>
@@ -158,6 +159,12 @@ std::string MainScreen::_terminal_visual(int64_t stage) {
         _terminal_visuals.clear();
     _terminal_visuals[stage] = visual;
     return visual;
+}
+
+void MainScreen::set_music_context(std::string key) {
+    audio_context = std::move(key);
+    if (audio)
+        audio->set_context(_audio_context_key());
 }
 
 std::string MainScreen::_audio_context_key() const {

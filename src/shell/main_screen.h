@@ -108,6 +108,8 @@ public:
     BattleView *battle_view() const override { return _battle; }
     // The sound node, for screens that route a fight of their own (none before start-up).
     ProtoAudio *audio_mixer() const override { return audio; }
+    std::string music_context() const override { return audio_context; }
+    void set_music_context(std::string key) override;
     // The battle page's arena and the strip over the other routes' pages.
     Control *battle_space() const override { return _battle_space; }
     Control *context_arena() const override { return _context_arena; }

@@ -10,6 +10,7 @@
 #include "progression/dungeons_ui.h"
 #include "progression/heros_legacy_ui.h"
 #include "progression/memory_tree_ui.h"
+#include "progression/morvane_chronicle_ui.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/oath_inscriptions_ui.h"
 #include "progression/promotion.h"
@@ -143,6 +144,18 @@ void MainScreen::_register_screens() {
     _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
     _screens.add_window("dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); });
     _screens.add_window("sealed_mine", [](ScreenHost &host) { SealedMineScreen::open(host); });
+    _screens.add_window("chronicle_main", [](ScreenHost &host) { morvane_chronicle_ui::show(host); });
+    _screens.add_window("chronicle_sub", [](ScreenHost &host) { morvane_chronicle_ui::show(host, "sub"); });
+    _screens.add_window("chronicle_episodes",
+                        [](ScreenHost &host) { morvane_chronicle_ui::episodes(host, "easy"); });
+    _screens.add_window("chronicle_chapters",
+                        [](ScreenHost &host) { morvane_chronicle_ui::chapters(host, "easy", 1); });
+    _screens.add_window("chronicle_start",
+                        [](ScreenHost &host) { morvane_chronicle_ui::start_window(host, "easy", 1); });
+    _screens.add_window("chronicle_tale",
+                        [](ScreenHost &host) { morvane_chronicle_ui::tale_chapters(host, "veyra"); });
+    _screens.add_window("chronicle_tale_start",
+                        [](ScreenHost &host) { morvane_chronicle_ui::tale_start(host, "veyra", 1); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });

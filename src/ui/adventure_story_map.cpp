@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "progression/dungeons.h"
 #include "progression/dungeons_ui.h"
+#include "progression/morvane_chronicle_ui.h"
 #include "progression/sealed_mine_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -58,6 +59,11 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
     mine->set_name("MapEntry_sealed_mine");
     mine->set_h_size_flags(SizeFlags{Place::Center, false});
     column->add(std::move(mine));
+    auto chronicle = host._small_button(
+        "Chronicle", [h] { morvane_chronicle_ui::show(*h); }, false, 360, 72);
+    chronicle->set_name("MapEntry_chronicle");
+    chronicle->set_h_size_flags(SizeFlags{Place::Center, false});
+    column->add(std::move(chronicle));
     made->built_sig_ = view_signature(host);
     made->set_process(true);
     host.add(std::move(made));

@@ -176,6 +176,10 @@ public:
     virtual void play_ui_cue(std::string_view cue) = 0;
     // The sound node, for screens that route a fight of their own (none before start-up).
     virtual ProtoAudio *audio_mixer() const = 0;
+    // A side mode's own music context ("" lets the fight and the region decide), passed on to the
+    // sound node at once.
+    virtual std::string music_context() const { return ""; }
+    virtual void set_music_context(std::string key) { (void)key; }
 
     // The fight's places: the battle view, the battle page's arena and the strip over the other
     // routes' pages.

@@ -196,6 +196,19 @@ TEST(CompanionLevels, PassiveTotalSumsTheSavedLevels) {
     EXPECT_EQ(companions_v2::passive_total(Dict{}, "neral"), 0);
 }
 
+TEST(CompanionLevels, TheLevelSlowsToOneInTenPastThreeHundred) {
+    const struct {
+        int64_t passives;
+        int64_t level;
+    } rows[] = {{0, 0}, {4, 0}, {5, 1}, {299, 59}, {300, 60}, {309, 60}, {310, 61}, {1000, 130}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.passives);
+        const Dict state{{"companions_v2", Dict{{"levels", Dict{{"veyra", Dict{{"a", row.passives}}}}}}}};
+        EXPECT_EQ(companions_v2::companion_level(state, "veyra"), row.level);
+    }
+    EXPECT_EQ(companions_v2::companion_level(Dict{}, "veyra"), 0);
+}
+
 TEST(BeastRideArt, ARowReadsWhole) {
     const Dict doc = parse(R"({"beasts": {
         "3": {"sheet": "assets/presentation/beasts/boar.png", "cell": 64, "scale": 0.9,
