@@ -25,6 +25,7 @@
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
+#include "ui/errand_button.h"
 #include "ui/guide_button.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
@@ -140,9 +141,10 @@ void AtlasMain::_host_additions() {
     tray->setup(*this);
     add_child(std::move(tray));
     power_saving_button::setup(*this);
-    // The quest board and the task rewards, under the saver button.
+    // The quest board, the task rewards and the raven errands, under the saver button.
     quest_button::setup(*this);
     guide_button::setup(*this);
+    errand_button::setup(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {
