@@ -174,7 +174,8 @@ void errand_build(ScreenHost &host) {
     const double now = re::now(*game);
     const re::Status s = re::status(d, game->state(), now);
     const re::Errand *e = re::current(d, game->state());
-    VBoxContainer *box = wk::window(host, e ? fill("RAVEN'S ERRAND %d", {e->n}) : "RAVEN'S ERRAND", NAME);
+    VBoxContainer *box = wk::window(
+        host, e ? fill(ui_kit::tr_text(host, "RAVEN'S ERRAND %d"), {e->n}) : "RAVEN'S ERRAND", NAME);
     if (!box)
         return;
     box->add_theme_constant_override("separation", wk::LIST_GAP);

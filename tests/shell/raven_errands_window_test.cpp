@@ -1,8 +1,10 @@
 // The raven errands in the running game, headless on the shipped content and a manual clock: the HUD
 // errand button shows on the battle route once an errand opens (and starts and saves its timer), a tap
 // opens the errand window, shot and probed for its clock plate, portrait frame and reward well;
-// "Battle" starts the fight in the chronicle player; the expired and the done windows are shot too.
+// "Battle" starts the fight in the chronicle player, and a QUIT after a win still pays; the expired and
+// the done windows are shot too.
 
+#include "combat/combat_state.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -165,4 +167,30 @@ TEST(RavenErrandsWindow, TheExpiredAndTheDoneWindows) {
     EXPECT_EQ(e.text("ErrandWords"), "Every errand is answered. Rest, bearer.");
     EXPECT_FALSE(e.run.find("ErrandClock"));
     EXPECT_TRUE(e.run.shot("raven_errand_done").width() > 0);
+}
+
+TEST(RavenErrandsWindow, AQuitAfterTheWinStillPaysTheErrand) {
+    Errands e;
+    e.open_first();
+    e.run.frames(3);
+    ChroniclePlayer *player = ChroniclePlayer::play_errand(e.host());
+    ASSERT_TRUE(player);
+    e.run.frames(2);
+    ChronicleTrial *trial = player->trial();
+    ASSERT_TRUE(trial);
+    for (int i = 0; i < 4000 && trial->terminal_result().empty(); ++i) {
+        trial->combat().hero_hp = trial->combat().hero_max_hp;
+        for (Enemy &foe : trial->combat().enemies)
+            foe.hp = 0.0;
+        trial->tick(1.0 / 30.0);
+    }
+    ASSERT_EQ(trial->terminal_result(), "won");
+    const re::Errand &first = *re::errand(re::doc(e.game()), 1);
+    const int64_t held = json::whole(json::rec(e.game().state(), "wallets"), first.reward.c_str());
+    player->_quit();
+    e.run.frames(3);
+    EXPECT_EQ(json::whole(re::view(e.game().state()), "n"), 2);
+    if (first.reward != "oath_sigil")
+        EXPECT_EQ(json::whole(json::rec(e.game().state(), "wallets"), first.reward.c_str()),
+                  held + first.amount);
 }
