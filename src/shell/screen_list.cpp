@@ -16,7 +16,6 @@
 #include "progression/promotion.h"
 #include "progression/promotion_ui.h"
 #include "progression/quest_board_ui.h"
-#include "progression/raven_errands.h"
 #include "progression/raven_errands_ui.h"
 #include "progression/seal_mantles_ui.h"
 #include "progression/sealed_mine_ui.h"
@@ -64,16 +63,6 @@ void prepare_sample_offline(ScreenHost &host) {
     const Value *pending = game->state().if_contains("offline_pending");
     if (!pending || !pending->is_object() || pending->get_object().empty())
         game->grant_offline_hours(1);
-}
-
-// The first errand open, so the errand window shows its whole layout.
-void prepare_sample_errand(ScreenHost &host) {
-    GameState *game = host.game();
-    if (!game)
-        return;
-    const raven_errands::Errand *first = raven_errands::errand(raven_errands::doc(*game), 1);
-    if (first && json::whole(game->state(), "highest_stage") < first->stage)
-        game->state()["highest_stage"] = first->stage;
 }
 
 // A boss fight's damage by every kind of source, for the analysis window when no fight left one.
@@ -171,8 +160,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
-    _screens.add_window(
-        "errands", [](ScreenHost &host) { raven_errands_ui::show(host); }, prepare_sample_errand);
+    _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); });
     _screens.add_window("summon", open_sample_summon);
 
