@@ -42,6 +42,7 @@
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
+#include "progression/raven_errands.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
@@ -117,6 +118,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     bound_lanterns::LEVEL_COSTS_CONTENT,
     quest_board::CONTENT,
     morvane_chronicle::CONTENT,
+    raven_errands::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

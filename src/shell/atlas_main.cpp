@@ -24,6 +24,7 @@
 #include "ui/best_gear_prompt.h"
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
+#include "ui/errand_button.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/guide_button.h"
 #include "ui/hud_gauges.h"
@@ -140,9 +141,10 @@ void AtlasMain::_host_additions() {
     tray->setup(*this);
     add_child(std::move(tray));
     power_saving_button::setup(*this);
-    // The quest board and the task rewards, under the saver button.
+    // The quest board, the task rewards and the raven errands, under the saver button.
     quest_button::setup(*this);
     guide_button::setup(*this);
+    errand_button::setup(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {

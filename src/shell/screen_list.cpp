@@ -165,6 +165,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
+    _screens.add_window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); });
     _screens.add_window("summon", open_sample_summon);
 
     // The offline earnings, the screen's confirmations and the feature windows the battle page opens.

@@ -17,6 +17,7 @@
 #include "presentation/boss_skill_fx.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_chronicle_ui.h"
+#include "progression/raven_errands_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/special_battle_frame.h"
@@ -171,6 +172,25 @@ ChroniclePlayer *ChroniclePlayer::play_tale(ScreenHost &host, std::string_view i
         ch.intro = tale.chapters[size_t(n - 1)].lines;
     ch.local = n;
     ch.roster = {"enemy_01"};
+    ChroniclePlayer *player = host.add(std::move(made));
+    player->build();
+    player->start_lines(player->ch_.intro, Phase::Intro);
+    return player;
+}
+
+ChroniclePlayer *ChroniclePlayer::play_errand(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return nullptr;
+    const raven_errands::Errand *e = raven_errands::current(raven_errands::doc(*game), game->state());
+    if (!e) {
+        host._toast_message(raven_errands::NONE_OPEN);
+        return nullptr;
+    }
+    auto made = std::make_unique<ChroniclePlayer>(host);
+    made->errand_ = true;
+    made->n_ = e->n;
+    made->ch_ = raven_errands::chapter(*e, raven_errands::title(host.db(), *e));
     ChroniclePlayer *player = host.add(std::move(made));
     player->build();
     player->start_lines(player->ch_.intro, Phase::Intro);
@@ -361,7 +381,18 @@ void ChroniclePlayer::lines_done() {
 
 void ChroniclePlayer::start_battle() {
     GameState *game = host_->game();
-    mc::Begun begun = game ? mc::begin(*game, diff_, n_) : mc::Begun{};
+    mc::Begun begun;
+    if (game && errand_) {
+        raven_errands::Begun errand = raven_errands::begin(*game);
+        begun.result = std::move(errand.result);
+        begun.trial = std::move(errand.trial);
+        if (begun.trial) {
+            ch_ = std::move(errand.chapter);
+            window_ = std::move(errand.window);
+        }
+    } else if (game) {
+        begun = mc::begin(*game, diff_, n_);
+    }
     if (!begun.trial) {
         const std::string message = json::text(begun.result, "message", mc::NO_START);
         close();
@@ -391,7 +422,7 @@ void ChroniclePlayer::start_battle() {
                 p->_quit();
         },
         "ChronicleQuit", "Leave this chapter");
-    frame_->set_banner(fill("%d. %s", {ch_.local, ch_.title}));
+    frame_->set_banner(errand_ ? ch_.title : fill("%d. %s", {ch_.local, ch_.title}));
     gauges();
 }
 
@@ -508,6 +539,10 @@ void ChroniclePlayer::push_own_snapshot() {
 }
 
 void ChroniclePlayer::finish(bool won) {
+    if (errand_) {
+        finish_errand(won);
+        return;
+    }
     phase_ = Phase::Done;
     GameState *game = host_->game();
     Dict settled;
@@ -531,6 +566,32 @@ void ChroniclePlayer::finish(bool won) {
             List{Dict{{"type", json::text(reward, "wallet")}, {"amount", json::whole(reward, "amount")}}};
     sheet.sub = title;
     sheet.on_close = [host, diff, episode] { morvane_chronicle_ui::chapters(*host, diff, episode); };
+    reward_reveal::present(*host, std::move(sheet));
+}
+
+void ChroniclePlayer::finish_errand(bool won) {
+    phase_ = Phase::Done;
+    GameState *game = host_->game();
+    Dict settled;
+    if (won && game) {
+        // The sandbox's own result decides, never the path that closed the fight.
+        window_.won = won_battle_ && won_battle_->terminal_result() == "won";
+        settled = raven_errands::complete(*game, window_);
+        retired_.push_back(std::move(won_battle_));
+    }
+    ScreenHost *host = host_;
+    close();
+    if (won && !json::flag(settled, "ok"))
+        host->_toast_message(json::text(settled, "message", ScreenHost::DEFAULT_FAILURE));
+    ResultSheet sheet;
+    sheet.outcome = won ? "victory" : "defeat";
+    sheet.name = "errand_result";
+    const Dict &reward = json::rec(settled, "reward");
+    if (json::flag(settled, "ok") && !reward.empty())
+        sheet.rewards =
+            List{Dict{{"type", json::text(reward, "wallet")}, {"amount", json::whole(reward, "amount")}}};
+    sheet.sub = "Raven's Errands";
+    sheet.on_close = [host] { raven_errands_ui::show(*host); };
     reward_reveal::present(*host, std::move(sheet));
 }
 

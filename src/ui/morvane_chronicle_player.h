@@ -1,6 +1,7 @@
 #pragma once
 // The chronicle player: the full-screen layer that plays one chronicle chapter (intro lines, the
-// fight, the outro after a win, the result) or one companion tale chapter (its lines, the result).
+// fight, the outro after a win, the result), one companion tale chapter (its lines, the result) or
+// the current raven errand's fight.
 // While it is open it holds the main world, ticks only its own trial from its frame handler, records
 // the world's foreground presence every 5 s and stops while the app is suspended. It settles through
 // the chronicle rules, shows the reward reveal whose close reopens the book's list, and releases the
@@ -10,6 +11,7 @@
 #include "engine/control.h"
 #include "engine/texture.h"
 #include "progression/chronicle_trial.h"
+#include "progression/raven_errands.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +51,8 @@ public:
     // Each makes the player on `host`, holds the world and begins; null without a game.
     static ChroniclePlayer *play(ScreenHost &host, std::string_view diff, int64_t n);
     static ChroniclePlayer *play_tale(ScreenHost &host, std::string_view id, int64_t n);
+    // The current raven errand's fight; its reward reveal reopens the errand window.
+    static ChroniclePlayer *play_errand(ScreenHost &host);
 
     explicit ChroniclePlayer(ScreenHost &host);
     ~ChroniclePlayer() override;
@@ -63,6 +67,8 @@ public:
     double result_hold() const { return result_hold_; }
     ChronicleTrial *trial() const { return trial_.get(); }
     const ChronicleChapter &chapter() const { return ch_; }
+    bool errand() const { return errand_; }
+    const raven_errands::Window &errand_window() const { return window_; }
     SpecialBattleFrame *battle_frame() const { return frame_; }
 
     // A tap on the panel: completes the line, else moves on.
@@ -87,6 +93,7 @@ private:
     void end_battle();
     void finish(bool won);
     void finish_tale();
+    void finish_errand(bool won);
     void close();
     void release();
     void music(bool on);
@@ -105,6 +112,9 @@ private:
     int64_t n_ = 0;
     ChronicleChapter ch_;
     std::string tale_id_;
+    bool errand_ = false;
+    // Kept from the errand's `begin`; `won` is set from the trial's own result.
+    raven_errands::Window window_;
     Phase phase_ = Phase::Intro;
     std::vector<ChronicleLine> lines_;
     size_t line_i_ = 0;
