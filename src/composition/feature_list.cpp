@@ -163,6 +163,7 @@ constexpr SaveReadRepair READ_REPAIRS[] = {
     growth_points::READ_REPAIR,
     skill_mods::READ_REPAIR,
     skill_stones::READ_REPAIR,
+    wanted_hunts::READ_REPAIR,
 };
 
 constexpr LoadStep LOAD_STEPS[] = {

@@ -273,6 +273,11 @@ const std::vector<DocumentCase> &document_cases() {
          "arena_stage"},
         {"data/adventure/story_oath08.json", {"title"}, "title", {"world_clear_gate"}, "world_clear_gate"},
         {"data/adventure/story_oath09.json", {"hook"}, "hook", {"first_win_diamond"}, "first_win_diamond"},
+        {"data/adventure/wanted_v1.json",
+         {"regions", "0", "hunts", "1", "diamond"},
+         "regions[0].hunts[1].diamond",
+         {"regions", "2", "arena"},
+         "regions[2].arena"},
     };
     return cases;
 }
