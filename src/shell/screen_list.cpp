@@ -33,6 +33,7 @@
 #include "ui/promotion_page.h"
 #include "ui/reward_reveal.h"
 #include "ui/summon_reveal.h"
+#include "ui/wanted_ui.h"
 #include "ui/window_kit.h"
 
 #include <algorithm>
@@ -143,6 +144,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
     _screens.add_window("dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); });
     _screens.add_window("sealed_mine", [](ScreenHost &host) { SealedMineScreen::open(host); });
+    _screens.add_window("wanted", [](ScreenHost &host) { wanted_ui::show(host, 0); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
