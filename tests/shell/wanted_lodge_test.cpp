@@ -166,3 +166,31 @@ TEST(WantedLodgeInTheGame, TheFootFollowsTheStatusAndTheCardsShowTheirState) {
     l.run.frames(2);
     EXPECT_EQ(l.label_text("WantedClaimed"), "REWARD CLAIMED");
 }
+
+TEST(WantedLodgeInTheGame, AnotherEntryInProgressOffersItsClaimAndAStartOutsideTheFieldToastsWhy) {
+    {
+        LodgeRun l;
+        json::rec_mut(l.run.game().state()["adventure"].as_object(), "pending")["id"] = 1;
+        bool resolved = false;
+        wanted_ui::show(l.host(), 0, -1, {}, [&] { resolved = true; });
+        l.run.frames(2);
+        ASSERT_TRUE(l.run.visible("WantedResolvePending"));
+        EXPECT_EQ(l.run.find("WantedHunt"), nullptr);
+        l.run.tap("WantedResolvePending");
+        l.run.frames(2);
+        EXPECT_TRUE(resolved);
+        EXPECT_FALSE(l.run.visible(wanted_ui::WINDOW));
+    }
+    LodgeRun l;
+    l.host()._navigate(8);
+    l.run.frames(2);
+    wanted_ui::show(l.host(), 0);
+    l.run.frames(2);
+    l.run.game().combat().mode = FightMode::Boss;
+    l.run.tap("WantedHunt");
+    l.run.frames(2);
+    EXPECT_EQ(l.host().toast()->text(), "Enter from a field stage.");
+    EXPECT_FALSE(l.run.visible(wanted_ui::WINDOW));
+    EXPECT_EQ(l.host().page_index(), 8);
+    EXPECT_EQ(wanted_hunts::stock(l.run.game().state()), 2);
+}
