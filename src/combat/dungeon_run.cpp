@@ -114,6 +114,8 @@ Dict to_json(const DungeonRun &r) {
         d["bars"] = r.bars;
     if (r.lines)
         d["lines"] = *r.lines;
+    if (r.run != 0)
+        d["run"] = r.run;
     if (!r.arena.empty())
         d["arena"] = r.arena;
     if (r.region != 0)
@@ -165,6 +167,7 @@ DungeonRun dungeon_run_from(const Dict &d) {
     r.guild = json::flag(d, "guild");
     r.bars = json::whole(d, "bars");
     r.lines = dungeon_run_whole(d, "lines");
+    r.run = json::whole(d, "run");
     r.arena = json::text(d, "arena");
     r.region = json::whole(d, "region");
     r.quest = json::whole(d, "quest");

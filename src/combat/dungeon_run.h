@@ -64,7 +64,8 @@ struct DungeonRun {
     std::string attempt;
     std::string week;
     double bar0 = 0.0;
-    // A wanted hunt: its arena, region and quest, and whether its boss is up.
+    // A wanted hunt: its run id, arena, region and quest, and whether its boss is up.
+    int64_t run = 0;
     std::string arena;
     int64_t region = 0;
     int64_t quest = 0;

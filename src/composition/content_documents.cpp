@@ -48,6 +48,7 @@
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
+#include "progression/wanted_hunts.h"
 #include "story/homage.h"
 #include "tutorial/help_pages.h"
 
@@ -80,6 +81,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     memory_tree::CONTENT,
     constellation::CONTENT,
     morvane_lore::CONTENT,
+    wanted_hunts::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,
     skill_brands::CONTENT,

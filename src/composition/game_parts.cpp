@@ -24,6 +24,7 @@
 #include "progression/dungeons.h"
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
+#include "progression/wanted_hunts.h"
 #include "save/game_saver.h"
 #include "story/quest_progress.h"
 

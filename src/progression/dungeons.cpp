@@ -23,6 +23,7 @@
 #include "progression/promotion.h"
 #include "progression/runes.h"
 #include "progression/vigil_font.h"
+#include "progression/wanted_hunts.h"
 #include "progression/wyrmblood.h"
 
 #include <algorithm>
@@ -1255,12 +1256,6 @@ Dict GameState::dungeon_enter(std::string_view id, int64_t mult, bool exp_drill,
     return dungeons::enter(*this, id, mult, exp_drill, reward, 0);
 }
 
-namespace wanted_hunts {
-void abandon(GameState & /*game*/) {}
-void after_remove(GameState & /*game*/) {}
-void settle(GameState & /*game*/, bool /*success*/) {}
-} // namespace wanted_hunts
-
 namespace dungeons {
 
 namespace {
@@ -1527,7 +1522,7 @@ void finish(GameState &game, bool success) {
         morvane_lore::settle(game, run, success);
         return;
     case DungeonKind::Wanted:
-        wanted_hunts::settle(game, success);
+        wanted_hunts::settle(game, run, success);
         return;
     case DungeonKind::WorldBoss: {
         const Dict attempt = boss_attempt(game);

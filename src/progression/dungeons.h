@@ -217,11 +217,3 @@ inline constexpr EnemyTouch MULTI_HIT_STEP{break_layer_now};
 void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
 inline constexpr SideModeFinish DUNGEON_FINISH{FightMode::Dungeon, finish_side_mode};
 } // namespace dungeons
-
-namespace wanted_hunts {
-// Settles a running hunt as lost.
-void abandon(GameState &game);
-// A hunt's own step after the dead are removed, and its settlement; nothing until the hunts arrive.
-void after_remove(GameState &game);
-void settle(GameState &game, bool success);
-} // namespace wanted_hunts

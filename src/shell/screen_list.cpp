@@ -36,6 +36,7 @@
 #include "ui/promotion_page.h"
 #include "ui/reward_reveal.h"
 #include "ui/summon_reveal.h"
+#include "ui/wanted_ui.h"
 #include "ui/window_kit.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ void MainScreen::_register_screens() {
                         [](ScreenHost &host) { morvane_chronicle_ui::tale_chapters(host, "veyra"); });
     _screens.add_window("chronicle_tale_start",
                         [](ScreenHost &host) { morvane_chronicle_ui::tale_start(host, "veyra", 1); });
+    _screens.add_window("wanted", [](ScreenHost &host) { wanted_ui::show(host, 0); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });

@@ -9,6 +9,7 @@
 #include "progression/sealed_mine_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
+#include "ui/wanted_ui.h"
 
 AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
     GameState *game = host.game();
@@ -54,6 +55,18 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
         button->set_h_size_flags(SizeFlags{Place::Center, false});
         column->add(std::move(button));
     }
+    auto wanted = host._small_button(
+        "Wanted Hunts",
+        [h, self] {
+            wanted_ui::show(*h, 0, -1, [self] {
+                if (auto *m = self.as<AdventureStoryMap>())
+                    m->close();
+            });
+        },
+        false, 360, 72);
+    wanted->set_name("MapEntry_wanted");
+    wanted->set_h_size_flags(SizeFlags{Place::Center, false});
+    column->add(std::move(wanted));
     auto mine = host._small_button(
         "Sealed Mine", [h] { SealedMineScreen::open(*h); }, false, 360, 72);
     mine->set_name("MapEntry_sealed_mine");

@@ -2,7 +2,8 @@
 // The adventure story map: the full-screen adventure map opened over the host from the dock's Map
 // button. It registers itself on the host under `HOST_MARK` while open. Until the map's board
 // arrives it shows one entry per unlocked dungeon, each opening that dungeon's lobby (a run entered
-// from the lobby closes the map), and the sealed mine's entry.
+// from the lobby closes the map), the bounty lodge's entry (a hunt started there closes it too) and the
+// sealed mine's entry.
 
 #include "engine/control.h"
 

@@ -209,6 +209,7 @@ void adventure_content(Root &root) {
         Dict{{"revision", "full_map_draft2"},
              {"stock_caps", Dict{{"glow", 30}, {"violet", 10}, {"verdigris", 10}}},
              {"shared_glow_spend_cap", 6}};
+    root.doc("data/adventure/wanted_v1.json") = wanted_rules();
     root.doc("data/adventure/cinder_mine_v1.json") =
         Dict{{"revision", "full_map_draft2"},
              {"gate_level", 10},
@@ -237,6 +238,24 @@ void adventure_content(Root &root) {
                               "box_cube", "monsters", "repeat", "stone_prob", "box_stone", "box_emerald",
                               "box_dia", "miss", "accuracy"}},
              {"areas", areas}};
+}
+
+Dict wanted_rules() {
+    auto hunt = [](List waves) {
+        return Dict{{"boss", "boss_a"}, {"hp", 100},     {"atk", 5},         {"seconds", 60},
+                    {"waves", waves},   {"diamond", 10}, {"hollow_jade", 20}};
+    };
+    const List wave{Dict{{"actors", List{"enemy_a"}}}};
+    return Dict{{"tier_stages", 300},
+                {"feather_cost", 1},
+                {"regions", List{Dict{{"name", "First"},
+                                      {"unlock_stage", 5},
+                                      {"arena", "region_01"},
+                                      {"hunts", List{hunt(wave), hunt(wave)}}},
+                                 Dict{{"name", "Second"},
+                                      {"unlock_stage", 8},
+                                      {"arena", "region_01"},
+                                      {"hunts", List{hunt(wave)}}}}}};
 }
 
 Dict lore_rules() {

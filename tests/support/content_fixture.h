@@ -54,6 +54,9 @@ std::string fixture_offers_text();
 // twelve mine areas (area n pays n-fold; areas 5 and 10 are boss areas).
 void adventure_content(Root &root);
 
+// Two hunt regions over `enemy_a` and `boss_a`, opening at stages 5 and 8, with two hunts and one.
+Dict wanted_rules();
+
 // Three grades in every lore chain over `boss_a`: needs 10, 20, 30; Deathblow cap 100 + 10 and 5 steps.
 Dict lore_rules();
 

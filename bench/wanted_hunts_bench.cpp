@@ -1,0 +1,119 @@
+// Wanted hunts: one fight step of a hunt with a full wave on the field, building "WantedLodge" for a
+// region of ten hunts, and the whole frame with the lodge up, redrawn in full on the software
+// renderer at 720 × 1280.
+#include "combat/combat_state.h"
+#include "combat/enemy.h"
+#include "dummy_video.h"
+#include "economy/dungeon_keys.h"
+#include "engine/canvas_item.h"
+#include "engine/render_backend.h"
+#include "engine/tree.h"
+#include "engine/ui.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "headless_game.h"
+#include "progression/wanted_hunts.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+#include "support/game_fixture.h"
+#include "support/late_game.h"
+#include "ui/wanted_ui.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int64_t WANTED_BENCH_REGION = 8;
+
+// One step of a hunt kept going: twelve foes of its wave that neither fall nor end it.
+void BM_WantedTick(benchmark::State &st) {
+    test_support::GameFixture fx;
+    auto data = std::make_shared<const ContentDB>(fx.pack);
+    GameState game(fx.services, data);
+    game.set_auto_save_enabled(false);
+    game.set_async_transaction_saves(false);
+    game.new_game("female", "class_muhurcu");
+    test_support::late_game(game);
+    dungeon_keys::add(game.state(), "glow", 10);
+    if (!json::flag(game.begin_stage(1), "ok") || !json::flag(wanted_hunts::start(game, 0), "ok"))
+        return st.SkipWithError("the hunt did not start");
+    CombatState &c = game.combat();
+    for (Enemy &e : c.enemies)
+        e.hp = e.max_hp = 1e15;
+    for (int n = 0; c.enemies.size() < 12; ++n) {
+        Enemy copy = c.enemies.front();
+        copy.uid = "bench_" + std::to_string(n);
+        c.enemies.push_back(copy);
+    }
+    for (auto _ : st) {
+        c.terminal_elapsed = 0.0;
+        c.hero_hp = c.hero_max_hp;
+        game.tick(1.0 / 30.0);
+        if (c.mode != FightMode::Dungeon) {
+            st.SkipWithError("the hunt ended");
+            break;
+        }
+    }
+    st.counters["foes"] = double(c.enemies.size());
+}
+BENCHMARK(BM_WantedTick)->Unit(benchmark::kMicrosecond);
+
+// The game up over a save that has opened every hunt region.
+HeadlessGame &lodge_run() {
+    static std::unique_ptr<HeadlessGame> game = [] {
+        dummy_video();
+        const std::string dir = headless_game::new_game_save("wanted_lodge", [](Dict &state) {
+            state["highest_stage"] = 300;
+            state["level"] = 40;
+        });
+        auto g = std::make_unique<HeadlessGame>(dir);
+        g->app.start();
+        for (int i = 0; i < 4; ++i)
+            g->app.frame(FIXED_STEP);
+        return g;
+    }();
+    return *game;
+}
+
+void BM_WantedLodgeBuild(benchmark::State &state) {
+    HeadlessGame &r = lodge_run();
+    MainScreen &host = *r.shell.screen();
+    for (auto _ : state) {
+        wanted_ui::show(host, WANTED_BENCH_REGION);
+        if (UiContext *ui = host.ui())
+            ui->run_layout();
+        state.PauseTiming();
+        host._close_modal();
+        r.app.tree().flush_frees();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WantedLodgeBuild)->Unit(benchmark::kMillisecond);
+
+void BM_WantedLodgeFrame(benchmark::State &state) {
+    HeadlessGame &r = lodge_run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    CanvasPainter painter;
+    painter.set_full_redraws(true);
+    tree.set_render_pass([&] {
+        painter.paint(tree.root(), *backend, BLACK);
+        backend->end_frame();
+    });
+    wanted_ui::show(host, WANTED_BENCH_REGION);
+    tree.step(FIXED_STEP);
+    for (auto _ : state)
+        tree.step(FIXED_STEP);
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+    tree.set_render_pass({});
+    host._close_modal();
+}
+BENCHMARK(BM_WantedLodgeFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
