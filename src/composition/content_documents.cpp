@@ -39,6 +39,7 @@
 #include "progression/memory_tree.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
+#include "progression/runes.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
@@ -87,6 +88,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     promotion::TRIALS_CONTENT,
+    runes::CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,
