@@ -17,7 +17,7 @@ namespace runes {
 
 namespace {
 
-constexpr const char *BANDS[] = {"low", "mid", "high", "legendary"};
+constexpr const char *RN_BANDS[] = {"low", "mid", "high", "legendary"};
 
 std::optional<size_t> rn_stat_index(std::string_view key) {
     for (size_t i = 0; i < STAT_KEYS.size(); ++i)
@@ -27,7 +27,7 @@ std::optional<size_t> rn_stat_index(std::string_view key) {
 }
 
 bool rn_known_band(std::string_view band) {
-    return std::find(std::begin(BANDS), std::end(BANDS), band) != std::end(BANDS);
+    return std::find(std::begin(RN_BANDS), std::end(RN_BANDS), band) != std::end(RN_BANDS);
 }
 
 void rn_load_effects(const content_error::Fields &f, std::vector<Effect> &out) {
