@@ -449,6 +449,38 @@ TEST(RuneRecord, VersionOneMigrates) {
     EXPECT_EQ(runes::migrate(g.record(), g.doc()), g.record());
 }
 
+TEST(RuneRecord, MigrationRows) {
+    RuneGame g;
+    struct Case {
+        const char *name;
+        Dict old;
+        int64_t revision;
+        int64_t pity;
+        Dict mastery;
+        List awakened;
+    };
+    const Case cases[] = {
+        {"no revision, no altar", Dict{{"version", 1}}, 1, 0, Dict{}, List{}},
+        {"pity below the limit stays", Dict{{"altar", Dict{{"pity", 4}}}}, 1, 4, Dict{}, List{}},
+        {"negative pity starts at 0", Dict{{"altar", Dict{{"pity", -3}}}}, 1, 0, Dict{}, List{}},
+        {"a level of 0 stays 0", Dict{{"mastery", Dict{{"a", 0}}}}, 1, 0, Dict{{"a", 0}}, List{}},
+        {"every blade's word awakens once",
+         Dict{{"sockets", Dict{{THREE, List{"a", "b", ""}}, {TWO, List{"a", "b"}}, {ONE, List{"c", "d"}}}}},
+         1, 0, Dict{}, List{"ab", "cd"}},
+        {"a revision at the limit stays there", Dict{{"revision", double(runes::LIMIT)}}, runes::LIMIT, 0,
+         Dict{}, List{}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dict next = runes::migrate(c.old, g.doc());
+        EXPECT_EQ(json::whole(next, "version"), 2);
+        EXPECT_EQ(json::whole(next, "revision"), c.revision);
+        EXPECT_EQ(json::whole(json::rec(next, "altar"), "pity"), c.pity);
+        EXPECT_EQ(json::rec(next, "mastery"), c.mastery);
+        EXPECT_EQ(json::list(next, "awakened"), c.awakened);
+    }
+}
+
 TEST(RuneRecord, RejectedSaves) {
     auto with = [](std::function<void(Dict &)> edit) {
         Dict r = runes::empty();
