@@ -43,6 +43,7 @@
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
 #include "progression/raven_errands.h"
+#include "progression/runes.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
@@ -93,6 +94,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     promotion::TRIALS_CONTENT,
+    runes::CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,

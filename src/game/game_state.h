@@ -494,6 +494,10 @@ public:
     void _rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
                                std::string message);
     void _discard_failed_save_temp();
+    // The "save at once" commit: writes the whole game now, even while saves are deferred (`update_clock`
+    // false keeps the last-seen clock), and on a failed save puts `previous`, the caller's snapshot, back
+    // through the transaction rollback and answers false. True at once when nothing is saved.
+    bool save_now(Dict previous, bool update_clock = true);
 
     // Saving, by the saver (src/save/game_saver.h; these forward to it from src/save/game_saver.cpp, its
     // bodies are in src/save/save_writer.cpp).

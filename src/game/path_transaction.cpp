@@ -58,10 +58,35 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
     rng().set_state(old_rng);
     _uid = old_uid;
     _discard_failed_save_temp();
-    shipped_game_parts().hold_reward(*fight_, std::move(pending_result));
+    // An immediate save has no reward to hold back.
+    if (!pending_result.empty())
+        shipped_game_parts().hold_reward(*fight_, std::move(pending_result));
     if (!message.empty())
         event().emit(message);
     changed().emit();
+}
+
+bool GameState::save_now(Dict previous, bool update_clock) {
+    if (debug_fail_next_commit() && development_build()) {
+        set_debug_fail_next_commit(false);
+        _rollback_transaction(std::move(previous), rng().state(), _uid, {}, "");
+        return false;
+    }
+    if (!auto_save_enabled() || save_path().empty()) {
+        send_held_reports();
+        return true;
+    }
+    // Deferral is for the commits that can wait; this one cannot.
+    const bool deferred = defer_saves();
+    set_defer_saves(false);
+    const bool saved = _commit_save(update_clock);
+    set_defer_saves(deferred);
+    if (!saved) {
+        _rollback_transaction(std::move(previous), rng().state(), _uid, {}, "");
+        return false;
+    }
+    send_held_reports();
+    return true;
 }
 
 void GameState::hold_earn(std::string_view currency, int64_t amount, std::string_view reason) {

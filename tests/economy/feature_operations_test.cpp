@@ -248,8 +248,6 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
     auto game = g.make();
     const Dict before = game->state();
     const std::vector<std::function<Dict(GameState &)>> calls = {
-        [](GameState &s) { return s.rune_socket("weapon_common_g1", 0, "rune_a"); },
-        [](GameState &s) { return s.rune_carve_word("word"); },
         [](GameState &s) { return s.rune_temper("rune_a"); },
         [](GameState &s) { return s.rune_combine("rune_a"); },
         [](GameState &s) { return s.rune_summon(1, "free"); },

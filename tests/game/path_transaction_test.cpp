@@ -227,6 +227,63 @@ TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
     EXPECT_EQ(generation_of(f.disk, TX_SAVE), 1);
 }
 
+// The immediate save: written at once even while saves wait, and a failure puts the caller's snapshot
+// back without holding any reward or rewinding the generator.
+TEST(PathTransaction, SaveNowWritesAtOnceOrPutsTheSnapshotBack) {
+    struct Row {
+        const char *name;
+        Mode mode;
+        Outcome outcome;
+        bool update_clock;
+        bool returns;
+        bool written;
+    };
+    const std::vector<Row> rows = {
+        {"saved", Mode::Sync, Outcome::Ok, true, true, true},
+        {"saved while saves are deferred", Mode::Deferred, Outcome::Ok, true, true, true},
+        {"saved keeping the last-seen clock", Mode::Sync, Outcome::Ok, false, true, true},
+        {"saves off", Mode::Off, Outcome::Ok, true, true, false},
+        {"the write fails", Mode::Sync, Outcome::Fail, true, false, false},
+        {"the written file fails its check", Mode::Sync, Outcome::Reject, true, false, false},
+        {"the developer switch", Mode::DevFail, Outcome::Ok, true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        log_line::TestSink sink;
+        GameFixture f;
+        f.services.development = row.mode == Mode::DevFail;
+        auto game = f.make();
+        prepare(*game);
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        const Before b = remember(*game);
+        const Value last_seen = game->state().at("last_seen");
+        f.clock.advance_seconds(600);
+        game->set_auto_save_enabled(row.mode != Mode::Off);
+        game->set_defer_saves(row.mode == Mode::Deferred);
+        game->set_debug_fail_next_commit(row.mode == Mode::DevFail);
+        if (row.outcome == Outcome::Fail)
+            f.faulty.fail_on(Op::Rename, TX_SAVE);
+
+        Dict snapshot = game->_path_transaction_snapshot();
+        edit(*game, row.outcome == Outcome::Reject);
+        const Before after_edit = remember(*game);
+        EXPECT_EQ(game->save_now(std::move(snapshot), row.update_clock), row.returns);
+        f.faulty.clear();
+
+        const Before now = remember(*game);
+        EXPECT_EQ(now.state, row.returns ? after_edit.state : b.state);
+        EXPECT_EQ(now.stats, row.returns ? after_edit.stats : b.stats);
+        EXPECT_EQ(now.rng, after_edit.rng) << "rolls stay consumed";
+        EXPECT_EQ(text_of(game->combat().phase()), "fighting") << "no reward is held";
+        EXPECT_EQ(generation_of(f.disk, TX_SAVE), row.written ? 2 : 1);
+        EXPECT_FALSE(f.disk.exists(TMP));
+        EXPECT_FALSE(game->saver().save_pending());
+        if (row.written) {
+            EXPECT_EQ(game->state().at("last_seen") == last_seen, !row.update_clock);
+        }
+    }
+}
+
 TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     GameFixture f;
     auto game = f.make();

@@ -619,7 +619,7 @@ TEST(Validation, BuiltValidatorsAndTheirWalletChecks) {
          "runes: must be a record"},
         {"unbuilt feature as a record",
          [](Dict &d) {
-             d["runes"] = Dict{{"anything", 1}};
+             d["sealed_shrine"] = Dict{{"anything", 1}};
          },
          true},
         {"adventure", [](Dict &d) { d["adventure"] = 1; }, false, "adventure: must be a record"},

@@ -177,6 +177,14 @@ void minimal_content(Root &root, int stages) {
         Dict{{"dungeons", Dict{{"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}}}}}};
     root.doc("data/progression/dungeon_tables_v1.json") = Dict{{"cave", List{}}, {"grove", List{}}};
     root.doc("data/progression/morvane_lore_v1.json") = lore_rules();
+    // Start-up stops without the rune catalogue.
+    {
+        std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/data/progression/runes_v1.json",
+                         std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        root.files["data/progression/runes_v1.json"] = json::parse(text.str()).value;
+    }
     // Start-up stops without an offer catalogue; the fixture's has the ad-free pack and timed packs.
     root.files[std::string(OFFERS_PATH)] = Value(fixture_offers_text());
     adventure_content(root);
