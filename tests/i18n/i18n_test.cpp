@@ -232,3 +232,43 @@ TEST_F(I18nFolders, PrefetchStartsOneTaskAndUnloadJoinsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The packaged table: every language column in list order, and the rows the first screens use.
+TEST(ShippedTable, HoldsEveryLanguageAndTranslatesTheFirstScreens) {
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    i18n::StringsTable table = i18n::read_table(shipped);
+    ASSERT_GE(table.header.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(table.header.begin() + 2, table.header.end()), i18n::codes());
+    for (const std::vector<std::string> &row : table.rows)
+        EXPECT_EQ(row.size(), table.header.size()) << row[0];
+
+    RealFileSystem nowhere((std::filesystem::temp_directory_path() / "dravik_i18n_shipped_unused").string());
+    I18n lang(nowhere, shipped,
+              [](std::string_view text, std::string_view loc) { return upper_case(text, loc); });
+    lang.load_table();
+    struct Case {
+        const char *code;
+        const char *text;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"de", "SETTINGS", "EINSTELLUNGEN"},
+        {"de", "Lv. 12", "St. 12"},
+        {"de", "Lv.1.5K", "St.1.5K"},
+        {"de", "Iron Sword III", "Eisenschwert III"},
+        {"de", "Ember Seal defeated Iron Sword", "Eisenschwert wurde von Glutsiegel besiegt"},
+        {"de", "Two lines\nof text", "Zwei Zeilen\nText"},
+        {"fr", "Tap \"CLAIM\", then \"BACK\".", "Touchez « RÉCUPÉRER », puis « RETOUR »."},
+        {"tr", "Iron Sword obtained", "Demir Kılıç kazanıldı"},
+        {"ko", "Iron Sword obtained", "철검을 획득했습니다"},
+        {"ko", "Ember Seal obtained", "잉걸불 인장을 획득했습니다"},
+        {"ko", "Not enough Gold.", "골드가 부족합니다."},
+        {"en", "SETTINGS", "SETTINGS"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lang.lookup(c.code, c.text), c.shown) << c.code << ": " << c.text;
+}
+
+} // namespace
