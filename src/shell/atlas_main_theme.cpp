@@ -8,8 +8,8 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/utf8.h"
+#include "i18n/i18n_ui.h"
 #include "presentation/battle_view.h"
-#include "ui/i18n.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -42,7 +42,11 @@ void AtlasMain::_install_art_theme() {
         if (theme_font)
             context->set_default_font(theme_font);
     }
-    i18n::setup(*tree(), ui_kit::body_font(*this));
+    if (I18nUi *language = tree()->service<I18nUi>()) {
+        const bool headless = tree()->platform().headless();
+        language->setup(ui_kit::body_font(*this), headless ? std::string() : I18nUi::device_locale(), "",
+                        headless);
+    }
 
     auto backdrop = std::make_unique<TextureRect>(MENU_BACKGROUND_NAME);
     backdrop->set_anchors_and_offsets_preset(LayoutPreset::FullRect);

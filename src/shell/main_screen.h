@@ -161,6 +161,8 @@ public:
     void _show_offline();
     // `stay_with` reopens what the prompt covered when the player stays (the creation window).
     void _show_quit_confirm(std::function<void()> stay_with = {});
+    // The 14 languages by their own names; a choice applies and saves it, then shows the settings.
+    void _show_language_list();
     void _quit_after_save();
 
     // Feedback.

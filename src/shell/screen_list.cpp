@@ -140,6 +140,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); });
     _screens.add_window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); });
     _screens.add_window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); });
+    _screens.add_window("language_list", [this](ScreenHost &) { _show_language_list(); });
     // A lost boss fight of the stage the player stands on, when no fight has lost one.
     _screens.add_window("defeat", [this](ScreenHost &host) {
         const int64_t stage = game() ? json::whole(game()->state(), "selected_stage", 1) : 1;

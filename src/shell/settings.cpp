@@ -7,6 +7,7 @@
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "i18n/i18n_ui.h"
 #include "save/game_saver.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
@@ -174,6 +175,21 @@ void MainScreen::_show_settings() {
         up->set_custom_minimum_size({ui_kit::CONTROL, ui_kit::CONTROL});
         row->add_child(std::move(up));
     }
+    if (I18nUi *language = tree()->service<I18nUi>()) {
+        auto *row = box->make_child<HBoxContainer>("Setting_language");
+        auto caption = ui_kit::label(*this, "Language", ui_kit::FONT_BODY);
+        caption->set_h_size_flags(EXPAND_FILL);
+        row->add_child(std::move(caption));
+        // Each language is named in itself, whatever the one shown.
+        auto pick = _button(std::string(i18n::display_name(language->current())), [this] {
+            play_ui_cue("click");
+            _show_language_list();
+        });
+        pick->set_name("LanguagePicker");
+        pick->set_auto_translate(AutoTranslate::Off);
+        pick->set_custom_minimum_size({240, ui_kit::CONTROL});
+        row->add_child(std::move(pick));
+    }
     // The account's section joins here once accounts exist.
     box->make_child<VBoxContainer>("CloudSection");
     auto note = ui_kit::label(*this, GUEST_SAVE_NOTE, ui_kit::FONT_SMALL, ui_kit::MUTED);
@@ -191,6 +207,31 @@ void MainScreen::_show_settings() {
     version->set_auto_translate(AutoTranslate::Off);
     box->add_child(std::move(version));
     sync_guest_note();
+}
+
+void MainScreen::_show_language_list() {
+    I18nUi *language = tree()->service<I18nUi>();
+    if (!language)
+        return;
+    VBoxContainer *box = _modal("LANGUAGE");
+    box->set_meta("window_kit", true);
+    _modal_back = [this] { _show_settings(); };
+    for (const i18n::Language &choice : i18n::LANGUAGES) {
+        const std::string code(choice.code);
+        auto row = _button(
+            std::string(choice.name),
+            [this, code] {
+                play_ui_cue("click");
+                if (I18nUi *now = tree()->service<I18nUi>())
+                    now->apply(code, true);
+                // The push registration's language follows here once the social client asks for it.
+                tree()->defer(this, [this] { _show_settings(); });
+            },
+            code == language->current() ? ui_kit::GOLD : EDGE);
+        row->set_name("Language_" + code);
+        row->set_auto_translate(AutoTranslate::Off);
+        box->add_child(std::move(row));
+    }
 }
 
 // Asked again whenever the account's status moves while the window is open, and when a kept window

@@ -11,12 +11,12 @@
 #include "engine/device.h"
 #include "engine/loader.h"
 #include "engine/resources.h"
+#include "engine/text_layout.h"
 #include "engine/ui.h"
 #include "presentation/boot_loader.h"
 #include "presentation/loading_view.h"
 #include "presentation/thread_load.h"
 #include "shell/atlas_main.h"
-#include "ui/i18n.h"
 #include "ui/ui_kit.h"
 
 #include <filesystem>
@@ -58,7 +58,12 @@ Shell::~Shell() {
     ui_.reset();
     language_link_.disconnect();
     ui_kit::release_faces(app_.tree());
-    i18n::release(app_.tree());
+    if (i18n_ui_)
+        i18n_ui_->unload();
+    if (app_.tree().service<I18nUi>() == i18n_ui_.get())
+        app_.tree().set_service<I18nUi>(nullptr);
+    i18n_ui_.reset();
+    i18n_.reset();
     text_.reset();
     fonts_.reset();
 }
@@ -105,6 +110,14 @@ void Shell::open_ui() {
     text_ = std::make_unique<TextRenderer>(*fonts_);
     language_link_ = notify_tree_on_language_change(translations_, tree);
     ui_ = std::make_unique<UiContext>(tree, fonts_.get(), text_.get(), &translations_);
+    i18n_ = std::make_unique<I18n>(*files_, pack_, [](std::string_view text, std::string_view locale) {
+        return upper_case(text, locale);
+    });
+    i18n_ui_ = std::make_unique<I18nUi>(*i18n_, translations_, fonts_);
+    tree.set_service<I18nUi>(i18n_ui_.get());
+    // Parsed while the rest of the interface is made; a headless run reads it when it sets up.
+    if (!tree.platform().headless())
+        i18n_ui_->prefetch_table();
     ui_kit::FacePaths faces;
     faces.body = std::string(FontLibrary::SYSTEM_FONT_PATH);
     ui_kit::install_faces(tree, fonts_, faces);

@@ -10,6 +10,8 @@
 #include "engine/font.h"
 #include "engine/text_draw.h"
 #include "engine/translation.h"
+#include "i18n/i18n.h"
+#include "i18n/i18n_ui.h"
 #include "presentation/thread_load.h"
 #include "shell/main_screen.h"
 
@@ -85,6 +87,9 @@ private:
     std::shared_ptr<FontLibrary> fonts_;
     std::unique_ptr<TextRenderer> text_;
     TranslationService translations_;
+    // The language: the rules' tables and choice, and their screens side over the service.
+    std::unique_ptr<I18n> i18n_;
+    std::unique_ptr<I18nUi> i18n_ui_;
     Connection language_link_;
     ScopedConnection load_stepper_;
     std::unique_ptr<UiContext> ui_;

@@ -11,6 +11,7 @@
 #include "engine/utf8.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "i18n/i18n_ui.h"
 #include "presentation/battle_view.h"
 #include "presentation/boot_cover.h"
 #include "presentation/loading_band.h"
@@ -19,7 +20,6 @@
 #include "shell/proto_audio.h"
 #include "support/offer_state.h"
 #include "support/screen_probe.h"
-#include "ui/i18n.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
 #include "ui/screen_content.h"
@@ -260,7 +260,9 @@ TEST(AtlasTheme, TheFourPackagedFontsFormTheChain) {
         EXPECT_FLOAT_EQ(symbols->ascent(size), body->ascent(size)) << size;
         EXPECT_FLOAT_EQ(symbols->descent(size), body->descent(size)) << size;
     }
-    EXPECT_EQ(i18n::body(*run.screen().tree()), body);
+    I18nUi *language = run.screen().tree()->service<I18nUi>();
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language->body(), body);
     // The title leads the kit's face, which is the theme's default font.
     FontRef theme = run.screen().ui()->default_font();
     ASSERT_TRUE(theme);

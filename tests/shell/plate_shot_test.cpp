@@ -56,7 +56,11 @@ TEST(Plates, EveryButtonOfTheSettingsWindowStandsOnItsVariantsPicture) {
         GameRun run(data.str());
         create(run);
         run.screen()._show_settings();
-        run.frames(2);
+        run.frames(1);
+        // The window scrolls: the quit button sits at its end, below the fold on a short screen.
+        if (ScrollContainer *scroll = run.screen().modal_scroll())
+            scroll->ensure_control_visible(run.find<Button>("QUIT GAME"));
+        run.frames(1);
         struct Case {
             const char *button, *variant;
         } cases[] = {{"QUIT GAME", "warm"}, {"Down", "iron"}};

@@ -7,7 +7,6 @@
 #include "engine/translation.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
-#include "ui/i18n.h"
 #include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
@@ -118,20 +117,6 @@ TEST(Fitting, EachTreeTalliesTheLayoutsOfItsOwnFits) {
     fitted(two, "Go");
     EXPECT_GT(ui_kit::layouts_done(two.tree), 0);
     EXPECT_EQ(ui_kit::layouts_done(one.tree), after_one);
-}
-
-// The language setup is recorded per tree: each tree has its own font library.
-TEST(LanguageSetup, EachTreeRecordsItsOwnBodyFont) {
-    ui_test::FakeScreen one, two;
-    FontRef body = one.fonts->load("assets/fonts/Body.ttf");
-    ASSERT_TRUE(body);
-    i18n::setup(one.tree, body);
-    EXPECT_EQ(i18n::body(one.tree), body);
-    EXPECT_EQ(i18n::body_fallbacks(one.tree), body->fallbacks());
-    EXPECT_EQ(i18n::body(two.tree), nullptr);
-    EXPECT_TRUE(i18n::body_fallbacks(two.tree).empty());
-    i18n::release(one.tree);
-    EXPECT_EQ(i18n::body(one.tree), nullptr);
 }
 
 TEST(Fitting, CaptionHoldAndNumberFollowTheirWidth) {
