@@ -48,11 +48,24 @@ struct HeadlessGame {
 
 namespace headless_game {
 
+// The run's own folder under the temporary folder, removed when the run ends.
+inline const std::filesystem::path &scratch_root() {
+    struct Root {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("dravik_shell_bench_" + std::to_string(::getpid()));
+        ~Root() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Root root;
+    return root.path;
+}
+
 // An empty scratch folder of this name for the run's data.
 inline std::string scratch(const std::string &name) {
     namespace fs = std::filesystem;
-    fs::path p =
-        fs::temp_directory_path() / ("dravik_shell_bench_" + std::to_string(::getpid()) + "_" + name);
+    fs::path p = scratch_root() / name;
     fs::remove_all(p);
     fs::create_directories(p);
     return p.string();

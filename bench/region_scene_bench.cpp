@@ -40,8 +40,7 @@ public:
 // The fixture profiles with artgen's pictures under the fixture's names, in a folder of their own.
 const std::string &fixture_pack() {
     static const std::string dir = [] {
-        const fs::path root =
-            fs::temp_directory_path() / ("dravik_region_bench_" + std::to_string(::getpid()));
+        const fs::path root = headless_game::scratch_root() / "region_pack";
         fs::remove_all(root);
         const fs::path world = root / "assets/presentation/world";
         fs::create_directories(world);

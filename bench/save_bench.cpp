@@ -128,20 +128,19 @@ const char *size_label(int64_t which) {
 
 // A catalogue the late-game state fits: 2000 stages, its items, skills and talent nodes.
 FileSystem &late_game_pack() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        test_support::game_content(*r);
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        test_support::game_content(r);
         List stages;
         for (int n = 1; n <= 2000; ++n)
             stages.emplace_back(fixture::stage_row(n));
-        r->doc("data/stages.json")["stages"] = stages;
+        r.doc("data/stages.json")["stages"] = stages;
         List regions;
         for (int n = 1; n <= 100; ++n) {
             regions.emplace_back(
                 Dict{{"id", fill("region_%02d", {n})}, {"published", true}, {"name_en", "Region"}});
         }
-        r->doc("data/regions.json")["regions"] = regions;
-        List &items = r->doc("data/items.json")["items"].as_array();
+        r.doc("data/regions.json")["regions"] = regions;
+        List &items = r.doc("data/items.json")["items"].as_array();
         auto item = [](std::string id, const char *slot) {
             return Dict{{"id", id},         {"prototype", true},        {"rarity", "common"},
                         {"slot", slot},     {"sources", List{"forge"}}, {"level_min", 1},
@@ -152,7 +151,7 @@ FileSystem &late_game_pack() {
         items.emplace_back(item("item_weapon", "weapon"));
         items.emplace_back(item("item_armor", "armor"));
         items.emplace_back(item("item_talisman", "talisman"));
-        List &skills = r->doc("data/skills.json")["skills"].as_array();
+        List &skills = r.doc("data/skills.json")["skills"].as_array();
         for (int i = 1; i <= 25; ++i) {
             skills.emplace_back(Dict{{"id", fill("skill_%02d", {i})},
                                      {"prototype", true},
@@ -164,11 +163,10 @@ FileSystem &late_game_pack() {
         for (int i = 0; i < 120; ++i)
             nodes.emplace_back(
                 Dict{{"id", "node_" + std::to_string(i)}, {"prototype", true}, {"rank_max", 5}});
-        r->doc("data/skill_tree_nodes.json")["nodes"] = nodes;
-        r->write();
-        return r;
-    }();
-    return root->pack();
+        r.doc("data/skill_tree_nodes.json")["nodes"] = nodes;
+        r.write();
+    });
+    return root.pack();
 }
 
 void far_on(GameState &game) {

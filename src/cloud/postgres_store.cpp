@@ -28,6 +28,9 @@ constexpr const char *PG_KEY = "SELECT value FROM store_keys WHERE key = $1";
 constexpr const char *PG_SET_KEY =
     "INSERT INTO store_keys(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
+constexpr SqlServerStore::Statements PG_STATEMENTS{PG_GET,  PG_PUT,        PG_ERASE, PG_ROWS,
+                                                   PG_SLOT, PG_WRITE_SLOT, PG_KEY,   PG_SET_KEY};
+
 bool pg_schema_name_ok(const std::string &schema) {
     if (schema.empty() || schema.size() > 63 || (schema[0] >= '0' && schema[0] <= '9'))
         return false;
@@ -35,12 +38,6 @@ bool pg_schema_name_ok(const std::string &schema) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     return true;
-}
-
-std::string pg_print(const Value &v, bool &ok) {
-    json::Printed printed = json::print(v);
-    ok = printed.ok();
-    return std::move(printed.text);
 }
 
 // libpq reports notices ("relation already exists, skipping") on stderr unless told otherwise.
@@ -104,6 +101,8 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string &conninfo, 
     return std::unique_ptr<PostgresStore>(new PostgresStore(conn));
 }
 
+PostgresStore::PostgresStore(pg_conn *conn) : SqlServerStore(PG_STATEMENTS), conn_(conn) {}
+
 PostgresStore::~PostgresStore() {
     PQfinish(conn_);
 }
@@ -144,93 +143,18 @@ std::optional<std::string> PostgresStore::one_text(const char *sql,
     return r->text(0, 0);
 }
 
-std::optional<Dict> PostgresStore::get(std::string_view path) {
-    std::optional<std::string> body = one_text(PG_GET, {path});
-    if (!body)
-        return std::nullopt;
-    json::Parsed parsed = json::parse_object(*body);
-    if (!parsed.ok()) {
-        fail("unreadable document at " + std::string(path));
-        return std::nullopt;
-    }
-    return std::move(parsed.value.get_object());
+bool PostgresStore::run(const char *sql, std::initializer_list<std::string_view> texts) {
+    return exec(sql, texts) != nullptr;
 }
 
-bool PostgresStore::put(std::string_view path, const Dict &doc) {
-    bool ok = false;
-    const std::string body = pg_print(Value(doc), ok);
-    if (!ok) {
-        fail("document cannot be printed: " + std::string(path));
-        return false;
-    }
-    return exec(PG_PUT, {path, server_collection_of(path), body}) != nullptr;
-}
-
-bool PostgresStore::erase(std::string_view path) {
-    return exec(PG_ERASE, {path}) != nullptr;
-}
-
-std::vector<Dict> PostgresStore::rows(std::string_view collection) {
-    std::vector<Dict> out;
-    std::unique_ptr<Result> r = exec(PG_ROWS, {collection});
+bool PostgresStore::each_row(const char *sql, std::initializer_list<std::string_view> texts,
+                             const std::function<void(std::string, std::string)> &row) {
+    std::unique_ptr<Result> r = exec(sql, texts);
     if (!r)
-        return out;
-    for (int i = 0; i < r->rows(); ++i) {
-        const std::string path = r->text(i, 0);
-        json::Parsed parsed = json::parse_object(r->text(i, 1));
-        if (!parsed.ok()) {
-            fail("unreadable document at " + path);
-            continue;
-        }
-        Dict row = std::move(parsed.value.get_object());
-        row["_id"] = std::string_view(path).substr(collection.empty() ? 0 : collection.size() + 1);
-        out.push_back(std::move(row));
-    }
-    return out;
-}
-
-Dict PostgresStore::slot(std::string_view account) {
-    std::optional<std::string> body = one_text(PG_SLOT, {account});
-    if (!body)
-        return {};
-    json::Parsed parsed = json::parse_object(*body);
-    if (!parsed.ok()) {
-        fail("unreadable save slot");
-        return {};
-    }
-    return std::move(parsed.value.get_object());
-}
-
-bool PostgresStore::write_slot(std::string_view account, const Dict &doc) {
-    bool ok = false;
-    const std::string body = pg_print(Value(doc), ok);
-    if (!ok) {
-        fail("save document cannot be printed");
         return false;
-    }
-    return exec(PG_WRITE_SLOT, {account, body}) != nullptr;
-}
-
-std::optional<Value> PostgresStore::key(std::string_view name) {
-    std::optional<std::string> text = one_text(PG_KEY, {name});
-    if (!text)
-        return std::nullopt;
-    json::Parsed parsed = json::parse(*text);
-    if (!parsed.ok()) {
-        fail("unreadable store key " + std::string(name));
-        return std::nullopt;
-    }
-    return std::move(parsed.value);
-}
-
-bool PostgresStore::set_key(std::string_view name, const Value &value) {
-    bool ok = false;
-    const std::string text = pg_print(value, ok);
-    if (!ok) {
-        fail("store key cannot be printed: " + std::string(name));
-        return false;
-    }
-    return exec(PG_SET_KEY, {name, text}) != nullptr;
+    for (int i = 0; i < r->rows(); ++i)
+        row(r->text(i, 0), r->text(i, 1));
+    return true;
 }
 
 bool PostgresStore::begin() {

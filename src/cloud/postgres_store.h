@@ -5,7 +5,7 @@
 // tried again when PostgreSQL reports that a concurrent one won (SQLSTATE 40001, or a deadlock).
 // Every value reaches SQL as a bound parameter of `PQexecParams`.
 
-#include "cloud/server_store.h"
+#include "cloud/sql_server_store.h"
 
 #include <initializer_list>
 #include <memory>
@@ -15,7 +15,7 @@
 struct pg_conn;
 struct pg_result;
 
-class PostgresStore : public ServerStore {
+class PostgresStore : public SqlServerStore {
 public:
     // Connects with the connection text `conninfo` ("" takes libpq's PG* environment; the password
     // comes from there or the password file and is never logged) and makes the tables when missing,
@@ -26,26 +26,22 @@ public:
     ~PostgresStore() override;
 
     std::string engine_name() const override { return "postgres"; }
-    std::optional<Dict> get(std::string_view path) override;
-    bool put(std::string_view path, const Dict &doc) override;
-    bool erase(std::string_view path) override;
-    std::vector<Dict> rows(std::string_view collection) override;
-    Dict slot(std::string_view account) override;
-    std::optional<Value> key(std::string_view name) override;
-    bool set_key(std::string_view name, const Value &value) override;
 
 protected:
     bool begin() override;
     bool commit() override;
     void rollback() override;
-    bool write_slot(std::string_view account, const Dict &doc) override;
+    bool run(const char *sql, std::initializer_list<std::string_view> texts) override;
+    std::optional<std::string> one_text(const char *sql,
+                                        std::initializer_list<std::string_view> texts) override;
+    bool each_row(const char *sql, std::initializer_list<std::string_view> texts,
+                  const std::function<void(std::string, std::string)> &row) override;
 
 private:
-    explicit PostgresStore(pg_conn *conn) : conn_(conn) {}
+    explicit PostgresStore(pg_conn *conn);
     struct Result;
     // Runs `sql` with `texts` bound as $1, $2, ...; null after a failure, which is recorded.
     std::unique_ptr<Result> exec(const char *sql, std::initializer_list<std::string_view> texts);
-    std::optional<std::string> one_text(const char *sql, std::initializer_list<std::string_view> texts);
 
     pg_conn *conn_;
 };

@@ -27,14 +27,11 @@ constexpr const char *LITE_KEY = "SELECT value FROM store_keys WHERE key = ?1";
 constexpr const char *LITE_SET_KEY =
     "INSERT INTO store_keys(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
+constexpr SqlServerStore::Statements LITE_STATEMENTS{LITE_GET,  LITE_PUT,        LITE_ERASE, LITE_ROWS,
+                                                     LITE_SLOT, LITE_WRITE_SLOT, LITE_KEY,   LITE_SET_KEY};
+
 // How long a statement waits for another connection's write lock.
 constexpr int LITE_BUSY_MS = 10000;
-
-std::string sqlite_body_of(const Value &v, bool &ok) {
-    json::Printed printed = json::print(v);
-    ok = printed.ok();
-    return std::move(printed.text);
-}
 
 std::string sqlite_column(sqlite3_stmt *stmt, int column) {
     const unsigned char *text = sqlite3_column_text(stmt, column);
@@ -67,6 +64,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string &file, std::str
     }
     return std::unique_ptr<SqliteStore>(new SqliteStore(db));
 }
+
+SqliteStore::SqliteStore(sqlite3 *db) : SqlServerStore(LITE_STATEMENTS), db_(db) {}
 
 SqliteStore::~SqliteStore() {
     for (auto &[sql, stmt] : statements_)
@@ -129,97 +128,18 @@ std::optional<std::string> SqliteStore::one_text(const char *sql,
     return out;
 }
 
-std::optional<Dict> SqliteStore::get(std::string_view path) {
-    std::optional<std::string> body = one_text(LITE_GET, {path});
-    if (!body)
-        return std::nullopt;
-    json::Parsed parsed = json::parse_object(*body);
-    if (!parsed.ok()) {
-        fail("unreadable document at " + std::string(path));
-        return std::nullopt;
-    }
-    return std::move(parsed.value.get_object());
-}
-
-bool SqliteStore::put(std::string_view path, const Dict &doc) {
-    bool ok = false;
-    const std::string body = sqlite_body_of(Value(doc), ok);
-    if (!ok) {
-        fail("document cannot be printed: " + std::string(path));
-        return false;
-    }
-    return run(LITE_PUT, {path, server_collection_of(path), body});
-}
-
-bool SqliteStore::erase(std::string_view path) {
-    return run(LITE_ERASE, {path});
-}
-
-std::vector<Dict> SqliteStore::rows(std::string_view collection) {
-    std::vector<Dict> out;
-    sqlite3_stmt *stmt = statement(LITE_ROWS, {collection});
+bool SqliteStore::each_row(const char *sql, std::initializer_list<std::string_view> texts,
+                           const std::function<void(std::string, std::string)> &row) {
+    sqlite3_stmt *stmt = statement(sql, texts);
     if (!stmt)
-        return out;
+        return false;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const std::string path = sqlite_column(stmt, 0);
-        json::Parsed parsed = json::parse_object(sqlite_column(stmt, 1));
-        if (!parsed.ok()) {
-            fail("unreadable document at " + path);
-            continue;
-        }
-        Dict row = std::move(parsed.value.get_object());
-        row["_id"] = std::string_view(path).substr(collection.empty() ? 0 : collection.size() + 1);
-        out.push_back(std::move(row));
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(sqlite_column(stmt, 0), sqlite_column(stmt, 1));
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
-        sqlite_failed("read");
-    return out;
-}
-
-Dict SqliteStore::slot(std::string_view account) {
-    std::optional<std::string> body = one_text(LITE_SLOT, {account});
-    if (!body)
-        return {};
-    json::Parsed parsed = json::parse_object(*body);
-    if (!parsed.ok()) {
-        fail("unreadable save slot");
-        return {};
-    }
-    return std::move(parsed.value.get_object());
-}
-
-bool SqliteStore::write_slot(std::string_view account, const Dict &doc) {
-    bool ok = false;
-    const std::string body = sqlite_body_of(Value(doc), ok);
-    if (!ok) {
-        fail("save document cannot be printed");
-        return false;
-    }
-    return run(LITE_WRITE_SLOT, {account, body});
-}
-
-std::optional<Value> SqliteStore::key(std::string_view name) {
-    std::optional<std::string> text = one_text(LITE_KEY, {name});
-    if (!text)
-        return std::nullopt;
-    json::Parsed parsed = json::parse(*text);
-    if (!parsed.ok()) {
-        fail("unreadable store key " + std::string(name));
-        return std::nullopt;
-    }
-    return std::move(parsed.value);
-}
-
-bool SqliteStore::set_key(std::string_view name, const Value &value) {
-    bool ok = false;
-    const std::string text = sqlite_body_of(value, ok);
-    if (!ok) {
-        fail("store key cannot be printed: " + std::string(name));
-        return false;
-    }
-    return run(LITE_SET_KEY, {name, text});
+        return sqlite_failed("read");
+    return true;
 }
 
 bool SqliteStore::begin() {

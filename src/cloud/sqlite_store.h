@@ -4,7 +4,7 @@
 // the main thread; WAL mode; a transaction is `BEGIN IMMEDIATE`, so it holds the write lock from its
 // first read. Every value reaches SQL as a bound parameter.
 
-#include "cloud/server_store.h"
+#include "cloud/sql_server_store.h"
 
 #include <map>
 #include <memory>
@@ -13,7 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-class SqliteStore : public ServerStore {
+class SqliteStore : public SqlServerStore {
 public:
     static constexpr const char *STORE_FILE = "emulated_server.sqlite3";
 
@@ -23,28 +23,21 @@ public:
     ~SqliteStore() override;
 
     std::string engine_name() const override { return "sqlite"; }
-    std::optional<Dict> get(std::string_view path) override;
-    bool put(std::string_view path, const Dict &doc) override;
-    bool erase(std::string_view path) override;
-    std::vector<Dict> rows(std::string_view collection) override;
-    Dict slot(std::string_view account) override;
-    std::optional<Value> key(std::string_view name) override;
-    bool set_key(std::string_view name, const Value &value) override;
 
 protected:
     bool begin() override;
     bool commit() override;
     void rollback() override;
-    bool write_slot(std::string_view account, const Dict &doc) override;
+    bool run(const char *sql, std::initializer_list<std::string_view> texts) override;
+    std::optional<std::string> one_text(const char *sql,
+                                        std::initializer_list<std::string_view> texts) override;
+    bool each_row(const char *sql, std::initializer_list<std::string_view> texts,
+                  const std::function<void(std::string, std::string)> &row) override;
 
 private:
-    explicit SqliteStore(sqlite3 *db) : db_(db) {}
+    explicit SqliteStore(sqlite3 *db);
     // The statement of `sql`, prepared once, reset and with `texts` bound as ?1, ?2, ...
     sqlite3_stmt *statement(const char *sql, std::initializer_list<std::string_view> texts);
-    // Runs a statement that returns no rows.
-    bool run(const char *sql, std::initializer_list<std::string_view> texts);
-    // The first column of the one row a statement returns; nullopt for no row or a failure.
-    std::optional<std::string> one_text(const char *sql, std::initializer_list<std::string_view> texts);
     bool sqlite_failed(const char *what);
 
     sqlite3 *db_;

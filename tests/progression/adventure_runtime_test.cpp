@@ -28,14 +28,12 @@ namespace ar = adventure_runtime;
 // The test catalogue (twenty stages, the adventure's fixed documents) with the shipped hero balance,
 // so the hero can fight its battles.
 fixture::Root &oath_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        r->files["data/balance.json"] = shipped_document("data/balance.json");
-        r->write();
-        return r;
-    }();
-    return *root;
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        r.files["data/balance.json"] = shipped_document("data/balance.json");
+        r.write();
+    });
+    return root;
 }
 
 std::string oath_canonical(const GameState &game) {

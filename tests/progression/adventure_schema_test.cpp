@@ -17,13 +17,11 @@
 namespace {
 
 const ContentDB &record_db() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        fixture::minimal_content(*r);
-        r->write();
-        return r;
-    }();
-    static ContentDB db(root->pack());
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        fixture::minimal_content(r);
+        r.write();
+    });
+    static ContentDB db(root.pack());
     return db;
 }
 

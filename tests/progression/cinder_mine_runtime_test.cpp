@@ -32,14 +32,12 @@ using Death = CinderMineTrial::Death;
 // The test catalogue (its twelve mine areas: area n pays 10n gold, 3n xp and n cubes a kill, a 5.5 %
 // stone chance; every fifth is a boss area) with the shipped hero balance.
 fixture::Root &mine_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        r->files["data/balance.json"] = shipped_document("data/balance.json");
-        r->write();
-        return r;
-    }();
-    return *root;
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        r.files["data/balance.json"] = shipped_document("data/balance.json");
+        r.write();
+    });
+    return root;
 }
 
 std::string mine_canonical(const GameState &game) {

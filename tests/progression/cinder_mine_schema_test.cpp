@@ -22,13 +22,11 @@ namespace cm = cinder_mine_schema;
 
 // Twelve areas as the test content writes them: area n pays n-fold, areas 5 and 10 are boss areas.
 const ContentDB &mine_db() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        fixture::minimal_content(*r);
-        r->write();
-        return r;
-    }();
-    static ContentDB db(root->pack());
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        fixture::minimal_content(r);
+        r.write();
+    });
+    static ContentDB db(root.pack());
     return db;
 }
 

@@ -28,21 +28,19 @@ constexpr double STEP = 1.0 / 30.0;
 // The test catalogue with three foes on stage 5, which the content repeats through its waves, so the
 // roster has something to turn.
 fixture::Root &mine_trial_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        r->files["data/balance.json"] = shipped_document("data/balance.json");
-        List &enemies = r->doc("data/enemies.json")["enemies"].as_array();
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        r.files["data/balance.json"] = shipped_document("data/balance.json");
+        List &enemies = r.doc("data/enemies.json")["enemies"].as_array();
         for (const char *id : {"enemy_b", "enemy_c"})
             enemies.emplace_back(Dict{{"id", id}, {"prototype", true}, {"name_en", id}, {"role", "normal"}});
-        Dict &stage5 = r->doc("data/stages.json")["stages"].as_array()[4].as_object();
+        Dict &stage5 = r.doc("data/stages.json")["stages"].as_array()[4].as_object();
         auto spawn = [](const char *id) { return Dict{{"enemy_id", id}, {"count", 1}}; };
         stage5["waves"] =
             List{Dict{{"wave", 1}, {"spawns", List{spawn("enemy_a"), spawn("enemy_b"), spawn("enemy_c")}}}};
-        r->write();
-        return r;
-    }();
-    return *root;
+        r.write();
+    });
+    return root;
 }
 
 // Fixture areas: a boss area whose waves are 8 foes strong, a plain one of 4, and a row saved before

@@ -28,14 +28,12 @@ constexpr double STEP = 1.0 / 30.0;
 // The test catalogue (twenty stages; its mine area n has a `box_cube` of 5n) with the shipped hero
 // balance, so the hero has health and strikes.
 fixture::Root &vault_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        r->files["data/balance.json"] = shipped_document("data/balance.json");
-        r->write();
-        return r;
-    }();
-    return *root;
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        r.files["data/balance.json"] = shipped_document("data/balance.json");
+        r.write();
+    });
+    return root;
 }
 
 std::string vault_canonical(const GameState &game) {

@@ -32,14 +32,12 @@ constexpr int64_t BOSS_STAGE = 10;
 
 // The test catalogue with the shipped hero balance, so the hero has health and strikes.
 fixture::Root &trial_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        r->files["data/balance.json"] = shipped_document("data/balance.json");
-        r->write();
-        return r;
-    }();
-    return *root;
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        r.files["data/balance.json"] = shipped_document("data/balance.json");
+        r.write();
+    });
+    return root;
 }
 
 // Every file of a folder and its bytes.

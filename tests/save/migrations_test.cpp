@@ -16,10 +16,9 @@ namespace {
 // The test catalogue with refinement grounds thresholds, a stage curve and milestone rewards every
 // 40 stages.
 fixture::Root &migration_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        r->doc("data/progression/skill_mods_v1.json") = Dict{
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        r.doc("data/progression/skill_mods_v1.json") = Dict{
             {"stones", Dict{}}, {"refine", Dict{}}, {"grounds", Dict{{"slot_proficiency", List{0, 5, 50}}}}};
         Dict curve;
         for (const char *column : {"hp", "boss_hp", "boss_atk", "gold", "exp"}) {
@@ -28,17 +27,16 @@ fixture::Root &migration_root() {
                 values.emplace_back(100.0 * std::pow(1.5, n - 1));
             curve[column] = values;
         }
-        r->doc("data/progression/catalogue_stage_curve_v1.json") = curve;
-        r->doc("data/progression/stage_cycles_v1.json") =
+        r.doc("data/progression/catalogue_stage_curve_v1.json") = curve;
+        r.doc("data/progression/stage_cycles_v1.json") =
             Dict{{"enabled", true},
                  {"milestones",
                   Dict{{"tier_end", Dict{{"every", 40},
                                          {"title", "Tier cleared"},
                                          {"rewards", List{Dict{{"type", "diamond"}, {"amount", 300}}}}}}}}};
-        r->write();
-        return r;
-    }();
-    return *root;
+        r.write();
+    });
+    return root;
 }
 
 const ContentDB &db() {

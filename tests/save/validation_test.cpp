@@ -20,10 +20,9 @@ namespace {
 // The test catalogue plus what the core rules look up: an active and a passive skill with their rank
 // limits, a talent node, a talisman and an offline cap.
 fixture::Root &rules_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        List &skills = r->doc("data/skills.json")["skills"].as_array();
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) {
+        game_content(r);
+        List &skills = r.doc("data/skills.json")["skills"].as_array();
         skills.emplace_back(Dict{{"id", "skill_01"},
                                  {"prototype", true},
                                  {"kind", "active"},
@@ -31,9 +30,9 @@ fixture::Root &rules_root() {
                                  {"catalogue_element", "fire"}});
         skills.emplace_back(Dict{
             {"id", "skill_02"}, {"prototype", true}, {"kind", "passive"}, {"catalogue_element", "water"}});
-        r->doc("data/skill_tree_nodes.json")["nodes"] =
+        r.doc("data/skill_tree_nodes.json")["nodes"] =
             List{Dict{{"id", "node_a"}, {"prototype", true}, {"rank_max", 3}}};
-        List &items = r->doc("data/items.json")["items"].as_array();
+        List &items = r.doc("data/items.json")["items"].as_array();
         items.emplace_back(Dict{{"id", "item_t"},
                                 {"prototype", true},
                                 {"rarity", "common"},
@@ -41,11 +40,10 @@ fixture::Root &rules_root() {
                                 {"sources", List{"forge"}},
                                 {"level_min", 1},
                                 {"level_max", 10}});
-        r->doc("data/balance.json")["offline"] = Dict{{"cap_seconds", 3600}};
-        r->write();
-        return r;
-    }();
-    return *root;
+        r.doc("data/balance.json")["offline"] = Dict{{"cap_seconds", 3600}};
+        r.write();
+    });
+    return root;
 }
 
 Dict item(const char *uid, const char *id = "item_001") {

@@ -32,6 +32,15 @@ private:
     std::unique_ptr<PackFileSystem> pack_;
 };
 
+// A root filled by `fill` on first use and kept for the whole run; its folder goes when the run ends
+// (each call site's lambda has its own type, so each gets its own root).
+template <typename Fill> Root &kept_root(Fill fill) {
+    static Root root;
+    static const bool filled = (fill(root), true);
+    (void)filled;
+    return root;
+}
+
 // The four-element rules used by most tests: fire > wind > earth > water > fire, 1.3 / 0.7 / 1.0.
 Dict element_rules();
 

@@ -130,12 +130,8 @@ inline int64_t generation_of(FileSystem &files, std::string_view path) {
 // The test catalogue (game_content) in one packaged root for the whole test program: the default
 // content of a GameFixture, so the saved-state check has classes, items and stages to judge by.
 inline fixture::Root &test_root() {
-    static fixture::Root *root = [] {
-        auto *r = new fixture::Root;
-        game_content(*r);
-        return r;
-    }();
-    return *root;
+    static fixture::Root &root = fixture::kept_root([](fixture::Root &r) { game_content(r); });
+    return root;
 }
 
 // A saved state of a new character that passes the saved-state check over the test catalogue: the
