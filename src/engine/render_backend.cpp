@@ -433,22 +433,7 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
         apply_clip(call.clip);
         if (!copy)
             return false;
-        // What is not drawn this frame goes first to make room.
-        for (auto it = scaled_ages_.end();
-             scaled_bytes_ + bytes > scaled_budget_ && it != scaled_ages_.begin();) {
-            --it;
-            auto entry = scaled_.find(*it);
-            if (entry == scaled_.end() || entry->second.used == frame_number_)
-                continue;
-            scaled_bytes_ -= entry->second.bytes;
-            SDL_DestroyTexture(entry->second.texture);
-            scaled_.erase(entry);
-            it = scaled_ages_.erase(it);
-        }
-        scaled_ages_.push_front(key);
-        found = scaled_.emplace(key, ScaledCopy{copy, bytes, frame_number_, scaled_ages_.begin()}).first;
-        scaled_bytes_ += bytes;
-        ++scaled_made_;
+        found = keep_scaled(key, copy, bytes);
     } else {
         scaled_ages_.splice(scaled_ages_.begin(), scaled_ages_, found->second.age);
     }
@@ -464,6 +449,114 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     SDL_SetTextureAlphaMod(copy.texture, a);
     SDL_RenderCopy(renderer_, copy.texture, nullptr, &dest);
     return true;
+}
+
+SdlRenderBackend::ScaledMap::iterator SdlRenderBackend::keep_scaled(const ScaledKey &key, SDL_Texture *copy,
+                                                                    size_t bytes) {
+    // What is not drawn this frame goes first to make room.
+    for (auto it = scaled_ages_.end();
+         scaled_bytes_ + bytes > scaled_budget_ && it != scaled_ages_.begin();) {
+        --it;
+        auto entry = scaled_.find(*it);
+        if (entry == scaled_.end() || entry->second.used == frame_number_)
+            continue;
+        scaled_bytes_ -= entry->second.bytes;
+        SDL_DestroyTexture(entry->second.texture);
+        scaled_.erase(entry);
+        it = scaled_ages_.erase(it);
+    }
+    scaled_ages_.push_front(key);
+    auto found = scaled_.emplace(key, ScaledCopy{copy, bytes, frame_number_, scaled_ages_.begin(), {}}).first;
+    scaled_bytes_ += bytes;
+    ++scaled_made_;
+    return found;
+}
+
+bool SdlRenderBackend::add_turned_copy(const DrawCall &call) {
+    if (!software_ || !pictures_ || !call.texture || call.blend != BlendMode::Additive || !frame_writable() ||
+        call.vertices.size() != 4 || call.indices.size() != 6)
+        return false;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f)
+        return false;
+    const std::span<const Vertex> v = call.vertices;
+    float l = v[0].pos.x, r = l, t = v[0].pos.y, b = t;
+    for (const Vertex &p : v) {
+        if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || std::fabs(p.pos.x) > 1e5f ||
+            std::fabs(p.pos.y) > 1e5f || !std::isfinite(p.uv.x) || !std::isfinite(p.uv.y) ||
+            p.color != v[0].color)
+            return false;
+        l = std::min(l, p.pos.x), r = std::max(r, p.pos.x);
+        t = std::min(t, p.pos.y), b = std::max(b, p.pos.y);
+    }
+    for (int i : call.indices)
+        if (i < 0 || i > 3)
+            return false;
+    const int ox = int(std::floor(l)), oy = int(std::floor(t));
+    const int w = int(std::ceil(r)) - ox, h = int(std::ceil(b)) - oy;
+    if (w <= 0 || h <= 0 || int64_t(w) * h < SCALED_MIN_PIXELS)
+        return false;
+    // The copy and its pixels read back.
+    const size_t bytes = size_t(w) * size_t(h) * 8;
+    if (bytes > scaled_budget_)
+        return false;
+    const Vec2i screen = size();
+    if (ox >= screen.x || oy >= screen.y || ox + w <= 0 || oy + h <= 0)
+        return true;
+    ScaledKey key{call.texture->id(), 0, 0, 0, 0, w, h, call.filter == Filter::Nearest ? 0 : 1};
+    for (size_t i = 0; i < 4; ++i) {
+        key.turned[i * 4] = int32_t(std::lround((v[i].pos.x - float(ox)) * 64));
+        key.turned[i * 4 + 1] = int32_t(std::lround((v[i].pos.y - float(oy)) * 64));
+        key.turned[i * 4 + 2] = int32_t(std::lround(double(v[i].uv.x) * 1e6));
+        key.turned[i * 4 + 3] = int32_t(std::lround(double(v[i].uv.y) * 1e6));
+    }
+    for (size_t i = 0; i < 6; ++i)
+        key.turned[16 + i] = int32_t(call.indices[i]) + 1;
+    auto found = scaled_.find(key);
+    if (found == scaled_.end()) {
+        SDL_Texture *from = gpu(*call.texture, call.filter);
+        if (!from)
+            return false;
+        SDL_Texture *copy =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!copy)
+            return false;
+        // The quad drawn once as it is, over transparency, at its place within the copy.
+        std::array<SDL_Vertex, 4> corners;
+        for (size_t i = 0; i < 4; ++i)
+            corners[i] = SDL_Vertex{{v[i].pos.x - float(ox), v[i].pos.y - float(oy)},
+                                    {255, 255, 255, 255},
+                                    {v[i].uv.x, v[i].uv.y}};
+        SDL_Texture *target = SDL_GetRenderTarget(renderer_);
+        bool drawn = SDL_SetRenderTarget(renderer_, copy) == 0;
+        if (drawn) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(from, 255, 255, 255);
+            SDL_SetTextureAlphaMod(from, 255);
+            drawn = SDL_RenderGeometry(renderer_, from, corners.data(), 4, call.indices.data(), 6) == 0;
+        }
+        SDL_SetRenderTarget(renderer_, target);
+        // A change of target drops the clip.
+        clip_set_ = true;
+        clip_ = Rect2i{-1, -1, -1, -1};
+        apply_clip(call.clip);
+        if (!drawn) {
+            SDL_DestroyTexture(copy);
+            return false;
+        }
+        found = keep_scaled(key, copy, size_t(w) * size_t(h) * 4);
+    } else {
+        scaled_ages_.splice(scaled_ages_.begin(), scaled_ages_, found->second.age);
+    }
+    ScaledCopy &copy = found->second;
+    copy.used = frame_number_;
+    const Color &c = v[0].color;
+    return add_into_frame(copy, SDL_Rect{ox, oy, w, h}, call.clip, Color::to_byte(c.r), Color::to_byte(c.g),
+                          Color::to_byte(c.b), Color::to_byte(c.a));
 }
 
 // Where SDL's linear stretch samples a run of pixels along one side: the texels' centres spread
@@ -690,24 +783,31 @@ bool SdlRenderBackend::add_into_frame(ScaledCopy &copy, const SDL_Rect &dest,
     if (!SDL_IntersectRect(&dest, &area, &shown))
         return true;
     // SDL's sum: the texel's colour and alpha scaled by the tint, the colour by that alpha, added
-    // and held at white; the frame's alpha stays.
+    // and held at white; the frame's alpha stays. Two pixels at a time, in the bytes' order.
+    const Lanes tint{b, g, r, a, b, g, r, a};
+    const Lanes alpha_lanes{0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
     auto *base = static_cast<uint8_t *>(surface_->pixels);
     for (int y = shown.y; y < shown.y + shown.h; ++y) {
         auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(surface_->pitch));
-        const uint32_t *from = copy.pixels.data() + size_t(y - dest.y) * size_t(dest.w);
-        for (int x = shown.x; x < shown.x + shown.w; ++x) {
-            const uint32_t s = from[x - dest.x];
-            const uint32_t sa = (s >> 24) * a / 255;
-            if (sa == 0)
+        const uint32_t *from = copy.pixels.data() + size_t(y - dest.y) * size_t(dest.w) - dest.x;
+        const int end = shown.x + shown.w;
+        for (int x = shown.x; x < end; x += 2) {
+            const bool pair = x + 1 < end;
+            const uint32_t s0 = from[x], s1 = pair ? from[x + 1] : 0;
+            if (((s0 | s1) >> 24) == 0)
                 continue;
-            uint32_t sr = (s >> 16 & 255) * r / 255, sg = (s >> 8 & 255) * g / 255, sb = (s & 255) * b / 255;
-            if (sa < 255)
-                sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-            const uint32_t d = row[x];
-            const uint32_t dr = std::min<uint32_t>(255, (d >> 16 & 255) + sr);
-            const uint32_t dg = std::min<uint32_t>(255, (d >> 8 & 255) + sg);
-            const uint32_t db = std::min<uint32_t>(255, (d & 255) + sb);
-            row[x] = (d & 0xff000000u) | dr << 16 | dg << 8 | db;
+            Lanes s = div255(widen_pair(s0, s1) * tint);
+            const Lanes sa = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+            s = div255(s * sa);
+            const Lanes d = widen_pair(row[x], pair ? row[x + 1] : 0);
+            // A sum of two bytes passes 255 exactly when its ninth bit is set.
+            Lanes sum = s + d;
+            sum = (sum | (Lanes{} - (sum >> 8))) & 255;
+            sum = (sum & ~alpha_lanes) | (d & alpha_lanes);
+            const uint64_t both = narrow_pair(sum);
+            row[x] = uint32_t(both);
+            if (pair)
+                row[x + 1] = uint32_t(both >> 32);
         }
     }
     return true;
@@ -1142,7 +1242,8 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     const bool modulated = call.texture && call.blend == BlendMode::Normal &&
                            (Color::to_byte(tint.r) != 255 || Color::to_byte(tint.g) != 255 ||
                             Color::to_byte(tint.b) != 255 || Color::to_byte(tint.a) != 255);
-    if ((modulated && blend_stretched(call)) || draw_scaled_copy(call) || blend_stretched(call))
+    if ((modulated && blend_stretched(call)) || draw_scaled_copy(call) || blend_stretched(call) ||
+        add_turned_copy(call))
         return;
     SDL_Texture *tex = nullptr;
     if (call.texture) {

@@ -243,6 +243,9 @@ private:
     // pass as SDL's stretch to a scratch picture and its blit of that would; false when the call is
     // not an upright quad of one colour over that frame.
     bool blend_stretched(const DrawCall &call);
+    // A turned textured quad added over the offscreen frame from a copy of it drawn once (each
+    // sheet cell its own); false when the call is no such quad or is not worth a copy.
+    bool add_turned_copy(const DrawCall &call);
     // Where a stretch samples one pixel's column or row: its first texel and the share of the next,
     // in 128ths.
     struct Tap {
@@ -255,11 +258,14 @@ private:
     void drop_scaled();
 
     // Stretched copies by texture, source texels and size on screen.
+    // A turned copy keeps its quad's corners instead of a source rectangle: positions from the
+    // copy's corner in 64ths of a pixel and texture shares in millionths, and the triangles' order.
     struct ScaledKey {
         uint64_t texture = 0;
         int x = 0, y = 0, w = 0, h = 0;
         int width = 0, height = 0;
         int filter = 0;
+        std::array<int32_t, 22> turned{};
         bool operator==(const ScaledKey &) const = default;
     };
     struct ScaledKeyHash {
@@ -267,6 +273,8 @@ private:
             size_t h = std::hash<uint64_t>()(k.texture);
             for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.filter})
                 h = h * 1000003u ^ std::hash<int>()(v);
+            for (int32_t v : k.turned)
+                h = h * 1000003u ^ std::hash<int32_t>()(v);
             return h;
         }
     };
@@ -284,7 +292,10 @@ private:
     bool frame_writable() const;
     bool add_into_frame(ScaledCopy &copy, const SDL_Rect &dest, const std::optional<Rect2i> &clip, uint8_t r,
                         uint8_t g, uint8_t b, uint8_t a);
-    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    using ScaledMap = std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash>;
+    ScaledMap scaled_;
+    // Keeps a new copy under `key`, making room among those not drawn this frame.
+    ScaledMap::iterator keep_scaled(const ScaledKey &key, SDL_Texture *copy, size_t bytes);
     // The size each blended picture's texels (a key without a size) were last drawn at, and when.
     struct LastSize {
         uint64_t frame = 0;

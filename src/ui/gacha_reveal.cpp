@@ -163,6 +163,21 @@ void GachaReveal::configure(const std::vector<Row> &rows, bool reduced) {
     _queue_layout();
 }
 
+void apply_result_density(Control &surface) {
+    std::vector<Control *> found;
+    auto walk = [&found](auto &self, Node &node) -> void {
+        for (Node *child : node.children()) {
+            if (auto *c = dynamic_cast<Control *>(child);
+                c && (dynamic_cast<Button *>(c) || c->name() == "ModalTitle"))
+                found.push_back(c);
+            self(self, *child);
+        }
+    };
+    walk(walk, surface);
+    for (Control *c : found)
+        skills_density_layout::apply_control(*c);
+}
+
 void GachaReveal::on_resized() {
     _queue_layout();
 }

@@ -37,6 +37,10 @@ struct Row {
     std::string texture;
 };
 
+// Puts the density adapter on every button under `surface` and on its "ModalTitle", for the window
+// that holds a grid.
+void apply_result_density(Control &surface);
+
 // When cell i starts and how long it takes to come in.
 double cell_start(int index, bool low_fx);
 double cell_duration(std::string_view rarity, bool low_fx);

@@ -51,11 +51,13 @@ Color SkillIcon::rarity_color(std::string_view rarity) {
 
 std::string SkillIcon::icon_path(const ContentDB *db, ResourceCache *files, std::string_view id) {
     // The catalogue runtime names this too; until it does, the row's field is read here.
-    if (const Dict *row = skill_row(db, id)) {
-        const std::string own = json::text(*row, "icon");
-        if (!own.empty() && files && files->exists(own))
-            return own;
-    }
+    if (const Dict *row = skill_row(db, id))
+        // A row may name its icon as the skills table does (`icon_path`) or as the catalogue does.
+        for (const char *field : {"icon_path", "icon"}) {
+            const std::string own = json::text(*row, field);
+            if (!own.empty() && files && files->exists(own))
+                return own;
+        }
     return "assets/presentation/icons/" + std::string(id) + ".png";
 }
 

@@ -7,6 +7,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "ui/button_skin_v2.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/skills_density_layout.h"
@@ -259,6 +260,8 @@ void actions(ScreenHost &host, BoxContainer &box, const std::vector<Quote> &quot
     auto *keeper = grid->make_child<QuoteLayoutKeeper>("QuotedColumns", columns);
     grid->resized.connect([keeper] { keeper->ask(); });
     keeper->run_now();
+    // Without the skin the buttons take the toolkit's compact plates; skinned ones keep theirs.
+    relic_menu_controls::apply(NodeRef(grid));
 }
 
 } // namespace summon_quote_controls

@@ -6,12 +6,15 @@
 #include "cloud/play_review.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
+#include "engine/text_layout.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "progression/skill_rarity.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
+#include "ui/settings_control_style.h"
+#include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
 #include "ui/ui_kit.h"
 
@@ -24,6 +27,28 @@ namespace ss = summon_schedule;
 namespace summon_reveal {
 
 namespace {
+
+// The name's size: from w × 0.026 (at least 13) down to 9, first while its widest word overruns the
+// box, then while the wrapped name is taller than the box and one line spacing.
+int reveal_name_size(const Label &name, float box_w, float box_h, float w) {
+    int size = std::max(13, int(std::lround(w * 0.026f)));
+    const FontRef font = name.theme_font("font");
+    if (!font)
+        return size;
+    const std::string text = name.displayed_text();
+    while (size > 9 && widest_word(*font, text, size) > box_w - 2)
+        --size;
+    TextLayoutOptions options;
+    options.width = box_w;
+    options.wrap = TextWrap::Word;
+    options.line_spacing = float(name.theme_constant("line_spacing", 0));
+    for (; size > 9; --size) {
+        options.size = size;
+        if (layout_text(*font, text, options).height <= box_h + options.line_spacing)
+            break;
+    }
+    return size;
+}
 
 constexpr Color REVEAL_GHOST = Color::bytes(0xd8, 0xd8, 0xd8);
 constexpr float REVEAL_CAPTION_SIZE = 16;
@@ -254,12 +279,14 @@ void SummonReveal::_build_buttons() {
         auto_ = make(this, "RevealAuto", "", [this] { _toggle_auto(); });
         auto *row = reveal_quiet(auto_->make_child<HBoxContainer>("AutoRow"));
         row->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        auto *box = reveal_quiet(row->make_child<Panel>("AutoBox"));
-        box->set_custom_minimum_size({32, 32});
+        auto *box = reveal_quiet(row->make_child<TextureRect>("AutoBox"));
+        box->set_custom_minimum_size(
+            {float(settings_control_style::CHECKBOX_SIDE), float(settings_control_style::CHECKBOX_SIDE)});
+        box->set_stretch_mode(StretchMode::Keep);
         box->set_v_size_flags({Place::Center, false});
         auto_box_ = box;
         auto *caption = reveal_quiet(row->add(std::make_unique<Label>("AutoCaption", "Auto repeat")));
-        caption->set_font_color(ui_kit::BONE);
+        caption->set_font_color(settings_control_style::TEXT);
         caption->set_v_size_flags({Place::Center, false});
         _toggle_auto();
         _toggle_auto();
@@ -298,6 +325,7 @@ void SummonReveal::_layout() {
     in.named = options_.named;
     in.wallet = wallet_ != nullptr;
     in.repeats = int(repeat_buttons_.size());
+    in.header_top = _header_top();
     layout_ = ss::layout(in);
     const float w = in.size.x, h = in.size.y;
     top_dim_->set_position({0, 0});
@@ -328,14 +356,15 @@ void SummonReveal::_layout() {
             // The name box hangs under the card, as wide as nearly a column.
             const float box_w = 0.98f * layout_.pitch_x;
             card->name->set_position({(s - box_w) / 2, s + 4});
-            card->name->set_size({box_w, std::max(1.0f, layout_.pitch_y - s - 6)});
-            card->name->set_font_size(std::max(9, std::max(13, int(std::lround(w * 0.026f)))));
+            const float box_h = std::max(1.0f, layout_.pitch_y - s - 6);
+            card->name->set_size({box_w, box_h});
+            card->name->set_font_size(reveal_name_size(*card->name, box_w, box_h, w));
         } else {
             card->rarity->set_position({4, 1});
             card->rarity->set_size({s - 6, float(fs + 4)});
             int size = fs;
             if (FontRef font = card->rarity->theme_font("font"))
-                while (size > 9 && font->string_width(card->rarity->text(), size) + 8 > s - 8)
+                while (size > 9 && font->string_width(card->rarity->displayed_text(), size) + 8 > s - 8)
                     --size;
             card->rarity->set_font_size(size);
             card->art->set_position({s * 0.12f, float(fs + 5)});
@@ -389,6 +418,27 @@ void SummonReveal::_layout() {
         wallet_->set_position({w - 240, 92});
         wallet_->set_size({220, 48});
     }
+}
+
+std::string skill_icon_path(const ContentDB *db, ResourceCache *files, std::string_view id) {
+    return SkillIcon::icon_path(db, files, id);
+}
+
+float SummonReveal::_header_top() const {
+    Tree *t = tree();
+    if (!t)
+        return -1;
+    // The shell's header goes by either name.
+    for (std::string_view name : {"CompactPlayerHeader", "PlayerTopBar"})
+        for (Node *node : t->root().find_all(name)) {
+            auto *header = dynamic_cast<Control *>(node);
+            if (!header || is_ancestor_of(header) || !header->is_visible_in_tree() || header->size().y <= 0)
+                continue;
+            return (global_transform().inverse() * header->global_transform())
+                .apply_rect(Rect2(Vec2(), header->size()))
+                .top();
+        }
+    return -1;
 }
 
 void SummonReveal::process(double dt) {
@@ -521,10 +571,8 @@ void SummonReveal::_repeat(int count) {
 
 void SummonReveal::_toggle_auto() {
     shared_->auto_on = !shared_->auto_on;
-    if (auto_box_)
-        auto_box_->add_theme_stylebox_override(
-            "panel",
-            ui_kit::flat(shared_->auto_on ? ui_kit::GOLD : Color(0, 0, 0, 0.4f), ui_kit::GOLD, 2, 4));
+    if (auto_box_ && tree())
+        auto_box_->set_texture(settings_control_style::checkbox_icon(*tree(), shared_->auto_on));
     if (finished_) {
         auto_running_ = shared_->auto_on;
         auto_timer_ = ss::AUTO_DELAY;

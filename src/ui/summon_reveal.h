@@ -22,6 +22,7 @@
 class Button;
 class Label;
 class ScreenHost;
+class ContentDB;
 class ResourceCache;
 class TextureRect;
 
@@ -123,6 +124,8 @@ private:
     void _make_card(int index);
     void _build_buttons();
     void _layout();
+    // The top edge of the shell's header within the reveal, -1 while none shows.
+    float _header_top() const;
     void _finish();
     void _update_card(Card &card, float &flash);
     void _sound(std::string_view cue);
@@ -147,13 +150,17 @@ private:
     std::array<Control *, 5> layers_{};
     Control *buttons_ = nullptr, *wallet_ = nullptr;
     Button *confirm_ = nullptr, *skip_ = nullptr, *auto_ = nullptr;
-    Control *auto_box_ = nullptr;
+    TextureRect *auto_box_ = nullptr;
     std::vector<Button *> repeat_buttons_;
 };
 
 void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options);
 // The reveal shown in the host's overlay, or null.
 SummonReveal *find(ScreenHost &host);
+
+// The packaged icon of a skill for the skill screens: its row's own packaged icon, else the icon
+// folder's picture named by its id.
+std::string skill_icon_path(const ContentDB *db, ResourceCache *files, std::string_view id);
 
 // The frames of a sheet, cut by its frame grid; empty when the picture is missing.
 std::vector<TextureRegion> _sheet(ResourceCache &resources, std::string_view sheet);

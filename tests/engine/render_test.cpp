@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 using draw_test::near_color;
 using draw_test::paint;
@@ -763,6 +764,68 @@ TEST(SoftwareRender, AGrowingPictureMakesNoCopyPerFrame) {
         draw(*backend, 150.0f);
     EXPECT_EQ(backend->scaled_made(), 2u);
     EXPECT_EQ(backend->stretched_blends(), 5u);
+}
+
+// A turned picture added over the frame (a beam across a card) is added from a copy of it drawn
+// once, each sheet cell its own; it comes out as SDL's own turned triangles added over the frame.
+TEST(SoftwareRender, TurnedAddedPicturesAddFromACopyDrawnOnce) {
+    Image pixels(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels.set_pixel(
+                x, y, Color(float(x % 32) / 31.0f, 0.6f, float(y) / 31.0f, float((x + 3 * y) % 32) / 31.0f));
+    TextureRef sheet = Texture::create(pixels, true);
+    struct Case {
+        const char *name;
+        Vec2 at;
+        float turn;
+        Rect2 cell;
+        Color tint;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"turned a little, off the pixel grid", {120.3f, 80.6f}, 0.35f, Rect2(0, 0, 32, 32), WHITE, true},
+        {"the second cell, faded and tinted",
+         {120.3f, 80.6f},
+         0.35f,
+         Rect2(32, 0, 32, 32),
+         Color(1, 0.5f, 0.8f, 0.6f),
+         true},
+        {"a quarter turn less a little", {128, 80}, 1.4f, Rect2(0, 0, 32, 32), WHITE, true},
+        {"hanging over the frame's edge", {240, 150}, -0.6f, Rect2(0, 0, 32, 32), WHITE, true},
+        {"small: drawn as it is", {60, 60}, 0.5f, Rect2(0, 0, 32, 32), WHITE, false},
+    };
+    auto draw = [&](SdlRenderBackend &backend, const Case &c) {
+        DrawList list;
+        Canvas canvas(list);
+        canvas.draw_rect(Rect2(0, 0, 256, 160), Color(0.2f, 0.1f, 0.3f, 1));
+        canvas.set_transform(c.at, c.turn);
+        const float side = std::string_view(c.name).starts_with("small") ? 30.0f : 110.0f;
+        canvas.draw_texture_region(sheet, Rect2(-side / 2, -side / 4, side, side / 2), c.cell, c.tint);
+        ReplayState state;
+        state.blend = BlendMode::Additive;
+        backend.begin_frame(CLEAR);
+        replay(list, state, backend);
+        backend.end_frame();
+        return backend.read_pixels().value_or(Image());
+    };
+    auto copies = SdlRenderBackend::software(256, 160);
+    auto direct = SdlRenderBackend::software(256, 160);
+    ASSERT_TRUE(copies && direct);
+    direct->set_pictures(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t made = copies->scaled_made();
+        const Image got = draw(*copies, c);
+        const Image want = draw(*direct, c);
+        EXPECT_EQ(copies->scaled_made(), made + (c.copied ? 1 : 0));
+        // Byte for byte, the turned edges too.
+        EXPECT_EQ(largest_difference(got, want, Rect2i{0, 0, 256, 160}), 0);
+        // Drawn again, the copy is added again.
+        EXPECT_EQ(largest_difference(draw(*copies, c), want, Rect2i{0, 0, 256, 160}), 0);
+        EXPECT_EQ(copies->scaled_made(), made + (c.copied ? 1 : 0));
+    }
+    EXPECT_EQ(direct->scaled_count(), 0u);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "progression/skill_rarity.h"
+#include "ui/skills_density_layout.h"
 #include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,21 @@ TEST(GachaRevealComponent, TheGridTakesColumnsFromItsWidthOncePerFrame) {
         b.screen.frame();
         EXPECT_EQ(b.reveal->layout_passes() - passes, 1);
     }
+}
+
+// The window holding a grid gets the density adapter on its buttons and its title only.
+TEST(GachaRevealComponent, TheResultWindowsButtonsAndTitleTakeTheDensityAdapter) {
+    ui_test::FakeScreen screen;
+    auto *window = screen.root->make_child<VBoxContainer>("ResultWindow");
+    auto *title = window->make_child<Label>("ModalTitle", "RESULTS");
+    auto *row = window->make_child<HBoxContainer>("ResultButtons");
+    auto *ok = row->make_child<Button>("ResultOk", "OK");
+    auto *note = window->make_child<Label>("ResultNote", "Tap to close");
+    gr::apply_result_density(*window);
+    EXPECT_TRUE(skills_density_layout::adapter_of(*title));
+    EXPECT_TRUE(skills_density_layout::adapter_of(*ok));
+    EXPECT_FALSE(skills_density_layout::adapter_of(*note));
+    // Once only.
+    gr::apply_result_density(*window);
+    EXPECT_EQ(ok->find_all("SkillsDensity", false).size(), 1u);
 }

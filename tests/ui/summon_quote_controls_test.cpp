@@ -2,9 +2,12 @@
 // columns the action grid takes at the widths players have, and the wallet row that wraps.
 
 #include "engine/containers.h"
+#include "engine/resources.h"
 #include "engine/widgets.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "ui/button_skin_v2.h"
+#include "ui/growth_visual_layout.h"
 #include "ui/summon_quote_controls.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +97,10 @@ TEST_F(QuoteControls, EachQuoteMakesItsButton) {
     one->pressed.emit();
     EXPECT_EQ(committed, std::vector<int>{1});
     EXPECT_GE(one->custom_minimum_size().y, 56.0f);
+    // The toolkit's compact plate goes only on buttons the skin did not dress.
+    const bool skin = button_skin_v2::available(run_->screen().tree()->service<ResourceCache>());
+    for (Button *b : {one, ten})
+        EXPECT_EQ(b->find(growth_visual_layout::PLATE_NAME) != nullptr, !skin);
 }
 
 TEST_F(QuoteControls, TheGridTakesColumnsByWidth) {

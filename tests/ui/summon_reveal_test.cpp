@@ -4,12 +4,14 @@
 
 #include "cloud/play_review.h"
 #include "debug/summon_reveal_scene.h"
+#include "engine/text_layout.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "progression/skill_rarity.h"
 #include "shell/main_screen.h"
 #include "ui/gacha_reveal.h"
+#include "ui/settings_control_style.h"
 #include "ui/summon_reveal.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,81 @@ TEST_F(SummonRevealScreen, TheWalletShowsOnlyForADiamondRepeat) {
         if (diamond)
             EXPECT_GE(reveal.current_layout().grid_top, ss::WALLET_CLEAR);
     }
+}
+
+// A name shrinks until its longest word fits the box and the wrapped name fits its height, never
+// below 9; a short name keeps the starting size.
+TEST_F(SummonRevealScreen, NamesShrinkToTheirBoxAndNeverBelowNine) {
+    sr::Options options = quiet();
+    options.named = true;
+    std::vector<sr::Row> rows = rows_of({"Common", "Common", "Common"});
+    rows[0].name = "Ash";
+    rows[1].name = "Emberwroughtcrownbreaker";
+    rows[2].name = "Ash and ember and bone and brand and bell and vigil and oath and candle and grave";
+    sr::SummonReveal &reveal = open(rows, options);
+    reveal.set_size({720, 1280});
+    std::vector<Label *> names;
+    for (Node *node : reveal.find_all("CardName"))
+        names.push_back(dynamic_cast<Label *>(node));
+    ASSERT_EQ(names.size(), 3u);
+    const float w = reveal.size().x;
+    const int start = std::max(13, int(std::lround(w * 0.026f)));
+    EXPECT_EQ(names[0]->theme_font_size(), start);
+    for (Label *name : {names[1], names[2]}) {
+        SCOPED_TRACE(name->text());
+        EXPECT_LT(name->theme_font_size(), start);
+        EXPECT_GE(name->theme_font_size(), 9);
+    }
+    // The long word fits at the size it got, unless that is the floor.
+    FontRef font = names[1]->theme_font("font");
+    ASSERT_TRUE(font);
+    if (names[1]->theme_font_size() > 9) {
+        EXPECT_LE(widest_word(*font, names[1]->displayed_text(), names[1]->theme_font_size()),
+                  names[1]->size().x - 2);
+    }
+}
+
+// The tick box is the settings window's, ticked while auto repeat is on.
+TEST_F(SummonRevealScreen, TheAutoToggleShowsTheSettingsTickBox) {
+    sr::Options options = quiet();
+    options.auto_repeat = true;
+    sr::RepeatEntry again;
+    again.count = 1;
+    options.repeat = {again};
+    sr::SummonReveal &reveal = open(rows_of({"Common"}), options);
+    auto *box = dynamic_cast<TextureRect *>(reveal.find("AutoBox"));
+    ASSERT_TRUE(box);
+    Tree &tree = *reveal.tree();
+    const bool on = sr::shared(host()).auto_on;
+    EXPECT_EQ(box->texture(), settings_control_style::checkbox_icon(tree, on));
+    auto *toggle = dynamic_cast<Button *>(reveal.find("RevealAuto"));
+    ASSERT_TRUE(toggle);
+    toggle->pressed.emit();
+    EXPECT_EQ(sr::shared(host()).auto_on, !on);
+    EXPECT_EQ(box->texture(), settings_control_style::checkbox_icon(tree, !on));
+    EXPECT_NE(settings_control_style::checkbox_icon(tree, true),
+              settings_control_style::checkbox_icon(tree, false));
+}
+
+// The top band ends at the shell's header when the header starts inside it.
+TEST_F(SummonRevealScreen, TheTopBandEndsAtTheHeader) {
+    // The shell's own header hidden, so this one is the only header.
+    for (const char *name : {"CompactPlayerHeader", "PlayerTopBar"})
+        for (Node *node : host().tree()->root().find_all(name))
+            if (auto *c = dynamic_cast<CanvasItem *>(node))
+                c->set_visible(false);
+    auto *header = host().make_child<Control>("CompactPlayerHeader");
+    header->set_position({0, 30});
+    header->set_size({720, 90});
+    sr::SummonReveal &reveal = open(rows_of({"Common"}), quiet());
+    reveal.set_size({720, 1280});
+    const float band = std::round(reveal.size().y * 0.055f);
+    ASSERT_GT(band, 30.0f);
+    const Vec2 top = reveal.global_transform().inverse().apply(header->global_transform().apply(Vec2()));
+    EXPECT_FLOAT_EQ(reveal.current_layout().top_band, std::min(band, top.y));
+    header->set_visible(false);
+    reveal.set_size(reveal.size() + Vec2(0, 1));
+    EXPECT_FLOAT_EQ(reveal.current_layout().top_band, std::round(reveal.size().y * 0.055f));
 }
 
 TEST(SummonRevealBare, AMissingSheetLeavesItsEffectInvisibleAndTheTimesAlone) {
