@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 // Counted only while a benchmark asks; this program runs nothing else.
@@ -83,6 +85,9 @@ void tick_pass(benchmark::State &bench, bool spirits) {
     double wall = 0.0;
     int64_t steps = 0;
     int64_t allocations = 0;
+    // Each step's own count, made room for before counting starts.
+    std::vector<int64_t> per_step;
+    per_step.reserve(STEPS);
     for (auto _ : bench) {
         if (!w.start(bench))
             return;
@@ -96,13 +101,21 @@ void tick_pass(benchmark::State &bench, bool spirits) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (i < WARM_STEPS)
                 continue;
-            allocations += spirit_bench_allocations.load(std::memory_order_relaxed) - before;
+            const int64_t made = spirit_bench_allocations.load(std::memory_order_relaxed) - before;
+            allocations += made;
+            if (per_step.size() < per_step.capacity())
+                per_step.push_back(made);
             wall += took;
             ++steps;
         }
     }
     bench.counters["us_per_step"] = steps > 0 ? wall * 1e6 / double(steps) : 0.0;
     bench.counters["allocs_per_step"] = steps > 0 ? double(allocations) / double(steps) : 0.0;
+    // The mean counts the build hash taken at each new field cycle; the median is a step of the fight.
+    if (!per_step.empty()) {
+        std::nth_element(per_step.begin(), per_step.begin() + per_step.size() / 2, per_step.end());
+        bench.counters["median_allocs_per_step"] = double(per_step[per_step.size() / 2]);
+    }
     bench.counters["sim_s_per_wall_s"] = wall > 0.0 ? double(steps) * STEP / wall : 0.0;
 }
 
