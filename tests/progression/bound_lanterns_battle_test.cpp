@@ -130,6 +130,22 @@ TEST(SpiritContact, AtFullFocusTheSpiritsFireAndStartTheirCooldownsWithoutAGain)
     EXPECT_EQ(p.c().lanterns->procs, 2);
 }
 
+TEST(SpiritContact, ARecordWithoutItsGrowthPartIsReadAsTheGameReadsItAndStoredSound) {
+    PartyFight p(false);
+    // A record from before spirit growth: the contact works on the read form and stores it whole.
+    bind_spirit_party(p.g());
+    Dict older = p.stored();
+    older.erase("development");
+    p.g().state()["bound_lanterns"] = older;
+    ASSERT_TRUE(p.lanterns().valid(p.g().state()));
+    EXPECT_DOUBLE_EQ(p.lanterns().on_contact(p.g(), SWING).amount, 10.0);
+    EXPECT_EQ(p.procs().size(), 2u);
+    EXPECT_TRUE(p.stored().contains("development"));
+    EXPECT_DOUBLE_EQ(p.cooldown(DAWN), 4.0);
+    EXPECT_EQ(json::whole(p.stored(), "revision"), 0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
 TEST(SpiritContact, NoSwingOrNoLiveFightWakesNoSpirit) {
     struct Row {
         const char *what;
