@@ -112,6 +112,17 @@ Dict to_json(const SpiritProcEvent &e) {
     return p;
 }
 
+Dict to_json(const LanternProcEvent &e) {
+    Dict p;
+    p["id"] = e.id;
+    p["uid"] = e.uid;
+    p["element"] = e.element;
+    p["role"] = e.role;
+    p["amount"] = e.amount;
+    p["normal_action_uid"] = e.normal_action_uid;
+    return p;
+}
+
 Dict to_json(const MissEvent &e) {
     if (e.is_hero)
         return events_hero_only(e.position);
@@ -538,6 +549,18 @@ CombatEvent spirit_proc(const SpiritCut &cut) {
     e.target_uid = str(cut.target_uid);
     e.amount = cut.amount;
     e.plan_uid = str(cut.plan_uid);
+    return e;
+}
+
+CombatEvent lantern_proc(std::string_view id, std::string_view uid, std::string_view element, double amount,
+                         std::string_view normal_action_uid) {
+    LanternProcEvent e;
+    e.id = str(id);
+    e.uid = str(uid);
+    e.element = str(element);
+    e.role = "support";
+    e.amount = amount;
+    e.normal_action_uid = str(normal_action_uid);
     return e;
 }
 

@@ -99,6 +99,16 @@ struct SpiritProcEvent {
     double amount = 0.0;
     std::string plan_uid;
 };
+// A support spirit woken by the hero's swing restored `amount` focus.
+struct LanternProcEvent {
+    static constexpr std::string_view KIND = "lantern_proc";
+    std::string id;
+    std::string uid;
+    std::string element;
+    std::string role;
+    double amount = 0.0;
+    std::string normal_action_uid;
+};
 
 // The hero's hit on an enemy missed, or the hero avoided a hit.
 struct MissEvent {
@@ -425,7 +435,7 @@ using CombatEventVariant = std::variant<
     NormalGoldGainEvent, EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent,
     StageResultEvent, WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
     ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent,
-    BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent, TrialFinaleEvent>;
+    BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent, TrialFinaleEvent, LanternProcEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -439,6 +449,7 @@ Dict to_json(const NormalAttackCancelEvent &e);
 Dict to_json(const EnemyAttackStartEvent &e);
 Dict to_json(const HitEvent &e);
 Dict to_json(const SpiritProcEvent &e);
+Dict to_json(const LanternProcEvent &e);
 Dict to_json(const MissEvent &e);
 Dict to_json(const DeathEvent &e);
 Dict to_json(const WaveClearEvent &e);
@@ -523,6 +534,9 @@ struct SpiritCut {
 };
 CombatEvent spirit_hit(const SpiritCut &cut);
 CombatEvent spirit_proc(const SpiritCut &cut);
+// A support spirit's focus on a swing's contact.
+CombatEvent lantern_proc(std::string_view id, std::string_view uid, std::string_view element, double amount,
+                         std::string_view normal_action_uid);
 // `amount` is the health lost after the shield; both source texts are "" without a source.
 CombatEvent hero_hit(double amount, double absorbed, Point position, std::string_view source_uid,
                      std::string_view source_id);

@@ -302,6 +302,8 @@ Dict to_json(const CombatState &c) {
     d["skill_charge"] = c.skill_charge;
     if (c.catalogue)
         d["catalogue"] = to_json(*c.catalogue);
+    if (c.lanterns)
+        d["bound_lanterns"] = to_json(*c.lanterns);
     d["charge_action_uid"] = c.charge_action_uid;
     d["boss_telegraph"] = to_json(c.boss_telegraph);
     d["boss_next_pattern"] = c.boss_next_pattern;
@@ -387,6 +389,8 @@ CombatState combat_state_from(const Dict &d) {
     c.skill_charge = json::rec(d, "skill_charge");
     if (const Value *record = d.if_contains("catalogue"); record && record->is_object())
         c.catalogue = catalogue_battle_from(record->get_object());
+    if (const Value *record = d.if_contains("bound_lanterns"); record && record->is_object())
+        c.lanterns = spirit_battle_from(record->get_object());
     c.charge_action_uid = json::text(d, "charge_action_uid");
     c.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
     c.boss_next_pattern = json::num(d, "boss_next_pattern", fresh.boss_next_pattern);

@@ -12,6 +12,7 @@
 #include "combat/dungeon_run.h"
 #include "combat/enemy.h"
 #include "combat/point.h"
+#include "combat/spirit_battle.h"
 #include "combat/trial_record.h"
 
 #include <cstdint>
@@ -218,6 +219,9 @@ public:
     Dict skill_charge;
     // The catalogue skills' record of this fight; absent until a catalogue skill first looks at it.
     std::optional<CatalogueBattle> catalogue;
+    // The bound spirits' record of this fight (its "bound_lanterns" entry); absent until a spirit first
+    // answers a swing.
+    std::optional<SpiritBattle> lanterns;
     std::string charge_action_uid;
     BossTelegraph boss_telegraph;
     double boss_next_pattern = 6.0;

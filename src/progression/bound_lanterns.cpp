@@ -414,7 +414,11 @@ void BoundLanterns::_sync_legacy(Dict &saved) const {
         held =
             held || (record && record->is_object() && json::text(record->get_object(), "id") == founding_id_);
     }
-    saved["equipped"] = held ? founding_id_ : std::string();
+    // Written only when it changes: the fight's step runs this and must not allocate.
+    const std::string_view equipped = held ? std::string_view(founding_id_) : std::string_view();
+    Value &mirror = saved["equipped"];
+    if (!mirror.is_string() || mirror.get_string() != equipped)
+        mirror = equipped;
     saved["cooldown_remaining"] = json::num(json::rec(saved, "cooldowns"), founding_id_, 0.0);
 }
 
@@ -699,49 +703,7 @@ Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::str
     return game._result(true, message);
 }
 
-// The battle side: no role acts before the role rules arrive.
-
-Dict BoundLanterns::fingerprint(const Dict & /*state*/) const {
-    return {};
-}
-
-double BoundLanterns::health_bonus(const Dict & /*state*/) const {
-    return 0.0;
-}
-
-Dict BoundLanterns::on_contact(GameState & /*game*/, std::string_view /*action_uid*/) {
-    return Dict{{"triggered", false}, {"amount", 0.0}, {"id", ""}, {"element", ""}};
-}
-
 namespace bound_lanterns {
-
-void before_normal(GameState & /*game*/, Enemy & /*enemy*/, std::string_view /*action_uid*/,
-                   double /*amount*/) {}
-
-void after_normal(GameState & /*game*/, Enemy & /*enemy*/, std::string_view /*action_uid*/,
-                  double /*actual*/) {}
-
-double damage_after_critical(GameState & /*game*/, const Enemy & /*enemy*/, double amount,
-                             std::string_view /*normal_uid*/, std::string_view /*skill_uid*/,
-                             std::string_view /*skill_id*/) {
-    return amount;
-}
-
-std::optional<SpiritHpPlan> consume_hp_plan(GameState & /*game*/, std::string_view /*token*/) {
-    return std::nullopt;
-}
-
-double enemy_delta(const GameState & /*game*/, const Enemy & /*enemy*/, double dt) {
-    return dt;
-}
-
-double normal_gold_bonus(GameState & /*game*/, const Enemy & /*enemy*/, double /*base*/) {
-    return 0.0;
-}
-
-double chest_xp_bonus(GameState & /*game*/, double /*base*/) {
-    return 0.0;
-}
 
 int64_t evolution_of(const Dict &record) {
     const int64_t rarity = std::clamp<int64_t>(json::whole(record, "rarity", 1), 1, 5);
@@ -752,20 +714,6 @@ int64_t evolution_of(const Dict &record) {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? &check.game->bound_lanterns() : nullptr, SAVED.key, state, check);
-}
-
-void tick_spirits(GameState &game, double dt) {
-    game.bound_lanterns().tick(game, dt);
-}
-
-Value fingerprint_piece(const GameState &game) {
-    Dict lanterns = game.bound_lanterns().fingerprint(game.state());
-    return lanterns.empty() ? Value() : Value(std::move(lanterns));
-}
-
-// The contact's answer is for the screens; the swing goes on whatever it says.
-void contact(GameState &game, std::string_view action_uid) {
-    game.bound_lanterns().on_contact(game, action_uid);
 }
 
 } // namespace bound_lanterns

@@ -10,7 +10,8 @@
 // `_usable`, `_commit`, `_integer` and `_number`; the role rules `_effective_level_of`; the reward
 // applier and the battle presets `_saved` and `_sync_legacy`; the screens `_saved` and `_record`.
 // Records: src/progression/bound_lanterns.cpp; claiming, slots and levels:
-// bound_lanterns_levels.cpp; Level Sync: bound_lanterns_sync.cpp.
+// bound_lanterns_levels.cpp; Level Sync: bound_lanterns_sync.cpp; the battle hooks:
+// bound_lanterns_battle.cpp.
 
 #include "base/json.h"
 #include "base/save_check.h"
@@ -19,6 +20,7 @@
 #include "economy/build_fingerprint.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "progression/spirit_role_rules.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +32,7 @@
 
 class ContentDB;
 class GameState;
+class SavedState;
 struct Enemy;
 
 namespace bound_lanterns {
@@ -166,16 +169,34 @@ public:
     // Sets the record to level 1 and credits the prices of its levels; answers {oil, cubes}.
     Dict refund_levels(GameState &game, Dict &record) const;
 
-    // The battle side, which the role rules grow.
-    // The slotted spirits' power records; empty when none is active.
+    // The battle side (src/progression/bound_lanterns_battle.cpp). The hooks run many times a step, so
+    // the sub-state's validity and the active roles are cached on the state entries' stamps: nothing
+    // reaches a writable entry without moving its stamp, so an unmoved stamp is the same stored object.
+    // A hook's own in-place write of cooldowns keeps the caches.
+    // The slotted spirits' power records; empty when no usable spirit is slotted.
     Dict fingerprint(const Dict &state) const;
     // The spirits' health fraction.
-    double health_bonus(const Dict &state) const;
-    // The spirits' step during a live fight.
-    void tick(GameState & /*game*/, double /*delta*/) {}
-    // At the contact of the hero's swing `action_uid`: support spirits restore focus. Answers
-    // {triggered, amount, id, element}, which the swing ignores.
-    Dict on_contact(GameState &game, std::string_view action_uid);
+    double health_bonus(const SavedState &state) const;
+    // The spirits' step during a live fight: cooldowns run down, then the roles' step.
+    void tick(GameState &game, double delta);
+    // At the contact of the hero's swing `action_uid`: support spirits restore focus. The swing
+    // ignores the answer.
+    struct ContactAnswer {
+        bool triggered = false;
+        double amount = 0.0;
+        std::string_view id;
+        std::string_view element;
+    };
+    ContactAnswer on_contact(GameState &game, std::string_view action_uid);
+    // The roles the slotted spirits bring into the fight, cached until the sub-state, the stage or
+    // a source of their values is written.
+    const std::vector<spirit_role_rules::ActiveRole> &active_roles(const SavedState &state) const;
+    // `valid`, cached until the sub-state or the highest stage is written.
+    bool hot_valid(const SavedState &state) const;
+    void invalidate_cache();
+    // The sub-state's key: revision, version, slots, the number of instances (-1 when not a record),
+    // the sync slots and the highest stage, joined by "|".
+    std::string _raw_key(const Dict &state, const Dict &raw) const;
 
 private:
     // The refusal of the spirits' feature gate while it is closed.
@@ -195,6 +216,30 @@ private:
     std::string founding_id_;
     bound_lanterns::LevelCosts level_costs_;
     PresetHolds preset_holds_ = nullptr;
+
+    // Where a cache stood when it was filled: the state, its entries' stamps and the key text.
+    struct CacheMark {
+        const SavedState *state = nullptr;
+        uint64_t stamp = 0;
+        uint64_t stage_stamp = 0;
+        std::string key;
+        bool filled = false;
+    };
+    struct HotCache {
+        CacheMark at;
+        bool result = false;
+    };
+    struct RoleCache {
+        CacheMark at;
+        // The stamps of the other entries the roles' values read.
+        std::array<uint64_t, 4> sources{};
+        std::vector<spirit_role_rules::ActiveRole> rows;
+    };
+    // After a hook wrote the sub-state in place without touching what the caches read: they stay.
+    void keep_caches(const SavedState &state, uint64_t before) const;
+    mutable HotCache hot_;
+    mutable RoleCache roles_;
+    std::vector<spirit_role_rules::ActiveRole> no_roles_;
 };
 
 // The spirits' hooks inside a hit and in the enemies' step.
@@ -206,6 +251,9 @@ void after_normal(GameState &game, Enemy &enemy, std::string_view action_uid, do
 // The amount of a hit raised by the spirits' damage roles.
 double damage_after_critical(GameState &game, const Enemy &enemy, double amount, std::string_view normal_uid,
                              std::string_view skill_uid, std::string_view skill_id);
+// The multiplicative form of the damage roles, 1 without them (nothing in the fight calls it).
+double damage_factor(GameState &game, const Enemy &enemy, std::string_view normal_uid,
+                     std::string_view skill_uid, std::string_view skill_id);
 // Takes the pending plan `token`; none when it is no longer due.
 std::optional<SpiritHpPlan> consume_hp_plan(GameState &game, std::string_view token);
 // The enemy's share of the step's time: less than dt while a spirit freezes its clock.

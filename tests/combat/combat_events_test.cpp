@@ -43,6 +43,7 @@ const std::map<std::string, Keys> &catalogue() {
          {"amount", "is_hero", "is_critical", "target_uid", "position", "element", "normal_action_uid",
           "skill_action_uid", "skill_id", "damage_origin", "spirit_id", "plan_uid"}},
         {"spirit_proc", {"id", "element", "role", "target_uid", "amount", "plan_uid"}},
+        {"lantern_proc", {"id", "uid", "element", "role", "amount", "normal_action_uid"}},
         {"hit hero", {"amount", "absorbed", "is_hero", "is_critical", "position", "source_uid", "source_id"}},
         {"miss enemy", {"is_hero", "target_uid", "position"}},
         {"miss hero", {"is_hero", "position"}},
@@ -200,6 +201,7 @@ TEST(CombatEvents, EveryBuilderGivesExactlyItsKeys) {
         boss_attempt_result("world_boss_result", attempt),
         boss_attempt_result("guild_boss_result", attempt),
         brand_proc("thorns", "e1", {}),
+        lantern_proc("spirit_a", "spirit_a", "light", 5.0, "normal_1"),
     };
     for (const CombatEvent &event : built)
         expect_catalogued(event);

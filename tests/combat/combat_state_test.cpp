@@ -46,6 +46,12 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.boss_intro = BossIntro{};
              c.familiar_cd = 7.5;
          }},
+        {"support spirits woken by a swing",
+         [](CombatState &c) {
+             c.start_fight();
+             c.lanterns =
+                 SpiritBattle{"normal_4", 3, 12.5, {{"spirit_a", "normal_4"}, {"spirit_b", "normal_2"}}};
+         }},
         {"a leech budget and a bleeding enemy",
          [](CombatState &c) {
              c.start_fight();

@@ -6,14 +6,19 @@
 // When a rule change is meant to change the fight, rewrite the trace and review its diff:
 //     scripts/rewrite-trace
 // (it runs this test with DRAVIK_REWRITE_TRACE=1). Never edit the trace by hand.
+//
+// A second trace plays the same fight with the spirit party slotted (two support spirits and a rarity-5
+// role spirit, tests/fixtures/combat/spirit_party.json), so the spirits' part of the fight is pinned too.
 
 #include "base/format.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "support/skill_content.h"
+#include "support/spirit_party.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -38,6 +43,7 @@ void boss_content(fixture::Root &root) {
     root.doc("data/combat/boss_knockback_v1.json") = Dict{{"distance_world_units", 120.0}};
 }
 const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace.txt";
+const std::string SPIRITS_TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace_spirits.txt";
 
 std::string state_line(int step, const GameState &g) {
     const CombatState &c = g.combat();
@@ -49,11 +55,17 @@ std::string state_line(int step, const GameState &g) {
     return line;
 }
 
-std::vector<std::string> play() {
+std::vector<std::string> play(bool spirits = false) {
     // Two catalogue skills on Auto: one on a cooldown, one counting normal attacks.
-    SkillGame cg(boss_content);
+    SkillGame cg([spirits](fixture::Root &root) {
+        boss_content(root);
+        if (spirits)
+            spirit_party_content(root);
+    });
     cg.learn_and_slot({"skill_bolt", "skill_count"});
     GameState &g = cg.g();
+    if (spirits)
+        bind_spirit_party(g);
     g.state()["auto_skills"] = true;
     std::vector<std::string> lines;
     auto connection = g.combat_event().connect([&](const CombatEvent &e) {
@@ -76,18 +88,9 @@ std::vector<std::string> play() {
     return lines;
 }
 
-} // namespace
-
-TEST(GoldenTrace, StageOneFromAFixedGenerator) {
-    const std::vector<std::string> lines = play();
-    if (std::getenv("DRAVIK_REWRITE_TRACE")) {
-        std::ofstream out(TRACE_PATH, std::ios::binary);
-        for (const std::string &line : lines)
-            out << line << "\n";
-        GTEST_SKIP() << "trace rewritten: " << TRACE_PATH;
-    }
-    std::ifstream in(TRACE_PATH, std::ios::binary);
-    ASSERT_TRUE(in) << "no committed trace at " << TRACE_PATH << "; run scripts/rewrite-trace";
+void compare_with(const std::string &path, const std::vector<std::string> &lines) {
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no committed trace at " << path << "; run scripts/rewrite-trace";
     std::vector<std::string> expected;
     for (std::string line; std::getline(in, line);)
         expected.push_back(line);
@@ -95,6 +98,35 @@ TEST(GoldenTrace, StageOneFromAFixedGenerator) {
     for (size_t i = 0; i < n; ++i)
         ASSERT_EQ(lines[i], expected[i]) << "first difference at trace line " << i + 1;
     EXPECT_EQ(lines.size(), expected.size());
+}
+
+// Writes the trace when asked to; true when it did.
+bool rewrite(const std::string &path, const std::vector<std::string> &lines) {
+    if (!std::getenv("DRAVIK_REWRITE_TRACE"))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string &line : lines)
+        out << line << "\n";
+    return true;
+}
+
+} // namespace
+
+TEST(GoldenTrace, StageOneFromAFixedGenerator) {
+    const std::vector<std::string> lines = play();
+    if (rewrite(TRACE_PATH, lines))
+        GTEST_SKIP() << "trace rewritten: " << TRACE_PATH;
+    compare_with(TRACE_PATH, lines);
+}
+
+TEST(GoldenTrace, StageOneWithTheSpiritPartySlotted) {
+    const std::vector<std::string> lines = play(true);
+    if (rewrite(SPIRITS_TRACE_PATH, lines))
+        GTEST_SKIP() << "trace rewritten: " << SPIRITS_TRACE_PATH;
+    compare_with(SPIRITS_TRACE_PATH, lines);
+    // The support spirits act in it.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string &l) { return l.rfind("  lantern_proc ", 0) == 0; }));
 }
 
 TEST(GoldenTrace, TheSameSeedPlaysTheSameFight) {

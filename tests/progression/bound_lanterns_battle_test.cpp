@@ -1,0 +1,367 @@
+// The spirits in the fight, over the spirit party fixture (two support spirits in slots 0 and 1, a
+// rarity-5 role spirit in slot 2): focus restored at a swing's contact, cooldowns in live combat only,
+// the active roles and their caches, the spirits' piece of the build hash, and the hooks' neutral
+// answers wherever the spirits cannot act.
+
+#include "combat/combat_state.h"
+#include "game/saved_state.h"
+#include "progression/bound_lanterns.h"
+#include "support/combat_content.h"
+#include "support/spirit_party.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace test_support;
+
+namespace {
+
+constexpr const char *DAWN = "spirit_dawn_wick";
+constexpr const char *TIDE = "spirit_tide_wick";
+constexpr const char *CROWN = "spirit_crown_ghost";
+constexpr const char *SWING = "normal_7";
+
+struct PartyFight {
+    explicit PartyFight(bool party = true) : cg(spirit_party_content) {
+        cg.g().begin_stage(1);
+        if (party)
+            bind_spirit_party(cg.g());
+        EXPECT_TRUE(lanterns().valid(cg.g().state()));
+        swing(SWING);
+        c().focus = 50.0;
+        cg.f->rec = Recorded{};
+    }
+    GameState &g() { return cg.g(); }
+    CombatState &c() { return cg.g().combat(); }
+    BoundLanterns &lanterns() { return cg.g().bound_lanterns(); }
+    // The hero's swing `uid`, its contact fired.
+    void swing(const std::string &uid) {
+        NormalAction action;
+        action.uid = uid;
+        action.contact_fired = true;
+        c().normal_action = action;
+    }
+    const Dict &stored() { return json::rec(g().state(), "bound_lanterns"); }
+    double cooldown(const char *id) { return json::num(json::rec(stored(), "cooldowns"), id, -1.0); }
+    void set_cooldown(const char *id, double seconds) {
+        json::rec_mut(g().state(), "bound_lanterns")["cooldowns"].as_object()[id] = seconds;
+    }
+    // The record of slot 2's spirit, changed in place.
+    void edit_crown(const std::function<void(Dict &)> &edit) {
+        edit(json::rec_mut(g().state(), "bound_lanterns")["instances"].as_object()[CROWN].as_object());
+    }
+    std::vector<Dict> procs() { return cg.events("lantern_proc"); }
+    CombatGame cg;
+};
+
+} // namespace
+
+TEST(SpiritContact, TwoSupportSpiritsRestoreFocusOnceASwing) {
+    PartyFight p;
+    const BoundLanterns::ContactAnswer first = p.lanterns().on_contact(p.g(), SWING);
+    EXPECT_TRUE(first.triggered);
+    EXPECT_DOUBLE_EQ(first.amount, 10.0);
+    EXPECT_DOUBLE_EQ(p.c().focus, 60.0);
+    const std::vector<Dict> procs = p.procs();
+    ASSERT_EQ(procs.size(), 2u);
+    const Dict expected[] = {
+        {{"id", DAWN},
+         {"uid", DAWN},
+         {"element", "light"},
+         {"role", "support"},
+         {"amount", 6.0},
+         {"normal_action_uid", SWING}},
+        {{"id", TIDE},
+         {"uid", TIDE},
+         {"element", "water"},
+         {"role", "support"},
+         {"amount", 4.0},
+         {"normal_action_uid", SWING}},
+    };
+    EXPECT_EQ(procs[0], expected[0]);
+    EXPECT_EQ(procs[1], expected[1]);
+    EXPECT_DOUBLE_EQ(p.cooldown(DAWN), 4.0);
+    EXPECT_DOUBLE_EQ(p.cooldown(TIDE), 3.0);
+    ASSERT_TRUE(p.c().lanterns);
+    EXPECT_EQ(p.c().lanterns->procs, 2);
+    EXPECT_DOUBLE_EQ(p.c().lanterns->mana_added, 10.0);
+    // Hooks never raise the revision, and the record they leave is still sound.
+    EXPECT_EQ(json::whole(p.stored(), "revision"), 0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+
+    // The same swing again, even with the cooldowns over, wakes neither.
+    p.set_cooldown(DAWN, 0.0);
+    p.set_cooldown(TIDE, 0.0);
+    EXPECT_FALSE(p.lanterns().on_contact(p.g(), SWING).triggered);
+    EXPECT_EQ(p.procs().size(), 2u);
+    EXPECT_DOUBLE_EQ(p.c().focus, 60.0);
+    // The ledger is part of the fight's record.
+    EXPECT_EQ(combat_state_from(to_json(p.c())), p.c());
+}
+
+TEST(SpiritContact, ASpiritOnCooldownRecordsTheSwingAndRestoresNothing) {
+    PartyFight p;
+    p.set_cooldown(DAWN, 2.0);
+    const BoundLanterns::ContactAnswer answer = p.lanterns().on_contact(p.g(), SWING);
+    EXPECT_DOUBLE_EQ(answer.amount, 4.0);
+    ASSERT_EQ(p.procs().size(), 1u);
+    EXPECT_EQ(json::text(p.procs()[0], "id"), TIDE);
+    EXPECT_DOUBLE_EQ(p.cooldown(DAWN), 2.0);
+    EXPECT_EQ(p.c().lanterns->contacts.at(DAWN), SWING);
+    EXPECT_EQ(p.c().lanterns->procs, 1);
+}
+
+TEST(SpiritContact, AtFullFocusTheSpiritsFireAndStartTheirCooldownsWithoutAGain) {
+    PartyFight p;
+    p.c().focus = p.g().mana_max();
+    const BoundLanterns::ContactAnswer answer = p.lanterns().on_contact(p.g(), SWING);
+    EXPECT_TRUE(answer.triggered);
+    EXPECT_DOUBLE_EQ(answer.amount, 0.0);
+    EXPECT_TRUE(p.procs().empty());
+    EXPECT_DOUBLE_EQ(p.c().focus, p.g().mana_max());
+    EXPECT_DOUBLE_EQ(p.cooldown(DAWN), 4.0);
+    EXPECT_DOUBLE_EQ(p.cooldown(TIDE), 3.0);
+    EXPECT_EQ(p.c().lanterns->procs, 2);
+}
+
+TEST(SpiritContact, ARecordWithoutItsGrowthPartIsReadAsTheGameReadsItAndStoredSound) {
+    PartyFight p(false);
+    // A record from before spirit growth: the contact works on the read form and stores it whole.
+    bind_spirit_party(p.g());
+    Dict older = p.stored();
+    older.erase("development");
+    p.g().state()["bound_lanterns"] = older;
+    ASSERT_TRUE(p.lanterns().valid(p.g().state()));
+    EXPECT_DOUBLE_EQ(p.lanterns().on_contact(p.g(), SWING).amount, 10.0);
+    EXPECT_EQ(p.procs().size(), 2u);
+    EXPECT_TRUE(p.stored().contains("development"));
+    EXPECT_DOUBLE_EQ(p.cooldown(DAWN), 4.0);
+    EXPECT_EQ(json::whole(p.stored(), "revision"), 0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritContact, NoSwingOrNoLiveFightWakesNoSpirit) {
+    struct Row {
+        const char *what;
+        std::string uid;
+        std::function<void(PartyFight &)> make;
+    };
+    const std::vector<Row> rows = {
+        {"no uid", "", [](PartyFight &) {}},
+        {"another swing's uid", "normal_8", [](PartyFight &) {}},
+        {"before the contact", SWING, [](PartyFight &p) { p.c().normal_action->contact_fired = false; }},
+        {"no swing at all", SWING, [](PartyFight &p) { p.c().normal_action.reset(); }},
+        {"paused", SWING, [](PartyFight &p) { p.c().paused = true; }},
+        {"the arena", SWING, [](PartyFight &p) { p.c().mode = FightMode::Arena; }},
+        {"the hero fallen", SWING, [](PartyFight &p) { p.c().hero_hp = 0.0; }},
+        {"a broken record", SWING,
+         [](PartyFight &p) { json::rec_mut(p.g().state(), "bound_lanterns")["slots"] = List{DAWN}; }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        PartyFight p;
+        row.make(p);
+        EXPECT_FALSE(p.lanterns().on_contact(p.g(), row.uid).triggered);
+        EXPECT_TRUE(p.procs().empty());
+        EXPECT_DOUBLE_EQ(p.c().focus, 50.0);
+        EXPECT_DOUBLE_EQ(p.cooldown(DAWN), 0.0);
+    }
+}
+
+TEST(SpiritCooldowns, RunDownOnlyInALiveFightWithASoundStep) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char *what;
+        double delta;
+        std::function<void(PartyFight &)> make;
+        double dawn_after;
+    };
+    const std::vector<Row> rows = {
+        {"a live step", 0.25, [](PartyFight &) {}, 1.75},
+        {"a step longer than the cooldown", 0.25, [](PartyFight &p) { p.set_cooldown(DAWN, 0.1); }, 0.0},
+        {"paused", 0.25, [](PartyFight &p) { p.c().paused = true; }, 2.0},
+        {"the arena", 0.25, [](PartyFight &p) { p.c().mode = FightMode::Arena; }, 2.0},
+        {"the hero fallen", 0.25, [](PartyFight &p) { p.c().hero_hp = 0.0; }, 2.0},
+        {"the hero's death beat", 0.25, [](PartyFight &p) { p.c().hero_death_beat = 1.0; }, 2.0},
+        {"no fight", 0.25, [](PartyFight &p) { p.c().stop(); }, 2.0},
+        {"a step too long", 0.3, [](PartyFight &) {}, 2.0},
+        {"a negative step", -0.1, [](PartyFight &) {}, 2.0},
+        {"not a number", NaN, [](PartyFight &) {}, 2.0},
+        {"infinite", std::numeric_limits<double>::infinity(), [](PartyFight &) {}, 2.0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        PartyFight p;
+        p.set_cooldown(DAWN, 2.0);
+        row.make(p);
+        p.lanterns().tick(p.g(), row.delta);
+        EXPECT_DOUBLE_EQ(p.cooldown(DAWN), row.dawn_after);
+        EXPECT_DOUBLE_EQ(p.cooldown(TIDE), 0.0);
+        EXPECT_EQ(json::whole(p.stored(), "revision"), 0);
+    }
+}
+
+TEST(SpiritCooldowns, TheFoundingSpiritsMirrorFollowsItsCooldown) {
+    PartyFight p(false);
+    // An older player's founding lantern, read as the game reads it: retired, so it never fires, but
+    // its cooldown still runs down and its mirror keeps pace.
+    p.g().state()["bound_lanterns"] = Dict{{"version", 1},
+                                           {"owned", List{"lantern_lumen_01"}},
+                                           {"equipped", "lantern_lumen_01"},
+                                           {"revision", 3},
+                                           {"cooldown_remaining", 1.0}};
+    ASSERT_TRUE(p.lanterns().valid(p.g().state()));
+    p.lanterns().tick(p.g(), 0.25);
+    EXPECT_DOUBLE_EQ(json::num(p.stored(), "cooldown_remaining"), 0.75);
+    EXPECT_FALSE(p.lanterns().on_contact(p.g(), SWING).triggered);
+    EXPECT_EQ(json::whole(p.stored(), "revision"), 3);
+}
+
+TEST(SpiritRoles, OnlyAnOpenSkillOfABattleRoleGivesARow) {
+    PartyFight p;
+    const auto &rows = p.lanterns().active_roles(p.g().state());
+    // The support spirits in slots 0 and 1 are outside the battle roles.
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, CROWN);
+    EXPECT_EQ(rows[0].uid, CROWN);
+    EXPECT_EQ(rows[0].role, "high_hp_target_bonus");
+    EXPECT_EQ(rows[0].element, "dark");
+    EXPECT_EQ(rows[0].slot, 2);
+    EXPECT_GT(rows[0].value, 0.0);
+
+    PartyFight below(false);
+    bind_spirit_party(below.g(),
+                      [](Dict &stored) { stored["instances"].as_object()[CROWN].as_object()["rarity"] = 4; });
+    EXPECT_TRUE(below.lanterns().active_roles(below.g().state()).empty());
+}
+
+TEST(SpiritRoles, AWriteInPlaceOrARollbackIsSeenByBothCaches) {
+    PartyFight p;
+    const SavedState &state = p.g().state();
+    const double first = p.lanterns().active_roles(state)[0].value;
+
+    // The same stored object, the same revision: the rank changed in place still counts.
+    p.edit_crown([](Dict &r) { r["unique_rank"] = 3; });
+    ASSERT_EQ(p.lanterns().active_roles(state).size(), 1u);
+    EXPECT_GT(p.lanterns().active_roles(state)[0].value, first);
+
+    const Dict before = p.g()._path_transaction_snapshot();
+    p.edit_crown([](Dict &r) { r["rarity"] = 4; });
+    EXPECT_TRUE(p.lanterns().active_roles(state).empty());
+    json::rec_mut(p.g().state(), "bound_lanterns")["slots"] = List{DAWN};
+    EXPECT_FALSE(p.lanterns().hot_valid(state));
+    EXPECT_TRUE(p.lanterns().active_roles(state).empty());
+    // A rollback puts the earlier record back: validated anew, its roles read again.
+    p.g()._restore_path_snapshot(before);
+    EXPECT_TRUE(p.lanterns().hot_valid(state));
+    ASSERT_EQ(p.lanterns().active_roles(state).size(), 1u);
+    EXPECT_GT(p.lanterns().active_roles(state)[0].value, first);
+
+    // A step's own write of the cooldowns keeps the caches, and a later change is still seen.
+    p.set_cooldown(DAWN, 1.0);
+    p.lanterns().active_roles(state);
+    p.lanterns().tick(p.g(), 0.25);
+    p.edit_crown([](Dict &r) { r["rarity"] = 4; });
+    EXPECT_TRUE(p.lanterns().active_roles(state).empty());
+    p.edit_crown([](Dict &r) { r["rarity"] = 5; });
+    p.lanterns().invalidate_cache();
+    EXPECT_TRUE(p.lanterns().hot_valid(state));
+    EXPECT_EQ(p.lanterns().active_roles(state).size(), 1u);
+}
+
+TEST(SpiritRoles, TheRawKeyNamesWhatTheCachesAreKeyedOn) {
+    PartyFight p;
+    const BoundLanterns &l = p.lanterns();
+    const Dict raw{{"revision", 4},
+                   {"version", 2},
+                   {"slots", List{"a", "", ""}},
+                   {"instances", Dict{{"a", Dict{}}}},
+                   {"sync", Dict{{"slots", List{"b"}}}}};
+    EXPECT_EQ(l._raw_key(Dict{{"highest_stage", 7}}, raw), "4|2|[\"a\",\"\",\"\"]|1|[\"b\"]|7");
+    EXPECT_EQ(l._raw_key(Dict{}, Dict{{"instances", List{}}}), "|||-1||");
+}
+
+TEST(SpiritBuildHash, TheSpiritsPieceFollowsTheUsableSlottedSpirits) {
+    PartyFight none(false);
+    EXPECT_TRUE(none.lanterns().fingerprint(none.g().state()).empty());
+    // The retired founding spirit alone gives no piece.
+    none.g().state()["bound_lanterns"] = Dict{{"version", 1},
+                                              {"owned", List{"lantern_lumen_01"}},
+                                              {"equipped", "lantern_lumen_01"},
+                                              {"revision", 0},
+                                              {"cooldown_remaining", 0.0}};
+    ASSERT_TRUE(none.lanterns().valid(none.g().state()));
+    EXPECT_TRUE(none.lanterns().fingerprint(none.g().state()).empty());
+    const std::string founding_only = none.g()._build_hash();
+
+    PartyFight p;
+    const Dict piece = p.lanterns().fingerprint(p.g().state());
+    const List &active = json::list(piece, "active");
+    ASSERT_EQ(active.size(), 3u);
+    EXPECT_EQ(json::text(piece, "revision"), "1");
+    const Dict &last = active[2].as_object();
+    EXPECT_EQ(json::whole(last, "slot"), 2);
+    EXPECT_EQ(json::text(last, "uid"), CROWN);
+    EXPECT_EQ(json::whole(json::rec(last, "record"), "rarity"), 5);
+    EXPECT_FALSE(piece.contains("mana_restore"));
+
+    const std::string hash = p.g()._build_hash();
+    EXPECT_NE(hash, founding_only);
+    p.edit_crown([](Dict &r) { r["normal_level"] = 2; });
+    EXPECT_NE(p.g()._build_hash(), hash);
+    p.edit_crown([](Dict &r) { r["normal_level"] = 1; });
+    EXPECT_EQ(p.g()._build_hash(), hash);
+}
+
+TEST(SpiritHooks, WithoutARoleEffectEveryHookAnswersNeutrally) {
+    // The party fight, and one whose spirit record is broken: no hook may change a number or throw.
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "a broken record" : "the party");
+        PartyFight p;
+        if (broken)
+            json::rec_mut(p.g().state(), "bound_lanterns")["slots"] = List{};
+        Enemy enemy;
+        enemy.uid = "e9";
+        enemy.hp = 100.0;
+        enemy.max_hp = 100.0;
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 40.0, SWING, "", ""), 40.0);
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_factor(p.g(), enemy, SWING, "", ""), 1.0);
+        EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), enemy, 0.2), 0.2);
+        EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), "plan_1"));
+        // The same kill and chest answer the same, and nothing doubles without a doubling role.
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0), 0.0);
+            EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 30.0), 0.0);
+        }
+        EXPECT_DOUBLE_EQ(p.lanterns().health_bonus(p.g().state()), 0.0);
+        bound_lanterns::before_normal(p.g(), enemy, SWING, 40.0);
+        bound_lanterns::after_normal(p.g(), enemy, SWING, 40.0);
+        EXPECT_DOUBLE_EQ(enemy.hp, 100.0);
+    }
+}
+
+TEST(SpiritContact, APlayedFightWakesTheSupportSpiritsAtItsSwings) {
+    PartyFight p;
+    p.c().normal_action.reset();
+    for (int step = 0; step < 600; ++step)
+        p.g().tick(1.0 / 30.0);
+    const std::vector<Dict> procs = p.procs();
+    ASSERT_FALSE(procs.empty());
+    // Each proc names a swing that made contact, and no swing wakes one spirit twice.
+    std::set<std::string> seen;
+    for (const Dict &proc : procs)
+        EXPECT_TRUE(seen.insert(json::text(proc, "id") + "@" + json::text(proc, "normal_action_uid")).second);
+    for (const Dict &proc : procs) {
+        const std::string uid = json::text(proc, "normal_action_uid");
+        bool contact = false;
+        for (const Dict &c : p.cg.events("normal_attack_contact"))
+            contact = contact || json::text(c, "normal_action_uid") == uid;
+        EXPECT_TRUE(contact) << uid;
+    }
+}
