@@ -5,6 +5,8 @@
 // (no catch-up), the fast bars, the toast, the battle snapshot about 30 times a second and, every
 // 0.15 s, the HUD refresh and the page signature check.
 
+#include "cloud/analytics_sessions.h"
+#include "cloud/cloud_sync.h"
 #include "cloud/plugin.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
@@ -23,6 +25,8 @@ void MainScreen::process(double dt) {
         plugins->poll();
     if (game())
         game()->advance_frame_serial();
+    if (analytics_sessions::Sessions *analytics = _cloud ? _cloud->analytics() : nullptr)
+        analytics->frame(frame);
 
     _perf->begin_main();
     _expansion_dim_tap_guard();
