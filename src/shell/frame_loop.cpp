@@ -25,7 +25,9 @@ void MainScreen::process(double dt) {
         plugins->poll();
     if (game())
         game()->advance_frame_serial();
-    if (analytics_sessions::Sessions *analytics = _cloud ? _cloud->analytics() : nullptr)
+    // In the background play time stands still, as the phone stops the app there.
+    if (analytics_sessions::Sessions *analytics = _cloud ? _cloud->analytics() : nullptr;
+        analytics && !_suspended)
         analytics->frame(frame);
 
     _perf->begin_main();
