@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/device.h"
+#include "cloud/analytics_sessions_ui.h"
 #include "cloud/app_version.h"
 #include "cloud/play_review.h"
 #include "cloud/play_review_ui.h"
@@ -11,6 +12,7 @@
 #include "engine/widgets.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "support/analytics_fixture.h"
 #include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,29 @@ TEST(AppServices, RatingWithoutTheCardOpensTheStorePage) {
     rate->pressed.emit();
     EXPECT_EQ(device.opened_urls, (std::vector<std::string>{std::string(app_version::STORE_URL)}));
     ScreenProbe(run.screen()).use_device(before);
+}
+
+TEST(AppServices, TheFightsEventsReachTheSessionsAsTheirResults) {
+    test_support::AnalyticsRun run;
+    analytics_sessions::Sessions &s = run.with_sessions();
+    auto heard = [&s](const CombatEvent &e) { analytics_sessions_ui::on_combat_event(s, e); };
+    for (int i = 0; i < 3; ++i)
+        heard(combat_events::result(Dict{{"stage", 6}, {"success", false}, {"boss", true}}));
+    // A record that neither won nor failed (a result still pending its save) changes nothing.
+    heard(combat_events::result(Dict{{"stage", 6}, {"boss", true}, {"pending_save", true}}));
+    EXPECT_EQ(run.transport.of("stage_stuck"), (std::vector<Dict>{{{"stage", "6"}, {"fails", "3"}}}));
+    heard(combat_events::result(Dict{
+        {"stage", 10}, {"success", true}, {"boss", true}, {"first_clear", true}, {"region_boss", true}}));
+    EXPECT_EQ(run.transport.of("region_boss_first"), (std::vector<Dict>{{{"stage", "10"}}}));
+    EXPECT_EQ(s.stuck_fails(), 0);
+    heard(DungeonStartEvent{"Rift"});
+    heard(DungeonResultEvent{"Rift", true});
+    heard(TrialStartEvent{3});
+    heard(TrialResultEvent{false, "The trial ended.", 3});
+    EXPECT_EQ(run.transport.of("dungeon_end"),
+              (std::vector<Dict>{{{"dungeon_id", "rift"}, {"result", "clear"}, {"first", "1"}}}));
+    EXPECT_EQ(run.transport.of("trial_end"), (std::vector<Dict>{{{"rank", "3"}, {"result", "fail"}}}));
+    EXPECT_EQ(run.transport.of("trial_start").size(), 1u);
 }
 
 } // namespace
