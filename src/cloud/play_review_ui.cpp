@@ -35,8 +35,15 @@ bool calm(const ScreenHost &host) {
 }
 
 void open_store(ScreenHost &host) {
-    if (Device *device = host.device())
-        device->open_url(app_version::STORE_URL);
+    Device *device = host.device();
+    if (!device)
+        return;
+#ifdef __ANDROID__
+    // The store app's own page first; the web page when the phone has no store app.
+    if (device->open_url("market://details?id=" + std::string(app_version::PACKAGE_ID)))
+        return;
+#endif
+    device->open_url(app_version::STORE_URL);
 }
 
 void boot(ScreenHost &host) {

@@ -334,6 +334,28 @@ TEST(AnalyticsSessions, NotificationState) {
     }
 }
 
+TEST(AnalyticsSessions, TheMetaIsSavedEveryMinuteAndTheSumsFlushedEveryQuarterHour) {
+    AnalyticsRun run;
+    as::Sessions &s = run.with_sessions();
+    json::rec_mut(run.state, "wallets")["diamond"] = 100;
+    s.frame(1.0);
+    run.node->save_meta();
+    const int64_t first = ga::read_meta(*run.scratch.files->read_text(ga::META_FILE), 0).meta.last_alive;
+    run.clock.advance_seconds(60);
+    json::rec_mut(run.state, "wallets")["diamond"] = 70;
+    for (int i = 0; i < 60; ++i)
+        s.frame(1.0);
+    EXPECT_FALSE(run.node->dirty());
+    EXPECT_EQ(ga::read_meta(*run.scratch.files->read_text(ga::META_FILE), 0).meta.last_alive, first + 60);
+    EXPECT_TRUE(run.transport.of("spend_virtual_currency").empty());
+    for (int i = 0; i < 840; ++i)
+        s.frame(1.0);
+    EXPECT_EQ(
+        run.transport.of("spend_virtual_currency"),
+        (std::vector<Dict>{{{"virtual_currency_name", "diamond"}, {"value", 30}, {"system", "other"}}}));
+    EXPECT_EQ(run.node->meta().play_s, 900);
+}
+
 TEST(AnalyticsSessions, LeavingFlushesAndSavesTheMeta) {
     AnalyticsRun run;
     as::Sessions &s = run.with_sessions();
