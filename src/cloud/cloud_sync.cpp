@@ -19,3 +19,14 @@ bool CloudSync::can_link() const {
         return false;
     return status_ == "guest" || (provider_ == "anonymous" && (status_ == "ready" || status_ == "checking"));
 }
+
+analytics_sessions::Sessions &CloudSync::attach_analytics(game_analytics::Analytics &channel,
+                                                          const Clock &clock, FileSystem *files,
+                                                          analytics_sessions::Sessions::StateReader state) {
+    analytics_.reset();
+    analytics_node_.reset();
+    analytics_node_ = std::make_unique<game_analytics::GameAnalytics>(backend_.get(), clock, files);
+    analytics_node_->attach(channel);
+    analytics_ = std::make_unique<analytics_sessions::Sessions>(*analytics_node_, std::move(state));
+    return *analytics_;
+}

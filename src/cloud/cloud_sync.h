@@ -6,7 +6,9 @@
 // whether Google sign-in services are, and it tells every change of the status.
 
 #include "base/signal.h"
+#include "cloud/analytics_sessions.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/game_analytics.h"
 
 #include <memory>
 #include <string>
@@ -40,10 +42,21 @@ public:
     // in, or a guest account is.
     bool can_link() const;
 
+    // The analytics node `GameAnalytics` over this node's transport, attached to one game's channel,
+    // and its sessions reading that game's saved state; a later call replaces both, and they go
+    // with this node.
+    analytics_sessions::Sessions &attach_analytics(game_analytics::Analytics &channel, const Clock &clock,
+                                                   FileSystem *files,
+                                                   analytics_sessions::Sessions::StateReader state);
+    analytics_sessions::Sessions *analytics() const { return analytics_.get(); }
+
     Signal<> status_changed;
 
 private:
     std::unique_ptr<cloud_backend::Backend> backend_;
+    // The sessions go before the node they send through.
+    std::unique_ptr<game_analytics::GameAnalytics> analytics_node_;
+    std::unique_ptr<analytics_sessions::Sessions> analytics_;
     std::string status_;
     std::string provider_;
     bool backend_available_ = false;

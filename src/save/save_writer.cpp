@@ -17,10 +17,12 @@
 
 namespace {
 
-SaveResult failure(std::string message, std::string reason = "") {
+SaveResult failure(std::string message, std::string reason = "", std::string kind = "validation") {
     SaveResult r;
     r.ok = false;
     r.message = std::move(message);
+    if (!reason.empty())
+        r.reject_kind = std::move(kind);
     r.reject_reason = std::move(reason);
     return r;
 }
@@ -150,11 +152,13 @@ std::optional<Dict> printed_state(const SaveJob &job) {
 // The read-back of `.tmp`. Bytes that are exactly the text written are the state the job printed,
 // which is checked as the file's state would be once parsed and without hashing it again; anything
 // else is read and judged as any save file is.
-Dict read_back(const SaveJob &job, const std::string &tmp, SaveCheck &check) {
+// `same_bytes` tells whether the disk gave back exactly what was written.
+Dict read_back(const SaveJob &job, const std::string &tmp, SaveCheck &check, bool &same_bytes) {
     const std::optional<std::string> raw = read_save_bytes(*job.files, tmp, check);
     if (!raw)
         return {};
-    if (*raw == job.text)
+    same_bytes = *raw == job.text;
+    if (same_bytes)
         if (std::optional<Dict> state = printed_state(job))
             return check_saved_state(std::move(*state), job.generation, GameState::SAVE_VERSION, check);
     return read_save_payload(read_save_envelope(*raw, check), check);
@@ -216,12 +220,14 @@ SaveResult save::_write_save_files(SaveJob &job) {
     SaveCheck check;
     check.data = job.data.get();
     check.game = job.game;
-    const bool verified = !read_back(job, tmp, check).empty();
+    bool same_bytes = false;
+    const bool verified = !read_back(job, tmp, check, same_bytes).empty();
     job.snapshot.reset();
     if (!verified) {
         if (!check.unreadable)
             return finished(failure(save_writer::VERIFY_FAILED,
-                                    check.reason.empty() ? "read-back refused" : check.reason));
+                                    check.reason.empty() ? "read-back refused" : check.reason,
+                                    same_bytes ? "validation" : "readback"));
         // The disk failed, not the state: the complete `.tmp` stays for the next load.
         log_line::warn("MORVANE_SAVE", "The written save could not be read back: " + check.reason);
         SaveResult r = failure(save_writer::FALLBACK_MESSAGE);
@@ -304,7 +310,7 @@ Dict GameSaver::_finish_save(const SaveResult &result) {
         last_error_ = result.message.empty() ? save_writer::FALLBACK_MESSAGE : result.message;
         if (!result.reject_reason.empty()) {
             log_line::warn("MORVANE_SAVE_REJECT", result.reject_reason);
-            game_.analytics().save_rejected(result.reject_reason);
+            game_.analytics().save_rejected(result.reject_kind);
         }
         if (!result.keep_tmp)
             game_._discard_failed_save_temp();

@@ -67,7 +67,9 @@ struct SaveResult {
     bool ok = false;
     std::string message;
     std::string reject_reason; // the read-back (or the encoding) refused the state
-    std::string path;          // absolute path of the save file
+    // The step that refused it, as analytics name it: "validation" or "readback".
+    std::string reject_kind;
+    std::string path; // absolute path of the save file
     int64_t length = -1;
     int64_t mtime = -1;
     // A complete `.tmp` the disk failed to read back stays as the newest copy for the next load.

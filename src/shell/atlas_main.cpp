@@ -3,8 +3,8 @@
 #include "shell/atlas_main.h"
 
 #include "base/format.h"
-#include "cloud/play_review.h"
-#include "cloud/play_update.h"
+#include "cloud/play_review_ui.h"
+#include "cloud/play_update_ui.h"
 #include "cloud/plugin.h"
 #include "economy/ad_service.h"
 #include "economy/offers.h"
@@ -120,8 +120,8 @@ void AtlasMain::_host_additions() {
     }
     const PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
     ad_service::boot(plugins);
-    play_update::boot(plugins);
-    play_review::boot(plugins);
+    play_update_ui::boot(*this);
+    play_review_ui::boot(*this);
     std::vector<TextureRect *> images;
     walk_images(*this, images);
     for (TextureRect *image : images)

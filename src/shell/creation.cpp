@@ -180,4 +180,6 @@ void MainScreen::_start_new(std::string_view gender, std::string_view class_id, 
     _begin_play();
     game()->begin_stage(1);
     log_line::info("MORVANE_BOOT", "character_created");
+    game()->analytics().once("character_created", "character_created");
+    _analytics_step("character_created");
 }

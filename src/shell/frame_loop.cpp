@@ -5,6 +5,8 @@
 // (no catch-up), the fast bars, the toast, the battle snapshot about 30 times a second and, every
 // 0.15 s, the HUD refresh and the page signature check.
 
+#include "cloud/analytics_sessions.h"
+#include "cloud/cloud_sync.h"
 #include "cloud/plugin.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
@@ -23,6 +25,10 @@ void MainScreen::process(double dt) {
         plugins->poll();
     if (game())
         game()->advance_frame_serial();
+    // In the background play time stands still, as the phone stops the app there.
+    if (analytics_sessions::Sessions *analytics = _cloud ? _cloud->analytics() : nullptr;
+        analytics && !_suspended)
+        analytics->frame(frame);
 
     _perf->begin_main();
     _expansion_dim_tap_guard();

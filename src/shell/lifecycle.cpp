@@ -4,7 +4,10 @@
 // reads.
 
 #include "base/log.h"
+#include "cloud/analytics_sessions.h"
+#include "cloud/cloud_sync.h"
 #include "cloud/game_analytics.h"
+#include "cloud/play_update_ui.h"
 #include "cloud/plugin.h"
 #include "economy/ad_service.h"
 #include "engine/timer.h"
@@ -92,6 +95,18 @@ void MainScreen::_application_event(Notice notice) {
         _dismiss_modal();
         return;
     }
+    // Analytics end the session at a pause or a close and may start another at the return; the
+    // in-app update checks at every return.
+    if (analytics_sessions::Sessions *analytics = _cloud ? _cloud->analytics() : nullptr) {
+        if (notice == Notice::AppPaused)
+            analytics->paused();
+        else if (notice == Notice::CloseRequest)
+            analytics->closing();
+        else if (notice == Notice::AppResumed)
+            analytics->resumed();
+    }
+    if (notice == Notice::AppResumed)
+        play_update_ui::resumed(*this);
     // 5. The rest concerns a game in play.
     if (!game() || !_started || game()->state().empty())
         return;

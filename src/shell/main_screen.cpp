@@ -5,7 +5,10 @@
 #include "debug/screen_tour.h"
 
 #include "base/log.h"
+#include "cloud/analytics_sessions.h"
+#include "cloud/analytics_sessions_ui.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/play_review.h"
 #include "cloud/plugin.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
@@ -57,6 +60,10 @@ MainScreen::MainScreen(HostServices services) : ScreenHost("Main"), services_(st
     set_mouse_filter(MouseFilter::Ignore);
     set_process_mode(ProcessMode::Always);
     device_ = services_.device;
+    // Start-up steps are timed from here, the game screen's making at the process's start.
+    if (services_.clock)
+        _analytics_boot = std::make_unique<analytics_sessions::BootSteps>(*services_.clock,
+                                                                          services_.clock->monotonic_ms());
     _register_screens();
 }
 
@@ -108,6 +115,7 @@ void MainScreen::notification(Notice notice) {
 // a save waits until that frame has been drawn.
 void MainScreen::_boot() {
     log_line::info("MORVANE_BOOT", "main_ready");
+    _analytics_step("main_ready");
     _theme_setup();
     _build_shell();
     _boot_step("shell");
@@ -129,6 +137,7 @@ void MainScreen::_boot() {
     _connect_game();
     _boot_step("signals");
     _create_cloud_sync();
+    _attach_analytics();
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
@@ -162,6 +171,23 @@ void MainScreen::_create_cloud_sync() {
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
 }
 
+void MainScreen::_attach_analytics() {
+    if (!_cloud || !game() || !services_.clock)
+        return;
+    links_.emplace_back(analytics_sessions_ui::attach(*_cloud, *game(), services_.files, *services_.clock,
+                                                      _analytics_boot.get()));
+    // The stage milestone 25 is a happy moment for the review prompt.
+    _cloud->analytics()->happy_moment = [this](std::string_view kind) {
+        if (auto *review = tree() ? tree()->service<play_review::Prompt>() : nullptr)
+            review->note(kind);
+    };
+}
+
+void MainScreen::_analytics_step(std::string_view step) {
+    if (_analytics_boot)
+        _analytics_boot->step(step);
+}
+
 void MainScreen::_host_additions_once() {
     if (_host_added)
         return;
@@ -177,6 +203,7 @@ void MainScreen::_finish_boot() {
     _boot_step("release");
     _boot_done = true;
     log_line::info("MORVANE_BOOT", "ready");
+    _analytics_step("ready");
     // Only over a loaded save: a request waits in place through the character creation.
     if (_started && screen_tour::requested(*this))
         screen_tour::start(*this);
@@ -435,6 +462,7 @@ void MainScreen::_load_or_create() {
     Dict loaded = game()->load_game();
     if (json::flag(loaded, "ok")) {
         log_line::info("MORVANE_BOOT", "save_loaded");
+        _analytics_step("save_loaded");
         game()->set_defer_saves(false);
         _begin_play();
         game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state(), "selected_stage", 1)));
@@ -446,6 +474,7 @@ void MainScreen::_load_or_create() {
     _show_creation(json::flag(loaded, "corrupt"));
     _boot_step("creation");
     log_line::info("MORVANE_BOOT", "creation_shown");
+    _analytics_step("creation_shown");
 }
 
 // Play has begun: the shell shows, settings hold, the battle route is built.

@@ -40,6 +40,9 @@
 
 class AdGoldHud;
 class CloudSync;
+namespace analytics_sessions {
+class BootSteps;
+}
 class EncounterGauges;
 class FocusGauge;
 class ProtoAudio;
@@ -660,6 +663,9 @@ protected:
     void _connect_game();
     // The cloud sync node: usable only where the game's own plugin is registered.
     void _create_cloud_sync();
+    // Analytics for the game on the cloud sync node's transport, and the start-up steps they time.
+    void _attach_analytics();
+    void _analytics_step(std::string_view step);
     void _load_or_create();
     void _begin_play();
     void _start_world_watchdog();
@@ -721,6 +727,7 @@ protected:
     Device *device_ = nullptr;
     acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
+    std::unique_ptr<analytics_sessions::BootSteps> _analytics_boot;
     std::unique_ptr<CloudSync> _cloud;
 
     BattleView *_battle = nullptr;

@@ -3,6 +3,7 @@
 #include "base/big_number.h"
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/play_review_ui.h"
 #include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
@@ -198,6 +199,9 @@ void MainScreen::_show_settings() {
     note->set_horizontal_alignment(TextAlign::Center);
     box->add_child(std::move(note));
     box->make_child<VBoxContainer>("AccountExtras");
+    auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
+    rate->set_name("SettingsRate");
+    box->add_child(std::move(rate));
     auto quit = _button(
         "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
     quit->set_name("QUIT GAME");

@@ -1,6 +1,8 @@
 #include "shell/shell.h"
 
 #include "base/log.h"
+#include "cloud/play_review_ui.h"
+#include "cloud/play_update_ui.h"
 #include "debug/arena_rival_scene.h"
 #include "debug/change_body_scene.h"
 #include "debug/forge_scene.h"
@@ -51,6 +53,10 @@ Shell::~Shell() {
     app_.tree().set_service<ResourceCache>(nullptr);
     if (app_.tree().service<play_review::Prompt>() == &review_)
         app_.tree().set_service<play_review::Prompt>(nullptr);
+    // The review and update nodes under the scene root go with the services they use.
+    for (const char *name : {play_review_ui::NODE_NAME, play_update_ui::NODE_NAME})
+        if (Node *node = app_.tree().root().find_child(name))
+            app_.tree().root().remove_child(node).reset();
     loader_.reset();
     if (app_.tree().service<ResourceCache>() == resources_.get())
         app_.tree().set_service<ResourceCache>(nullptr);

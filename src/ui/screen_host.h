@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/json.h"
+#include "cloud/app_version.h"
 #include "engine/control.h"
 #include "engine/style_box.h"
 #include "engine/texture.h"
@@ -45,7 +46,7 @@ struct HostServices {
     // The software renderer counts as a display, so a headless run warms up as a window does.
     bool software_display = false;
     // The build's version, shown in the settings window.
-    std::string version = "0.1.0";
+    std::string version = std::string(app_version::NAME);
     // The phone's battery and local time; null: unknown.
     Device *device = nullptr;
 };

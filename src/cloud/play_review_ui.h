@@ -1,0 +1,35 @@
+#pragma once
+// The review prompt on the game screen: the `PlayReview` node that drives the app's prompt each
+// frame with the calm checks over the host, and the settings' rate action. The host boots it
+// during its start-up; on a device without the review card nothing is made.
+
+#include "engine/node.h"
+
+#include <string>
+
+class ScreenHost;
+
+namespace play_review_ui {
+
+inline constexpr const char *NODE_NAME = "PlayReview";
+
+// Nothing holds the screen: no advert, a game started, no modal window, no story passage, no
+// promotion ceremony or chat panel, no special fight.
+bool calm(const ScreenHost &host);
+// Starts the tree's prompt and adds the node under the scene root, once.
+void boot(ScreenHost &host);
+// The settings' rate button: reports the action, then asks for the card or opens the store page.
+std::string rate(ScreenHost &host);
+// Opens the app's store page in the browser.
+void open_store(ScreenHost &host);
+
+class PlayReview : public Node {
+public:
+    explicit PlayReview(ScreenHost &host);
+    void process(double dt) override;
+
+private:
+    NodeRef host_;
+};
+
+} // namespace play_review_ui
