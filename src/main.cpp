@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "engine/app.h"
@@ -238,6 +239,7 @@ int main(int argc, char **argv) {
     toolkit_gallery::register_scene(app.tree());
     ally_kit_scene::register_scene(app.tree());
     summon_reveal_scene::register_scene(app.tree(), options.scene);
+    reward_reveal_scene::register_scenes(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())
