@@ -37,6 +37,8 @@ constexpr int BADGE_FONT = 32;
 constexpr int KEPT_FONT = 18;
 constexpr float BANNER_ICON = 72;
 constexpr float COLUMN_GAP = 14;
+// The purchase look sits this much lower, under its ribbon.
+constexpr float PURCHASE_DROP = 22;
 constexpr Color PURCHASE_SUB = Color::bytes(0xe6, 0xdc, 0xc6);
 constexpr Color NAME_COLOR = Color::bytes(0xcb, 0xbd, 0xa4);
 constexpr Color RIBBON_TEXT = Color::bytes(0xfb, 0xe9, 0xc0);
@@ -197,8 +199,18 @@ void RewardRevealSheet::_build() {
     dim->set_mouse_filter(MouseFilter::Ignore);
     rays_ = make_child<RevealSprite>("RevealRays");
 
-    auto *center = make_child<CenterContainer>("RevealCenter");
-    center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    // A window too short for the sheet scrolls it instead of cutting it.
+    auto *scroll = make_child<ScrollContainer>("RevealScroll");
+    scroll->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    scroll->set_horizontal_mode(ScrollMode::Off);
+    scroll->set_vertical_mode(ScrollMode::Auto);
+    scroll->set_background_drag_enabled(true);
+    scroll->set_mouse_filter(MouseFilter::Pass);
+    drop_ = scroll->make_child<MarginContainer>("RevealDrop");
+    drop_->set_h_size_flags(SizeFlags{Place::Fill, true});
+    drop_->set_v_size_flags(SizeFlags{Place::Fill, true});
+    drop_->set_mouse_filter(MouseFilter::Ignore);
+    auto *center = drop_->make_child<CenterContainer>("RevealCenter");
     center->set_mouse_filter(MouseFilter::Ignore);
     auto *frame = center->make_child<PanelContainer>("RevealFrame");
     frame->set_mouse_filter(MouseFilter::Ignore);
@@ -576,8 +588,7 @@ void RewardRevealSheet::_set_purchase(bool on, const List &rewards) {
     purchase_ = on;
     const Node &near = *host_;
     column_->add_theme_constant_override("separation", on ? 0 : int(COLUMN_GAP));
-    if (auto *center = dynamic_cast<Control *>(find_child("RevealCenter")))
-        center->set_offsets(Sides(0, on ? 22.0f : 0.0f, 0, on ? 22.0f : 0.0f));
+    drop_->set_margins(Sides(0, on ? 2 * PURCHASE_DROP : 0.0f, 0, 0));
     if (on) {
         StyleBoxRef base = flow_chrome_kit::frame_box(26, &near);
         std::shared_ptr<StyleBox> box = base->clone();

@@ -30,6 +30,7 @@
 class GameState;
 class GridContainer;
 class HBoxContainer;
+class MarginContainer;
 class PanelContainer;
 class ScreenHost;
 class StyleBoxFlat;
@@ -207,6 +208,7 @@ private:
     HBoxContainer *shortcuts_ = nullptr;
     Control *flyer_layer_ = nullptr;
     Control *frame_ = nullptr;
+    MarginContainer *drop_ = nullptr;
 };
 
 namespace reward_reveal {

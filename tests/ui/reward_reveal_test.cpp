@@ -305,6 +305,36 @@ TEST_F(RewardSheet, TheTimelineCountsUpAndEnablesTheButtonsAtTheEnd) {
     EXPECT_TRUE(s.showing());
 }
 
+TEST_F(RewardSheet, AnEmptySheetADefeatAndLowEffects) {
+    std::vector<std::string> closed;
+    RewardRevealSheet &s = present(named("empty", &closed));
+    EXPECT_TRUE(shown(s, "RevealBanner"));
+    EXPECT_FALSE(shown(s, "RevealPanel")) << "no rows, no reward panel";
+    s.advance(0.61);
+    EXPECT_TRUE(node<Button>(s, "RevealOk")->disabled());
+    s.advance(0.02);
+    EXPECT_FALSE(node<Button>(s, "RevealOk")->disabled()) << "enabled at 0.62 s";
+    s._confirm();
+
+    ResultSheet lost = named("defeat", &closed, List{row("ash_iron", 12)});
+    lost.outcome = "defeat";
+    present(std::move(lost));
+    EXPECT_EQ(node<Label>(s, "RevealTitle")->text(), "DEFEAT");
+    EXPECT_TRUE(shown(s, "RevealKept")) << "what a defeat keeps";
+    EXPECT_FALSE(shown(s, "RevealRays"));
+    EXPECT_EQ(cue_count("defeat"), 1);
+    s._confirm();
+
+    // Low effects: no rays, glows or flyers; the landing still sounds.
+    json::rec_mut(run_->game().state().edit(), "settings")["low_effects"] = true;
+    present(named("quiet", &closed, List{row("gold", 50, "Epic")}));
+    EXPECT_FALSE(shown(s, "RevealRays"));
+    s.advance(0.3);
+    EXPECT_EQ(s.flyer_count(), 0);
+    EXPECT_FALSE(s.tile_view(0).glow);
+    EXPECT_EQ(cue_count("coin"), 1);
+}
+
 TEST_F(RewardSheet, SkippingLandsEveryTileWithOneSoundAndClearsTheFlyersWithOneBurst) {
     std::vector<std::string> closed;
     RewardRevealSheet &s = present(named(
