@@ -2,6 +2,7 @@
 // the rays turning, coins in the air), drawn on the software renderer at 720 by 1280 over the game
 // screen; and the first build of a sheet, its pool of tiles and its parts, on that screen.
 #include "engine/app.h"
+#include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "ui/reward_reveal.h"
 
@@ -28,11 +29,13 @@ List sixteen_rows() {
     return rows;
 }
 
-RewardRevealSheet &open_midway(HeadlessGame &run) {
+RewardRevealSheet &open_midway(HeadlessGame &run, bool low_fx) {
     MainScreen &host = *run.shell.screen();
     if (RewardRevealSheet *shown = reward_reveal::sheet(host))
         while (shown->showing())
             shown->_confirm();
+    if (GameState *game = host.game())
+        json::rec_mut(game->state().edit(), "settings")["low_effects"] = low_fx;
     ResultSheet spec;
     spec.outcome = "victory";
     spec.name = "bench";
@@ -45,21 +48,27 @@ RewardRevealSheet &open_midway(HeadlessGame &run) {
 
 void BM_RewardRevealFrameSixteenTilesMidway(benchmark::State &state) {
     HeadlessGame &run = headless_game::started("reward_reveal");
-    RewardRevealSheet &sheet = open_midway(run);
+    const bool low_fx = state.range(0) == 1, bare = state.range(0) == 2;
+    RewardRevealSheet &sheet = open_midway(run, low_fx);
+    if (bare)
+        sheet._confirm();
     run.app.painter().set_full_redraws(true);
     int64_t n = 0;
     for (auto _ : state) {
         run.app.frame(FIXED_STEP);
-        if (++n % 8 == 0) {
+        if (!bare && ++n % 8 == 0) {
             state.PauseTiming();
-            open_midway(run);
+            open_midway(run, low_fx);
             state.ResumeTiming();
         }
     }
     run.app.painter().set_full_redraws(false);
     state.counters["flyers"] = double(sheet.flyer_count());
+    state.SetLabel(bare ? "the page alone" : low_fx ? "low effects" : "rays, glows and coins");
 }
-BENCHMARK(BM_RewardRevealFrameSixteenTilesMidway)->Unit(benchmark::kMillisecond);
+// 0: the sheet with every effect; 1: with low effects (no rays, glows or coins); 2: the page under it
+// alone, for comparison.
+BENCHMARK(BM_RewardRevealFrameSixteenTilesMidway)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_RewardRevealFirstBuild(benchmark::State &state) {
     HeadlessGame &run = headless_game::started("reward_reveal");

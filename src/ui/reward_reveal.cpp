@@ -7,6 +7,7 @@
 #include "economy/offers.h"
 #include "engine/canvas.h"
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "engine/input.h"
 #include "engine/resources.h"
 #include "engine/style_box.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace rt = reveal_timeline;
 
@@ -81,6 +83,42 @@ public:
         frame_ = frame;
         queue_redraw();
     }
+    // The frame turned by `angle` about its centre. It is turned texel by texel and drawn upright:
+    // the software renderer draws an upright copy several times faster than a turned one, and the
+    // screen-sized rays would otherwise cost most of a frame.
+    void show_turned(const Image &sheet, const Rect2 &region, float angle) {
+        // In whole degrees: making a turned picture costs more than drawing one, and the rays turn
+        // slowly enough that a degree at a time reads as smooth.
+        constexpr float STEP = std::numbers::pi_v<float> / 180;
+        angle = std::round(angle / STEP) * STEP;
+        if (&sheet == sheet_ && region == turned_region_ && angle == angle_ && turned_)
+            return;
+        sheet_ = &sheet;
+        turned_region_ = region;
+        angle_ = angle;
+        const int src_x = int(region.position.x), src_y = int(region.position.y);
+        const int src_w = int(region.size.x), src_h = int(region.size.y);
+        const int side = int(std::ceil(float(std::max(src_w, src_h)) * std::numbers::sqrt2_v<float>));
+        Image out(side, side);
+        const float c = std::cos(angle), sn = std::sin(angle), half = float(side) / 2;
+        const float cx = float(src_w) / 2, cy = float(src_h) / 2;
+        const uint8_t *in = sheet.data();
+        uint8_t *to = out.data();
+        const int stride = sheet.width() * 4;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float dx = float(x) + 0.5f - half, dy = float(y) + 0.5f - half;
+                const int px = int(std::floor(cx + c * dx + sn * dy));
+                const int py = int(std::floor(cy - sn * dx + c * dy));
+                if (px < 0 || py < 0 || px >= src_w || py >= src_h || src_x + px >= sheet.width() ||
+                    src_y + py >= sheet.height())
+                    continue;
+                std::copy_n(in + (src_y + py) * stride + (src_x + px) * 4, 4, to + (y * side + x) * 4);
+            }
+        scale_ = float(side) / float(std::max(1, src_w));
+        turned_ = Texture::create(std::move(out));
+        queue_redraw();
+    }
     void set_area(Vec2 size) {
         if (size == size_)
             return;
@@ -92,13 +130,21 @@ public:
 
 protected:
     void draw(Canvas &canvas) override {
-        if (frame_)
+        if (turned_) {
+            const Vec2 drawn = size_ * scale_;
+            canvas.draw_texture_rect(turned_, Rect2((size_ - drawn) * 0.5f, drawn));
+        } else if (frame_) {
             canvas.draw_region(frame_, Rect2({}, size_));
+        }
     }
 
 private:
     TextureRegion frame_;
     Vec2 size_;
+    const Image *sheet_ = nullptr;
+    Rect2 turned_region_;
+    float angle_ = 0, scale_ = 1;
+    TextureRef turned_;
 };
 
 // One tile: its own panel style drawn under the art, the number and, behind it all, the glow. It
@@ -318,7 +364,7 @@ void RewardRevealSheet::_build() {
         auto &kept = files->kept<RevealRaysFrames>();
         if (!kept.frames)
             kept.frames = files->exists(reward_reveal::RAYS)
-                              ? cut_sheet(files->texture(reward_reveal::RAYS),
+                              ? cut_sheet(files->texture(reward_reveal::RAYS, true),
                                           {rt::RAYS_FRAME, rt::RAYS_FRAME}, rt::RAYS_FRAMES)
                               : std::vector<TextureRegion>{};
         rays_frames_ = *kept.frames;
@@ -768,11 +814,16 @@ void RewardRevealSheet::_apply(const rt::Step &step, bool fly) {
     banner_->set_modulate(Color(1, 1, 1, look.alpha));
     if (rays_->is_visible() && !rays_frames_.empty()) {
         const TextureRegion &frame = rays_frames_[size_t(rt::frame_at(t, int(rays_frames_.size())))];
-        static_cast<RevealSprite *>(rays_)->show_frame(frame);
+        auto *rays = static_cast<RevealSprite *>(rays_);
+        if (const Image *sheet = frame.texture->image()) {
+            rays->show_turned(*sheet, frame.region, rt::rays_rotation(t));
+        } else {
+            rays->show_frame(frame);
+            rays->set_rotation(rt::rays_rotation(t));
+        }
         Color tint = RAYS_TINT;
         tint.a = rt::rays_alpha(t);
         rays_->set_modulate(tint);
-        rays_->set_rotation(rt::rays_rotation(t));
     }
     for (size_t i = 0; i < tiles_.size(); ++i) {
         Tile &tile = *tiles_[i];
