@@ -45,6 +45,7 @@ constexpr Color PURCHASE_SUB = Color::bytes(0xe6, 0xdc, 0xc6);
 constexpr Color NAME_COLOR = Color::bytes(0xcb, 0xbd, 0xa4);
 constexpr Color RIBBON_TEXT = Color::bytes(0xfb, 0xe9, 0xc0);
 constexpr Color RIBBON_OUTLINE = Color::bytes(0x4a, 0x2a, 0x0c);
+constexpr Color RIBBON_FLAT = Color::bytes(0xb8, 0x7a, 0x2c);
 constexpr Color CHEST_TINT = Color::bytes(0xff, 0xcf, 0x6a);
 constexpr Color RAYS_TINT{1.0f, 0.82f, 0.35f, 1};
 constexpr Color BAND{0.03f, 0.025f, 0.02f, 0.92f};
@@ -389,6 +390,13 @@ void RewardRevealSheet::_make_ribbon() {
     if (TextureRef picture = offer_fx::tex(reveal_files(near), reward_reveal::RIBBON_ART)) {
         art->set_texture(picture);
         art->set_region(Rect2({0, 0}, {164, 40}));
+    } else {
+        // Without its picture the ribbon is a flat gold band under the title.
+        auto *band = ribbon_->make_child<Panel>("RevealRibbonBand");
+        band->add_theme_stylebox_override("panel", ui_kit::flat(RIBBON_FLAT, RIBBON_OUTLINE, 3, 6));
+        band->set_mouse_filter(MouseFilter::Ignore);
+        band->set_position({0, 0});
+        band->set_size({P_RIBBON.x, P_RIBBON.y * 0.75f});
     }
     auto title = ui_kit::label(near, "REWARDS", 56, RIBBON_TEXT, 8);
     title->set_name("RevealRibbonTitle");

@@ -91,3 +91,12 @@ TEST_F(GoldPlate, UndressingKeepsTheButtonsOwnStyles) {
     EXPECT_EQ(button_->theme_color("font_outline_color"), Color(0, 1, 0));
     EXPECT_EQ(button_->theme_overrides().constants.count("outline_size"), 0u);
 }
+
+TEST_F(GoldPlate, WithoutItsFrameTheFaceStillDraws) {
+    gold_plate::dress(*button_, 30, nullptr);
+    EXPECT_TRUE(dynamic_cast<const StyleBoxEmpty *>(button_->theme_stylebox("normal").get()));
+    run_->frames(1);
+    ASSERT_TRUE(face());
+    EXPECT_EQ(face()->color(), gold_plate::FACE);
+    EXPECT_EQ(face()->size(), (Vec2{184, 52}));
+}

@@ -141,3 +141,17 @@ TEST_F(OfferFx, ThePriceSkinWantsItsPlate) {
         EXPECT_EQ(plain.theme_color("font_color"), WHITE);
     }
 }
+
+TEST_F(OfferFx, MissingPicturesLeaveTheirLayersOutAndTheRibbonFlat) {
+    auto hero = offer_fx::hero_art(nullptr, nullptr, OFFER_GOLD, 100);
+    EXPECT_FALSE(hero->find_child("OfferRays"));
+    EXPECT_FALSE(hero->find_child("OfferHalo"));
+    EXPECT_TRUE(hero->find_child("OfferKeyArt"));
+    EXPECT_TRUE(hero->find_child("OfferSparkles"));
+    auto flat = offer_fx::ribbon(host(), nullptr, "Starter Pack", OFFER_GOLD);
+    EXPECT_TRUE(dynamic_cast<const StyleBoxFlat *>(flat->theme_stylebox("panel").get()));
+    auto still = offer_fx::sticker(host(), nullptr, "2x", 44, "", true);
+    EXPECT_FALSE(still->find_child("OfferStickerStar"));
+    auto *value = dynamic_cast<Label *>(still->find("OfferStickerText")->child(0));
+    EXPECT_EQ(value->theme_font_size(), 20) << "the value is never below 20 at the sticker's own size";
+}
