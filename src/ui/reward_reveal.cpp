@@ -454,7 +454,8 @@ void RewardRevealSheet::present(ResultSheet sheet) {
 }
 
 bool RewardRevealSheet::_low_fx() const {
-    GameState *game = host_->game();
+    // Read through the const view: looking at a setting marks nothing for saving.
+    const GameState *game = host_->game();
     return game && json::flag(json::rec(game->state(), "settings"), "low_effects", false);
 }
 
