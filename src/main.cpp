@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "engine/app.h"
@@ -37,8 +38,9 @@ constexpr const char *USAGE =
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, summon_reveal:<n>[:low],\n"
-    "                  or forge:soul, forge:engraving or forge:essence (a forge screen on a fixed\n"
-    "                  state that is not saved)\n"
+    "                  reward_reveal, reward_purchase (the reward sheet and its purchase look), or\n"
+    "                  forge:soul, forge:engraving or forge:essence (a forge screen on a fixed state\n"
+    "                  that is not saved)\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
@@ -238,6 +240,7 @@ int main(int argc, char **argv) {
     toolkit_gallery::register_scene(app.tree());
     ally_kit_scene::register_scene(app.tree());
     summon_reveal_scene::register_scene(app.tree(), options.scene);
+    reward_reveal_scene::register_scenes(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

@@ -25,6 +25,7 @@
 #include "artgen_quest_icons.h"
 #include "artgen_refinement_art.h"
 #include "artgen_result_art.h"
+#include "artgen_reward_reveal.h"
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
 #include "artgen_summon_reveal.h"
@@ -244,6 +245,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_ally_kit::write(argv[2]))
         return failed;
     if (const int failed = artgen_summon_reveal::write(argv[2], frame_tabs))
+        return failed;
+    if (const int failed = artgen_reward_reveal::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

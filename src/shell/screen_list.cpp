@@ -89,6 +89,25 @@ void open_sample_result(ScreenHost &host) {
     reward_reveal::present(host, std::move(sheet));
 }
 
+// An opened pack's contents in the purchase look, and a screenful of rewards in the normal one.
+void open_sample_purchase(ScreenHost &host) {
+    ResultSheet sheet;
+    sheet.name = "offer_opened";
+    sheet.rewards =
+        List{Dict{{"type", "diamond"}, {"amount", 300}}, Dict{{"type", "skill_ticket"}, {"amount", 10}},
+             Dict{{"type", "gold"}, {"amount", 250000}}};
+    reward_reveal::present(host, std::move(sheet));
+}
+void open_sample_many_rewards(ScreenHost &host) {
+    ResultSheet sheet;
+    sheet.outcome = "claimed";
+    sheet.name = "mail_claim";
+    for (int i = 0; i < 16; ++i)
+        sheet.rewards.push_back(
+            Dict{{"type", i % 2 ? "gold" : "ash_iron"}, {"amount", 1250.0 * (i + 1) * (i + 1)}});
+    reward_reveal::present(host, std::move(sheet));
+}
+
 // The detail of the worn weapon, else of the first type of the collection.
 void open_first_equipment(ScreenHost &host, int tab = 0) {
     GameState *game = host.game();
@@ -186,6 +205,8 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("battle_analysis", open_sample_analysis);
     _screens.add_window("result_sheet", open_sample_result);
+    _screens.add_window("result_purchase", open_sample_purchase);
+    _screens.add_window("result_sheet_many", open_sample_many_rewards);
     // The hero and equipment windows.
     _screens.add_window("equipment_detail", [](ScreenHost &host) { open_first_equipment(host, 0); });
     _screens.add_window("bag_item", open_first_bag_item);

@@ -157,6 +157,8 @@ TEST(BossResult, TheDoubleIsPaidAfterTheAdvert) {
     p.result(Dict{{"success", true}, {"stage", 20}, {"gold", 500.0}, {"xp", 40}});
     ASSERT_TRUE(reward_reveal::is_open(p.host()));
     const double before = p.gold();
+    // The buttons enable once the reveal is over; a first tap skips to there.
+    p.run.tap("RewardReveal");
     p.run.tap("RevealBonus");
     p.advert_frames();
     EXPECT_EQ(p.plugin->call_count("adShow"), 1);
@@ -178,6 +180,8 @@ TEST(BossResult, ADoubleRefusedAfterTheAdvertIsToasted) {
     const int64_t today = p.host().services().server_clock->today();
     p.game().state()[std::string(ad_bonus::KEY)] = Dict{{"day", today}, {"ads", 0}, {"x2", 3}};
     const double before = p.gold();
+    // The buttons enable once the reveal is over; a first tap skips to there.
+    p.run.tap("RewardReveal");
     p.run.tap("RevealBonus");
     p.advert_frames();
     EXPECT_EQ(p.toast(), "No more doubles today.");

@@ -48,18 +48,24 @@ TEST(RouterInTheGame, ADungeonResultShowsItsSheetAfterTheBeatAndATapMovesOn) {
     EXPECT_EQ(reward_reveal::sheet(host)->_queue().size(), 1u);
     EXPECT_TRUE(run.visible("TileAmount"));
 
-    // The sheet's gold rim is drawn over the game.
+    // The sheet's bronze rim is drawn over the game.
     auto *panel = run.find("RevealPanel");
     ASSERT_TRUE(panel);
     const Rect2 r = panel->global_rect();
     const Image shot = run.shot("reward_reveal_dungeon");
-    EXPECT_TRUE(near(shot.get_pixel(int(r.position.x + 1), int(r.position.y + r.size.y / 2)), ui_kit::GOLD))
+    EXPECT_TRUE(near(shot.get_pixel(int(r.position.x + 1), int(r.position.y + r.size.y / 2)),
+                     RewardRevealSheet::PANEL_RIM))
         << "rim";
 
+    // The first tap shows everything at once, CONFIRM moves on.
     run.tap("RewardReveal");
     ASSERT_TRUE(run.visible("RewardReveal"));
+    EXPECT_EQ(shown_title(run), "CLEAR");
+    run.tap("RevealOk");
+    ASSERT_TRUE(run.visible("RewardReveal"));
     EXPECT_EQ(shown_title(run), "RETREAT");
-    run.tap("RewardReveal");
+    reward_reveal::sheet(host)->skip();
+    run.tap("RevealOk");
     EXPECT_FALSE(run.visible("RewardReveal"));
 }
 

@@ -836,7 +836,9 @@ TEST(RewardRevealRows, FromAWallet) {
     EXPECT_EQ(reward_reveal::icon_for(nullptr, Dict{{"type", "gold"}}),
               "assets/presentation/ui/icons_px/currency_gold.png");
     EXPECT_EQ(reward_reveal::icon_for(nullptr, Dict{{"type", "gold"}, {"icon", "own.png"}}), "own.png");
-    EXPECT_EQ(reward_reveal::icon_for(nullptr, Dict{{"type", "weapon"}}), "");
+    // A type the sheet has no art of takes the reward rows' art.
+    EXPECT_EQ(reward_reveal::icon_for(nullptr, Dict{{"type", "hollow_jade"}}),
+              "assets/presentation/icons/hollow_jade.png");
 }
 
 TEST_F(Router, TheSheetShowsItsPartsAndClosesIntoTheNext) {
@@ -864,25 +866,26 @@ TEST_F(Router, TheSheetShowsItsPartsAndClosesIntoTheNext) {
         return label && label->is_visible() ? label->text() : std::string("-");
     };
     EXPECT_EQ(text("RevealTitle"), "VICTORY");
-    EXPECT_EQ(text("RevealName"), "boss_win");
+    EXPECT_EQ(text("RevealName"), "-") << "the caller's tag is not shown";
     EXPECT_EQ(text("RevealSub"), "Bell Warden");
     EXPECT_EQ(text("RevealBadge"), "x2");
-    EXPECT_EQ(text("TileAmount"), "1.5K");
+    EXPECT_EQ(text("TileAmount"), "") << "the number counts up from its tile's start";
+    s->skip();
+    EXPECT_EQ(text("TileAmount"), "1,500");
     auto *bonus = dynamic_cast<Button *>(s->find("RevealBonus"));
     ASSERT_TRUE(bonus && bonus->is_visible());
     EXPECT_EQ(bonus->text(), "x3");
+    EXPECT_EQ(s->_queue().size(), 1u);
+    // The bonus closes the sheet with its own call instead of `on_close`; the next one follows.
     bonus->pressed.emit();
     EXPECT_TRUE(bonus_called);
-    EXPECT_EQ(s->_queue().size(), 1u);
-
-    s->_confirm();
-    EXPECT_EQ(closed, std::vector<std::string>{"first"});
+    EXPECT_TRUE(closed.empty());
     EXPECT_TRUE(s->showing());
     EXPECT_EQ(text("RevealTitle"), "REWARDS");
     EXPECT_EQ(text("RevealSub"), "-");
     EXPECT_FALSE(bonus->is_visible());
     s->_confirm();
-    EXPECT_EQ(closed, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(closed, (std::vector<std::string>{"second"}));
     EXPECT_FALSE(s->showing());
     // Built once, kept hidden for the next result.
     EXPECT_EQ(reward_reveal::prebuild(*host), s);

@@ -115,6 +115,7 @@ TEST(DungeonLobbyInTheGame, TheMapOpensTheLobbyAndTheLobbyEntersARunAndComesBack
     l.run.frames(5);
     ASSERT_TRUE(l.run.visible("RewardReveal"));
     l.run.tap("RewardReveal");
+    l.run.tap("RevealOk");
     l.run.frames(2);
     EXPECT_TRUE(l.run.visible(dungeons_ui::WINDOW)) << "closing the reveal brings the lobby back";
 }

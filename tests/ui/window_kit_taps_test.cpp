@@ -206,7 +206,8 @@ TEST(WindowKitInspect, TheInformationWindowShowsTheAmountAndTheItem) {
     auto *amount = h.run.find<Label>("RewardInfoAmount");
     ASSERT_TRUE(amount);
     EXPECT_EQ(amount->text(), "x5");
-    EXPECT_FALSE(h.run.find("RewardInfoArt")) << "a type without art shows none";
+    // A type without art of its own takes the reward rows' fallback picture.
+    EXPECT_TRUE(h.run.find("RewardInfoArt"));
 
     wk::inspect(h.screen(), Dict{{"type", "gold"}, {"amount", 0}});
     EXPECT_FALSE(h.run.find("RewardInfoAmount"));
