@@ -5,6 +5,9 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game_run.h"
+#include "shell/main_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,46 @@ TEST(TutorialWidgets, ALaterSiblingOverTheCentreCoversAWidget) {
     fill->set_position({400, 400});
     s.frame();
     EXPECT_FALSE(tcu::occluded(*target));
+}
+
+TEST(TutorialWidgets, TheGameScreenAnswersTheConditions) {
+    game_run::Scratch data;
+    game_run::GameRun run{data.str()};
+    game_run::create(run);
+    run.frames(2);
+    MainScreen &host = run.screen();
+    const tcu::HostTree view(host);
+    const Dict &state = run.game().state().view();
+    const tutorial_conditions::Context ctx{&view, state};
+    const auto holds = [&](std::string_view text) {
+        return tutorial_conditions::holds(json::parse(text).value, ctx);
+    };
+
+    EXPECT_EQ(view.page_index(), ScreenHost::ROUTE_BATTLE);
+    EXPECT_EQ(view.combat_mode(), "field");
+    EXPECT_FALSE(view.window_open());
+    EXPECT_TRUE(holds(R"({"page": 0, "no_window": true, "node": "Nav_*", "mode": "field"})"));
+    EXPECT_TRUE(tcu::find_visible(host, {"SkillSlot?"}, "", true));
+
+    VBoxContainer *box = host._modal("TASK REWARDS");
+    box->make_child<Button>("MailClaim_1", "CLAIM")->set_custom_minimum_size({120, 48});
+    run.frames(2);
+    EXPECT_TRUE(view.window_open());
+    EXPECT_EQ(view.window_title(), "TASK REWARDS");
+    EXPECT_TRUE(holds(R"({"window": "TASK REWARDS", "node": "MailClaim_*"})"));
+    EXPECT_FALSE(holds(R"({"page": 0})"));
+    EXPECT_TRUE(holds(R"({"page": 0, "over_window": true})"));
+    Control *claim = tcu::find_visible(host, {"MailClaim_*"});
+    ASSERT_TRUE(claim);
+    EXPECT_TRUE(host.overlay()->is_ancestor_of(claim));
+
+    tutorial_catalog::Trigger window;
+    window.type = "window";
+    window.title = "TASK REWARDS";
+    EXPECT_TRUE(tutorial_conditions::triggered(window, &view, state, Dict{}));
+    host._close_modal();
+    run.frames(2);
+    EXPECT_FALSE(view.window_open());
+    EXPECT_EQ(view.window_title(), "");
+    EXPECT_FALSE(tutorial_conditions::triggered(window, &view, state, Dict{}));
 }
