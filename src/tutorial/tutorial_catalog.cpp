@@ -1,6 +1,8 @@
 #include "tutorial/tutorial_catalog.h"
 
 #include "game/content_db.h"
+#include "progression/content_unlocks.h"
+#include "tutorial/help_pages.h"
 
 #include <algorithm>
 #include <limits>
@@ -81,31 +83,29 @@ Step catalog_step(const content_error::Fields &f) {
     return s;
 }
 
+// The field each trigger type cannot do without.
+constexpr std::pair<std::string_view, std::string_view> TRIGGER_NEEDS[] = {
+    {"gate", "gate"}, {"stage", "value"},  {"level", "value"}, {"state", "path"},
+    {"page", "page"}, {"window", "title"}, {"node", "node"}};
+
 Trigger catalog_trigger(const content_error::Fields &f) {
     Trigger t;
     f.text("type", t.type);
-    const auto needs = [&](std::string_view type, std::string_view key) {
-        return t.type == type && !f.present(key, true);
-    };
+    for (const auto &[type, key] : TRIGGER_NEEDS)
+        if (t.type == type)
+            f.present(key, true);
     f.text("gate", t.gate);
-    needs("gate", "gate");
     int64_t v = 0;
     if (f.whole("value", v, 0, CATALOG_WHOLE_MAX))
         t.value = v;
-    if (!needs("stage", "value"))
-        needs("level", "value");
     f.text("path", t.path);
-    needs("state", "path");
     f.finite("min", t.min);
     if (f.whole("max_stage", v, 0, CATALOG_WHOLE_MAX))
         t.max_stage = v;
     if (f.whole("page", v, 0, CATALOG_WHOLE_MAX))
         t.page = v;
-    needs("page", "page");
     f.text("title", t.title);
-    needs("window", "title");
     t.node = catalog_names(f, "node");
-    needs("node", "node");
     f.text("id", t.id);
     f.whole("stage", t.stage, 0, CATALOG_WHOLE_MAX);
     return t;
@@ -145,8 +145,8 @@ Tutorial catalog_tutorial(const content_error::Fields &f) {
     return t;
 }
 
-// The self-check, over the catalogue as read; `at[i]` is the file position of tutorial i.
-std::vector<Problem> catalog_findings(const Catalog &c, const std::vector<size_t> &at) {
+// The self-check, over the catalogue as read.
+std::vector<Problem> catalog_findings(const Catalog &c) {
     std::vector<Problem> out;
     std::set<std::string> system_ids;
     for (const System &s : c.systems)
@@ -154,7 +154,7 @@ std::vector<Problem> catalog_findings(const Catalog &c, const std::vector<size_t
     std::set<std::string> seen;
     for (size_t i = 0; i < c.tutorials.size(); ++i) {
         const Tutorial &t = c.tutorials[i];
-        const std::string row = "tutorials[" + std::to_string(at[i]) + "].";
+        const std::string row = "tutorials[" + std::to_string(t.row) + "].";
         const auto find = [&](std::string text, std::string_view field) {
             out.push_back({std::move(text), row + std::string(field)});
         };
@@ -197,6 +197,19 @@ std::vector<Problem> catalog_findings(const Catalog &c, const std::vector<size_t
     return out;
 }
 
+// Every gate a condition names, its `any` and `all` included.
+void catalog_condition_gates(const Value &condition, std::vector<std::string> &out) {
+    const Dict *c = condition.if_object();
+    if (!c)
+        return;
+    if (const Value *gate = c->if_contains("gate"); gate && gate->is_string())
+        out.emplace_back(gate->get_string());
+    for (const char *key : {"any", "all"})
+        if (const Value *list = c->if_contains(key); list && list->is_array())
+            for (const Value &inner : list->get_array())
+                catalog_condition_gates(inner, out);
+}
+
 } // namespace
 
 const Tutorial *Catalog::get_def(std::string_view id) const {
@@ -236,16 +249,15 @@ Catalog read(const Dict &doc, std::vector<std::string> &errors) {
         c.systems.push_back(std::move(s));
     });
     // Entries that are no record are reported, and neither numbered nor listed.
-    std::vector<size_t> at;
     top.each_record("tutorials", false, [&](size_t i, const content_error::Fields &f) {
         Tutorial t = catalog_tutorial(f);
         t.order = int64_t(c.tutorials.size()) + 1;
+        t.row = i;
         if (!t.id.empty())
             c.index[t.id] = c.tutorials.size();
         c.tutorials.push_back(std::move(t));
-        at.push_back(i);
     });
-    c.findings = catalog_findings(c, at);
+    c.findings = catalog_findings(c);
     for (const Problem &p : c.findings)
         errors.push_back(content_error::line(PATH, p.where, p.text));
     return c;
@@ -254,6 +266,30 @@ Catalog read(const Dict &doc, std::vector<std::string> &errors) {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     const content_cache::Document doc = content_error::read(files, PATH, errors);
     return std::make_shared<const Catalog>(doc.ok() ? read(doc.doc, errors) : Catalog{});
+}
+
+void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
+    const Catalog &c = content_document::of<Catalog>(loaded);
+    const content_unlocks::Gates &gates = content_unlocks::gates(db);
+    const help_pages::Pages &help = help_pages::pages(db);
+    // A gate the table lacks counts as open: a misspelt one would fire at once.
+    const auto gate = [&](const std::string &id, const std::string &where) {
+        if (!id.empty() && !gates.find(id))
+            errors.push_back(content_error::line(PATH, where, "no gate " + id));
+    };
+    for (const Tutorial &t : c.tutorials) {
+        const std::string row = "tutorials[" + std::to_string(t.row) + "].";
+        if (!t.help.empty() && !help.find(t.help))
+            errors.push_back(content_error::line(PATH, row + "help", "no help page " + t.help));
+        gate(t.trigger.gate, row + "trigger.gate");
+        for (size_t k = 0; k < t.steps.size(); ++k) {
+            std::vector<std::string> named;
+            for (const Value *condition : {&t.steps[k].done, &t.steps[k].skip_if, &t.steps[k].where})
+                catalog_condition_gates(*condition, named);
+            for (const std::string &id : named)
+                gate(id, row + "steps[" + std::to_string(k) + "]");
+        }
+    }
 }
 
 const Catalog &of(const ContentDB &db) {

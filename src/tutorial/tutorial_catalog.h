@@ -74,6 +74,7 @@ struct Tutorial {
     int64_t version = 1;
     std::string priority = "optional";
     int64_t order = 0;
+    size_t row = 0; // its place in the file's list, for error lines
     std::string system;
     Trigger trigger;
     std::vector<Step> steps;
@@ -124,7 +125,9 @@ Trigger read_trigger(const Value &v, std::string_view where = "trigger",
 // (which `read` also reports as errors).
 Catalog read(const Dict &doc, std::vector<std::string> &errors);
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
-inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+// The help pages and the gates the tutorials name exist.
+void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, resolve};
 // The database's catalogue; empty while the file did not load.
 const Catalog &of(const ContentDB &db);
 

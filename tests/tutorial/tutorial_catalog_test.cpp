@@ -143,3 +143,21 @@ TEST(TutorialCatalog, TheShippedCatalogueLoadsWithoutProblems) {
     EXPECT_FALSE(c.all().empty());
     EXPECT_TRUE(c.problems().empty()) << c.problems().front();
 }
+
+TEST(TutorialCatalog, HelpPagesAndGatesItNamesMustExist) {
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    const ContentDB db(shipped);
+    const Catalog c = catalog_of(R"({"tutorials": [
+        {"id": "ok", "help": "soul_forge", "trigger": {"type": "gate", "gate": "spirits"},
+         "steps": [{"text": "x", "done": {"gate": "spirits"}}]},
+        {"id": "bad", "help": "nope", "trigger": {"type": "gate", "gate": "sprits"},
+         "steps": [{"text": "x"}, {"text": "y", "where": {"any": [{"gate": "spirits"}, {"gate": "ghost"}]}}]}]})");
+    std::vector<std::string> errors;
+    tutorial_catalog::resolve(db, &c, errors);
+    const std::vector<std::string> expected = {
+        "data/tutorial/tutorials_v1.json: tutorials[1].help: no help page nope",
+        "data/tutorial/tutorials_v1.json: tutorials[1].trigger.gate: no gate sprits",
+        "data/tutorial/tutorials_v1.json: tutorials[1].steps[1]: no gate ghost",
+    };
+    EXPECT_EQ(errors, expected);
+}
