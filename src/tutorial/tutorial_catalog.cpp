@@ -1,8 +1,10 @@
 #include "tutorial/tutorial_catalog.h"
 
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "progression/content_unlocks.h"
 #include "tutorial/help_pages.h"
+#include "tutorial/tutorial_conditions.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,6 +33,30 @@ Value catalog_names(const content_error::Fields &f, std::string_view key) {
         return nullptr;
     }
     return *v;
+}
+
+bool catalog_fight_mode(std::string_view name) {
+    return text_of(mode_from(name)) == name;
+}
+
+// A condition the file gives: a key the conditions do not know, or a mode no fight has, would leave a
+// step waiting for ever.
+void catalog_condition(const Value &condition, const content_error::Fields &f, std::string_view key) {
+    const Dict *c = condition.if_object();
+    if (!c)
+        return;
+    for (const auto &entry : *c) {
+        const std::string_view k = entry.key();
+        if (!tutorial_conditions::known_key(k))
+            f.fail(key, "unknown condition key " + std::string(k));
+        if (k == "mode")
+            for (const Value &m : entry.value().is_array() ? entry.value().get_array() : List{entry.value()})
+                if (!m.is_string() || !catalog_fight_mode(m.get_string()))
+                    f.fail(key, "not a fight mode " + json::print_sorted(m).text);
+        if ((k == "any" || k == "all") && entry.value().is_array())
+            for (const Value &inner : entry.value().get_array())
+                catalog_condition(inner, f, key);
+    }
 }
 
 std::vector<std::string> catalog_texts(const content_error::Fields &f, std::string_view key) {
@@ -69,6 +95,8 @@ Step catalog_step(const content_error::Fields &f) {
         s.done = *done;
     if (const Value *v = f.present("skip_if"))
         s.skip_if = *v;
+    catalog_condition(s.done, f, "done");
+    catalog_condition(s.skip_if, f, "skip_if");
     if (f.present("rewind")) {
         std::string rewind;
         f.text("rewind", rewind);
@@ -78,6 +106,7 @@ Step catalog_step(const content_error::Fields &f) {
     f.text("fallback", s.fallback);
     if (const Value *v = f.present("where"))
         s.where = *v;
+    catalog_condition(s.where, f, "where");
     s.fallback_wait = f.present("fallback_wait") != nullptr;
     f.flag("spend", s.spend);
     return s;
@@ -141,6 +170,9 @@ Tutorial catalog_tutorial(const content_error::Fields &f) {
     f.flag("in_window", t.in_window);
     if (f.present("modes"))
         t.modes = catalog_texts(f, "modes");
+    for (const std::string &mode : t.modes)
+        if (!catalog_fight_mode(mode))
+            f.fail("modes", "not a fight mode " + mode);
     f.flag("on_map", t.on_map);
     return t;
 }

@@ -13,13 +13,6 @@ constexpr std::string_view CONDITION_KEYS[] = {"page",    "over_window", "window
                                                "no_node", "grows",       "changes", "min",       "has",
                                                "gate",    "mode",        "tap",     "any",       "all"};
 
-bool condition_known(std::string_view key) {
-    for (std::string_view k : CONDITION_KEYS)
-        if (k == key)
-            return true;
-    return false;
-}
-
 bool condition_truth(const Value &v) {
     if (const bool *b = v.if_bool())
         return *b;
@@ -145,6 +138,13 @@ bool condition_key_holds(std::string_view key, const Value &v, const Dict &c, co
 
 } // namespace
 
+bool known_key(std::string_view key) {
+    for (std::string_view k : CONDITION_KEYS)
+        if (k == key)
+            return true;
+    return false;
+}
+
 std::vector<std::string> names(const Value &v) {
     std::vector<std::string> out;
     if (const auto *s = v.if_string()) {
@@ -241,7 +241,7 @@ bool holds(const Value *condition, const Context &ctx) {
     bool ok = true;
     for (const auto &entry : *c) {
         const std::string_view key = entry.key();
-        if (!condition_known(key)) {
+        if (!known_key(key)) {
             if (!ctx.warned || ctx.warned->insert(std::string(key)).second)
                 log_line::write_line(log_line::Level::Warn,
                                      "tutorial: unknown condition key " + std::string(key));

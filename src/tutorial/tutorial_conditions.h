@@ -39,6 +39,9 @@ public:
                        bool uncovered) const = 0;
 };
 
+// Whether a condition may carry the key.
+bool known_key(std::string_view key);
+
 // A name list: one name or a list of names, empty names dropped.
 std::vector<std::string> names(const Value &v);
 

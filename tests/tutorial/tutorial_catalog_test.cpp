@@ -161,3 +161,20 @@ TEST(TutorialCatalog, HelpPagesAndGatesItNamesMustExist) {
     };
     EXPECT_EQ(errors, expected);
 }
+
+TEST(TutorialCatalog, ConditionsAndModesNoFightCouldMeetAreReported) {
+    std::vector<std::string> errors;
+    catalog_of(R"({"tutorials": [{"id": "a", "title": "A", "modes": ["field", "nowhere"], "steps": [
+        {"text": "x", "done": {"chnages": "gold"}},
+        {"text": "y", "where": {"any": [{"mode": ["dungeon", "feild"]}, {"page": 1}]}},
+        {"text": "z", "skip_if": {"all": [{"mode": "arena"}, {"tap": true}]}}]}]})",
+               &errors);
+    const std::vector<std::string> expected = {
+        "data/tutorial/tutorials_v1.json: tutorials[0].steps[0].done: unknown condition key chnages",
+        "data/tutorial/tutorials_v1.json: tutorials[0].steps[1].where: not a fight mode \"feild\"",
+        "data/tutorial/tutorials_v1.json: tutorials[0].modes: not a fight mode nowhere",
+        // The self-check's own finding comes after what the reading found.
+        "data/tutorial/tutorials_v1.json: tutorials[0].system: a: unknown system ",
+    };
+    EXPECT_EQ(errors, expected);
+}
