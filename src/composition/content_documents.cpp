@@ -52,6 +52,7 @@
 #include "progression/wanted_hunts.h"
 #include "story/homage.h"
 #include "tutorial/help_pages.h"
+#include "tutorial/tutorial_catalog.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     offers::CONTENT,
     stage_cycles::CONTENT,
     help_pages::CONTENT,
+    tutorial_catalog::CONTENT,
     cinder_mine_schema::AREAS_CONTENT,
     cinder_mine_schema::RULES_CONTENT,
     adventure_runtime::ENTRIES_CONTENT,

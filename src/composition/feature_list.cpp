@@ -63,6 +63,7 @@
 #include "progression/wyrmblood.h"
 #include "save/migrations.h"
 #include "save/patch_notes.h"
+#include "tutorial/tutorial_state.h"
 
 #include <array>
 
@@ -130,6 +131,7 @@ constexpr Feature FEATURES[] = {
     {soul_weapons::SAVED},
     {quest_summon::SAVED},
     {regional_essence::SAVED},
+    {tutorial_state::SAVED},
     {{}, {&skill_proficiency::STAT_STEP}},
     {{}, {&spirit_stats::STAT_STEP}},
 };

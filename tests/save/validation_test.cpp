@@ -524,7 +524,7 @@ TEST(Validation, FeatureReasonsAndOrder) {
         EXPECT_FALSE(c.check(doc));
         EXPECT_EQ(c.reason, row.reason);
     }
-    EXPECT_EQ(feature_validator_count(), 57);
+    EXPECT_EQ(feature_validator_count(), 58);
 }
 
 // A feature listed twice, or two features sharing a key, would judge one sub-state twice.
