@@ -138,8 +138,9 @@ void lodge_stat(ScreenHost &host, HBoxContainer &row, const char *icon, const st
 }
 
 // A bounty icon whose tap opens its help note.
-void lodge_bounty_icon(HBoxContainer &row, const char *icon) {
+void lodge_bounty_icon(HBoxContainer &row, const char *icon, const std::string &name) {
     Control *art = row.add(window_kit::_art(window_kit::Icon(icon), 32));
+    art->set_name(name);
     window_kit::_explain_on_tap(*art, window_kit::Icon(icon));
 }
 
@@ -207,10 +208,10 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
 
     auto *bounty = dungeon_kit::centered_row(*box, "WantedBounty", 10);
     bounty->add(lodge_line(host, "Bounty", ui_kit::FONT_BODY, ui_kit::MUTED, "WantedBountyTitle"));
-    lodge_bounty_icon(*bounty, LODGE_DIAMOND);
+    lodge_bounty_icon(*bounty, LODGE_DIAMOND, "WantedBountyDiamondIcon");
     bounty->add(lodge_line(host, BigNumber::short_text(double(hunt.diamond)), ui_kit::FONT_BODY, ui_kit::BONE,
                            "WantedBountyDiamond"));
-    lodge_bounty_icon(*bounty, LODGE_JADE);
+    lodge_bounty_icon(*bounty, LODGE_JADE, "WantedBountyJadeIcon");
     bounty->add(lodge_line(host, BigNumber::short_text(double(hunt.hollow_jade)), ui_kit::FONT_BODY,
                            ui_kit::BONE, "WantedBountyJade"));
 
