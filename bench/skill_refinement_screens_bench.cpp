@@ -1,7 +1,7 @@
 // The MODS window and the refinement grounds, headless on the dummy video driver: the MODS window of
-// a learned attack skill built with its first layout; one tick of the grounds' one-second timer while
-// a run counts down; and whole frames with the MODS window open, fully redrawn on the software
-// renderer at 720 by 1280.
+// a learned attack skill and the grounds window, each built with its first layout; one tick of the grounds'
+// one-second timer while a run counts down; and whole frames with the MODS window open, fully redrawn on the
+// software renderer at 720 by 1280.
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/timer.h"
 #include "engine/tree.h"
@@ -59,6 +59,23 @@ void BM_OpenModsWindow(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_OpenModsWindow)->Unit(benchmark::kMillisecond);
+
+// The grounds window built with its first layout, the yard's hero painted anew each time.
+void BM_OpenGroundsWindow(benchmark::State &state) {
+    HeadlessGame &run = refining();
+    MainScreen &host = host_of(run);
+    skill_grounds_ui::set_picked(host, {refinement_skill(*host.game())});
+    for (auto _ : state) {
+        skill_grounds_ui::show(host);
+        if (UiContext *ui = host.ui())
+            ui->run_layout();
+        state.PauseTiming();
+        host._close_modal();
+        run.app.frame(FIXED_STEP);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenGroundsWindow)->Unit(benchmark::kMillisecond);
 
 void BM_GroundsTimerTick(benchmark::State &state) {
     HeadlessGame &run = refining();

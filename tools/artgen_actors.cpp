@@ -80,7 +80,9 @@ public:
         Frame frame;
         const std::string_view name = CLIPS[clip].name;
         const int count = CLIPS[clip].count;
-        const float facing = a.figure == Figure::Hero || a.figure == Figure::Minion ? 1.0f : -1.0f;
+        const float facing =
+            a.figure == Figure::Hero || a.figure == Figure::Minion || a.figure == Figure::Dummy ? 1.0f
+                                                                                                : -1.0f;
         _time = 0.0;
         _action = "idle";
         _action_time = 0.0;
@@ -91,7 +93,7 @@ public:
             _time = f / 6.0;
         } else if (name == "move") {
             _time = f / 8.0;
-        } else if (name == "attack") {
+        } else if (name == "attack" && a.figure != Figure::Dummy) {
             static constexpr float LUNGE[] = {-2.0f, 3.0f, 2.0f, 0.0f};
             pose.shift.x = facing * LUNGE[f % 4];
         } else if (name == "hurt") {
@@ -136,6 +138,9 @@ public:
                     commands.pop_back();
                 break;
             }
+            case Figure::Dummy:
+                paint_dummy(canvas, name == "idle" || name == "move" ? f : 0);
+                break;
             case Figure::Enemy:
             case Figure::Guardian:
             case Figure::Boss: {
@@ -170,6 +175,25 @@ public:
         }
         frame.bounds = vertex_bounds(frame.list);
         return frame;
+    }
+
+private:
+    // A post on a foot plank, a cross arm, a bound straw body with a red mark and a sack head; the
+    // idle frames lean it a little to each side.
+    static void paint_dummy(Canvas &canvas, int f) {
+        static constexpr float LEAN[] = {0.0f, 0.6f, 0.0f, -0.6f};
+        const float lean = LEAN[f % 4];
+        const Color rope = DUMMY_WOOD.darkened(0.35f);
+        canvas.draw_rect(Rect2(-14, -4, 28, 4), DUMMY_WOOD.darkened(0.2f));
+        canvas.draw_rect(Rect2(-2.5f + lean * 0.3f, -46, 5, 42), DUMMY_WOOD);
+        canvas.draw_rect(Rect2(-16 + lean, -37, 32, 4), DUMMY_WOOD);
+        canvas.draw_rect(Rect2(-9 + lean, -41, 18, 24), DUMMY_STRAW);
+        canvas.draw_rect(Rect2(-9 + lean, -35, 18, 1.5f), rope);
+        canvas.draw_rect(Rect2(-9 + lean, -22, 18, 1.5f), rope);
+        canvas.draw_circle(Vec2(lean, -29), 4.5f, DUMMY_MARK);
+        canvas.draw_circle(Vec2(lean, -29), 2.0f, DUMMY_STRAW);
+        canvas.draw_circle(Vec2(lean * 1.2f, -49), 6.5f, DUMMY_STRAW.darkened(0.1f));
+        canvas.draw_rect(Rect2(-4 + lean * 1.2f, -44, 8, 1.5f), rope);
     }
 };
 
@@ -475,6 +499,7 @@ std::vector<Actor> shipped_actors(FileSystem &data) {
     add({"ira", Figure::Hero, "female"});
     add({"wraith", Figure::Minion});
     add({"bell_devourer", Figure::Boss});
+    add({DRILL_DUMMY, Figure::Dummy});
 
     // Enemy looks by the enemy id, for guardians that fall back to an enemy's figure.
     std::map<std::string, EnemyKind, std::less<>> kinds;

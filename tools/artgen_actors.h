@@ -41,8 +41,15 @@ inline constexpr Clip CLIPS[] = {{"idle", 4, 6.0, true},     {"move", 6, 10.0, t
                                  {"attack", 4, 10.0, false}, {"cast", 3, 8.0, false},
                                  {"hurt", 2, 10.0, false},   {"death", 5, 8.0, false}};
 
-// Which procedural figure paints an actor.
-enum class Figure { Hero, Minion, Enemy, Guardian, Boss };
+// Which procedural figure paints an actor. The drill dummy is no fighter of the battle view: it is
+// painted here, a straw target on a post that only sways and takes hits.
+enum class Figure { Hero, Minion, Enemy, Guardian, Boss, Dummy };
+
+// The refinement grounds' and the drill yard's straw target.
+inline constexpr const char *DRILL_DUMMY = "drill_dummy";
+inline constexpr Color DUMMY_STRAW = Color::bytes(0xc8, 0xa2, 0x5a);
+inline constexpr Color DUMMY_WOOD = Color::bytes(0x6a, 0x4a, 0x2c);
+inline constexpr Color DUMMY_MARK = Color::bytes(0xb0, 0x30, 0x24);
 
 struct Actor {
     Actor() = default;
@@ -75,7 +82,8 @@ Color frame_tab(int clip, int frame);
 inline constexpr int TAB = 2;
 
 // The actors the content of a data folder draws: both hero bodies, the minion, `bell_devourer`,
-// the look of every enemy and boss row and every leader actor. In a fixed order, no name twice.
+// the drill dummy, the look of every enemy and boss row and every leader actor. In a fixed order, no
+// name twice.
 std::vector<Actor> shipped_actors(FileSystem &data);
 
 // Paints the sheets of `actors` and the rime sheet under the packaged root `root` and writes the

@@ -188,6 +188,7 @@ Dict to_json(const Enemy &e) {
     }
     put(d, "swing_combo", e.swing_combo);
     put(d, "summoned", e.summoned);
+    put(d, "wanted", e.wanted);
     if (!e.trait_seen.empty()) {
         List seen;
         for (const std::string &uid : e.trait_seen)
@@ -287,6 +288,7 @@ Enemy enemy_from(const Dict &d) {
     e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");
     e.role = kind_if(d, "role");
     e.summoned = flag_if(d, "summoned");
+    e.wanted = flag_if(d, "wanted");
     for (const Value &uid : json::list(d, "trait_seen"))
         if (uid.is_string())
             e.trait_seen.emplace_back(uid.get_string());

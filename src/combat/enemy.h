@@ -126,6 +126,8 @@ struct Enemy {
     std::optional<EnemyKind> role;
     // An add called in by a boss pattern.
     std::optional<bool> summoned;
+    // The bounty boss of a wanted hunt.
+    std::optional<bool> wanted;
     // A boss trait's counters: the skill actions already guarded against, the one regrowth, the
     // stacks of a growing attack and the attack before the first stack.
     std::vector<std::string> trait_seen;

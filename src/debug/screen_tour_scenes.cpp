@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "ui/help_sheet.h"
+#include "ui/wanted_ui.h"
 
 #include <sstream>
 
@@ -255,6 +256,9 @@ void register_entries(EntryRegistry &entries) {
                 [text_of](MainScreen &h, const List &x) { h._toast_message(text_of(x, 0)); });
     entries.add("help_library", "open_page",
                 [text_of](MainScreen &h, const List &x) { help_sheet::open(h, text_of(x, 0)); });
+    entries.add("wanted_ui", "show", [](MainScreen &h, const List &x) {
+        wanted_ui::show(h, !x.empty() && x[0].is_int64() ? x[0].get_int64() : 0);
+    });
 }
 
 Action page(int index, int tab, bool expanded) {

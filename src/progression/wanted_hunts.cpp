@@ -524,6 +524,7 @@ void next_wave(GameState &game) {
     e->terminal = true;
     e->terminal_kind = TerminalKind::Boss;
     e->region_boss = false;
+    e->wanted = true;
     e->display_scale = hunt.boss_scale;
     e->name = wanted_name(d, hunt.boss);
     game.place_ahead(*e);

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "progression/skill_mods.h"
 #include "ui/dungeon_kit.h"
+#include "ui/hero_portrait.h"
 #include "ui/morvane_chronicle_player.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
@@ -18,6 +19,7 @@
 #include "ui/window_kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace skill_grounds_ui {
 
@@ -29,6 +31,8 @@ constexpr float GROUNDS_REWARD_ART = 56;
 constexpr int GROUNDS_PICK_COLUMNS = 4;
 constexpr Color GROUNDS_FLOOR = Color::bytes(0x3a, 0x2c, 0x1c);
 constexpr Color GROUNDS_WALL = Color::bytes(0x1c, 0x15, 0x10);
+// Where the two figures stand across the yard.
+constexpr float GROUNDS_HERO_AT = 0.3f, GROUNDS_DUMMY_AT = 0.7f;
 
 bool grounds_learned(const GameState &game, const std::string &id) {
     return json::rec(game.state(), "skill_ranks").contains(id);
@@ -85,17 +89,19 @@ protected:
     void on_resized() override { queue_redraw(); }
     void draw(Canvas &canvas) override {
         const Vec2 s = size();
-        const float ground = s.y * 0.9f;
+        const float foot = ground(s);
         if (floor_) {
-            canvas.draw_rect(Rect2{{0, 0}, {s.x, ground}}, GROUNDS_WALL);
-            canvas.draw_rect(Rect2{{0, ground}, {s.x, s.y - ground}}, GROUNDS_FLOOR);
+            canvas.draw_rect(Rect2{{0, 0}, {s.x, foot}}, GROUNDS_WALL);
+            canvas.draw_rect(Rect2{{0, foot}, {s.x, s.y - foot}}, GROUNDS_FLOOR);
         }
-        const float height = std::clamp(s.y * 0.42f, 110.0f, 230.0f);
-        figure(canvas, hero_, s.x * 0.3f, ground, height);
-        figure(canvas, dummy_, s.x * 0.7f, ground, height);
+        const float height = figure_height(s);
+        figure(canvas, hero_, s.x * GROUNDS_HERO_AT, foot, height);
+        figure(canvas, dummy_, s.x * GROUNDS_DUMMY_AT, foot, height);
     }
 
 private:
+    static float ground(Vec2 s) { return s.y * 0.9f; }
+    static float figure_height(Vec2 s) { return std::clamp(s.y * 0.42f, 110.0f, 230.0f); }
     // A figure with no picture draws nothing.
     static void figure(Canvas &canvas, const TextureRef &art, float x, float foot, float height) {
         if (!art || art->height() <= 0)
@@ -106,6 +112,19 @@ private:
     TextureRef hero_, dummy_;
     bool floor_;
 };
+
+// The hero's body picture facing south-east, cropped to its visible pixels; none without one.
+TextureRef grounds_hero_picture(ScreenHost &host, const std::string &gender) {
+    const int side = int(std::ceil(std::clamp(YARD_HEIGHT * 0.42f, 110.0f, 230.0f) * 2));
+    TextureRef painted = hero_portrait::body(host, gender, "south_east", Vec2i(side, side));
+    const Image *pixels = painted ? painted->image() : nullptr;
+    if (!pixels)
+        return nullptr;
+    const Rect2i used = pixels->opaque_bounds();
+    if (used.w <= 0 || used.h <= 0)
+        return nullptr;
+    return Texture::create(pixels->cropped(used), true);
+}
 
 void grounds_slots(ScreenHost &host, VBoxContainer &box, const std::vector<std::string> &placed,
                    bool running) {
@@ -182,10 +201,18 @@ void grounds_yard(ScreenHost &host, VBoxContainer &box) {
         picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         picture->set_mouse_filter(MouseFilter::Ignore);
     }
-    auto *layer = yard->add_child(
-        std::make_unique<GroundsYardLayer>(morvane_chronicle_player::_frame(host, "hero"),
-                                           morvane_chronicle_player::_frame(host, "drill_dummy"), !hall));
-    static_cast<Control *>(layer)->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    // The hero as the fight dresses it (in its sword look when it holds one), painted into a picture
+    // so it stands as tall as the dummy; else the chronicle's still of the hero.
+    TextureRef hero = grounds_hero_picture(host, hero_portrait::gender_of(host.game()->state()));
+    std::string figure = hero ? "body" : "";
+    if (!hero) {
+        hero = morvane_chronicle_player::_frame(host, "hero");
+        figure = hero ? "frame" : "";
+    }
+    auto *layer = static_cast<GroundsYardLayer *>(yard->add_child(std::make_unique<GroundsYardLayer>(
+        hero, morvane_chronicle_player::_frame(host, "drill_dummy"), !hall)));
+    layer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    layer->set_meta("hero_figure", Value(figure));
 }
 
 void grounds_rewards(ScreenHost &host, VBoxContainer &box, const Dict &reward) {

@@ -3,12 +3,15 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "engine/containers.h"
+#include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/atlas_battle_view.h"
 #include "progression/promotion_ui.h"
 #include "progression/wanted_hunts.h"
 #include "ui/dungeon_kit.h"
+#include "ui/flow_chrome_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -35,7 +38,16 @@ constexpr const char *LODGE_DIAMOND = "assets/presentation/ui/icons_px/currency_
 constexpr const char *LODGE_JADE = "assets/presentation/icons/hollow_jade.png";
 constexpr const char *LODGE_SCROLL = "assets/presentation/icons/quest_scroll.png";
 constexpr const char *LODGE_CHECK = "assets/presentation/icons/attendance_check.png";
+constexpr const char *LODGE_HEALTH = "assets/presentation/growth_stats_v01/stat_health_v01.png";
+constexpr const char *LODGE_ATTACK = "assets/presentation/growth_stats_v01/stat_attack_v01.png";
+constexpr const char *LODGE_CLOCK = "assets/presentation/ui/icons_px/encounter_clock.png";
+constexpr Color LODGE_BACKDROP_TINT = Color(0.42f, 0.40f, 0.38f, 1);
+constexpr float LODGE_REGION_DIM = 0.45f;
+constexpr float LODGE_MARGIN_SHARE = 0.07f;
+constexpr float LODGE_SKIN_MARGIN = 24;
 constexpr float LODGE_CARD = 96;
+constexpr float LODGE_PLATE_H = 64;
+constexpr float LODGE_STAT_ICON = 28;
 constexpr int LODGE_PORTRAIT = 230;
 
 // The look of the few actors whose ids name no visual of their own.
@@ -73,6 +85,65 @@ std::unique_ptr<Label> lodge_line(ScreenHost &host, const std::string &text, int
     return label;
 }
 
+// A picture covering its container, tinted; none when the file is not packaged.
+std::unique_ptr<TextureRect> lodge_cover(ScreenHost &host, const std::string &path, const std::string &name,
+                                         Color tint) {
+    TextureRef picture = path.empty() ? TextureRef{} : host._hud_picture(path);
+    if (!picture)
+        return nullptr;
+    auto art = std::make_unique<TextureRect>(name);
+    art->set_texture(std::move(picture));
+    art->set_ignore_texture_size(true);
+    art->set_stretch_mode(StretchMode::KeepAspectCovered);
+    art->set_clip_contents(true);
+    art->set_mouse_filter(MouseFilter::Ignore);
+    art->set_modulate(tint);
+    return art;
+}
+
+// The battle backdrop of the hunt's arena, as the battle view's region profiles name it; "" when
+// the view has no profile for it.
+std::string lodge_arena_file(ScreenHost &host, const std::string &arena) {
+    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host.battle_view());
+    if (!atlas)
+        return "";
+    const auto &profiles = atlas->region_profiles();
+    const auto found = profiles.find(arena);
+    return found == profiles.end() ? std::string() : found->second.file;
+}
+
+// The lodge over the screen's height less its margins, in the framed skin, over its backdrop.
+void lodge_frame(ScreenHost &host) {
+    const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
+    if (MarginContainer *frame = host.modal_frame()) {
+        Sides m = frame->margins();
+        m.top = m.bottom = std::floor(view.y * LODGE_MARGIN_SHARE);
+        frame->set_margins(m);
+    }
+    window_kit::lock_size(host);
+    flow_chrome_kit::dress_window(host, LODGE_SKIN_MARGIN);
+    if (PanelContainer *panel = host.modal_panel())
+        if (auto back = lodge_cover(host, BACKDROP, "WantedBackdrop", LODGE_BACKDROP_TINT))
+            panel->insert_child(0, std::move(back));
+    if (Control *layer = host.overlay())
+        layer->set_z_index(dungeon_kit::MODAL_ORDER);
+}
+
+void lodge_stat(ScreenHost &host, HBoxContainer &row, const char *icon, const std::string &text,
+                const std::string &name) {
+    row.add(window_kit::_art(window_kit::Icon(icon), LODGE_STAT_ICON));
+    auto label = ui_kit::plain_label(host, text, ui_kit::FONT_BODY, ui_kit::BONE);
+    label->set_name(name);
+    row.add(std::move(label));
+}
+
+// A bounty icon whose tap opens its help note.
+void lodge_bounty_icon(HBoxContainer &row, const char *icon, const std::string &name) {
+    Control *art = row.add(window_kit::_art(window_kit::Icon(icon), 32));
+    art->set_name(name);
+    window_kit::_explain_on_tap(*art, window_kit::Icon(icon));
+}
+
 } // namespace
 
 void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_enter,
@@ -88,6 +159,8 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
     VBoxContainer *box = window_kit::window(host, "BOUNTY LODGE", WINDOW);
     if (!box)
         return;
+    // The lodge dresses its own controls; the host leaves them as built.
+    box->set_meta("own_controls", Value(true));
     ScreenHost *h = &host;
     const wanted_hunts::Hunt &hunt = st.hunt;
     const std::string boss = wanted_hunts::boss_name(*game, hunt);
@@ -98,33 +171,47 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
     poster->add_theme_stylebox_override("panel", ui_kit::flat(LODGE_PARCHMENT, LODGE_EDGE, 2, 6));
     auto *sheet = poster->make_child<VBoxContainer>("WantedPosterSheet");
     sheet->add(lodge_line(host, "WANTED", ui_kit::FONT_HEADER, LODGE_RED, "WantedPosterTitle"));
-    auto *frame = dungeon_kit::centered_row(*sheet, "WantedPortraitRow");
+    auto *frame_row = dungeon_kit::centered_row(*sheet, "WantedPortraitRow");
+    auto *frame = frame_row->make_child<PanelContainer>("WantedPortraitFrame");
+    frame->add_theme_stylebox_override("panel", ui_kit::flat(LODGE_INK, LODGE_EDGE, 3, 4));
     auto portrait = std::make_unique<TextureRect>("WantedPortrait");
     portrait->set_custom_minimum_size({float(LODGE_PORTRAIT), float(LODGE_PORTRAIT)});
     portrait->set_stretch_mode(StretchMode::KeepAspectCentered);
     portrait->set_texture(promotion_ui::boss_portrait(host, lodge_visual(*game, hunt.boss), LODGE_PORTRAIT));
     frame->add(std::move(portrait));
-    sheet->add(lodge_line(host, "BOSS", ui_kit::FONT_SMALL, LODGE_RED, "WantedBossTag"));
+    auto tag = ui_kit::plain_label(host, "BOSS", ui_kit::FONT_SMALL, LODGE_RED);
+    tag->set_name("WantedBossTag");
+    tag->set_h_size_flags({Place::End, false});
+    tag->set_v_size_flags({Place::End, false});
+    frame->add(std::move(tag));
     sheet->add(lodge_line(host, "DEAD OR ASH", ui_kit::FONT_BODY, LODGE_INK, "WantedPosterFoot"));
     poster_row->add(std::move(poster));
 
     box->add(lodge_line(host, fill(ui_kit::tr_text(*box, "Slay %s"), {boss}), ui_kit::FONT_HEADER,
                         ui_kit::GOLD, "WantedTitle"));
-    box->add(lodge_line(host,
-                        BigNumber::short_text(hunt.hp) + "   " + BigNumber::short_text(hunt.atk) + "   " +
-                            fill(ui_kit::tr_text(*box, "%d s"), {int64_t(hunt.seconds)}),
-                        ui_kit::FONT_BODY, ui_kit::BONE, "WantedStats"));
+    auto *stats = dungeon_kit::centered_row(*box, "WantedStats", 8);
+    lodge_stat(host, *stats, LODGE_HEALTH, BigNumber::short_text(hunt.hp), "WantedStatHealth");
+    lodge_stat(host, *stats, LODGE_ATTACK, BigNumber::short_text(hunt.atk), "WantedStatAttack");
+    lodge_stat(host, *stats, LODGE_CLOCK, fill(ui_kit::tr_text(*box, "%d s"), {int64_t(hunt.seconds)}),
+               "WantedStatTime");
 
-    auto *plate = dungeon_kit::centered_row(*box, "WantedRegionPlate");
-    plate->add(lodge_line(host, ui_kit::tr_text(*box, region->name), ui_kit::FONT_BODY, ui_kit::BONE,
-                          "WantedRegionName"));
+    auto *plate = box->make_child<PanelContainer>("WantedRegionPlate");
+    plate->set_custom_minimum_size({0, LODGE_PLATE_H});
+    plate->add_theme_stylebox_override("panel", ui_kit::flat(LODGE_INK, LODGE_EDGE, 2, 4));
+    if (auto art = lodge_cover(host, lodge_arena_file(host, region->arena), "WantedRegionArt",
+                               Color(LODGE_REGION_DIM, LODGE_REGION_DIM, LODGE_REGION_DIM, 1)))
+        plate->add(std::move(art));
+    auto name = lodge_line(host, ui_kit::tr_text(*box, region->name), ui_kit::FONT_BODY, ui_kit::BONE,
+                           "WantedRegionName");
+    name->set_vertical_alignment(TextVAlign::Center);
+    plate->add(std::move(name));
 
     auto *bounty = dungeon_kit::centered_row(*box, "WantedBounty", 10);
     bounty->add(lodge_line(host, "Bounty", ui_kit::FONT_BODY, ui_kit::MUTED, "WantedBountyTitle"));
-    bounty->add(window_kit::_art(window_kit::Icon(LODGE_DIAMOND), 32));
+    lodge_bounty_icon(*bounty, LODGE_DIAMOND, "WantedBountyDiamondIcon");
     bounty->add(lodge_line(host, BigNumber::short_text(double(hunt.diamond)), ui_kit::FONT_BODY, ui_kit::BONE,
                            "WantedBountyDiamond"));
-    bounty->add(window_kit::_art(window_kit::Icon(LODGE_JADE), 32));
+    lodge_bounty_icon(*bounty, LODGE_JADE, "WantedBountyJadeIcon");
     bounty->add(lodge_line(host, BigNumber::short_text(double(hunt.hollow_jade)), ui_kit::FONT_BODY,
                            ui_kit::BONE, "WantedBountyJade"));
 
@@ -217,6 +304,7 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
             fill(ui_kit::tr_text(*box, "Spend %d Ash Candle (you hold %d)."), {st.cost, st.stock});
         foot->add(std::move(hunt_button));
     }
+    lodge_frame(host);
 }
 
 } // namespace wanted_ui

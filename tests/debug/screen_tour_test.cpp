@@ -6,11 +6,13 @@
 #include "base/log.h"
 #include "engine/app.h"
 #include "engine/input.h"
+#include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "progression/promotion.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "ui/wanted_ui.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -112,6 +114,23 @@ TEST(ScreenTourScenes, TableKeepsItsOrderAndGrowsByTheHelpPages) {
     ASSERT_EQ(with_help.size(), 331u);
     EXPECT_EQ(with_help[329].name, "help_skill_mastery");
     EXPECT_EQ(with_help[330].name, "help_reveal_odds");
+}
+
+// The tour's wanted rows open the bounty lodge of their region.
+TEST(ScreenTourScenes, TheWantedRowsOpenTheLodgeOfTheirRegion) {
+    game_run::Scratch data;
+    game_run::GameRun run(data.str());
+    game_run::create(run);
+    st::EntryRegistry entries;
+    st::register_entries(entries);
+    const st::EntryRegistry::Entry *open = entries.find("wanted_ui", "show");
+    ASSERT_TRUE(open);
+    (*open)(run.screen(), List{Value(4)});
+    run.frames(2);
+    EXPECT_TRUE(run.visible(wanted_ui::WINDOW));
+    auto *region = run.find<Label>("WantedRegionName");
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->text(), "Hexfen Reach");
 }
 
 TEST(ScreenTourScenes, FilterKeepsMatchingRowsInTableOrder) {

@@ -143,7 +143,7 @@ TEST(ShippedActorArt, EveryActorTheShippedStagesDrawHasASheet) {
     EXPECT_EQ(json::list(doc.value.get_object(), "frames").size(), size_t(artgen_actors::RIME_FRAMES));
 }
 
-// Two actors drawn into a scratch root with frame tabs: the wrapped one and a plain one.
+// Actors drawn into a scratch root with frame tabs: the wrapped one, plain ones and the dummy.
 TEST(ActorArt, EachFrameLiesWhereTheLayoutSaysWithBoundsOfItsOwnPixels) {
     test_support::ScratchDir dir;
     using artgen_actors::Figure;
@@ -151,6 +151,7 @@ TEST(ActorArt, EachFrameLiesWhereTheLayoutSaysWithBoundsOfItsOwnPixels) {
         {artgen_actors::TEXEL_ACTOR, Figure::Minion},
         {"skeleton", Figure::Enemy, "", EnemyKind::Normal},
         {"arel", Figure::Hero, "male"},
+        {artgen_actors::DRILL_DUMMY, Figure::Dummy},
     };
     artgen_actors::Options options;
     options.frame_tabs = true;
@@ -205,8 +206,8 @@ TEST(ActorArt, TheShippedListHasEveryLookOnce) {
     std::set<std::string> names;
     for (const artgen_actors::Actor &a : actors)
         EXPECT_TRUE(names.insert(a.name).second) << a.name;
-    for (const char *name :
-         {"arel", "ira", "wraith", "bell_devourer", "skeleton", "hound", "guardian", "acolyte"})
+    for (const char *name : {"arel", "ira", "wraith", "bell_devourer", "drill_dummy", "skeleton", "hound",
+                             "guardian", "acolyte"})
         EXPECT_TRUE(names.contains(name)) << name;
     EXPECT_EQ(actors[0].figure, artgen_actors::Figure::Hero);
 }

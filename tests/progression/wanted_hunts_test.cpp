@@ -2,6 +2,7 @@
 // fight through its waves and boss to its settlement, recovery, the save check and its repair.
 #include "progression/wanted_hunts.h"
 
+#include "combat/enemy.h"
 #include "combat/game_fight.h"
 #include "economy/dungeon_keys.h"
 #include "game/catalogue_stage_curve.h"
@@ -281,6 +282,7 @@ TEST(WantedHunt, WavesFollowOneAnotherThenTheBossWithItsTerminalEvent) {
     EXPECT_EQ(c.dungeon.wave, 1);
     EXPECT_EQ(c.dungeon.waves, 2);
     EXPECT_FALSE(h.living()[0].terminal);
+    EXPECT_FALSE(h.living()[0].wanted.has_value()) << "a wave foe is no bounty";
     h.slay_all();
     armed(3, "the second wave at once");
     EXPECT_EQ(h.g().combat().dungeon.wave, 2);
@@ -292,6 +294,8 @@ TEST(WantedHunt, WavesFollowOneAnotherThenTheBossWithItsTerminalEvent) {
     EXPECT_TRUE(boss.terminal);
     EXPECT_EQ(boss.id, "boss_ossuary_marshal");
     EXPECT_EQ(boss.display_scale, hunt.boss_scale);
+    EXPECT_TRUE(boss.wanted.value_or(false));
+    EXPECT_TRUE(enemy_from(to_json(boss)).wanted.value_or(false)) << "the record form keeps the bounty mark";
     EXPECT_TRUE(h.g().combat().dungeon.boss_up);
     EXPECT_EQ(h.g().combat().dungeon.boss_hp, hunt.hp);
     const std::vector<Dict> enter = h.events("terminal_enter");

@@ -1,8 +1,10 @@
 // The skill slot rows and the skills page's battle chrome on a headless game: how many slots show
 // and which can be tapped, the two rows under the fight and the one scrolling row of the chrome,
 // the corner tags and chips and their geometry, the AUTO tags greying with the switch, the chrome
-// kept while its key holds, and shots of both with a drawn padlock and expand glyph.
+// kept while its key holds, shots of both with a drawn padlock (the lock picture left out) and expand
+// glyph, and the packaged lock picture on a locked slot.
 
+#include "artgen_leftovers.h"
 #include "engine/platform.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
@@ -23,6 +25,7 @@ using sized_run::Phone;
 const char *const ACTIVE = "skill_s01";
 const char *const ACTIVE_TWO = "skill_s02";
 const char *const PASSIVE = "skill_s30";
+const char *const LOCK_PICTURE = "assets/presentation/ui/icons_px/glyph_lock.png";
 
 void slot_skills(Phone &run, int open, List slots) {
     GameState &game = run.game();
@@ -80,8 +83,18 @@ TEST(SkillSlots, ThreeOpenShowFiveTheFirstLockedTappable) {
     // Under the fight the slots are square.
     Button *first = slot(dock, 1);
     EXPECT_FLOAT_EQ(first->custom_minimum_size().y, std::max(110.0f, first->size().x));
-    // Without the lock picture a drawn padlock stands in.
-    auto *lock = dynamic_cast<DrawnGlyph *>(slot(dock, 5)->find("SlotLock"));
+    // The packaged lock picture marks a locked slot.
+    auto *lock = dynamic_cast<TextureRect *>(slot(dock, 5)->find("SlotLock"));
+    ASSERT_TRUE(lock);
+    EXPECT_NE(lock->texture(), nullptr);
+}
+
+TEST(SkillSlots, WithoutTheLockPictureADrawnPadlockStandsIn) {
+    game_run::Scratch bare;
+    game_run::mirror_pack(DRAVIK_PACK_DIR, bare.path, {LOCK_PICTURE});
+    Phone run({720, 1280}, bare.str());
+    slot_skills(run, 3, List{ACTIVE, "", ""});
+    auto *lock = dynamic_cast<DrawnGlyph *>(slot(run.find("SkillDockInset"), 5)->find("SlotLock"));
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->kind(), DrawnGlyph::Kind::Padlock);
 }
@@ -288,9 +301,12 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
 }
 
 TEST(SlotShots, TheDockWithAPadlockAndTheChromeWithItsManaRowAndExpandGlyph) {
+    // The drawn padlock: the packaged root less its lock picture.
+    game_run::Scratch bare;
+    game_run::mirror_pack(DRAVIK_PACK_DIR, bare.path, {LOCK_PICTURE});
     for (Vec2i phone : {Vec2i{720, 1280}, Vec2i{1080, 1920}}) {
         SCOPED_TRACE(phone.x);
-        Phone run(phone);
+        Phone run(phone, bare.str());
         slot_skills(run, 3, List{ACTIVE, PASSIVE});
         run.frames(3);
         const float stretch = float(run.tree().platform().stretch_scale());
@@ -316,6 +332,20 @@ TEST(SlotShots, TheDockWithAPadlockAndTheChromeWithItsManaRowAndExpandGlyph) {
         EXPECT_TRUE(near(skills.get_pixel(int(centre.x), int(centre.y)), ui_kit::BONE, 24));
         EXPECT_TRUE(run.find("PanelManaRow")->is_visible_in_tree());
     }
+}
+
+TEST(SlotShots, ALockedSlotShowsThePackagedLock) {
+    Phone run({720, 1280});
+    slot_skills(run, 3, List{ACTIVE, PASSIVE});
+    run.frames(3);
+    Image page = run.shot("battle_slot_lock_picture");
+    auto *lock = run.find<Control>("SkillDockInset")->find("SkillSlot4")->find("SlotLock");
+    ASSERT_TRUE(lock);
+    const Rect2 r = static_cast<Control *>(lock)->global_rect();
+    const float stretch = float(run.tree().platform().stretch_scale());
+    // The lock's body below its keyhole, in the picture's own colour.
+    const Vec2 body = (r.position + Vec2(r.size.x * 0.5f + r.size.x * 0.17f, r.size.y * 0.67f)) * stretch;
+    EXPECT_TRUE(near(page.get_pixel(int(body.x), int(body.y)), artgen_leftovers::LOCK_BODY));
 }
 
 } // namespace

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game_run {
 
@@ -131,6 +133,28 @@ inline void create(GameRun &run) {
     ASSERT_TRUE(run.find<Button>("AWAKEN"));
     run.tap("AWAKEN");
     ASSERT_TRUE(run.screen().started());
+}
+
+// `to` made the same as `from` through links, less the entries at the relative paths `hidden`; folders
+// on the way to a hidden entry are made anew. A packaged root without some of its art.
+inline void mirror_pack(const fs::path &from, const fs::path &to, const std::vector<fs::path> &hidden,
+                        const fs::path &rel = {}) {
+    for (const fs::directory_entry &e : fs::directory_iterator(from)) {
+        const fs::path here = rel / e.path().filename();
+        bool gone = false, above = false;
+        for (const fs::path &h : hidden) {
+            gone = gone || h == here;
+            above = above || std::mismatch(here.begin(), here.end(), h.begin(), h.end()).first == here.end();
+        }
+        if (gone)
+            continue;
+        if (above && e.is_directory()) {
+            fs::create_directory(to / e.path().filename());
+            mirror_pack(e.path(), to / e.path().filename(), hidden, here);
+        } else {
+            fs::create_symlink(e.path(), to / e.path().filename());
+        }
+    }
 }
 
 } // namespace game_run

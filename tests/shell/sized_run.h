@@ -1,6 +1,6 @@
 #pragma once
 // A headless run of the game on a screen of a given pixel size, its clock driven by hand, with a
-// character created and fighting on the battle page.
+// character created and fighting on the battle page; over the tests' packaged root unless given another.
 
 #include "base/clock.h"
 #include "engine/app.h"
@@ -15,8 +15,8 @@ namespace sized_run {
 
 class Phone {
 public:
-    explicit Phone(Vec2i pixels)
-        : app_(options(pixels)), input_(app_.tree(), &app_), shell_(app_, shell(data_, clock_)) {
+    explicit Phone(Vec2i pixels, const std::string &pack = DRAVIK_PACK_DIR)
+        : app_(options(pixels)), input_(app_.tree(), &app_), shell_(app_, shell(data_, clock_, pack)) {
         shell_.register_scene();
         app_.start();
         frames(2);
@@ -56,10 +56,11 @@ private:
         o.size = pixels;
         return o;
     }
-    static ShellOptions shell(const game_run::Scratch &data, const ManualClock &clock) {
+    static ShellOptions shell(const game_run::Scratch &data, const ManualClock &clock,
+                              const std::string &pack) {
         ShellOptions s;
         s.data_dir = data.str();
-        s.pack_dir = DRAVIK_PACK_DIR;
+        s.pack_dir = pack;
         s.clock = &clock;
         return s;
     }

@@ -3,6 +3,7 @@
 // following what is placed, a run counted down by the window's one-second timer, and collecting into
 // the result window.
 
+#include "artgen_actors.h"
 #include "base/clock.h"
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +94,37 @@ TEST(SkillGroundsWindow, TheSkillsHeadingOpensTheGroundsOverADrawnYard) {
     EXPECT_NEAR(floor.r, 0x3a / 255.0f, 0.06f);
     EXPECT_NEAR(floor.g, 0x2c / 255.0f, 0.06f);
     EXPECT_NEAR(floor.b, 0x1c / 255.0f, 0.06f);
+
+    // The hero at 30 % of the yard and the drill dummy at 70 %, standing on the ground line, and
+    // nothing but the wall between them.
+    auto *layer = g.run.find<Control>("GroundsYardLayer");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->get_meta("hero_figure").as_string(), "body") << "the hero as the fight dresses it";
+    const float ground = r.position.y + r.size.y * 0.9f;
+    const float height = std::clamp(r.size.y * 0.42f, 110.0f, 230.0f);
+    auto near = [](Color a, Color b, float d) {
+        return std::abs(a.r - b.r) < d && std::abs(a.g - b.g) < d && std::abs(a.b - b.b) < d;
+    };
+    const Color wall = Color::bytes(0x1c, 0x15, 0x10);
+    struct Count {
+        int figure = 0, mark = 0;
+    };
+    auto count = [&](float share) {
+        Count c;
+        const int x0 = int(r.position.x + r.size.x * share) - 50;
+        for (int y = int(ground - height); y < int(ground) - 1; ++y)
+            for (int x = x0; x < x0 + 100; ++x) {
+                const Color at = shot.get_pixel(x, y);
+                c.figure += !near(at, wall, 0.08f);
+                c.mark += near(at, artgen_actors::DUMMY_MARK, 0.08f);
+            }
+        return c;
+    };
+    EXPECT_GT(count(0.3f).figure, 400) << "the hero";
+    const Count dummy = count(0.7f);
+    EXPECT_GT(dummy.figure, 400) << "the dummy";
+    EXPECT_GT(dummy.mark, 8) << "the dummy's red mark";
+    EXPECT_EQ(count(0.5f).figure, 0);
 }
 
 TEST(SkillGroundsWindow, AShutSlotNamesItsSkillLoreAndAnOpenOneTakesAPick) {

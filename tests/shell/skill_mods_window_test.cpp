@@ -103,28 +103,6 @@ struct Mods {
     }
 };
 
-// `to` made the same as `from` through links, less the entries at the relative paths `hidden`; folders
-// on the way to a hidden entry are made anew.
-void mods_mirror(const fs::path &from, const fs::path &to, const std::vector<fs::path> &hidden,
-                 const fs::path &rel = {}) {
-    for (const fs::directory_entry &e : fs::directory_iterator(from)) {
-        const fs::path here = rel / e.path().filename();
-        bool gone = false, above = false;
-        for (const fs::path &h : hidden) {
-            gone = gone || h == here;
-            above = above || std::mismatch(here.begin(), here.end(), h.begin(), h.end()).first == here.end();
-        }
-        if (gone)
-            continue;
-        if (above && e.is_directory()) {
-            fs::create_directory(to / e.path().filename());
-            mods_mirror(e.path(), to / e.path().filename(), hidden, here);
-        } else {
-            fs::create_symlink(e.path(), to / e.path().filename());
-        }
-    }
-}
-
 Dict row(const char *option, const char *tier, double value, bool locked = false) {
     return Dict{{"opt", option}, {"tier", tier}, {"value", value}, {"locked", locked}};
 }
@@ -381,7 +359,7 @@ TEST(SkillBrandLines, NumbersAreWholeWhenWholeElseTenths) {
 // the yard's floor band and the stone disc.
 TEST(SkillRefinementStandIns, EachPaintsInsideItsControl) {
     Scratch bare;
-    mods_mirror(DRAVIK_PACK_DIR, bare.path,
+    mirror_pack(DRAVIK_PACK_DIR, bare.path,
                 {"assets/presentation/icons/refine_gems",
                  "assets/presentation/menu_art_t50/skill_stone_disc_v1.png"});
     Mods m(bare.str());

@@ -2,9 +2,11 @@
 // battle page with its captions, its result through the dungeon reveal, and the lodge's cards and
 // foot in each status, probed by node and by pixel.
 
+#include "base/files.h"
 #include "combat/combat_state.h"
 #include "economy/dungeon_keys.h"
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -15,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace game_run;
 
@@ -57,8 +62,22 @@ Color lodge_fill(const Image &shot, Control *c) {
     return shot.get_pixel(int(r.position.x) + 6, int(r.position.y) + 6);
 }
 
-bool lodge_near(Color a, Color b) {
-    return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f;
+bool lodge_near(Color a, Color b, float d = 0.05f) {
+    return std::abs(a.r - b.r) < d && std::abs(a.g - b.g) < d && std::abs(a.b - b.b) < d;
+}
+
+// The packaged picture's pixel that a covering picture over `r` shows at `at`, tinted.
+Color lodge_covered(const std::string &path, const Rect2 &r, Vec2 at, Color tint) {
+    RealFileSystem pack(DRAVIK_PACK_DIR);
+    const std::optional<std::string> bytes = pack.read_text(path);
+    const std::optional<Image> art = bytes ? Image::decode(*bytes) : std::nullopt;
+    if (!art)
+        return Color(1, 0, 1, 1);
+    const float scale = std::max(r.size.x / float(art->width()), r.size.y / float(art->height()));
+    const Vec2 origin = r.position + (r.size - Vec2(float(art->width()), float(art->height())) * scale) / 2;
+    const Vec2 texel = (at - origin) / scale;
+    const Color c = art->get_pixel(int(texel.x), int(texel.y));
+    return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, 1);
 }
 
 } // namespace
@@ -193,4 +212,54 @@ TEST(WantedLodgeInTheGame, AnotherEntryInProgressOffersItsClaimAndAStartOutsideT
     EXPECT_FALSE(l.run.visible(wanted_ui::WINDOW));
     EXPECT_EQ(l.host().page_index(), 8);
     EXPECT_EQ(wanted_hunts::stock(l.run.game().state()), 2);
+}
+
+TEST(WantedLodgeInTheGame, TheLodgeStandsFramedOverItsBackdropWithTheBossTaggedAndTheRegionBehindItsName) {
+    LodgeRun l;
+    wanted_ui::show(l.host(), 0);
+    l.run.frames(3);
+    ASSERT_TRUE(l.run.visible(wanted_ui::WINDOW));
+    const Image shot = l.run.shot("wanted_lodge_dressing");
+
+    // The window reaches down the screen with 7 % kept above and below.
+    const float view_h = float(shot.height());
+    const Rect2 panel = l.host().modal_panel()->global_rect();
+    EXPECT_NEAR(panel.position.y, std::floor(view_h * 0.07f), 1.0f);
+    EXPECT_NEAR(panel.position.y + panel.size.y, view_h - std::floor(view_h * 0.07f), 1.0f);
+
+    // The lodge's timber shows, tinted, below the window's content.
+    auto *backdrop = l.run.find<Control>("WantedBackdrop");
+    ASSERT_TRUE(backdrop);
+    const Rect2 back = backdrop->global_rect();
+    const Vec2 low{back.position.x + back.size.x * 0.5f, back.position.y + back.size.y * 0.97f};
+    const Color timber = lodge_covered(wanted_ui::BACKDROP, back, low, Color(0.42f, 0.40f, 0.38f, 1));
+    EXPECT_TRUE(lodge_near(shot.get_pixel(int(low.x), int(low.y)), timber, 0.02f));
+    EXPECT_FALSE(lodge_near(timber, Color::bytes(0x1e, 0x16, 0x11), 0.03f))
+        << "told apart from the bare panel";
+
+    // "BOSS" sits in the portrait frame's lower right corner.
+    auto *frame = l.run.find<Control>("WantedPortraitFrame");
+    auto *tag = l.run.find<Control>("WantedBossTag");
+    ASSERT_TRUE(frame && tag);
+    const Rect2 f = frame->global_rect(), t = tag->global_rect();
+    EXPECT_GT(t.position.x, f.position.x + f.size.x * 0.5f);
+    EXPECT_GT(t.position.y, f.position.y + f.size.y * 0.5f);
+    EXPECT_LE(t.position.x + t.size.x, f.position.x + f.size.x);
+    EXPECT_LE(t.position.y + t.size.y, f.position.y + f.size.y);
+
+    // The region's battle scene, dimmed, behind its name.
+    auto *art = l.run.find<Control>("WantedRegionArt");
+    ASSERT_TRUE(art);
+    const Rect2 plate = art->global_rect();
+    const Vec2 side{plate.position.x + 6, plate.position.y + plate.size.y * 0.5f};
+    EXPECT_TRUE(lodge_near(shot.get_pixel(int(side.x), int(side.y)),
+                           lodge_covered("assets/presentation/world/region_01_scene.png", plate, side,
+                                         Color(0.45f, 0.45f, 0.45f, 1))));
+    EXPECT_EQ(l.label_text("WantedStatTime"),
+              std::to_string(int64_t(wanted_hunts::hunt_for(l.run.game(), 0, 0).seconds)) + " s");
+
+    // A bounty icon explains itself when tapped.
+    l.run.tap("WantedBountyJadeIcon");
+    l.run.frames(2);
+    EXPECT_TRUE(l.run.visible("IconHelp"));
 }
