@@ -612,7 +612,7 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
     if (auto *label = dynamic_cast<Label *>(marker.find("MarkerAccessText"))) {
         label->set_text(pill.text);
         label->set_font_color(look.pill_tint);
-        ui_kit::_fit_now(*label, pill.text, layout::PILL_SIZE.x - 40, 24, 16);
+        ui_kit::_fit_now(*label, pill.text, layout::PILL_SIZE.x - 40, 24, 16, false);
     }
 }
 
@@ -831,7 +831,7 @@ void AdventureMap::_layout_nodes() {
         if (refit) {
             _set_node_title(m, m.title_text, out.title_floor);
             if (auto *text = dynamic_cast<Label *>(m.find("MarkerAccessText")))
-                ui_kit::_fit_now(*text, text->text(), layout::PILL_SIZE.x - 40, out.pill_max, 16);
+                ui_kit::_fit_now(*text, text->text(), layout::PILL_SIZE.x - 40, out.pill_max, 16, false);
         }
     }
     if (you_are_here_ && here_marker_) {
