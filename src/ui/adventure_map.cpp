@@ -498,6 +498,9 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
     quill->set_mouse_filter(MouseFilter::Ignore);
     auto text = ui_kit::plain_label(*this, "", 24, MAP_GOLD_PILL);
     text->set_name("MarkerAccessText");
+    // It takes the pill's room beside the icon, so a fitted text never shrinks to nothing.
+    text->set_h_size_flags(EXPAND_FILL);
+    text->set_horizontal_alignment(TextAlign::Center);
     text->set_mouse_filter(MouseFilter::Ignore);
     row->add(std::move(text));
     auto raw = std::make_unique<Label>("MarkerAccessValue");
@@ -612,7 +615,7 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
     if (auto *label = dynamic_cast<Label *>(marker.find("MarkerAccessText"))) {
         label->set_text(pill.text);
         label->set_font_color(look.pill_tint);
-        ui_kit::_fit_now(*label, pill.text, layout::PILL_SIZE.x - 40, 24, 16, false);
+        ui_kit::_fit_now(*label, pill.text, layout::PILL_SIZE.x - 40, 24, 16);
     }
 }
 
@@ -831,7 +834,7 @@ void AdventureMap::_layout_nodes() {
         if (refit) {
             _set_node_title(m, m.title_text, out.title_floor);
             if (auto *text = dynamic_cast<Label *>(m.find("MarkerAccessText")))
-                ui_kit::_fit_now(*text, text->text(), layout::PILL_SIZE.x - 40, out.pill_max, 16, false);
+                ui_kit::_fit_now(*text, text->text(), layout::PILL_SIZE.x - 40, out.pill_max, 16);
         }
     }
     if (you_are_here_ && here_marker_) {
