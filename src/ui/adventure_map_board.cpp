@@ -3,6 +3,7 @@
 #include "engine/canvas.h"
 #include "engine/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -212,9 +213,14 @@ void AdventureMapBoard::draw(Canvas &canvas) {
         canvas.draw_rect(Rect2(3, 3, s.x - 6, s.y - 6), OUTLINE, false, 2);
 }
 
-void AdventureMapBoard::draw_land(Canvas &canvas) const {
-    const float cw = board_cell(size().x, 32), ch = board_cell(size().y, 44);
-    auto cell = [&](float x, float y, float w, float h) { return Rect2(x * cw, y * ch, w * cw, h * ch); };
+Image AdventureMapBoard::procedural_land(Vec2 size) {
+    Image img(std::max(1, int(std::ceil(size.x))), std::max(1, int(std::ceil(size.y))), BACKGROUND);
+    const float cw = board_cell(size.x, 32), ch = board_cell(size.y, 44);
+    auto fill = [&](float x, float y, float w, float h, Color c) {
+        const int l = int(std::lround(x)), t = int(std::lround(y));
+        img.fill_rect(Rect2i{l, t, int(std::lround(x + w)) - l, int(std::lround(y + h)) - t}, c);
+    };
+    auto cell = [&](float x, float y, float w, float h, Color c) { fill(x * cw, y * ch, w * cw, h * ch, c); };
     for (int y = 0; y < 44; ++y) {
         const int coast = 4 + std::abs(y - 23) / 7;
         const int east = 30 - std::abs(y - 15) / 9;
@@ -223,21 +229,31 @@ void AdventureMapBoard::draw_land(Canvas &canvas) const {
             const Color c = n < 4   ? Color::bytes(0x44, 0x3f, 0x31)
                             : n < 8 ? Color::bytes(0x38, 0x3b, 0x30)
                                     : Color::bytes(0x4d, 0x47, 0x36);
-            canvas.draw_rect(Rect2(x * cw, y * ch, cw + 1, ch + 1), c);
+            fill(x * cw, y * ch, cw + 1, ch + 1, c);
         }
     }
     for (int y = 6; y <= 39; ++y) {
         const float x = 15 + std::floor(std::sin(y * 0.32f) * 4);
-        canvas.draw_rect(cell(x, float(y), 1.3f, 1), Color::bytes(0x23, 0x3b, 0x3a));
+        cell(x, float(y), 1.3f, 1, Color::bytes(0x23, 0x3b, 0x3a));
     }
     for (int i = 0; i < 12; ++i) {
         const float x = float(5 + (i % 4) * 2), y = float(8 + (i / 4) * 4);
-        canvas.draw_rect(cell(x, y, 3, 1), Color::bytes(0x24, 0x2a, 0x27));
-        canvas.draw_rect(cell(x + 1, y - 1, 1, 1), Color::bytes(0x62, 0x5b, 0x45));
+        cell(x, y, 3, 1, Color::bytes(0x24, 0x2a, 0x27));
+        cell(x + 1, y - 1, 1, 1, Color::bytes(0x62, 0x5b, 0x45));
     }
     for (int i = 0; i < 22; ++i)
-        canvas.draw_rect(cell(float(6 + (i * 7) % 18), float(25 + (i * 3) % 14), 1, 1.4f),
-                         Color::bytes(0x23, 0x37, 0x2f));
+        cell(float(6 + (i * 7) % 18), float(25 + (i * 3) % 14), 1, 1.4f, Color::bytes(0x23, 0x37, 0x2f));
+    return img;
+}
+
+void AdventureMapBoard::draw_land(Canvas &canvas) {
+    // The land only changes with the board's size: painted once into a picture, drawn as one.
+    if (!land_picture_ || land_size_ != size()) {
+        land_size_ = size();
+        land_picture_ = Texture::create(procedural_land(size()));
+    }
+    canvas.draw_texture_rect(
+        land_picture_, Rect2(Vec2(), Vec2(float(land_picture_->width()), float(land_picture_->height()))));
 }
 
 void AdventureMapBoard::draw_embers(Canvas &canvas, std::span<const Vec2> polyline) const {

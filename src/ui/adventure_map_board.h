@@ -68,6 +68,9 @@ public:
     static float fog_y(int layer, float tile, float scroll);
     static float fog_drift_x(int layer, float tile, double seconds);
 
+    // The plain land drawn where no terrain picture ships, at a board size, cell by cell.
+    static Image procedural_land(Vec2 size);
+
     // How many times the board recorded its picture.
     int redraws() const { return redraws_; }
 
@@ -79,7 +82,7 @@ protected:
 private:
     void enter();
     void relayout();
-    void draw_land(Canvas &canvas) const;
+    void draw_land(Canvas &canvas);
     void draw_embers(Canvas &canvas, std::span<const Vec2> polyline) const;
 
     Art art_;
@@ -90,4 +93,6 @@ private:
     int redraws_ = 0;
     std::vector<Control *> fog_layers_;
     std::vector<Control *> glows_;
+    TextureRef land_picture_;
+    Vec2 land_size_;
 };
