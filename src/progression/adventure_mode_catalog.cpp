@@ -9,7 +9,7 @@ namespace adventure_mode_catalog {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     auto out = std::make_shared<Catalog>();
-    const content_cache::Document read = content_error::required(files, PATH, errors);
+    const content_cache::Document read = content_error::read(files, PATH, errors);
     if (!read.ok())
         return out;
     const content_error::Fields doc{PATH, read.doc, "", errors};

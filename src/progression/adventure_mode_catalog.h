@@ -2,7 +2,7 @@
 // The adventure map's mode catalogue, "data/adventure/mode_catalog.json": the places the map shows
 // besides the wanted regions, each with its name, its tab and where it stands on the map art. The
 // first mode is the oath chapters' own. Read and checked once with the content database; only the
-// map screen reads it.
+// map screen reads it. Without the file the map shows only the wanted regions.
 
 #include "game/content_documents.h"
 

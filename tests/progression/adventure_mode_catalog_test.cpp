@@ -41,6 +41,15 @@ TEST(AdventureModeCatalog, ReadsTheModesInFileOrder) {
     EXPECT_EQ(catalog->modes[1].name, "Hollow Cave");
 }
 
+TEST(AdventureModeCatalog, AMissingCatalogueIsEmptyAndNoError) {
+    fixture::Root root;
+    root.write();
+    std::vector<std::string> errors;
+    auto loaded = adventure_mode_catalog::load(root.pack(), errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(std::static_pointer_cast<const adventure_mode_catalog::Catalog>(loaded)->modes.empty());
+}
+
 TEST(AdventureModeCatalog, ABadRowIsNamedByItsField) {
     const std::string path(adventure_mode_catalog::PATH);
     struct Row {
