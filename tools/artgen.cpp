@@ -7,6 +7,7 @@
 // Later placeholder art grows this tool.
 
 #include "artgen_actors.h"
+#include "artgen_adventure_map.h"
 #include "artgen_ally_kit.h"
 #include "artgen_ambient.h"
 #include "artgen_boss_fx.h"
@@ -242,6 +243,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_quest_icons::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_adventure_map::write(argv[2]))
         return failed;
     if (const int failed = artgen_ally_kit::write(argv[2]))
         return failed;

@@ -26,6 +26,7 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
 #include "game/stage_cycles.h"
+#include "progression/adventure_mode_catalog.h"
 #include "progression/adventure_runtime.h"
 #include "progression/beasts.h"
 #include "progression/bound_lanterns.h"
@@ -84,6 +85,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     constellation::CONTENT,
     morvane_lore::CONTENT,
     wanted_hunts::CONTENT,
+    adventure_mode_catalog::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,
     skill_brands::CONTENT,

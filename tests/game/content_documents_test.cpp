@@ -309,6 +309,11 @@ const std::vector<DocumentCase> &document_cases() {
          "regions[0].hunts[1].diamond",
          {"regions", "2", "arena"},
          "regions[2].arena"},
+        {"data/adventure/mode_catalog.json",
+         {"modes", "0", "position", "0"},
+         "modes[0].position",
+         {"modes", "1", "tab"},
+         "modes[1].tab"},
     };
     return cases;
 }

@@ -43,7 +43,8 @@ struct BookRun {
         host()._close_modal();
         host()._navigate(8);
         run.frames(2);
-        run.tap("MapEntry_chronicle");
+        run.tap("MapStory");
+        run.tap("MapChronicle");
         run.tap("ChronicleOpen_easy");
         run.tap("ChronicleEpisodeOpen_1");
         run.tap("ChronicleChapterOpen_1");
@@ -87,8 +88,9 @@ TEST(Chronicle, TheMapRouteOpensTheBookAndItsPagesLeadToAChapter) {
     BookRun b;
     b.host()._navigate(8);
     b.run.frames(2);
-    ASSERT_TRUE(b.run.visible("MapEntry_chronicle"));
-    b.run.tap("MapEntry_chronicle");
+    b.run.tap("MapStory");
+    ASSERT_TRUE(b.run.visible("MapChronicle"));
+    b.run.tap("MapChronicle");
     EXPECT_EQ(b.window(), "ChronicleWindow");
     for (const char *diff : {"easy", "normal", "hard"})
         EXPECT_TRUE(b.run.visible(std::string("ChronicleDifficulty_") + diff)) << diff;

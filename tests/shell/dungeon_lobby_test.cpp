@@ -78,9 +78,10 @@ TEST(DungeonLobbyInTheGame, TheMapOpensTheLobbyAndTheLobbyEntersARunAndComesBack
     l.host()._navigate(8);
     l.run.frames(3);
     ASSERT_TRUE(l.run.visible("AdventureMapPrototype"));
-    EXPECT_TRUE(l.run.visible("MapEntry_mourning_rift"));
-    EXPECT_EQ(l.run.find("MapEntry_world_boss"), nullptr);
-    l.run.tap("MapEntry_hollow_cave");
+    l.run.tap("MapTabDungeon");
+    EXPECT_TRUE(l.run.visible("MapNode_mourning_rift"));
+    EXPECT_EQ(l.run.find("MapNode_world_boss"), nullptr);
+    l.run.tap("MapNode_hollow_cave");
     l.run.frames(2);
     ASSERT_TRUE(l.run.visible(dungeons_ui::WINDOW));
     for (const char *node :
@@ -271,6 +272,7 @@ TEST(DungeonLobbyInTheGame, LeavingTheMapParksItUntilWhatItShowsChanges) {
     std::vector<AdventureStoryMap *> maps = maps_on(l.host());
     ASSERT_EQ(maps.size(), 1u);
     NodeRef first(maps.front());
+    l.run.tap("MapTabDungeon");
 
     // Another route parks the map; the Map route puts the same one back, unchanged.
     l.host()._navigate(0);
@@ -284,7 +286,7 @@ TEST(DungeonLobbyInTheGame, LeavingTheMapParksItUntilWhatItShowsChanges) {
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(maps.front(), first.as<AdventureStoryMap>());
     EXPECT_FALSE(maps.front()->parked());
-    EXPECT_TRUE(l.run.visible("MapEntry_hollow_cave"));
+    EXPECT_TRUE(l.run.visible("MapNode_hollow_cave")) << "on the tab it was left on";
 
     // A dungeon spent meanwhile makes the parked map stale: a new one is built in its place.
     l.host()._navigate(0);
@@ -299,5 +301,5 @@ TEST(DungeonLobbyInTheGame, LeavingTheMapParksItUntilWhatItShowsChanges) {
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(first.as<AdventureStoryMap>(), nullptr);
     EXPECT_FALSE(maps.front()->parked());
-    EXPECT_TRUE(l.run.visible("MapEntry_hollow_cave"));
+    EXPECT_TRUE(l.run.visible("MapNode_wanted_0")) << "a new map opens on the hunts";
 }

@@ -87,7 +87,7 @@ TEST(WantedLodgeInTheGame, TheMapLeadsToTheLodgeWhoseHuntPlaysOnTheBattlePageAnd
     l.host()._navigate(8);
     l.run.frames(3);
     ASSERT_TRUE(l.run.visible("AdventureMapPrototype"));
-    l.run.tap("MapEntry_wanted");
+    l.run.tap("MapNode_wanted_0");
     l.run.frames(2);
     ASSERT_TRUE(l.run.visible(wanted_ui::WINDOW));
     for (const char *node : {"WantedPoster", "WantedPortrait", "WantedTitle", "WantedStats",

@@ -1,0 +1,128 @@
+// The adventure map: building it on the game screen, a redraw of its board with the procedural land
+// and with a terrain picture, its marker layout for 20 markers, and the whole frame with the map up,
+// redrawn in full on the software renderer at 720 × 1280.
+#include "dummy_video.h"
+#include "engine/canvas_item.h"
+#include "engine/render_backend.h"
+#include "engine/tree.h"
+#include "engine/ui.h"
+#include "headless_game.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+#include "ui/adventure_map.h"
+#include "ui/adventure_map_board.h"
+#include "ui/adventure_map_layout.h"
+#include "ui/adventure_story_map.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The game up over a save that has opened every dungeon and hunt region.
+HeadlessGame &map_run() {
+    static std::unique_ptr<HeadlessGame> game = [] {
+        dummy_video();
+        const std::string dir = headless_game::new_game_save("adventure_map", [](Dict &state) {
+            state["highest_stage"] = 200;
+            state["level"] = 40;
+        });
+        auto g = std::make_unique<HeadlessGame>(dir);
+        g->app.start();
+        for (int i = 0; i < 4; ++i)
+            g->app.frame(FIXED_STEP);
+        return g;
+    }();
+    return *game;
+}
+
+void BM_AdventureMapBuild(benchmark::State &state) {
+    HeadlessGame &r = map_run();
+    MainScreen &host = *r.shell.screen();
+    for (auto _ : state) {
+        AdventureStoryMap *map = AdventureStoryMap::open(host);
+        if (UiContext *ui = host.ui())
+            ui->run_layout();
+        state.PauseTiming();
+        if (map)
+            map->close();
+        r.app.tree().flush_frees();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AdventureMapBuild)->Unit(benchmark::kMillisecond);
+
+void board_redraw(benchmark::State &state, AdventureMapBoard::Art art) {
+    AdventureMapBoard board(std::move(art));
+    board.set_size(Vec2(696, 1100));
+    board.show_story_path = true;
+    board.route.assign(adventure_map::ROAD_PX.begin(), adventure_map::ROAD_PX.end());
+    board.spurs = {{{300, 292}, {262, 250}}, {{70, 236}, {150, 260}}};
+    board.set_view(1.8125f, Vec2(0, 50));
+    for (auto _ : state) {
+        board.queue_redraw();
+        board.update_draw_list();
+    }
+    state.counters["commands"] = double(board.draw_list().commands.size());
+}
+
+void BM_AdventureMapBoardRedrawLand(benchmark::State &state) {
+    board_redraw(state, {});
+}
+BENCHMARK(BM_AdventureMapBoardRedrawLand)->Unit(benchmark::kMillisecond);
+
+// Painting the procedural land's picture, which a board does once per size.
+void BM_AdventureMapProceduralLand(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AdventureMapBoard::procedural_land(Vec2(696, 1100)));
+}
+BENCHMARK(BM_AdventureMapProceduralLand)->Unit(benchmark::kMillisecond);
+
+void BM_AdventureMapBoardRedrawTerrain(benchmark::State &state) {
+    AdventureMapBoard::Art art;
+    art.land = Texture::create(Image(384, 640, Color(0.3f, 0.3f, 0.25f, 1)));
+    art.ember = Texture::create(Image(10, 14, Color(1, 0.7f, 0.3f, 1)));
+    board_redraw(state, std::move(art));
+}
+BENCHMARK(BM_AdventureMapBoardRedrawTerrain)->Unit(benchmark::kMillisecond);
+
+void BM_AdventureMapLayoutTwentyMarkers(benchmark::State &state) {
+    adventure_map_layout::Input in;
+    in.board = Vec2(696, 1100);
+    in.toggle = Vec2(136, 64);
+    in.doors = {{124, 96}, {124, 96}};
+    for (int i = 0; i < 20; ++i)
+        in.places.push_back(Vec2(float(60 + (i * 53) % 260), float(90 + i * 26)));
+    in.road.assign(adventure_map::ROAD_PX.begin(), adventure_map::ROAD_PX.end());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(adventure_map_layout::_layout_nodes(in));
+}
+BENCHMARK(BM_AdventureMapLayoutTwentyMarkers)->Unit(benchmark::kMicrosecond);
+
+void BM_AdventureMapFrame(benchmark::State &state) {
+    HeadlessGame &r = map_run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    CanvasPainter painter;
+    painter.set_full_redraws(true);
+    tree.set_render_pass([&] {
+        painter.paint(tree.root(), *backend, BLACK);
+        backend->end_frame();
+    });
+    host._navigate(AdventureStoryMap::ROUTE);
+    tree.step(FIXED_STEP);
+    tree.step(FIXED_STEP);
+    for (auto _ : state)
+        tree.step(FIXED_STEP);
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+    tree.set_render_pass({});
+    host._navigate(0);
+}
+BENCHMARK(BM_AdventureMapFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
