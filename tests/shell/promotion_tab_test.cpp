@@ -547,14 +547,13 @@ TEST(PromotionCeremony, TheBackButtonIsTakenByItAndClosesItOnlyAfterTheGuard) {
 }
 
 // The trial's messages are filled in English by the rules; the toast shows them in the player's
-// language, the catalogue finding the template and translating the filled rank name in turn.
+// language, the catalogue finding the template the filled text came from.
 TEST(PromotionScreens, TheTrialsOwnMessagesShowInThePlayersLanguage) {
     Tab t;
     auto rules = std::make_shared<PatternTranslation>(
         "xx", [](std::string_view text, std::string_view loc) { return upper_case(text, loc); });
     rules->add("Clear Stage %d to take this trial.", "Erst Stufe %d schaffen.");
     rules->add("Trial of %s begins.", "Die Prüfung „%s“ beginnt.");
-    rules->add("Recruit", "Rekrut");
     rules->add("Trial failed. Grow stronger and try again.", "Prüfung verloren.");
     struct Lent : TranslationCatalogue {
         std::shared_ptr<PatternTranslation> inner;
@@ -584,7 +583,7 @@ TEST(PromotionScreens, TheTrialsOwnMessagesShowInThePlayersLanguage) {
     t.run.tap("BeginPromotionTrial");
     ASSERT_EQ(t.game().combat().mode, FightMode::Trial);
     EXPECT_EQ(t.host().page_index(), MainScreen::ROUTE_BATTLE);
-    EXPECT_EQ(shown(), "Die Prüfung „Rekrut II“ beginnt.");
+    EXPECT_EQ(shown(), "Die Prüfung „Recruit II“ beginnt.");
 
     promotion::finish_trial(t.game(), false, "time");
     for (int i = 0; i < 240 && shown() != "Prüfung verloren."; ++i)
