@@ -41,7 +41,6 @@ constexpr float PLAYER_GROUND = 34.0f;
 constexpr float PLAYER_FIGURE_SIDE = 120.0f;
 constexpr double PLAYER_STEP_CAP = 0.25;
 constexpr float PLAYER_PROMPT_W = 560.0f;
-constexpr float PLAYER_PROMPT_H = 260.0f;
 
 // The host's still frames, misses too: one per host, freed with it.
 class PlayerFrameCache : public Node {
@@ -670,10 +669,14 @@ void ChroniclePlayer::show_prompt() {
     auto *veil = layer->make_child<ColorRect>("ChronicleLeaveVeil", Color(0, 0, 0, 0.6f));
     veil->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     veil->set_mouse_filter(MouseFilter::Ignore);
-    auto *panel = layer->make_child<PanelContainer>("ChronicleLeavePanel");
+    // As wide as the screen allows up to its own width; as tall as its wrapped words need.
+    auto *center = layer->make_child<CenterContainer>("ChronicleLeaveCenter");
+    center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    center->set_mouse_filter(MouseFilter::Ignore);
+    auto *panel = center->make_child<PanelContainer>("ChronicleLeavePanel");
     const float w = std::min(PLAYER_PROMPT_W, std::max(0.0f, size().x - 32.0f));
-    panel->set_anchors(Sides(0.5f, 0.5f, 0.5f, 0.5f));
-    panel->set_offsets(Sides(-w * 0.5f, -PLAYER_PROMPT_H * 0.5f, w * 0.5f, PLAYER_PROMPT_H * 0.5f));
+    const float button_w = std::clamp((w - 40.0f - 16.0f) * 0.5f, 0.0f, 150.0f);
+    panel->set_custom_minimum_size({w, 0});
     auto style = ui_kit::flat(Color::bytes(0x1e, 0x16, 0x10), ui_kit::GOLD, 2, 12);
     style->set_content_margins(Sides(20, 18, 20, 18));
     panel->add_theme_stylebox_override("panel", style);
@@ -698,7 +701,6 @@ void ChroniclePlayer::show_prompt() {
     said->set_name("ChronicleLeaveNote");
     said->set_horizontal_alignment(TextAlign::Center);
     said->set_autowrap(TextWrap::Word);
-    said->set_v_size_flags(EXPAND_FILL);
     auto *row = column->make_child<HBoxContainer>("ChronicleLeaveActions");
     row->set_alignment(BoxAlign::Center);
     row->add_theme_constant_override("separation", 16);
@@ -708,7 +710,7 @@ void ChroniclePlayer::show_prompt() {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->_leave();
         },
-        true, 150, 56);
+        true, button_w, 56);
     leave->set_name("ChronicleLeaveConfirm");
     row->add(std::move(leave));
     auto stay = host_->_small_button(
@@ -717,7 +719,7 @@ void ChroniclePlayer::show_prompt() {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->hide_prompt();
         },
-        false, 150, 56);
+        false, button_w, 56);
     stay->set_name("ChronicleLeaveCancel");
     row->add(std::move(stay));
 }

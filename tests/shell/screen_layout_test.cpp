@@ -13,6 +13,7 @@
 #include "sized_run.h"
 #include "support/late_game.h"
 #include "ui/defeat_panel.h"
+#include "ui/morvane_chronicle_player.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_registry.h"
 
@@ -192,6 +193,34 @@ TEST(ScreenLayout, TheSettingsFitEverySizeInGerman) {
                 ADD_FAILURE() << fault;
             close_everything(phone);
         }
+    }
+}
+
+// The question the back button asks during a chronicle chapter, at every size.
+TEST(ScreenLayout, TheChronicleLeavePromptFitsEverySize) {
+    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
+    for (const Vec2i size : SIZES) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        if (auto *awaken = phone.find<Button>("AWAKEN")) {
+            awaken->press();
+            awaken->release();
+            phone.frames(3);
+        }
+        MainScreen &screen = phone.screen();
+        ASSERT_NE(screen.game(), nullptr);
+        ChroniclePlayer *player = ChroniclePlayer::play(screen, "easy", 1);
+        ASSERT_TRUE(player);
+        phone.frames(2);
+        player->back_request();
+        phone.frames(3);
+        Node *prompt = player->find("ChronicleLeavePrompt");
+        ASSERT_TRUE(prompt);
+        const Vec2 view = phone.tree().platform().view_size();
+        std::vector<std::string> faults;
+        gather_faults(*prompt, Area{0, 0, view.x, view.y}, faults);
+        for (const std::string &fault : faults)
+            ADD_FAILURE() << fault;
     }
 }
 
