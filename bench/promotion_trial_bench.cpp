@@ -10,6 +10,7 @@
 #include "progression/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "ui/defeat_panel.h"
 
 #include "headless_game.h"
 
@@ -131,6 +132,7 @@ BENCHMARK(BM_CeremonyStep)->Unit(benchmark::kMicrosecond);
 void BM_BattlePageFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = trial_run();
     run.shell.screen()->_close_modal();
+    defeat_panel::close(*run.shell.screen());
     run.app.frame(FIXED_STEP);
     headless_game::page_frames(state, run, {}, {}, 1 << 30);
 }
@@ -139,6 +141,9 @@ BENCHMARK(BM_BattlePageFrame720x1280)->Unit(benchmark::kMillisecond);
 void BM_TrialIntroFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = trial_run();
     MainScreen &host = *run.shell.screen();
+    // The stage boss this run keeps losing leaves its defeat panel up, which a player taps away
+    // before reaching the intro; drawn beneath, it would be counted as the intro's.
+    defeat_panel::close(host);
     promotion_ui::show_intro(host);
     for (int i = 0; i < 3; ++i)
         run.app.frame(FIXED_STEP);
@@ -155,6 +160,8 @@ void BM_CeremonyFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = trial_run();
     MainScreen &host = *run.shell.screen();
     auto play = [&host, &run] {
+        // A won trial comes with no defeat panel; the boss this run keeps losing leaves one up.
+        defeat_panel::close(host);
         promotion_ui::show_ceremony(host, 3);
         run.app.frame(FIXED_STEP);
         if (promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(host))

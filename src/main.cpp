@@ -10,6 +10,7 @@
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
+#include "i18n/i18n.h"
 #include "shell/dev_report.h"
 #include "shell/shell.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
     "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--offline] [--dev] [--screen-tour]\n"
-    "              [--help]\n"
+    "              [--language CODE] [--help]\n"
     "              [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
@@ -51,6 +52,8 @@ constexpr const char *USAGE =
     "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
     "  --screen-tour   with --dev, over a saved game: photograph every screen into screen_tour/ of the\n"
     "                  data folder, then quit (also after --; headless it runs until done)\n"
+    "  --language CODE play this run in one language (en, tr, es, pt_BR, de, fr, ru, ja, ko, zh_CN,\n"
+    "                  zh_TW, id, th, vi); the language chosen in the settings stays saved\n"
     "  --help          this text\n"
     "  --              what follows is left to the game\n"
     "Closing the window quits; so do Ctrl-C and SIGTERM.\n";
@@ -137,6 +140,7 @@ int main(int argc, char **argv) {
     if (const char *env = std::getenv("DRAVIK_DEV"); env && std::string_view(env) == "1")
         development = true;
     bool game_args = false;
+    std::string language;
     bool frames_given = false;
     // Read by the game screen from the arguments; here it only lets a headless run go on to the end.
     bool screen_tour = false;
@@ -197,6 +201,13 @@ int main(int argc, char **argv) {
         } else if (arg == "--pack-dir") {
             if (!value(options.pack_dir) || options.pack_dir.empty())
                 return usage_error("--pack-dir needs a folder");
+        } else if (arg == "--language") {
+            if (!value(language) || !i18n::known_code(language)) {
+                std::string codes;
+                for (const std::string &code : i18n::codes())
+                    codes += " " + code;
+                return usage_error("--language needs one of" + codes);
+            }
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
             return 0;
@@ -233,6 +244,7 @@ int main(int argc, char **argv) {
     shell_options.pack_dir = options.pack_dir;
     shell_options.development = development;
     shell_options.offline = offline;
+    shell_options.language = language;
     Shell shell(app, shell_options);
     shell.register_scene();
     shell.register_boot_scenes();

@@ -50,7 +50,7 @@ void I18nUi::setup(FontRef body, std::string_view os_locale, std::string_view fo
         base_fallbacks_ = body->fallbacks();
         body_ = std::move(body);
     }
-    rules_.setup(os_locale, forced, headless);
+    rules_.setup(os_locale, forced.empty() ? std::string_view(run_language_) : forced, headless);
 }
 
 void I18nUi::prefetch_table() {

@@ -30,6 +30,9 @@ public:
     // Start-up: takes the body font (its fallbacks as they are now are its base list), then picks
     // and applies the language without saving it. The same body again keeps the first base list.
     void setup(FontRef body, std::string_view os_locale, std::string_view forced = "", bool headless = false);
+    // A language for this run only (the command line's): it stands in for `forced` when setup is
+    // given none, and the saved choice stays as it is.
+    void set_run_language(std::string code) { run_language_ = std::move(code); }
     void apply(std::string_view code, bool persist = true) { rules_.apply(code, persist); }
     // Parses the strings table on one background task; the rules join it when they need the table.
     void prefetch_table();
@@ -56,6 +59,7 @@ private:
     std::vector<FontRef> base_fallbacks_;
     std::vector<FontRef> latin_faces_;
     bool latin_loaded_ = false;
+    std::string run_language_;
     // The service's catalogue lent for each of the rules'.
     std::map<const PatternTranslation *, std::shared_ptr<const TranslationCatalogue>> lent_;
 };

@@ -5,6 +5,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "i18n/i18n_ui.h"
 #include "presentation/loading_backdrop.h"
 #include "presentation/loading_band.h"
 #include "presentation/thread_load.h"
@@ -46,6 +47,11 @@ void BootLoader::notification(Notice notice) {
 
 void BootLoader::_start() {
     _started_msec = clock_.monotonic_ms();
+    // The strings table is parsed on a worker while the game loads, so the language is ready when
+    // the game screen sets it up. A headless run parses it there itself.
+    if (tree() && !tree()->platform().headless())
+        if (I18nUi *language = tree()->service<I18nUi>())
+            language->prefetch_table();
     LoadingBackdrop::build(*this, true);
     _band = LoadingBand::build(*this, 0.0, false);
     auto *failure = make_child<Label>("BootFailure", FAILURE_TEXT);

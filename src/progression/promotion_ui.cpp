@@ -118,10 +118,10 @@ void promotion_help_card(Control &box, int place, const std::string &heading, co
 void begin_trial(ScreenHost &host) {
     const Dict result = host.game()->promote();
     host._close_modal();
+    // Either way the game's own words are shown: the toast puts them in the player's language.
     if (json::flag(result, "ok"))
         host._navigate(0);
-    else
-        host._toast_message(json::text(result, "message"));
+    host._toast_message(json::text(result, "message"));
 }
 
 } // namespace

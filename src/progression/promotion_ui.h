@@ -67,6 +67,12 @@ public:
     void advance(double dt);
     // Stops taking input and fades out; a second request does nothing.
     void close();
+    // The back button counts as a press: it closes once the tap guard has passed, and before that
+    // it is spent on the ceremony all the same, so nothing under it acts.
+    void back_request() {
+        if (elapsed_ > TAP_GUARD)
+            close();
+    }
     double elapsed() const { return elapsed_; }
     bool closing() const { return closing_; }
     int64_t rank() const { return rank_; }

@@ -15,12 +15,14 @@
 #include "engine/utf8.h"
 #include "game/game_state.h"
 #include "presentation/thread_load.h"
+#include "progression/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
 #include "ui/adventure_story_map.h"
 #include "ui/chat_panel.h"
 #include "ui/defeat_panel.h"
+#include "ui/morvane_chronicle_player.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/reward_reveal.h"
 #include "ui/world_hold.h"
@@ -173,6 +175,11 @@ void MainScreen::_close_request() {
 void MainScreen::_handle_back() {
     if (power_saving_overlay::active(*this))
         return;
+    // The ceremony lies over everything: it takes the back as it takes a press.
+    if (promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(*this)) {
+        layer->back_request();
+        return;
+    }
     if (auto *reveal = dynamic_cast<RewardRevealSheet *>(find_child(reward_reveal::NODE_NAME));
         reveal && reveal->is_visible()) {
         reveal->_confirm();
@@ -187,6 +194,12 @@ void MainScreen::_handle_back() {
         return;
     if (overlay()) {
         _dismiss_modal();
+        return;
+    }
+    // A chronicle chapter over the held world asks before it lets the player go.
+    if (auto *player = dynamic_cast<ChroniclePlayer *>(find_child(morvane_chronicle_player::NODE));
+        player && !player->queued_for_freeing()) {
+        player->back_request();
         return;
     }
     if (Node *chat = find_child(chat_panel::PANEL_NAME); chat && !chat->queued_for_freeing()) {

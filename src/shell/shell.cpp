@@ -121,9 +121,7 @@ void Shell::open_ui() {
     });
     i18n_ui_ = std::make_unique<I18nUi>(*i18n_, translations_, fonts_);
     tree.set_service<I18nUi>(i18n_ui_.get());
-    // Parsed while the rest of the interface is made; a headless run reads it when it sets up.
-    if (!tree.platform().headless())
-        i18n_ui_->prefetch_table();
+    i18n_ui_->set_run_language(options_.language);
     ui_kit::FacePaths faces;
     faces.body = std::string(FontLibrary::SYSTEM_FONT_PATH);
     ui_kit::install_faces(tree, fonts_, faces);

@@ -39,6 +39,8 @@ struct ShellOptions {
     int loader_workers = -1;
     // The software renderer counts as a display: a headless run warms up under the boot cover.
     bool software_display = false;
+    // A language code for this run over the saved choice, which it leaves alone; "" for none.
+    std::string language;
 };
 
 class Shell {

@@ -21,6 +21,7 @@
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/special_battle_frame.h"
+#include "ui/ui_kit.h"
 #include "ui/world_hold.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ constexpr float PLAYER_FIGURE_H = 150.0f;
 constexpr float PLAYER_GROUND = 34.0f;
 constexpr float PLAYER_FIGURE_SIDE = 120.0f;
 constexpr double PLAYER_STEP_CAP = 0.25;
+constexpr float PLAYER_PROMPT_W = 560.0f;
 
 // The host's still frames, misses too: one per host, freed with it.
 class PlayerFrameCache : public Node {
@@ -483,6 +485,9 @@ void ChroniclePlayer::step(double dt) {
         if (GameState *world = host_->game())
             world->record_foreground_presence();
     }
+    // The question holds everything: no line types on and no fight clock runs out under it.
+    if (prompt_)
+        return;
     if (phase_ == Phase::Intro || phase_ == Phase::Outro) {
         if (line_i_ < lines_.size() && shown_share() < 1.0) {
             reveal_ += delta * morvane_chronicle_player::CPS;
@@ -644,19 +649,129 @@ void ChroniclePlayer::music(bool on) {
         host_->set_music_context("");
 }
 
+void ChroniclePlayer::back_request() {
+    if (closing_ || phase_ == Phase::Done)
+        return;
+    if (prompt_)
+        hide_prompt();
+    else
+        show_prompt();
+}
+
+void ChroniclePlayer::show_prompt() {
+    hide_prompt();
+    NodeRef self(this);
+    // Last among the player's children, so it covers the battle frame too.
+    auto *layer = make_child<Control>("ChronicleLeavePrompt");
+    prompt_ = layer;
+    layer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    layer->set_mouse_filter(MouseFilter::Stop);
+    auto *veil = layer->make_child<ColorRect>("ChronicleLeaveVeil", Color(0, 0, 0, 0.6f));
+    veil->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    veil->set_mouse_filter(MouseFilter::Ignore);
+    // As wide as the screen allows up to its own width; as tall as its wrapped words need.
+    auto *center = layer->make_child<CenterContainer>("ChronicleLeaveCenter");
+    center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    center->set_mouse_filter(MouseFilter::Ignore);
+    auto *panel = center->make_child<PanelContainer>("ChronicleLeavePanel");
+    const float w = std::min(PLAYER_PROMPT_W, std::max(0.0f, size().x - 32.0f));
+    const float button_w = std::clamp((w - 40.0f - 16.0f) * 0.5f, 0.0f, 150.0f);
+    panel->set_custom_minimum_size({w, 0});
+    auto style = ui_kit::flat(Color::bytes(0x1e, 0x16, 0x10), ui_kit::GOLD, 2, 12);
+    style->set_content_margins(Sides(20, 18, 20, 18));
+    panel->add_theme_stylebox_override("panel", style);
+    auto *column = panel->make_child<VBoxContainer>("ChronicleLeaveColumn");
+    column->add_theme_constant_override("separation", 14);
+    column->set_mouse_filter(MouseFilter::Ignore);
+    const char *title = errand_             ? "LEAVE THE ERRAND?"
+                        : !tale_id_.empty() ? "LEAVE THE TALE?"
+                                            : "LEAVE THE CHAPTER?";
+    Label *heading = column->add(host_->_label(title, 30, ui_kit::GOLD));
+    heading->set_name("ChronicleLeaveTitle");
+    heading->set_horizontal_alignment(TextAlign::Center);
+    heading->set_autowrap(TextWrap::Word);
+    // What leaving costs now: an open fight is lost, a win already reached stands.
+    const bool open_fight = phase_ == Phase::Battle && trial_ && trial_->terminal_result().empty();
+    const bool won =
+        phase_ == Phase::Outro || (phase_ == Phase::Battle && trial_ && trial_->terminal_result() == "won");
+    const char *note = open_fight ? "The fight is lost and nothing is paid."
+                       : won      ? "Your victory is kept."
+                                  : "You can start again later.";
+    Label *said = column->add(host_->_label(note, 22, ui_kit::BONE));
+    said->set_name("ChronicleLeaveNote");
+    said->set_horizontal_alignment(TextAlign::Center);
+    said->set_autowrap(TextWrap::Word);
+    auto *row = column->make_child<HBoxContainer>("ChronicleLeaveActions");
+    row->set_alignment(BoxAlign::Center);
+    row->add_theme_constant_override("separation", 16);
+    auto leave = host_->_small_button(
+        "LEAVE",
+        [self] {
+            if (auto *p = self.as<ChroniclePlayer>())
+                p->_leave();
+        },
+        true, button_w, 56);
+    leave->set_name("ChronicleLeaveConfirm");
+    row->add(std::move(leave));
+    auto stay = host_->_small_button(
+        "STAY",
+        [self] {
+            if (auto *p = self.as<ChroniclePlayer>())
+                p->hide_prompt();
+        },
+        false, button_w, 56);
+    stay->set_name("ChronicleLeaveCancel");
+    row->add(std::move(stay));
+}
+
+void ChroniclePlayer::hide_prompt() {
+    if (!prompt_)
+        return;
+    prompt_->set_name("ChronicleLeavePromptGone");
+    prompt_->set_visible(false);
+    prompt_->queue_free();
+    prompt_ = nullptr;
+}
+
+void ChroniclePlayer::_leave() {
+    hide_prompt();
+    if (closing_)
+        return;
+    switch (phase_) {
+    case Phase::Battle:
+        _quit();
+        return;
+    case Phase::Outro:
+        lines_done();
+        return;
+    case Phase::Intro: {
+        // Nothing was begun: back to the list the chapter was started from.
+        phase_ = Phase::Done;
+        ScreenHost *host = host_;
+        const std::string diff = diff_, tale = tale_id_;
+        const int64_t episode = ch_.episode;
+        const bool errand = errand_;
+        close();
+        if (errand)
+            raven_errands_ui::show(*host);
+        else if (!tale.empty())
+            morvane_chronicle_ui::tale_chapters(*host, tale);
+        else
+            morvane_chronicle_ui::chapters(*host, diff, episode);
+        return;
+    }
+    case Phase::Done:
+        return;
+    }
+}
+
 void ChroniclePlayer::process(double dt) {
     step(dt);
 }
 
 void ChroniclePlayer::notification(Notice notice) {
     Control::notification(notice);
+    // The back button reaches the player through the host (`back_request`), ahead of the host's own.
     if (notice == Notice::Predelete || notice == Notice::Exiting)
         release();
-    else if (notice == Notice::BackRequest && !closing_) {
-        // Back asks to leave: the lines are skipped, a fight is left as QUIT leaves it.
-        if (phase_ == Phase::Battle)
-            _quit();
-        else
-            _skip();
-    }
 }

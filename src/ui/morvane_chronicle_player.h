@@ -79,6 +79,13 @@ public:
     void _quit();
     // One frame of the player (the frame handler calls it).
     void step(double dt);
+    // The back button, which the host hands the player before anything of its own: it asks whether
+    // to leave, and a second back keeps playing. Nothing moves while the question shows.
+    void back_request();
+    bool leave_prompt_shown() const { return prompt_ != nullptr; }
+    // The question's LEAVE: out of the lines back to the book, a fight left as QUIT leaves it, the
+    // lines after a win skipped so the win is settled.
+    void _leave();
 
 protected:
     void process(double dt) override;
@@ -96,6 +103,8 @@ private:
     void finish_errand(bool won);
     void close();
     void release();
+    void show_prompt();
+    void hide_prompt();
     void music(bool on);
     void gauges();
     void push_own_snapshot();
@@ -140,5 +149,6 @@ private:
     Label *name_ = nullptr;
     Label *text_ = nullptr;
     SpecialBattleFrame *frame_ = nullptr;
+    Control *prompt_ = nullptr;
     ScopedConnection events_;
 };

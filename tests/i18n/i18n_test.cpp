@@ -266,6 +266,12 @@ TEST(ShippedTable, HoldsEveryLanguageAndTranslatesTheFirstScreens) {
         {"ko", "Ember Seal obtained", "잉걸불 인장을 획득했습니다"},
         {"ko", "Not enough Gold.", "골드가 부족합니다."},
         {"en", "SETTINGS", "SETTINGS"},
+        // The trial's own messages as the rules fill them; rank names stay as the ranks show them.
+        {"de", "Trial of Recruit II begins.", "Die Prüfung „Recruit II“ beginnt."},
+        {"de", "Clear Stage 10 to take this trial.", "Schließe Stufe 10 ab, um diese Prüfung anzutreten."},
+        {"fr", "Promoted to Footman I.", "Promotion au rang « Footman I »."},
+        {"tr", "Clear Stage 25 to take this trial.", "Bu sınava girmek için önce Bölüm 25 tamamlanmalı."},
+        {"ko", "Trial of Sovereign III begins.", "Sovereign III 시험이 시작됩니다."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lang.lookup(c.code, c.text), c.shown) << c.code << ": " << c.text;

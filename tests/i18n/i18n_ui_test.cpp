@@ -4,6 +4,7 @@
 #include "engine/text_layout.h"
 #include "engine/translation.h"
 #include "engine/widgets.h"
+#include "ui/ui_kit.h"
 #include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,22 @@ TEST_F(LanguageScreen, SwitchingRetranslatesTheScreenAndSetsTheLatinSwitch) {
     twin->apply("de");
     for (const FontRef &face : twin->latin_faces())
         EXPECT_EQ(face->opentype_features().count("locl"), 0u) << face->path();
+}
+
+// A title fitted to its room is fitted again in the new language's words, at the end of the frame
+// the language changed in, and back again.
+TEST_F(LanguageScreen, AFittedTitleIsRefittedWhenTheLanguageChanges) {
+    twin->setup(body, "en_GB");
+    auto *title = screen.root->make_child<Label>("Title", "Settings");
+    // Capitals of half the size wide each: "SETTINGS" fits 100 at 25, "EINSTELLUNGEN" at 15.
+    EXPECT_EQ(ui_kit::fit_font(*title, "Settings", 100, 30, 10), 25);
+    screen.frame();
+    twin->apply("de");
+    screen.frame();
+    EXPECT_EQ(title->theme_font_size(), 15);
+    twin->apply("en");
+    screen.frame();
+    EXPECT_EQ(title->theme_font_size(), 25);
 }
 
 TEST_F(LanguageScreen, PrefetchStartsOneTaskAndUnloadRestoresEnglish) {

@@ -4,6 +4,8 @@
 #include "presentation/boot_loader.h"
 
 #include "engine/tree.h"
+#include "i18n/i18n.h"
+#include "i18n/i18n_ui.h"
 #include "presentation/loading_band.h"
 #include "presentation/thread_load.h"
 #include "screen_fixture.h"
@@ -75,6 +77,24 @@ TEST(BootLoader, BandHeadsForItsShareOfTheLoadThenForTheSwap) {
     for (int i = 0; i < 120; ++i)
         v = BootLoader::step_toward(v, BootLoader::target_for(false, 1.0f, v), FRAME);
     EXPECT_NEAR(v, 0.27, 1e-12);
+}
+
+// In a window the boot screen sets the strings table parsing on a worker as it opens, so the game
+// screen finds it parsed; a headless run parses it when the language is set up.
+TEST(BootLoader, StartsParsingTheStringsTableOnlyInAWindow) {
+    for (bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "a window");
+        Boot boot;
+        boot.s.screen.platform.is_headless = headless;
+        ASSERT_TRUE(boot.s.writer.write_text(i18n::CSV_PATH, "key,note,de\nSettings,,Einstellungen\n"));
+        I18n rules(boot.s.writer, boot.s.writer,
+                   [](std::string_view text, std::string_view) { return std::string(text); });
+        I18nUi twin(rules, boot.s.screen.translations, boot.s.screen.fonts);
+        boot.s.screen.tree.set_service<I18nUi>(&twin);
+        ASSERT_TRUE(boot.start());
+        EXPECT_EQ(rules.prefetch_pending(), !headless);
+        boot.s.screen.tree.set_service<I18nUi>(nullptr);
+    }
 }
 
 TEST(BootLoader, LoadsOnTheWorkersRunsTheBandAndSwapsAtThreeTenths) {

@@ -277,6 +277,81 @@ TEST(Chronicle, PresenceIsWrittenEveryFiveSecondsAndNothingMovesWhileAway) {
     EXPECT_EQ(p->battle_shown(), shown);
 }
 
+// The back button reaches the player before the host's own handling (which would open the quit
+// prompt over the battle page): it asks, a second back or STAY keeps playing, and nothing moves
+// while it asks. LEAVE costs what QUIT costs at that point of the chapter.
+TEST(Chronicle, BackAsksBeforeLeavingAndLeavingKeepsWhatTheChapterReached) {
+    BookRun b;
+    auto note = [&b] {
+        auto *l = b.run.find<Label>("ChronicleLeaveNote");
+        return l ? l->text() : std::string("<no prompt>");
+    };
+    {
+        SCOPED_TRACE("the intro");
+        ChroniclePlayer *p = b.start_first_chapter();
+        ASSERT_TRUE(p);
+        b.seconds(0.2);
+        b.run.back();
+        EXPECT_TRUE(b.run.visible("ChronicleLeavePrompt"));
+        EXPECT_EQ(b.window(), "<none>") << "the host's quit prompt stays shut";
+        const double reveal = p->reveal();
+        b.seconds(0.5);
+        EXPECT_EQ(p->reveal(), reveal) << "no typing under the question";
+        EXPECT_EQ(p->phase(), ChroniclePlayer::Phase::Intro);
+        b.run.back();
+        EXPECT_FALSE(p->leave_prompt_shown()) << "a second back keeps playing";
+        EXPECT_FALSE(b.run.visible("ChronicleLeavePrompt"));
+        b.seconds(0.2);
+        EXPECT_GT(p->reveal(), reveal);
+        b.run.back();
+        b.run.tap("ChronicleLeaveConfirm");
+        EXPECT_EQ(b.player(), nullptr);
+        EXPECT_FALSE(reward_reveal::is_open(b.host()));
+        EXPECT_EQ(b.window(), "ChronicleChapters") << "back to the list it was started from";
+        EXPECT_FALSE(world_hold::held(&b.host()));
+    }
+    {
+        SCOPED_TRACE("an open fight");
+        ChroniclePlayer *p = b.fight();
+        ASSERT_TRUE(p && p->trial());
+        b.seconds(0.5);
+        b.run.back();
+        EXPECT_EQ(note(), "The fight is lost and nothing is paid.");
+        const double left = p->trial()->time_left();
+        const double shown = p->battle_shown();
+        b.seconds(1.0);
+        EXPECT_EQ(p->trial()->time_left(), left) << "the fight waits for the answer";
+        EXPECT_EQ(p->battle_shown(), shown);
+        b.run.tap("ChronicleLeaveCancel");
+        EXPECT_FALSE(p->leave_prompt_shown());
+        b.seconds(0.5);
+        EXPECT_LT(p->trial()->time_left(), left);
+        b.run.back();
+        b.run.tap("ChronicleLeaveConfirm");
+        EXPECT_EQ(b.player(), nullptr);
+        ASSERT_TRUE(reward_reveal::is_open(b.host()));
+        EXPECT_EQ(reward_reveal::sheet(b.host())->spec().outcome, "defeat");
+        EXPECT_FALSE(mc::cleared(b.run.game().state().view(), "easy", 1));
+        reward_reveal::sheet(b.host())->_confirm();
+        b.run.frames(1);
+    }
+    {
+        SCOPED_TRACE("the outro after a win");
+        ChroniclePlayer *p = b.fight();
+        ASSERT_TRUE(p && p->trial());
+        b.win(*p);
+        b.seconds(2.6);
+        ASSERT_EQ(p->phase(), ChroniclePlayer::Phase::Outro);
+        b.run.back();
+        EXPECT_EQ(note(), "Your victory is kept.");
+        b.run.tap("ChronicleLeaveConfirm");
+        EXPECT_EQ(b.player(), nullptr);
+        EXPECT_TRUE(mc::cleared(b.run.game().state().view(), "easy", 1));
+        ASSERT_TRUE(reward_reveal::is_open(b.host()));
+        EXPECT_EQ(reward_reveal::sheet(b.host())->spec().outcome, "victory");
+    }
+}
+
 TEST(Chronicle, ATaleIsReadOnceForItsRewardThenReturnsToItsList) {
     BookRun b;
     for (int reading = 0; reading < 2; ++reading) {

@@ -8,9 +8,13 @@
 #include "combat/game_fight.h"
 #include "engine/containers.h"
 #include "engine/image.h"
+#include "engine/text_layout.h"
+#include "engine/translation.h"
+#include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "i18n/pattern_translation.h"
 #include "progression/memory_tree.h"
 #include "progression/memory_tree_ui.h"
 #include "progression/oath_inscriptions_ui.h"
@@ -518,6 +522,75 @@ TEST(PromotionCeremony, TapsCloseItOnlyAfterTheGuardAndItClosesItselfAt4Point5Se
             (promotion_ui::PromotionCeremony::SELF_CLOSE + promotion_ui::PromotionCeremony::FADE_OUT) * 60)) +
         2);
     EXPECT_FALSE(t.run.find("PromotionCeremony"));
+}
+
+// The back button is the ceremony's, as a press is: it does nothing under the guard and closes the
+// layer after it, and the battle page's quit prompt never opens beneath.
+TEST(PromotionCeremony, TheBackButtonIsTakenByItAndClosesItOnlyAfterTheGuard) {
+    Tab t;
+    promotion_ui::show_ceremony(t.host(), 1);
+    promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    layer->advance(0.5);
+    t.run.back();
+    EXPECT_FALSE(layer->closing());
+    EXPECT_EQ(t.window(), "<none>");
+    layer->advance(0.3);
+    t.run.back();
+    EXPECT_TRUE(layer->closing());
+    EXPECT_EQ(t.window(), "<none>");
+    layer->advance(promotion_ui::PromotionCeremony::FADE_OUT);
+    t.run.frames(1);
+    EXPECT_EQ(ceremonies(t.host()), 0);
+    t.run.back();
+    EXPECT_EQ(t.window(), "QuitConfirmModal") << "with the ceremony gone the host answers again";
+}
+
+// The trial's messages are filled in English by the rules; the toast shows them in the player's
+// language, the catalogue finding the template the filled text came from.
+TEST(PromotionScreens, TheTrialsOwnMessagesShowInThePlayersLanguage) {
+    Tab t;
+    auto rules = std::make_shared<PatternTranslation>(
+        "xx", [](std::string_view text, std::string_view loc) { return upper_case(text, loc); });
+    rules->add("Clear Stage %d to take this trial.", "Erst Stufe %d schaffen.");
+    rules->add("Trial of %s begins.", "Die Prüfung „%s“ beginnt.");
+    rules->add("Trial failed. Grow stronger and try again.", "Prüfung verloren.");
+    struct Lent : TranslationCatalogue {
+        std::shared_ptr<PatternTranslation> inner;
+        const std::string &locale() const override { return inner->locale(); }
+        std::string message(std::string_view text) const override { return inner->message(text); }
+    };
+    auto lent = std::make_shared<Lent>();
+    lent->inner = rules;
+    TranslationService *tr = t.host().ui()->translations();
+    ASSERT_TRUE(tr);
+    const std::string was = tr->locale();
+    tr->add_catalogue(lent);
+    tr->set_locale("xx");
+    auto shown = [&t] { return t.host().toast() ? t.host().toast()->text() : std::string(); };
+
+    // A refusal: the next trial (rank 2) opens after Stage 10, which this character has not cleared.
+    t.game().state().rec_mut(std::string(promotion::KEY))["rank"] = 1;
+    promotion_ui::show_intro(t.host());
+    t.run.frames(1);
+    t.run.tap("BeginPromotionTrial");
+    EXPECT_EQ(t.game().combat().mode, FightMode::Field);
+    EXPECT_EQ(shown(), "Erst Stufe 10 schaffen.");
+
+    t.game().state().rec_mut(std::string(promotion::KEY))["rank"] = 0;
+    promotion_ui::show_intro(t.host());
+    t.run.frames(1);
+    t.run.tap("BeginPromotionTrial");
+    ASSERT_EQ(t.game().combat().mode, FightMode::Trial);
+    EXPECT_EQ(t.host().page_index(), MainScreen::ROUTE_BATTLE);
+    EXPECT_EQ(shown(), "Die Prüfung „Recruit II“ beginnt.");
+
+    promotion::finish_trial(t.game(), false, "time");
+    for (int i = 0; i < 240 && shown() != "Prüfung verloren."; ++i)
+        t.run.frames(1);
+    EXPECT_EQ(shown(), "Prüfung verloren.");
+    tr->set_locale(was);
+    tr->remove_catalogue(lent);
 }
 
 TEST(PromotionScreens, FromTheTabThroughTheTrialToTheCeremonyInShots) {

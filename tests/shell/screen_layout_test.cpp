@@ -6,12 +6,14 @@
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "i18n/i18n_ui.h"
 #include "presentation/battle_view.h"
 #include "progression/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 #include "support/late_game.h"
 #include "ui/defeat_panel.h"
+#include "ui/morvane_chronicle_player.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_registry.h"
 
@@ -160,6 +162,65 @@ TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
             screen._navigate(MainScreen::ROUTE_BATTLE);
             phone.frames(2);
         }
+    }
+}
+
+// German runs longer than English: the settings and the language list, in German, still fit.
+TEST(ScreenLayout, TheSettingsFitEverySizeInGerman) {
+    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
+    for (const Vec2i size : SIZES) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        if (auto *awaken = phone.find<Button>("AWAKEN")) {
+            awaken->press();
+            awaken->release();
+            phone.frames(3);
+        }
+        MainScreen &screen = phone.screen();
+        ASSERT_NE(screen.game(), nullptr);
+        I18nUi *language = phone.tree().service<I18nUi>();
+        ASSERT_TRUE(language);
+        language->apply("de", false);
+        phone.frames(2);
+        for (const char *id : {"settings", "language_list"}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(screen.open_window(id));
+            phone.frames(3);
+            Label *title = screen.modal_title_text();
+            ASSERT_TRUE(title);
+            EXPECT_NE(title->displayed_text(), title->text()) << "shown in German";
+            for (const std::string &fault : faults_on(screen, phone.tree().platform().view_size()))
+                ADD_FAILURE() << fault;
+            close_everything(phone);
+        }
+    }
+}
+
+// The question the back button asks during a chronicle chapter, at every size.
+TEST(ScreenLayout, TheChronicleLeavePromptFitsEverySize) {
+    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
+    for (const Vec2i size : SIZES) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        if (auto *awaken = phone.find<Button>("AWAKEN")) {
+            awaken->press();
+            awaken->release();
+            phone.frames(3);
+        }
+        MainScreen &screen = phone.screen();
+        ASSERT_NE(screen.game(), nullptr);
+        ChroniclePlayer *player = ChroniclePlayer::play(screen, "easy", 1);
+        ASSERT_TRUE(player);
+        phone.frames(2);
+        player->back_request();
+        phone.frames(3);
+        Node *prompt = player->find("ChronicleLeavePrompt");
+        ASSERT_TRUE(prompt);
+        const Vec2 view = phone.tree().platform().view_size();
+        std::vector<std::string> faults;
+        gather_faults(*prompt, Area{0, 0, view.x, view.y}, faults);
+        for (const std::string &fault : faults)
+            ADD_FAILURE() << fault;
     }
 }
 
