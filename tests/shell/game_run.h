@@ -126,11 +126,17 @@ private:
 };
 
 // A new character on the shipped content, its fight running.
-inline void create(GameRun &run) {
+// Creates a hero and skips the opening scene its first stage plays; `create_into_story` keeps it.
+inline void create_into_story(GameRun &run) {
     run.frames(2);
     ASSERT_TRUE(run.find<Button>("AWAKEN"));
     run.tap("AWAKEN");
     ASSERT_TRUE(run.screen().started());
+}
+
+inline void create(GameRun &run) {
+    create_into_story(run);
+    run.screen()._finish_story_scene("skipped");
 }
 
 } // namespace game_run
