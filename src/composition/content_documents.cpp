@@ -52,6 +52,7 @@
 #include "progression/skill_stones.h"
 #include "progression/wanted_hunts.h"
 #include "story/homage.h"
+#include "story/story_passages.h"
 #include "tutorial/help_pages.h"
 #include "tutorial/tutorial_catalog.h"
 
@@ -101,6 +102,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,
+    story_passages::CONTENT,
     stage_reference_farm::CONTENT,
     proposed_economy::CONTENT,
     engraving::CONTENT,

@@ -14,8 +14,10 @@
 #include "economy/quest_summon.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
+#include "game/construction_tables.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_documents.h"
 #include "game/game_state.h"
 #include "progression/battle_presets.h"
 #include "progression/bound_lanterns.h"
@@ -51,7 +53,10 @@ struct GameParts {
         seal_mantles = std::make_unique<SealMantles>();
         oath_companions = std::make_unique<OathCompanions>();
         story = std::make_unique<QuestProgress>();
-        story->configure(region_quests);
+        // A document that is there but does not configure stops the start-up; a missing one the game
+        // state reports itself.
+        if (!region_quests.empty())
+            story_error = json::text(story->configure(region_quests), "error");
 
         game.proposed_ = proposed.get();
         game._essence_runtime = essence.get();
@@ -80,6 +85,7 @@ struct GameParts {
     std::unique_ptr<SealMantles> seal_mantles;
     std::unique_ptr<OathCompanions> oath_companions;
     std::unique_ptr<QuestProgress> story;
+    std::string story_error;
     GameFight fight;
     GameSaver saver;
 };
@@ -112,6 +118,9 @@ void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> 
           &parts.essence->content_errors(), &parts.equipment_collection->untold_errors(),
           &parts.soul->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
+    if (!parts.story_error.empty())
+        errors.push_back(
+            content_error::line(construction_tables::REGION_QUESTS, "document", parts.story_error));
     if (!parts.engraving_rules->loaded)
         errors.insert(errors.end(), parts.engraving_rules->errors.begin(),
                       parts.engraving_rules->errors.end());

@@ -126,7 +126,7 @@ void LoadingView::_start() {
 
     // The database is not read yet: a broken document only leaves the tip out here.
     std::vector<std::string> problems;
-    const homage::Tips tips = art ? homage::read(art->files(), problems) : homage::Tips{};
+    const homage::Texts tips = art ? homage::read(art->files(), problems) : homage::Texts{};
     for (const std::string &problem : problems)
         log_line::warn("LOADING_VIEW", problem);
     Rng rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -21,6 +21,7 @@
 #include "game/game_state.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
+#include "story/story_passages.h"
 #include "ui/defeat_panel.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/encounter_presentation.h"
@@ -48,34 +49,6 @@ std::string upper(std::string text) {
 double now_seconds(const MainScreen &host) {
     const Clock *clock = host.services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
-}
-
-// The lines {speaker, text} of a packaged story passage; none when it is missing.
-List passage_lines(FileSystem *pack, std::string_view id) {
-    if (!pack)
-        return {};
-    auto text = pack->read_text("data/story/passages_en.json");
-    if (!text)
-        return {};
-    json::Parsed doc = json::parse_object(*text);
-    if (!doc.ok())
-        return {};
-    const Dict passage = json::rec(json::rec(doc.value.get_object(), "passages"), id);
-    List lines;
-    for (const Value &line : json::list(passage, "lines"))
-        if (line.is_object())
-            lines.push_back(line);
-    return lines;
-}
-
-bool has_passage(FileSystem *pack, std::string_view id) {
-    if (!pack)
-        return false;
-    auto text = pack->read_text("data/story/passages_en.json");
-    if (!text)
-        return false;
-    json::Parsed doc = json::parse_object(*text);
-    return doc.ok() && json::rec(doc.value.get_object(), "passages").contains(id);
 }
 
 } // namespace
@@ -131,13 +104,14 @@ void MainScreen::_show_boss_result(const Dict &record) {
     if (auto *review = tree()->service<play_review::Prompt>())
         review->note("region_boss");
     std::function<void()> after;
-    if (stage == REGION_STAGE && has_passage(services_.pack, BELL_SCENE)) {
+    const story_passages::Passage *passage = db_ ? story_passages::passages(*db_).find(BELL_SCENE) : nullptr;
+    if (stage == REGION_STAGE && passage) {
         const Dict reserved =
             game()->reserve_story_scene(BELL_SCENE, Dict{{"kind", "victory"}, {"result", record}});
         if (json::flag(reserved, "reserved")) {
             game()->finish_story_scene(BELL_SCENE, "completed");
             NodeRef self(this);
-            const List lines = passage_lines(services_.pack, BELL_SCENE);
+            const std::vector<story_passages::Line> lines = passage->lines;
             after = [self, name, lines] {
                 auto *host = self.as<MainScreen>();
                 if (!host)
@@ -146,10 +120,8 @@ void MainScreen::_show_boss_result(const Dict &record) {
                 if (!box)
                     return;
                 box->set_name("BossPassage");
-                for (const Value &line : lines) {
-                    const Dict &l = line.get_object();
-                    host->_add_passage_text(*box, json::text(l, "speaker"), json::text(l, "text"));
-                }
+                for (const story_passages::Line &line : lines)
+                    host->_add_passage_text(*box, line.speaker, line.text);
             };
         }
     }

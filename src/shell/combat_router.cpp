@@ -136,6 +136,8 @@ void MainScreen::_combat_event_after(const CombatEvent &event) {
                            _battle->play_seal_ember_gain(e);
                    },
                    [this](const StageBoundaryEvent &e) { _story_boundary(e); },
+                   [this](const TerminalEnterEvent &e) { _story_taunt(e.boss_id); },
+                   [this](const TrialFinaleEvent &e) { _story_taunt(e.boss_id); },
                    [this](const DungeonResultEvent &e) { _dungeon_result(e); },
                    [this](const ArenaResultEvent &e) { arena_ui::on_result(*this, e); },
                    [this](const WorldBossResultEvent &e) { world_boss_ui::on_result(*this, e); },

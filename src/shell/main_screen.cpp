@@ -25,6 +25,7 @@
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
 #include "shell/toast_pill.h"
+#include "story/story_passages.h"
 #include "ui/battle_analysis.h"
 #include "ui/defeat_panel.h"
 #include "ui/encounter_presentation.h"
@@ -431,18 +432,9 @@ void MainScreen::_stop_for_content(const std::vector<std::string> &content,
         tree()->quit(1);
 }
 
+// The passages are read and checked with the content; a broken document stopped the start-up.
 void MainScreen::_load_story_passages() {
-    const std::string path = "data/story/passages_en.json";
-    std::optional<std::string> text = services_.pack->read_text(path);
-    if (!text) {
-        log_line::warn("MORVANE_STORY", "no story passages at " + path);
-        return;
-    }
-    json::Parsed doc = json::parse_object(*text);
-    size_t count = 0;
-    if (doc.ok())
-        if (const Value *p = doc.value.get_object().if_contains("passages"); p && p->is_object())
-            count = p->get_object().size();
+    const size_t count = db_ ? story_passages::passages(*db_).scenes.size() : 0;
     log_line::info("MORVANE_STORY", std::to_string(count) + " story passages");
 }
 
@@ -531,6 +523,7 @@ std::unique_ptr<Button> MainScreen::_button(std::string text, std::function<void
 
 // Routes 3 and 4 are folded into 1 and 8.
 void MainScreen::_navigate(int index) {
+    _finish_story_scene("skipped");
     if (index == 3)
         index = 1;
     else if (index == 4)

@@ -258,8 +258,16 @@ public:
     void _auto_boss_tick(double delta);
     void _sync_auto_gear(double delta) override;
     void _sync_bars_fast();
-    void _finish_story_scene(std::string_view disposition);
-    void _start_story_scene(std::string_view id, double seconds);
+    // The story scenes (src/shell/story_scene.cpp). `_start_story_scene` reserves the scene and shows
+    // it; false when one plays already, the scene has no passage or the reservation was not saved.
+    bool _start_story_scene(std::string_view id, const Dict &action);
+    // Shows a passage as a playing scene without reserving it (the developer scene's way in).
+    bool _present_story_scene(std::string_view id);
+    // Ends the playing scene as "completed", "skipped" or "interrupted"; nothing without one.
+    void _finish_story_scene(std::string_view disposition = "skipped");
+    // Where a boss's and a region's lines would go; they show nothing.
+    void _flavor_toast(std::string_view /*message*/) {}
+    void _story_taunt(std::string_view boss_id);
     // Whether the node or a node above it, below the page container, is parked or kept across
     // clears: not part of the live page.
     bool _in_parked_page_child(const Node *node) const;
@@ -546,6 +554,9 @@ protected:
     double _foreground_presence_timer = 0.0;
     Dict _story_active;
     double _story_remaining = 0.0;
+    NodeRef _story_window;
+    // The region of the last stage boundary, for its entry line.
+    std::string _story_region_seen;
     // The frame-time sampler, active only in a development build on the phone.
     std::unique_ptr<ProtoPerf> _perf;
     // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a

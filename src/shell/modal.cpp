@@ -205,6 +205,11 @@ void MainScreen::_fix_modal_height(float height) {
 }
 
 void MainScreen::_close_modal() {
+    // A playing scene's window goes only with its scene, which is then skipped.
+    if (!_story_active.empty()) {
+        _finish_story_scene("skipped");
+        return;
+    }
     Node *open = _overlay.get();
     if (!open)
         return;

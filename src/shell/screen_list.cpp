@@ -189,6 +189,8 @@ void MainScreen::_register_screens() {
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); });
     _screens.add_window("summon", open_sample_summon);
+    // The crypt's scene as it plays before its boss, shown without being reserved.
+    _screens.add_window("story_scene", [this](ScreenHost &) { _present_story_scene("scene_crypt_pre"); });
 
     // The offline earnings, the screen's confirmations and the feature windows the battle page opens.
     _screens.add_window(

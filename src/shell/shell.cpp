@@ -8,6 +8,7 @@
 #include "debug/forge_scene.h"
 #include "debug/page_cache_scene.h"
 #include "debug/special_battle_scene.h"
+#include "debug/story_window_scene.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -174,6 +175,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(change_body_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         change_body_scene::dress(*screen);
+        return screen;
+    });
+    // The game with the crypt's story passage playing over it.
+    app_.tree().register_scene(story_window_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        story_window_scene::dress(*screen);
         return screen;
     });
     // The game with a sandboxed trial fighting in the special battle frame over it.

@@ -1,35 +1,100 @@
 #pragma once
-// Regional story quests: ten journal quests over the first region's stages and the scenes that play
-// once each. The game state keeps one object for its life, configured with the quest document; it
-// never writes the saved state, it answers a new story record that the game state stores.
+// Regional story quests: ten journal quests over the first region's stages and the six scenes that
+// play once each. The game state keeps one object for its life, configured with the quest document;
+// it never writes the saved state. Every operation takes the saved state (for its stage facts) and
+// the saved story value, repairs a copy of the record and answers the new record, which the game
+// state stores under `story`. Quests pay nothing: every answer carries a zero economy delta.
 
 #include "base/json.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QuestProgress {
 public:
     static constexpr const char *REVISION = "story_20261009_01";
+    static constexpr int64_t STAGE_MAX = 25;
+    static constexpr int64_t GENERATION_MAX = 2'147'483'647;
+    static constexpr const char *REGION_ID = "region_01";
+    static constexpr const char *REWARD_KIND = "journal_only_no_economy_delta";
+    static constexpr const char *TRIAL_MESSAGE = "Seal Trials are still in development.";
+    static constexpr const char *QUARANTINE_REASON = "unsupported_optional_story";
 
-    // Takes the quest document; only the exact content contract is accepted. Answers {ok} or
-    // {ok: false, error}.
-    Dict configure(const Dict &document);
-    bool configured() const { return configured_; }
+    struct Scene {
+        std::string_view id;
+        int64_t stage;
+        std::string_view boss_id; // "" for a stage without a boss
+        std::string_view kind;    // the action kind that reserves it
+    };
+    static constexpr std::array<Scene, 6> SCENES = {{
+        {"scene_intro", 1, "", "intro"},
+        {"scene_crypt_pre", 5, "boss_crypt_sentry", "preboss"},
+        {"scene_marshal_pre", 10, "boss_ossuary_marshal", "preboss"},
+        {"scene_cantor_pre", 15, "boss_iron_cantor", "preboss"},
+        {"scene_bell_pre", 20, "boss_01", "preboss"},
+        {"scene_bell_victory", 20, "boss_01", "victory"},
+    }};
+    static constexpr std::array<std::string_view, 5> DISPOSITIONS = {"reserved", "completed", "skipped",
+                                                                     "interrupted", "migration_suppressed"};
 
-    // Evaluates the quests against the saved state and its story record (null when it has none).
-    // Answers `ok` and, when ok, the new `story` record and `quarantined_namespace`.
-    Dict evaluate(const Dict &core, const Dict *story, bool existing_character, bool loading) const;
+    struct Quest {
+        std::string id;
+        std::string title;
+        std::string summary;
+        std::string ledger_key;
+        std::vector<int64_t> targets;
+    };
 
-    // Scenes. Until the story rules land no scene is reserved, finished or offered for replay; each
-    // answer is the evaluation plus its flag.
-    Dict reserve_scene(const Dict &core, const Dict *story, std::string_view id, const Dict &action,
+    // Content. `configure` keeps the ten quests of an exact document, else empties them and answers
+    // {ok: false, error} with the first problem's code.
+    Dict configure(const Value &document);
+    bool configured() const { return !quests_.empty(); }
+    const std::vector<Quest> &quests() const { return quests_; }
+
+    // The answers. `story` is the saved story value, null when the state has none. A failure is
+    // {ok: false, error, economy_delta}.
+    Dict evaluate(const Dict &core, const Value *story, bool existing_character = false,
+                  bool loading = true) const;
+    // Plus `reserved` and `requires_persist_before_presentation`: the caller saves the record before
+    // it shows the scene.
+    Dict reserve_scene(const Dict &core, const Value *story, std::string_view id, const Dict &action,
                        int64_t generation) const;
-    Dict finish_scene(const Dict &core, const Dict *story, std::string_view id,
+    // Plus `changed`: only a reserved scene ends, and only as completed, skipped or interrupted.
+    Dict finish_scene(const Dict &core, const Value *story, std::string_view id,
                       std::string_view disposition) const;
-    Dict replay_scene(const Dict &core, const Dict *story, std::string_view id) const;
+    // Plus `replay_available` and `mode`: a replay shows the journal's text, never the scene.
+    Dict replay_scene(const Dict &core, const Value *story, std::string_view id) const;
+    // Plus `accepted_event` and `live_victory_scene_id`: which stage result makes the victory due.
+    Dict consume_stage_result(const Dict &core, const Value *story, const Dict &payload) const;
+
+    static const Scene *scene(std::string_view id);
+
+    // The game logs a refusal of the stage facts once per run; true the first time it is asked.
+    bool first_stage_facts_refusal() {
+        const bool first = !stage_facts_refusal_logged_;
+        stage_facts_refusal_logged_ = true;
+        return first;
+    }
 
 private:
-    bool configured_ = false;
-    List quests_;
+    struct Facts {
+        int64_t highest = 0;
+        std::vector<int64_t> clears; // sorted, no repeats
+        bool cleared(int64_t stage) const;
+    };
+    struct Repaired {
+        Dict record;
+        List completed;
+        bool quarantine = false;
+    };
+    std::string stage_facts(const Dict &core, Facts &out) const;
+    Repaired repair(const Value *story, bool loading) const;
+    Dict evaluate_facts(const Facts &facts, const Value *story, bool existing_character, bool loading) const;
+    bool valid_stage_result(const Facts &facts, const Dict &result) const;
+
+    std::vector<Quest> quests_;
+    bool stage_facts_refusal_logged_ = false;
 };

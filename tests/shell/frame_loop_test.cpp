@@ -8,6 +8,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "story/story_passages.h"
 #include "support/screen_probe.h"
 #include "ui/encounter_presentation.h"
 
@@ -168,12 +169,16 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     // A story scene stops the world: no tick, no snapshot, but presence is still recorded.
     ScreenProbe(d.screen()).foreground_presence_timer() = 0.0;
     const int presences = d.game().presences;
-    d.screen()._start_story_scene("story_test", 6.0);
-    for (int i = 0; i < 6 * 60 - 2; ++i) {
+    const story_passages::Passage *passage =
+        story_passages::passages(*d.screen().db()).find("scene_crypt_pre");
+    ASSERT_TRUE(passage);
+    const int seconds = int(passage->duration_seconds);
+    ASSERT_TRUE(d.screen()._present_story_scene("scene_crypt_pre"));
+    for (int i = 0; i < seconds * 60 - 2; ++i) {
         const auto [t, s] = d.frame(1.0 / 60.0);
         ASSERT_FALSE(t || s) << i;
     }
-    EXPECT_EQ(d.game().presences, presences + 1);
+    EXPECT_EQ(d.game().presences, presences + seconds / 5);
     for (int i = 0; i < 4; ++i)
         d.frame(1.0 / 60.0);
     EXPECT_TRUE(ScreenProbe(d.screen()).story_active().empty());

@@ -128,7 +128,8 @@ private:
 };
 
 // A new character on the shipped content, its fight running.
-inline void create(GameRun &run) {
+// Creates a hero and skips the opening scene its first stage plays; `create_into_story` keeps it.
+inline void create_into_story(GameRun &run) {
     run.frames(2);
     ASSERT_TRUE(run.find<Button>("AWAKEN"));
     run.tap("AWAKEN");
@@ -155,6 +156,11 @@ inline void mirror_pack(const fs::path &from, const fs::path &to, const std::vec
             fs::create_symlink(e.path(), to / e.path().filename());
         }
     }
+}
+
+inline void create(GameRun &run) {
+    create_into_story(run);
+    run.screen()._finish_story_scene("skipped");
 }
 
 } // namespace game_run

@@ -89,6 +89,11 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         run.tap("AWAKEN");
         ASSERT_TRUE(run.screen().started());
         EXPECT_EQ(run.screen().page_index(), 0);
+        // The first stage opens with its story scene; SKIP leaves the fight.
+        run.frames(1);
+        ASSERT_TRUE(run.find<Button>("StorySkip"));
+        run.tap("StorySkip");
+        run.frames(1);
         EXPECT_EQ(run.screen().overlay(), nullptr);
         ASSERT_TRUE(run.find("CombatArena"));
         const double before = run.game().combat().elapsed;

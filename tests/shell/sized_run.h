@@ -25,6 +25,9 @@ public:
             input_.pointer_down(r.position + r.size * 0.5f);
             input_.pointer_up(r.position + r.size * 0.5f);
         }
+        // The first stage's opening scene is skipped, as a player may.
+        if (shell_.screen() && shell_.screen()->started())
+            shell_.screen()->_finish_story_scene("skipped");
         frames(3);
     }
 

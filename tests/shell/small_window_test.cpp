@@ -33,6 +33,8 @@ void start_playing(Phone &run) {
         awaken->press();
         awaken->release();
     }
+    // The opening story scene is not what these windows are about.
+    run.screen()._finish_story_scene("skipped");
     run.frames(6);
 }
 

@@ -115,6 +115,9 @@ struct Map {
         const Dict begun = game().begin_stage(10);
         EXPECT_TRUE(json::flag(begun, "ok")) << json::text(begun, "message");
         run.frames(2);
+        // Stage 10 opens a story scene; these tests are about the map.
+        run.screen()._finish_story_scene("skipped");
+        run.frames(1);
     }
     AtlasMain &screen() { return dynamic_cast<AtlasMain &>(run.screen()); }
     GameState &game() { return run.game(); }

@@ -1,5 +1,6 @@
-// The loading tip of the story content: one of its tips, none without the document or its tips, and
-// none from a document with a wrong value, which is an error naming it.
+// The story's flavour texts: a boss's, a region's and a piece of equipment's line and the loading tips;
+// "" for what the document does not list, nothing from a document with a wrong value, which is an
+// error naming it.
 
 #include "story/homage.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 const std::string HOMAGE(homage::PATH);
 
-homage::Tips homage_tips(const Value &doc, std::vector<std::string> &errors) {
+homage::Texts homage_tips(const Value &doc, std::vector<std::string> &errors) {
     fixture::Root root;
     root.files[HOMAGE] = doc;
     root.write();
@@ -36,7 +37,7 @@ TEST(Homage, LoadingTipIsOneOfTheStoryTipsOrNone) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> errors;
-        const homage::Tips tips = homage_tips(c.doc, errors);
+        const homage::Texts tips = homage_tips(c.doc, errors);
         EXPECT_TRUE(errors.empty());
         Rng rng(3);
         std::set<std::string> seen;
@@ -46,7 +47,24 @@ TEST(Homage, LoadingTipIsOneOfTheStoryTipsOrNone) {
     }
 }
 
-TEST(Homage, AWrongTipIsAnErrorAndLeavesNoTips) {
+TEST(Homage, LinesAreFoundByIdAndEmptyForOthers) {
+    std::vector<std::string> errors;
+    const homage::Texts texts = homage_tips(Dict{{"boss_taunts", Dict{{"boss_01", "My bell tolls."}}},
+                                                 {"region_entry", Dict{{"region_01", "Ash falls."}}},
+                                                 {"equipment_flavor", Dict{{"item_001", "Rusted."}}}},
+                                            errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(homage::taunt(texts, "boss_01"), "My bell tolls.");
+    EXPECT_EQ(homage::taunt(texts, "boss_02"), "");
+    EXPECT_EQ(homage::region_entry(texts, "region_01"), "Ash falls.");
+    EXPECT_EQ(homage::region_entry(texts, "boss_01"), "");
+    for (const char *rarity : {"common", "legendary", ""})
+        EXPECT_EQ(homage::equipment_flavor(texts, "item_001", rarity), "Rusted.");
+    EXPECT_EQ(homage::equipment_flavor(texts, "item_002", "common"), "");
+    EXPECT_EQ(homage::taunt(homage::Texts{}, "boss_01"), "");
+}
+
+TEST(Homage, AWrongValueIsAnErrorAndLeavesNoTexts) {
     struct Case {
         const char *what;
         Value doc;
@@ -60,11 +78,19 @@ TEST(Homage, AWrongTipIsAnErrorAndLeavesNoTips) {
          Dict{{"loading_tips", "Embers remember."}},
          {HOMAGE + ": loading_tips: not a list"}},
         {"broken JSON", "{ not json", {HOMAGE + ": file: not a JSON record"}},
+        {"a taunt of the wrong kind",
+         Dict{{"loading_tips", List{"Embers remember."}}, {"boss_taunts", Dict{{"boss_01", 3}}}},
+         {HOMAGE + ": boss_taunts.boss_01: not a text"}},
+        {"entries that are no record",
+         Dict{{"loading_tips", List{"Embers remember."}}, {"region_entry", List{"Ash falls."}}},
+         {HOMAGE + ": region_entry: not a record"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> errors;
-        EXPECT_TRUE(homage_tips(c.doc, errors).loading_tips.empty());
+        const homage::Texts texts = homage_tips(c.doc, errors);
+        EXPECT_TRUE(texts.loading_tips.empty());
+        EXPECT_TRUE(texts.boss_taunts.empty());
         EXPECT_EQ(errors, c.errors);
     }
 }

@@ -1,0 +1,22 @@
+#include "debug/story_window_scene.h"
+
+#include "engine/tree.h"
+#include "shell/atlas_main.h"
+
+namespace story_window_scene {
+
+void dress(AtlasMain &host) {
+    AtlasMain *screen = &host;
+    host.page_rebuilt.connect([screen] {
+        if (!screen->started() || !screen->game() || screen->has_meta("story_window_scene"))
+            return;
+        screen->set_meta("story_window_scene", true);
+        screen->tree()->defer(screen, [screen] {
+            // A new hero's opening scene gives way to the passage shown here.
+            screen->_finish_story_scene("skipped");
+            screen->open_window("story_scene");
+        });
+    });
+}
+
+} // namespace story_window_scene
