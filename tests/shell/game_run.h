@@ -128,14 +128,6 @@ private:
 };
 
 // A new character on the shipped content, its fight running.
-// Creates a hero and skips the opening scene its first stage plays; `create_into_story` keeps it.
-inline void create_into_story(GameRun &run) {
-    run.frames(2);
-    ASSERT_TRUE(run.find<Button>("AWAKEN"));
-    run.tap("AWAKEN");
-    ASSERT_TRUE(run.screen().started());
-}
-
 // `to` made the same as `from` through links, less the entries at the relative paths `hidden`; folders
 // on the way to a hidden entry are made anew. A packaged root without some of its art.
 inline void mirror_pack(const fs::path &from, const fs::path &to, const std::vector<fs::path> &hidden,
@@ -156,6 +148,14 @@ inline void mirror_pack(const fs::path &from, const fs::path &to, const std::vec
             fs::create_symlink(e.path(), to / e.path().filename());
         }
     }
+}
+
+// Creates a hero and skips the opening scene its first stage plays; `create_into_story` keeps it.
+inline void create_into_story(GameRun &run) {
+    run.frames(2);
+    ASSERT_TRUE(run.find<Button>("AWAKEN"));
+    run.tap("AWAKEN");
+    ASSERT_TRUE(run.screen().started());
 }
 
 inline void create(GameRun &run) {
