@@ -123,8 +123,13 @@ TEST(FrameLoopCadence, TicksAndSnapshotsAtSteadyRates) {
 
 TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     Driven d;
-    for (int i = 0; i < 10 || !d.frame(1.0 / 60.0).first; ++i)
+    // Ten frames, then on to the first frame that ticks (whatever the ticks' phase).
+    for (int i = 0; i < 10; ++i)
         d.frame(1.0 / 60.0);
+    bool ticked_now = false;
+    for (int i = 0; i < 60 && !ticked_now; ++i)
+        ticked_now = d.frame(1.0 / 60.0).first;
+    ASSERT_TRUE(ticked_now);
     // One long frame: one tick with all of it (the game clamps it), and a snapshot with it.
     auto [ticked, sent] = d.frame(0.5);
     EXPECT_TRUE(ticked && sent);

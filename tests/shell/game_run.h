@@ -127,7 +127,6 @@ private:
     bool started_ = false;
 };
 
-// A new character on the shipped content, its fight running.
 // `to` made the same as `from` through links, less the entries at the relative paths `hidden`; folders
 // on the way to a hidden entry are made anew. A packaged root without some of its art.
 inline void mirror_pack(const fs::path &from, const fs::path &to, const std::vector<fs::path> &hidden,
@@ -150,7 +149,7 @@ inline void mirror_pack(const fs::path &from, const fs::path &to, const std::vec
     }
 }
 
-// Creates a hero and skips the opening scene its first stage plays; `create_into_story` keeps it.
+// Creates a hero on the shipped content, its first stage's opening scene showing.
 inline void create_into_story(GameRun &run) {
     run.frames(2);
     ASSERT_TRUE(run.find<Button>("AWAKEN"));
@@ -158,6 +157,7 @@ inline void create_into_story(GameRun &run) {
     ASSERT_TRUE(run.screen().started());
 }
 
+// Creates a hero and skips the opening scene its first stage plays, so its fight runs.
 inline void create(GameRun &run) {
     create_into_story(run);
     run.screen()._finish_story_scene("skipped");
