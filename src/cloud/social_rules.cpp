@@ -267,6 +267,20 @@ const Dict *social_record(const Value &v) {
     return v.if_object();
 }
 
+// A whole number the server sent; anything else, NaN and values past the int64 range read as `def`.
+int64_t social_whole(const Value *v, int64_t def) {
+    if (!v)
+        return def;
+    if (v->is_int64())
+        return v->get_int64();
+    const std::optional<double> x = json::finite_of(v);
+    return x ? json::to_int64(*x).value_or(def) : def;
+}
+
+int64_t social_whole(const Dict &d, std::string_view key, int64_t def) {
+    return social_whole(d.if_contains(key), def);
+}
+
 } // namespace
 
 std::string istanbul_day(int64_t unix) {
@@ -306,16 +320,6 @@ WordList word_list(const Dict &doc) {
         if (v.is_string() && !v.get_string().empty())
             list.substrings.push_back(unicode::code_points(v.get_string()));
     return list;
-}
-
-WordList load_list(FileSystem &files) {
-    const std::optional<std::string> text = files.read_text(WORDS_PATH);
-    if (!text)
-        return {};
-    const json::Parsed parsed = json::parse_object(*text);
-    if (!parsed.ok())
-        return {};
-    return word_list(parsed.value.get_object());
 }
 
 std::string key(std::string_view name) {
@@ -442,7 +446,7 @@ int64_t chat_since(const List &held, int64_t now) {
     int64_t newest = 0;
     for (const Value &v : held)
         if (const Dict *m = social_record(v); m && !json::flag(*m, "pending"))
-            newest = std::max(newest, json::whole(*m, "created_at"));
+            newest = std::max(newest, social_whole(*m, "created_at", 0));
     if (newest > 0)
         return std::max(now - CHAT_HISTORY_S, newest - CHAT_RESUME_MARGIN_S);
     return now - CHAT_HISTORY_S;
@@ -490,12 +494,12 @@ bool plausible(int64_t best_stage, int64_t level) {
 
 Dict entry(std::string_view name, const Dict &summary, const Dict &published) {
     // Server numbers arrive as any JSON: whole() bounds them, and a NaN or an overflow reads as missing.
-    const int64_t level = std::min<int64_t>(1000000, std::max({int64_t(1), json::whole(summary, "level", 1),
-                                                               json::whole(published, "level", 0)}));
+    const int64_t level = std::min<int64_t>(1000000, std::max({int64_t(1), social_whole(summary, "level", 1),
+                                                               social_whole(published, "level", 0)}));
     const int64_t best = std::min<int64_t>(
         std::min<int64_t>(100000, level * 10 + 30),
-        std::max({int64_t(0), json::whole(summary, "stage", 0), json::whole(published, "best_stage", 0)}));
-    const int64_t rank = std::clamp<int64_t>(json::whole(summary, "rank", 0), 0, 99);
+        std::max({int64_t(0), social_whole(summary, "stage", 0), social_whole(published, "best_stage", 0)}));
+    const int64_t rank = std::clamp<int64_t>(social_whole(summary, "rank", 0), 0, 99);
     Dict out;
     out["name"] = std::string(name);
     out["best_stage"] = best;
@@ -519,7 +523,7 @@ Dict weekly_items(int64_t position) {
 }
 
 int64_t weekly_reward(int64_t position) {
-    return json::whole(weekly_items(position), "diamond", 0);
+    return social_whole(weekly_items(position), "diamond", 0);
 }
 
 List league_table(const List &seats, const List &shadow_finals, double fraction) {
@@ -550,7 +554,7 @@ List league_table(const List &seats, const List &shadow_finals, double fraction)
         row["name"] = "";
         rows.push_back(std::move(row));
     }
-    auto points = [](const Value &row) { return json::whole(row.get_object(), "points", 0); };
+    auto points = [](const Value &row) { return social_whole(row.get_object(), "points", 0); };
     auto shadow = [](const Value &row) { return json::flag(row.get_object(), "shadow"); };
     std::stable_sort(rows.begin(), rows.end(), [&](const Value &a, const Value &b) {
         if (points(a) != points(b))
@@ -569,11 +573,11 @@ int64_t world_boss_lost_attempts(const Dict &entry, int64_t unix) {
         const Dict *item = social_record(v);
         if (!item || json::flag(*item, "ad"))
             continue;
-        const int64_t start = json::whole(*item, "at", 0) / 1000;
+        const int64_t start = social_whole(*item, "at", 0) / 1000;
         if (start <= unix - WORLD_BOSS_OPEN_S && istanbul_day(start) == today)
             ++lost;
     }
-    const int64_t used = json::text(entry, "refund_day") == today ? json::whole(entry, "refunds", 0) : 0;
+    const int64_t used = json::text(entry, "refund_day") == today ? social_whole(entry, "refunds", 0) : 0;
     return std::max<int64_t>(0, std::min(lost, WORLD_BOSS_CRASH_REFUNDS - used));
 }
 
@@ -581,7 +585,7 @@ int64_t world_boss_attempts_left(const Dict &entry, int64_t unix) {
     if (json::text(entry, "day") != istanbul_day(unix))
         return WORLD_BOSS_ATTEMPTS;
     const int64_t spent =
-        std::max<int64_t>(0, json::whole(entry, "day_attempts", 0) - world_boss_lost_attempts(entry, unix));
+        std::max<int64_t>(0, social_whole(entry, "day_attempts", 0) - world_boss_lost_attempts(entry, unix));
     return std::max<int64_t>(0, WORLD_BOSS_ATTEMPTS - spent);
 }
 

@@ -7,7 +7,6 @@
 // Every length counts code points, and text of invalid UTF-8 loses its malformed bytes before any
 // rule looks at it.
 
-#include "base/files.h"
 #include "base/json.h"
 
 #include <array>
@@ -60,8 +59,6 @@ struct WordList {
 inline const WordList NO_WORDS{};
 // The list of a document's `words` and `substrings`; entries that are no text are skipped.
 WordList word_list(const Dict &doc);
-// Reads `WORDS_PATH` once; a missing or unreadable file gives the empty list.
-WordList load_list(FileSystem &files);
 
 // `value` trimmed and lower-cased: the unique key of a claimed name.
 std::string key(std::string_view name);

@@ -184,7 +184,7 @@ std::vector<std::string> zone_free_results() {
     for (int b : {180, -300, 0, 780})
         out.push_back(daily_time(b) + utc_day_time(b) + std::to_string(utc_week_day(b)) + weekly_time(b) +
                       weekly_day_name(b));
-    for (int64_t t : {CLOSE - 1, CLOSE, MONDAY, int64_t(-1)})
+    for (int64_t t : {CLOSE - 1, CLOSE, MONDAY, int64_t(-1), MONDAY - 3 * HOUR - 1, MONDAY - 3 * HOUR})
         out.push_back(std::to_string(seconds_to_daily(t)) + " " + std::to_string(seconds_to_weekly(t)) + " " +
                       social_rules::istanbul_day(t) + " " + social_rules::istanbul_week(t) + " " +
                       std::to_string(social_rules::week_fraction(t)) + " " + countdown_text("weekly", t));

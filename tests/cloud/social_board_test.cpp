@@ -100,7 +100,9 @@ TEST(SocialBoard, EntryNeverGoesBackAndStaysPlausible) {
         {R"({"stage": 10, "level": 5})", R"({"level": 40})", 10, 40, 0},
         {"{}", "{}", 0, 1, 0},
         {R"({"stage": -4, "level": -9, "rank": 140})", "{}", 0, 1, 99},
-        {R"({"stage": 1e300, "level": 5e9, "rank": -3})", "{}", 100000, 1000000, 0},
+        {R"({"stage": 1e300, "level": 5e9, "rank": -3})", "{}", 0, 1000000, 0},
+        {R"({"stage": 9e18, "level": 1e6})", "{}", 100000, 1000000, 0},
+        {R"({"stage": 70, "level": 2.9, "rank": 1e300})", "{}", 50, 2, 0},
         {R"({"stage": "high", "level": "ten", "rank": "x"})", "{}", 0, 1, 0},
     };
     for (const Case &c : cases) {

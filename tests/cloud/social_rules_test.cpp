@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,23 +281,4 @@ TEST(SocialRules, ContentListAddsWordsPhrasesAndSubstrings) {
         json::parse_object(R"({"words": [3, null, "blorp"], "substrings": {}})").value.get_object());
     EXPECT_EQ(odd.words, (std::set<std::u32string>{U"blorp"}));
     EXPECT_TRUE(odd.substrings.empty());
-}
-
-TEST(SocialRules, WordListIsReadOnceAndMayBeMissing) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("dravik_social_words_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    RealFileSystem memory(root.string());
-    FaultyFileSystem files(memory);
-    const WordList none = load_list(files);
-    EXPECT_TRUE(none.words.empty() && none.phrases.empty() && none.substrings.empty());
-    EXPECT_EQ(files.calls(FaultyFileSystem::Op::Read), 1);
-    // The built-in lists still work without it.
-    EXPECT_TRUE(has_profanity(inside_root(), none));
-
-    ASSERT_TRUE(memory.write_text(WORDS_PATH, "not json").ok);
-    EXPECT_TRUE(load_list(files).words.empty());
-    ASSERT_TRUE(memory.write_text(WORDS_PATH, R"({"words": ["zorblat"]})").ok);
-    EXPECT_EQ(load_list(files).words.size(), 1u);
-    std::filesystem::remove_all(root);
 }
