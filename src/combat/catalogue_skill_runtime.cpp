@@ -1,6 +1,7 @@
 #include "combat/catalogue_skill_runtime.h"
 
 #include "base/format.h"
+#include "combat/combat_state.h"
 #include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/content_cache.h"

@@ -25,6 +25,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
+#include "game/social_word_content.h"
 #include "game/stage_cycles.h"
 #include "progression/adventure_mode_catalog.h"
 #include "progression/adventure_runtime.h"
@@ -129,6 +130,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     quest_board::CONTENT,
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,
+    social_word_content::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -16,6 +16,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "game/social_word_content.h"
 
 #include <algorithm>
 #include <optional>
@@ -143,7 +144,7 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
     if (std::string error = player_profile::nickname_error(nickname); !error.empty())
         return refuse(error);
     const std::string name(trimmed(nickname));
-    if (social_rules::name_has_profanity(name))
+    if (social_rules::name_has_profanity(name, social_word_content::words(data().get())))
         return refuse("Name not allowed");
     if (std::find(player_profile::AVATARS.begin(), player_profile::AVATARS.end(), avatar_id) ==
         player_profile::AVATARS.end())

@@ -147,11 +147,34 @@ TEST(SocialRules, DayAndWeekKeysTurnAtTwentyOneUtc) {
         {"2018-12-31 00:00 at UTC+3", 1'546'214'400 - 3 * HOUR, "2018-12-31", "2019-W01"},
         {"2024-02-29 12:00 UTC", 1'709'208'000, "2024-02-29", "2024-W09"},
         {"1969-12-31 23:59:59 at UTC+3", -3 * HOUR - 1, "1969-12-31", "1970-W01"},
+        // A Sunday 21:00 UTC that also ends the UTC+3 year.
+        {"2023-12-31 20:59:59 UTC", MONDAY - 3 * HOUR - 1, "2023-12-31", "2023-W52"},
+        {"2023-12-31 21:00 UTC", MONDAY - 3 * HOUR, "2024-01-01", "2024-W01"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.when);
         EXPECT_EQ(social_rules::istanbul_day(c.unix), c.day);
         EXPECT_EQ(social_rules::istanbul_week(c.unix), c.week);
+    }
+}
+
+TEST(SocialRules, WeekFractionRunsFromSundayTwentyOneUtc) {
+    struct Case {
+        const char *when;
+        int64_t unix;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"Sunday 21:00 UTC", CLOSE, 0.0},
+        {"a second before the next close", CLOSE + WEEK_S - 1, double(WEEK_S - 1) / double(WEEK_S)},
+        {"Monday 21:00 UTC", CLOSE + DAY_S, 1.0 / 7.0},
+        {"half a week in", CLOSE + WEEK_S / 2, 0.5},
+        {"the year's turn", MONDAY - 3 * HOUR, 0.0},
+        {"before 1970 at UTC+3", -3 * HOUR - 1, double(2 * DAY_S + DAY_S - 1) / double(WEEK_S)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        EXPECT_DOUBLE_EQ(social_rules::week_fraction(c.unix), c.fraction);
     }
 }
 
@@ -161,10 +184,10 @@ std::vector<std::string> zone_free_results() {
     for (int b : {180, -300, 0, 780})
         out.push_back(daily_time(b) + utc_day_time(b) + std::to_string(utc_week_day(b)) + weekly_time(b) +
                       weekly_day_name(b));
-    for (int64_t t : {CLOSE - 1, CLOSE, MONDAY, int64_t(-1)})
+    for (int64_t t : {CLOSE - 1, CLOSE, MONDAY, int64_t(-1), MONDAY - 3 * HOUR - 1, MONDAY - 3 * HOUR})
         out.push_back(std::to_string(seconds_to_daily(t)) + " " + std::to_string(seconds_to_weekly(t)) + " " +
                       social_rules::istanbul_day(t) + " " + social_rules::istanbul_week(t) + " " +
-                      countdown_text("weekly", t));
+                      std::to_string(social_rules::week_fraction(t)) + " " + countdown_text("weekly", t));
     return out;
 }
 

@@ -1,4 +1,5 @@
 // The local profile through the game state: its refusals, the saved name and a failed save.
+#include "cloud/social_words.h"
 #include "game/name_choice.h"
 #include "game/player_profile.h"
 #include "save/game_saver.h"
@@ -22,6 +23,9 @@ TEST(UpdatePlayerProfile, RefusesWhatTheProfileMayNotHold) {
         {"a!b", "avatar_ira", "Use English or Turkish letters, numbers or underscores."},
         {"Mira", "avatar_nobody", "Choose an available avatar."},
         {"Mira", "", "Choose an available avatar."},
+        {"Ember" + std::string(social_words::PROFANITY[0]), "avatar_ira", "Name not allowed"},
+        // A word of the packaged list, which the game read at start-up.
+        {"Knobhead_9", "avatar_ira", "Name not allowed"},
     };
     const Dict before = game->state();
     const int changed = f.rec.changed;

@@ -310,6 +310,7 @@ const std::vector<DocumentCase> &document_cases() {
          {"catalog", "0", "name"},
          "catalog[0].name"},
         {"data/progression/spirit_level_costs_v1.json", {"oil", "4"}, "oil[4]", {"cubes"}, "cubes"},
+        {"data/social/profanity_v1.json", {"words", "0"}, "words[0]", {}, ""},
         {"data/adventure/wanted_v1.json",
          {"regions", "0", "hunts", "1", "diamond"},
          "regions[0].hunts[1].diamond",
