@@ -25,18 +25,7 @@ namespace {
 namespace mc = morvane_chronicle;
 
 HeadlessGame &chronicle_run() {
-    static std::unique_ptr<HeadlessGame> game = [] {
-        dummy_video();
-        const std::string dir = headless_game::new_game_save("chronicle", [](Dict &state) {
-            state["highest_stage"] = 40;
-            state["level"] = 30;
-        });
-        auto g = std::make_unique<HeadlessGame>(dir);
-        g->app.start();
-        for (int i = 0; i < 4; ++i)
-            g->app.frame(FIXED_STEP);
-        return g;
-    }();
+    static std::unique_ptr<HeadlessGame> game = headless_game::playing_at("chronicle", 40, 30);
     return *game;
 }
 

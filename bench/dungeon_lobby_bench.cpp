@@ -19,18 +19,7 @@ namespace {
 
 // The game up over a save that has opened every dungeon.
 HeadlessGame &lobby_run() {
-    static std::unique_ptr<HeadlessGame> game = [] {
-        dummy_video();
-        const std::string dir = headless_game::new_game_save("dungeon_lobby", [](Dict &state) {
-            state["highest_stage"] = 200;
-            state["level"] = 40;
-        });
-        auto g = std::make_unique<HeadlessGame>(dir);
-        g->app.start();
-        for (int i = 0; i < 4; ++i)
-            g->app.frame(FIXED_STEP);
-        return g;
-    }();
+    static std::unique_ptr<HeadlessGame> game = headless_game::playing_at("dungeon_lobby", 200, 40);
     return *game;
 }
 

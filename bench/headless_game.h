@@ -101,6 +101,21 @@ inline std::string new_game_save(const std::string &name, const std::function<vo
     return dir;
 }
 
+// The game screen started on the dummy video driver over a new character's save whose best stage is
+// `best` and whose level is `level`, four frames in.
+inline std::unique_ptr<HeadlessGame> playing_at(const std::string &name, int best, int level) {
+    dummy_video();
+    const std::string dir = new_game_save(name, [best, level](Dict &state) {
+        state["highest_stage"] = best;
+        state["level"] = level;
+    });
+    auto g = std::make_unique<HeadlessGame>(dir);
+    g->app.start();
+    for (int i = 0; i < 4; ++i)
+        g->app.frame(FIXED_STEP);
+    return g;
+}
+
 // The game screen up over an empty scratch folder, made once for the program on the dummy video
 // driver and started with two frames (the creation window shows).
 inline HeadlessGame &started(const std::string &name) {

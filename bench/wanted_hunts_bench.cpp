@@ -63,18 +63,7 @@ BENCHMARK(BM_WantedTick)->Unit(benchmark::kMicrosecond);
 
 // The game up over a save that has opened every hunt region.
 HeadlessGame &lodge_run() {
-    static std::unique_ptr<HeadlessGame> game = [] {
-        dummy_video();
-        const std::string dir = headless_game::new_game_save("wanted_lodge", [](Dict &state) {
-            state["highest_stage"] = 300;
-            state["level"] = 40;
-        });
-        auto g = std::make_unique<HeadlessGame>(dir);
-        g->app.start();
-        for (int i = 0; i < 4; ++i)
-            g->app.frame(FIXED_STEP);
-        return g;
-    }();
+    static std::unique_ptr<HeadlessGame> game = headless_game::playing_at("wanted_lodge", 300, 40);
     return *game;
 }
 
