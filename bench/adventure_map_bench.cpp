@@ -94,22 +94,16 @@ void BM_AdventureMapFrame(benchmark::State &state) {
     HeadlessGame &r = map_run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
-    auto backend = SdlRenderBackend::software(720, 1280);
+    headless_game::SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
     if (!backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    painter.set_full_redraws(true);
-    tree.set_render_pass([&] {
-        painter.paint(tree.root(), *backend, BLACK);
-        backend->end_frame();
-    });
     host._navigate(AdventureStoryMap::ROUTE);
     tree.step(FIXED_STEP);
     tree.step(FIXED_STEP);
     for (auto _ : state)
         tree.step(FIXED_STEP);
     state.counters["draw_calls"] = backend->stats().draw_calls;
-    tree.set_render_pass({});
     host._navigate(0);
 }
 BENCHMARK(BM_AdventureMapFrame)->Unit(benchmark::kMillisecond);

@@ -90,15 +90,10 @@ template <class Open> void chronicle_frame(benchmark::State &state, Open open) {
     HeadlessGame &r = chronicle_run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
-    auto backend = SdlRenderBackend::software(720, 1280);
+    headless_game::SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
     if (!backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    painter.set_full_redraws(true);
-    tree.set_render_pass([&] {
-        painter.paint(tree.root(), *backend, BLACK);
-        backend->end_frame();
-    });
     ChroniclePlayer *p = open(host, tree);
     tree.step(FIXED_STEP);
     for (auto _ : state) {
@@ -109,7 +104,6 @@ template <class Open> void chronicle_frame(benchmark::State &state, Open open) {
         tree.step(FIXED_STEP);
     }
     state.counters["draw_calls"] = backend->stats().draw_calls;
-    tree.set_render_pass({});
     if (p)
         p->_quit();
     host._close_modal();

@@ -42,21 +42,15 @@ void BM_DungeonLobbyFrame(benchmark::State &state) {
     HeadlessGame &r = lobby_run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
-    auto backend = SdlRenderBackend::software(720, 1280);
+    headless_game::SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
     if (!backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    painter.set_full_redraws(true);
-    tree.set_render_pass([&] {
-        painter.paint(tree.root(), *backend, BLACK);
-        backend->end_frame();
-    });
     dungeons_ui::show(host, "mourning_rift");
     tree.step(FIXED_STEP);
     for (auto _ : state)
         tree.step(FIXED_STEP);
     state.counters["draw_calls"] = backend->stats().draw_calls;
-    tree.set_render_pass({});
     host._close_modal();
 }
 BENCHMARK(BM_DungeonLobbyFrame)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,9 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/app.h"
+#include "engine/canvas_item.h"
 #include "engine/input.h"
+#include "engine/render_backend.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "shell/shell.h"
@@ -129,6 +131,32 @@ inline HeadlessGame &started(const std::string &name) {
     }();
     return *game;
 }
+
+// While it lives, every frame of `tree` is drawn whole on the software renderer at 720 by 1280.
+class SoftwareFrames {
+public:
+    explicit SoftwareFrames(Tree &tree) : tree_(tree), backend_(SdlRenderBackend::software(720, 1280)) {
+        painter_.set_full_redraws(true);
+        if (backend_)
+            tree_.set_render_pass([this] {
+                painter_.paint(tree_.root(), *backend_, BLACK);
+                backend_->end_frame();
+            });
+    }
+    ~SoftwareFrames() {
+        if (backend_)
+            tree_.set_render_pass({});
+    }
+    SoftwareFrames(const SoftwareFrames &) = delete;
+    SoftwareFrames &operator=(const SoftwareFrames &) = delete;
+    // Null when no software renderer could be made.
+    SdlRenderBackend *backend() { return backend_.get(); }
+
+private:
+    Tree &tree_;
+    std::unique_ptr<SdlRenderBackend> backend_;
+    CanvasPainter painter_;
+};
 
 // Whether the stage boss (or a terminal enemy) is fighting.
 inline bool boss_up(HeadlessGame &run) {

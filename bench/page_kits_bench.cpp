@@ -72,15 +72,10 @@ void BM_GalleryPage(benchmark::State &state) {
     HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
-    auto backend = SdlRenderBackend::software(720, 1280);
+    headless_game::SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
     if (!backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    painter.set_full_redraws(true);
-    tree.set_render_pass([&] {
-        painter.paint(tree.root(), *backend, BLACK);
-        backend->end_frame();
-    });
     const int page = int(state.range(0));
     for (auto _ : state) {
         toolkit_gallery::build_page(host, page);
@@ -91,7 +86,6 @@ void BM_GalleryPage(benchmark::State &state) {
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = backend->stats().draw_calls;
-    tree.set_render_pass({});
 }
 BENCHMARK(BM_GalleryPage)->DenseRange(1, toolkit_gallery::PAGES)->Unit(benchmark::kMillisecond);
 

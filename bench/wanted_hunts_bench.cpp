@@ -86,21 +86,15 @@ void BM_WantedLodgeFrame(benchmark::State &state) {
     HeadlessGame &r = lodge_run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
-    auto backend = SdlRenderBackend::software(720, 1280);
+    headless_game::SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
     if (!backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    painter.set_full_redraws(true);
-    tree.set_render_pass([&] {
-        painter.paint(tree.root(), *backend, BLACK);
-        backend->end_frame();
-    });
     wanted_ui::show(host, WANTED_BENCH_REGION);
     tree.step(FIXED_STEP);
     for (auto _ : state)
         tree.step(FIXED_STEP);
     state.counters["draw_calls"] = backend->stats().draw_calls;
-    tree.set_render_pass({});
     host._close_modal();
 }
 BENCHMARK(BM_WantedLodgeFrame)->Unit(benchmark::kMillisecond);

@@ -82,7 +82,7 @@ public:
     ChapterKind kind() const { return kind_; }
     int64_t alive_cap() const { return alive_cap_; }
 
-    // The spec's seconds less the time fought, never below 0.
+    // The chapter's seconds less the time fought, never below 0.
     double time_left() const;
     int64_t kills() const;
     int64_t kill_goal() const;

@@ -392,7 +392,7 @@ TEST_F(RewardSheet, ThePurchaseLookAndTheWayBack) {
     EXPECT_TRUE(shown(s, "RevealRibbon"));
     EXPECT_EQ(node<Label>(s, "RevealRibbonTitle")->text(), "REWARDS");
     EXPECT_FALSE(shown(s, "RevealBanner"));
-    EXPECT_FALSE(shown(s, "RevealBadge")) << "no badge even when the spec has one";
+    EXPECT_FALSE(shown(s, "RevealBadge")) << "no badge even when the sheet names one";
     EXPECT_FALSE(shown(s, "RevealRays"));
     EXPECT_EQ(node<Label>(s, "RevealSub")->text(), "PURCHASE SUCCESSFUL");
     EXPECT_TRUE(shown(s, "RevealChestArt"));
