@@ -17,6 +17,7 @@
 #include "artgen_forge.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
+#include "artgen_help.h"
 #include "artgen_hud_icons.h"
 #include "artgen_leftovers.h"
 #include "artgen_legacy.h"
@@ -253,6 +254,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_reward_reveal::write(argv[2]))
         return failed;
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_help::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

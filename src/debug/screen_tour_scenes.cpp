@@ -6,7 +6,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "shell/main_screen.h"
-#include "ui/help_sheet.h"
+#include "ui/help_library_ui.h"
 #include "ui/wanted_ui.h"
 
 #include <sstream>
@@ -254,8 +254,9 @@ void register_entries(EntryRegistry &entries) {
     entries.add("host", "_show_offline", [](MainScreen &h, const List &) { h._show_offline(); });
     entries.add("host", "_toast_message",
                 [text_of](MainScreen &h, const List &x) { h._toast_message(text_of(x, 0)); });
+    entries.add("help_library", "open", [](MainScreen &h, const List &) { help_library_ui::open(h); });
     entries.add("help_library", "open_page",
-                [text_of](MainScreen &h, const List &x) { help_sheet::open(h, text_of(x, 0)); });
+                [text_of](MainScreen &h, const List &x) { help_library_ui::open_page(h, text_of(x, 0)); });
     entries.add("wanted_ui", "show", [](MainScreen &h, const List &x) {
         wanted_ui::show(h, !x.empty() && x[0].is_int64() ? x[0].get_int64() : 0);
     });
@@ -320,6 +321,7 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
         {"ally_page", page(6)},
         {"map_adventure", page(8)},
         {"menu_settings", host_call(entries, "_show_settings")},
+        {"help_library", stat(entries, "help_library", "open", List{})},
         {"profile", host_call(entries, "_show_player_profile")},
         {"char_status", host_call(entries, "_show_character_status")},
         {"skill_detail", host_call(entries, "_show_skill_detail", skill)},

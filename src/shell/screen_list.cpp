@@ -31,6 +31,9 @@
 #include "ui/economy_summon_panel.h"
 #include "ui/equipment_detail_ui.h"
 #include "ui/essence_ui.h"
+#include "ui/help_layer.h"
+#include "ui/help_library_ui.h"
+#include "ui/help_sheet.h"
 #include "ui/hero_profile_ui.h"
 #include "ui/look_preview_ui.h"
 #include "ui/promotion_page.h"
@@ -149,6 +152,9 @@ void MainScreen::_register_screens() {
     route_pages::register_adventure(_screens);
 
     _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
+    _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
+    _screens.add_window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); });
+    _screens.add_window("help_layer", help_layer::show_sample);
     _screens.add_window("stages", [this](ScreenHost &) { _show_stages(); });
     _screens.add_window("stage_drop_info", [this](ScreenHost &) {
         if (game())

@@ -12,6 +12,7 @@
 #include "save/game_saver.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
+#include "ui/help_library_ui.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -202,6 +203,9 @@ void MainScreen::_show_settings() {
     auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
+    auto help = _button("HELP", [this] { help_library_ui::open(*this); });
+    help->set_name("SettingsHelp");
+    box->add_child(std::move(help));
     auto quit = _button(
         "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
     quit->set_name("QUIT GAME");

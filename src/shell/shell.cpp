@@ -183,6 +183,12 @@ void Shell::register_scene() {
         story_window_scene::dress(*screen);
         return screen;
     });
+    // The game with the online screens' rules layer over it, on a sample.
+    app_.tree().register_scene(story_window_scene::HELP_LAYER_SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        story_window_scene::dress(*screen, story_window_scene::HELP_LAYER_SCENE);
+        return screen;
+    });
     // The game with a sandboxed trial fighting in the special battle frame over it.
     app_.tree().register_scene(special_battle_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();

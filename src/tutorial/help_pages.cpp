@@ -2,9 +2,25 @@
 
 #include "game/content_db.h"
 
-#include <set>
-
 namespace help_pages {
+
+namespace {
+
+// A text field that may be left out; a present one must be a text.
+bool help_text_field(const Dict &row, std::string_view key, const std::string &where, std::string &out,
+                     std::vector<std::string> &errors) {
+    const Value *v = row.if_contains(key);
+    if (!v)
+        return true;
+    if (!v->is_string()) {
+        errors.push_back(content_error::line(PATH, where + "." + std::string(key), "not a text"));
+        return false;
+    }
+    out = std::string(v->get_string());
+    return true;
+}
+
+} // namespace
 
 const Page *Pages::find(std::string_view id) const {
     for (const Page &p : pages)
@@ -15,56 +31,49 @@ const Page *Pages::find(std::string_view id) const {
 
 Pages read(const Dict &doc, std::vector<std::string> &errors) {
     Pages out;
-    const Value *rows = doc.if_contains("pages");
-    if (!rows || !rows->is_array()) {
-        errors.push_back(content_error::line(PATH, "pages", "not a list"));
+    const Value *all = doc.if_contains("pages");
+    if (!all || !all->is_object()) {
+        errors.push_back(content_error::line(PATH, "pages", "not a record of pages"));
         return out;
     }
-    std::set<std::string> seen;
-    const List &list = rows->get_array();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string where = "pages[" + std::to_string(i) + "]";
-        if (!list[i].is_object()) {
+    for (const auto &[key, value] : all->get_object()) {
+        const std::string id(key);
+        const std::string where = "pages." + id;
+        if (id.empty()) {
+            errors.push_back(content_error::line(PATH, where, "an empty id"));
+            continue;
+        }
+        if (!value.is_object()) {
             errors.push_back(content_error::line(PATH, where, "not a record"));
             continue;
         }
-        const Dict &row = list[i].get_object();
+        const Dict &row = value.get_object();
         Page page;
-        const Value *id = row.if_contains("id");
-        const Value *title = row.if_contains("title");
-        const Value *texts = row.if_contains("texts");
-        bool ok = true;
-        if (!id || !id->is_string() || id->get_string().empty()) {
-            errors.push_back(content_error::line(PATH, where + ".id", "not a text"));
-            ok = false;
-        } else if (!seen.insert(std::string(id->get_string())).second) {
-            errors.push_back(content_error::line(PATH, where + ".id", "used twice"));
-            ok = false;
-        }
-        if (!title || !title->is_string() || title->get_string().empty()) {
-            errors.push_back(content_error::line(PATH, where + ".title", "not a text"));
-            ok = false;
-        }
-        if (!texts || !texts->is_array() || texts->get_array().empty()) {
-            errors.push_back(content_error::line(PATH, where + ".texts", "not a list of texts"));
-            ok = false;
-        } else {
-            for (size_t k = 0; k < texts->get_array().size(); ++k) {
-                const Value &t = texts->get_array()[k];
-                if (!t.is_string()) {
-                    errors.push_back(
-                        content_error::line(PATH, where + ".texts[" + std::to_string(k) + "]", "not a text"));
-                    ok = false;
-                    continue;
-                }
-                page.texts.emplace_back(t.get_string());
-            }
-        }
-        if (!ok)
+        page.id = id;
+        bool ok = help_text_field(row, "title", where, page.title, errors);
+        ok = help_text_field(row, "goal", where, page.goal, errors) && ok;
+        const Value *rows = row.if_contains("rows");
+        if (!rows || !rows->is_array() || rows->get_array().empty()) {
+            errors.push_back(content_error::line(PATH, where + ".rows", "not a list of cards"));
             continue;
-        page.id = std::string(id->get_string());
-        page.title = std::string(title->get_string());
-        out.pages.push_back(std::move(page));
+        }
+        const List &list = rows->get_array();
+        for (size_t k = 0; k < list.size(); ++k) {
+            const std::string at = where + ".rows[" + std::to_string(k) + "]";
+            if (!list[k].is_object()) {
+                errors.push_back(content_error::line(PATH, at, "not a record"));
+                ok = false;
+                continue;
+            }
+            Row card;
+            const Dict &r = list[k].get_object();
+            ok = help_text_field(r, "icon", at, card.icon, errors) && ok;
+            ok = help_text_field(r, "head", at, card.head, errors) && ok;
+            ok = help_text_field(r, "text", at, card.text, errors) && ok;
+            page.rows.push_back(std::move(card));
+        }
+        if (ok)
+            out.pages.push_back(std::move(page));
     }
     return out;
 }

@@ -425,10 +425,12 @@ TEST(ConstellationBoard, TheHelpPagesCarryTheCradlesFiguresAndLeadBack) {
     b.run.frames(1);
     b.press(help_sheet::BUTTON);
     ASSERT_EQ(b.window(), help_sheet::NAME);
-    EXPECT_EQ(b.text("HelpSheetText_1"),
+    ASSERT_TRUE(b.run.help_text(2));
+    EXPECT_EQ(b.run.help_text(2)->text(),
               "An advert takes 30 minutes off a forge, 3 times a day. Diamond ×50 takes 60 minutes off, 5 "
               "times a day.");
-    EXPECT_EQ(b.text("HelpSheetText_2"),
+    ASSERT_TRUE(b.run.help_text(3));
+    EXPECT_EQ(b.run.help_text(3)->text(),
               "Pyre Mote costs Light Shards ×50, Cinderstone ×5. Pyre Shard costs Light Shards ×150, "
               "Cinderstone ×15. Pyre Orb costs Light Shards ×400, Cinderstone ×40.");
     b.run.back();

@@ -77,6 +77,11 @@ public:
         Node *n = shell_.screen()->find(name);
         return n ? dynamic_cast<T *>(n) : nullptr;
     }
+    // The text of the help sheet's card `n` (from 1), or null without one.
+    Label *help_text(int n) {
+        Node *card = find("HelpCard" + std::to_string(n));
+        return card ? dynamic_cast<Label *>(card->find("HelpText")) : nullptr;
+    }
     bool visible(std::string_view name) {
         auto *c = find(name);
         return c && c->is_visible_in_tree();

@@ -277,9 +277,8 @@ TEST(GrowthHelp, EveryWindowsQuestionMarkOpensItsFilledPageAndBackReopensIt) {
         ASSERT_TRUE(w.find(help_sheet::NAME));
         EXPECT_EQ(w.screen().modal_title_text()->text(), c.title);
         // Every place of the page is filled from the window's numbers.
-        auto *first = w.find<Label>("HelpSheetText_0");
-        ASSERT_TRUE(first);
-        for (int k = 0; auto *text = w.find<Label>("HelpSheetText_" + std::to_string(k)); ++k)
+        ASSERT_TRUE(w.run.help_text(1));
+        for (int k = 1; auto *text = w.run.help_text(k); ++k)
             EXPECT_EQ(text->text().find('{'), std::string::npos) << text->text();
         w.run.back();
         w.settle(2);

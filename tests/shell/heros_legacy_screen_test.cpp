@@ -237,7 +237,8 @@ TEST(HerosLegacyScreen, TheHelpNamesTheGateLevelAndGoesBack) {
     s.run.tap("HerosLegacyHelp");
     s.run.frames(1);
     ASSERT_TRUE(s.run.find(help_sheet::NAME));
-    EXPECT_EQ(s.text("HelpSheetText_0"),
+    ASSERT_TRUE(s.run.help_text(1));
+    EXPECT_EQ(s.run.help_text(1)->text(),
               "Once every relic reaches level 20, spare copies of one relic buy a legacy run.");
     s.run.back();
     EXPECT_TRUE(s.run.find(heros_legacy_ui::NAME));
