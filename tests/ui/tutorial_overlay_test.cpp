@@ -1,0 +1,165 @@
+// The tutorial overlay on the game screen, with the clock driven by hand: the dims around the hole,
+// the box's place, unchanged targets costing no layout, swallowed taps, and the early and late
+// presses that still reach a button as the overlay hides. The test pack ships no tutorial art, so
+// the frame is the drawn one, no hand shows and effects play nothing.
+
+#include "base/clock.h"
+#include "game_run.h"
+#include "shell/main_screen.h"
+#include "ui/tutorial_overlay.h"
+#include "ui/tutorial_overlay_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace game_run;
+namespace tl = tutorial_overlay_layout;
+
+struct OverlayRun {
+    OverlayRun() : run(data.str(), DRAVIK_PACK_DIR, nullptr, &clock) {
+        create(run);
+        overlay = run.screen().add(std::make_unique<TutorialOverlay>(run.screen()));
+        overlay->next_pressed.connect([this] { ++nexts; });
+        overlay->skip_pressed.connect([this] { ++skips; });
+        run.frames(1);
+    }
+    void message(std::string next = "Next") {
+        overlay->show_message(
+            TutorialOverlay::Message{"Title", "Tap the glowing button.", "", next, "", true});
+        run.frames(2);
+    }
+    Rect2 rect(const char *name) { return run.find(name)->global_rect(); }
+    void tap_at(Vec2 at) {
+        run.input().pointer_down(at);
+        run.input().pointer_up(at);
+        run.frames(1);
+    }
+    Scratch data;
+    ManualClock clock;
+    GameRun run;
+    TutorialOverlay *overlay = nullptr;
+    int nexts = 0, skips = 0;
+};
+
+TEST(TutorialOverlay, FourDimsSurroundTheHoleAndTheBoxKeepsClearOfIt) {
+    OverlayRun o;
+    o.message();
+    const Rect2 target(200, 700, 160, 60);
+    o.overlay->set_target(target, true);
+    o.run.frames(1);
+    const Rect2 view = o.overlay->global_rect();
+    const Rect2 hole = target.grown(tl::PAD);
+    const std::array<Rect2, 4> want = tl::dims(Rect2(Vec2(), view.size), hole);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "TutorialDim" + std::to_string(i);
+        EXPECT_TRUE(o.run.visible(name)) << name;
+        EXPECT_EQ(o.rect(name.c_str()), want[size_t(i)]) << name;
+    }
+    EXPECT_TRUE(o.overlay->is_blocking());
+    EXPECT_EQ(o.overlay->target_rect(), hole);
+    EXPECT_EQ(o.rect("TutorialFrame"), hole.grown(tl::DRAWN_FRAME_OUT)) << "the drawn frame";
+    EXPECT_FALSE(o.run.visible("TutorialHand")) << "no hand art";
+    const Rect2 box = o.overlay->box_rect();
+    EXPECT_LE(box.bottom(), hole.top() - tl::GAP + 0.5f) << "above the hole";
+
+    // A tap on a dim reaches nothing below; the hole lets it through.
+    EXPECT_EQ(o.run.input().control_at(Vec2(20, 20))->name(), "TutorialDim0");
+
+    // A target of zero width counts as none: no dims, no frame, the box centred.
+    o.overlay->set_target(Rect2(200, 700, 0, 60), true);
+    o.run.frames(1);
+    EXPECT_FALSE(o.overlay->has_target());
+    EXPECT_FALSE(o.run.visible("TutorialDim0"));
+    EXPECT_FALSE(o.run.visible("TutorialFrame"));
+    EXPECT_NEAR(o.overlay->box_rect().center().x, view.center().x, 1.0f);
+    EXPECT_NEAR(o.overlay->box_rect().center().y, view.center().y, 1.0f);
+}
+
+TEST(TutorialOverlay, TheSameTargetTwiceLaysOutOnce) {
+    OverlayRun o;
+    o.message();
+    o.overlay->set_target(Rect2(100, 900, 120, 50), true);
+    const int once = o.overlay->layouts();
+    o.overlay->set_target(Rect2(100, 900, 120, 50), true);
+    EXPECT_EQ(o.overlay->layouts(), once);
+    o.overlay->set_target(Rect2(100, 901, 120, 50), true);
+    EXPECT_EQ(o.overlay->layouts(), once + 1);
+}
+
+TEST(TutorialOverlay, ANarrowSafeAreaGivesTheBoxItsWidth) {
+    OverlayRun o;
+    const float width = o.overlay->global_rect().size.x;
+    o.overlay->set_safe_margins(
+        Sides(width / 2 - 150 - tl::SAFE_INSET, 0, width / 2 - 150 - tl::SAFE_INSET, 0));
+    o.message();
+    EXPECT_NEAR(o.overlay->box_rect().size.x, 300, 1.0f);
+}
+
+TEST(TutorialOverlay, TapsOutsideTheBoxAreSwallowedForAWhile) {
+    OverlayRun o;
+    // A button of the screen under the overlay, clear of the box.
+    auto *below = o.run.screen().make_child<Button>("BelowButton");
+    below->set_position({10, 10});
+    below->set_size({80, 80});
+    below->set_z_index(TutorialOverlay::Z + 1);
+    int presses = 0;
+    below->pressed.connect([&presses] { ++presses; });
+    o.message();
+    o.overlay->swallow(300);
+    EXPECT_TRUE(o.overlay->swallowing());
+    o.tap_at(Vec2(50, 50));
+    EXPECT_EQ(presses, 0) << "swallowed";
+    // Inside the box the buttons still work.
+    o.run.tap("TutorialNext");
+    EXPECT_EQ(o.nexts, 1);
+    o.clock.advance_ms(301);
+    EXPECT_FALSE(o.overlay->swallowing());
+    o.tap_at(Vec2(50, 50));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(TutorialOverlay, APressOnTheNextButtonsPlaceJustAfterHidingStillCounts) {
+    for (double after : {200.0, 500.0}) {
+        SCOPED_TRACE(after);
+        OverlayRun o;
+        o.message();
+        const Vec2 at = o.rect("TutorialNext").center();
+        o.overlay->hide_all();
+        o.run.frames(1);
+        o.clock.advance_ms(after);
+        o.tap_at(at);
+        EXPECT_EQ(o.nexts, after < TutorialOverlay::LATE_TAP_MS ? 1 : 0);
+    }
+}
+
+TEST(TutorialOverlay, HoldingNextWhileTheMessageChangesFiresItOnce) {
+    OverlayRun o;
+    o.message();
+    const Vec2 at = o.rect("TutorialNext").center();
+    o.run.input().pointer_down(at);
+    o.run.frames(1);
+    o.message("Got it");
+    EXPECT_EQ(o.nexts, 1) << "for the old message";
+    o.run.input().pointer_up(at);
+    o.run.frames(1);
+    EXPECT_EQ(o.nexts, 1) << "the release does not fire it again";
+    o.run.tap("TutorialNext");
+    EXPECT_EQ(o.nexts, 2);
+}
+
+TEST(TutorialOverlay, WithoutArtEffectsPlayNothingAndHideAllStopsEverything) {
+    OverlayRun o;
+    o.overlay->play_fx("complete", Vec2(100, 100), 96);
+    EXPECT_FALSE(o.overlay->is_visible());
+    o.message();
+    o.overlay->set_target(Rect2(100, 900, 120, 50), true);
+    o.overlay->hide_all();
+    EXPECT_FALSE(o.overlay->is_visible());
+    EXPECT_FALSE(o.overlay->is_blocking());
+    EXPECT_FALSE(o.overlay->has_target());
+    EXPECT_FALSE(o.run.visible("TutorialBox"));
+    EXPECT_EQ(TutorialOverlay::strip(nullptr).first, 0);
+}
+
+} // namespace
