@@ -23,35 +23,17 @@ HeadlessGame &lobby_run() {
     return *game;
 }
 
+void open_rift(MainScreen &host) {
+    dungeons_ui::show(host, "mourning_rift");
+}
+
 void BM_DungeonWindowBuild(benchmark::State &state) {
-    HeadlessGame &r = lobby_run();
-    MainScreen &host = *r.shell.screen();
-    for (auto _ : state) {
-        dungeons_ui::show(host, "mourning_rift");
-        if (UiContext *ui = host.ui())
-            ui->run_layout();
-        state.PauseTiming();
-        host._close_modal();
-        r.app.tree().flush_frees();
-        state.ResumeTiming();
-    }
+    headless_game::window_builds(state, lobby_run(), open_rift);
 }
 BENCHMARK(BM_DungeonWindowBuild)->Unit(benchmark::kMillisecond);
 
 void BM_DungeonLobbyFrame(benchmark::State &state) {
-    HeadlessGame &r = lobby_run();
-    MainScreen &host = *r.shell.screen();
-    Tree &tree = r.app.tree();
-    headless_game::SoftwareFrames frames(tree);
-    SdlRenderBackend *backend = frames.backend();
-    if (!backend)
-        return state.SkipWithError("no software renderer");
-    dungeons_ui::show(host, "mourning_rift");
-    tree.step(FIXED_STEP);
-    for (auto _ : state)
-        tree.step(FIXED_STEP);
-    state.counters["draw_calls"] = backend->stats().draw_calls;
-    host._close_modal();
+    headless_game::window_frames(state, lobby_run(), open_rift);
 }
 BENCHMARK(BM_DungeonLobbyFrame)->Unit(benchmark::kMillisecond);
 

@@ -7,8 +7,11 @@
 #include "engine/canvas_item.h"
 #include "engine/input.h"
 #include "engine/render_backend.h"
+#include "engine/tree.h"
+#include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "shell/main_screen.h"
 #include "shell/shell.h"
 
 #include "dummy_video.h"
@@ -243,6 +246,39 @@ inline std::unique_ptr<HeadlessGame> fighting_on(const std::string &name, int be
     for (int i = 0; i < 60; ++i)
         run->app.frame(FIXED_STEP);
     return run;
+}
+
+// Times opening a window with `open` and laying it out; it is closed, untimed, after every round.
+inline void window_builds(benchmark::State &state, HeadlessGame &r,
+                          const std::function<void(MainScreen &)> &open) {
+    MainScreen &host = *r.shell.screen();
+    for (auto _ : state) {
+        open(host);
+        if (UiContext *ui = host.ui())
+            ui->run_layout();
+        state.PauseTiming();
+        host._close_modal();
+        r.app.tree().flush_frees();
+        state.ResumeTiming();
+    }
+}
+
+// Times whole frames, redrawn in full on the software renderer at 720 by 1280, with the window that
+// `open` shows up; counts the draw calls of the last one and closes the window after.
+inline void window_frames(benchmark::State &state, HeadlessGame &r,
+                          const std::function<void(MainScreen &)> &open) {
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    open(host);
+    tree.step(FIXED_STEP);
+    for (auto _ : state)
+        tree.step(FIXED_STEP);
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+    host._close_modal();
 }
 
 } // namespace headless_game

@@ -34,7 +34,8 @@ struct StoryCharacter {
     bool refused = false;
 };
 
-void BM_ReconcileStoryOnClear(benchmark::State &st) {
+// Times `reconcile` over a character at the stage of the benchmark's argument.
+template <class Reconcile> void time_story(benchmark::State &st, Reconcile reconcile) {
     StoryCharacter c(int(st.range(0)));
     if (!c.ok) {
         st.SkipWithError("no new character");
@@ -42,20 +43,17 @@ void BM_ReconcileStoryOnClear(benchmark::State &st) {
     }
     st.counters["refused"] = c.refused ? 1 : 0;
     for (auto _ : st)
-        benchmark::DoNotOptimize(c.game->reconcile_story());
+        benchmark::DoNotOptimize(reconcile(*c.game));
+}
+
+void BM_ReconcileStoryOnClear(benchmark::State &st) {
+    time_story(st, [](GameState &game) { return game.reconcile_story(); });
 }
 BENCHMARK(BM_ReconcileStoryOnClear)->Arg(10)->Arg(25)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // A load over a save that already holds its story record.
 void BM_ReconcileStoryOnLoad(benchmark::State &st) {
-    StoryCharacter c(int(st.range(0)));
-    if (!c.ok) {
-        st.SkipWithError("no new character");
-        return;
-    }
-    st.counters["refused"] = c.refused ? 1 : 0;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(c.game->reconcile_story(false, true));
+    time_story(st, [](GameState &game) { return game.reconcile_story(false, true); });
 }
 BENCHMARK(BM_ReconcileStoryOnLoad)->Arg(10)->Arg(25)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 

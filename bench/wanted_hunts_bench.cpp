@@ -67,35 +67,17 @@ HeadlessGame &lodge_run() {
     return *game;
 }
 
+void open_lodge(MainScreen &host) {
+    wanted_ui::show(host, WANTED_BENCH_REGION);
+}
+
 void BM_WantedLodgeBuild(benchmark::State &state) {
-    HeadlessGame &r = lodge_run();
-    MainScreen &host = *r.shell.screen();
-    for (auto _ : state) {
-        wanted_ui::show(host, WANTED_BENCH_REGION);
-        if (UiContext *ui = host.ui())
-            ui->run_layout();
-        state.PauseTiming();
-        host._close_modal();
-        r.app.tree().flush_frees();
-        state.ResumeTiming();
-    }
+    headless_game::window_builds(state, lodge_run(), open_lodge);
 }
 BENCHMARK(BM_WantedLodgeBuild)->Unit(benchmark::kMillisecond);
 
 void BM_WantedLodgeFrame(benchmark::State &state) {
-    HeadlessGame &r = lodge_run();
-    MainScreen &host = *r.shell.screen();
-    Tree &tree = r.app.tree();
-    headless_game::SoftwareFrames frames(tree);
-    SdlRenderBackend *backend = frames.backend();
-    if (!backend)
-        return state.SkipWithError("no software renderer");
-    wanted_ui::show(host, WANTED_BENCH_REGION);
-    tree.step(FIXED_STEP);
-    for (auto _ : state)
-        tree.step(FIXED_STEP);
-    state.counters["draw_calls"] = backend->stats().draw_calls;
-    host._close_modal();
+    headless_game::window_frames(state, lodge_run(), open_lodge);
 }
 BENCHMARK(BM_WantedLodgeFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,25 +1,11 @@
 #include "artgen_help.h"
 
+#include "artgen_files.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 
 namespace artgen_help {
-
-namespace {
-
-bool help_art_save(const std::string &root, const std::string &path, const Image &image) {
-    const std::filesystem::path file = std::filesystem::path(root) / path;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (image.save_png(file.string()))
-        return true;
-    std::fprintf(stderr, "artgen: cannot write %s\n", file.c_str());
-    return false;
-}
-
-} // namespace
 
 // Stone courses with the hearth's glow rising from its mouth at the bottom middle.
 Image forge_backdrop() {
@@ -62,8 +48,8 @@ Image relics_backdrop() {
 }
 
 int write(const std::string &root) {
-    if (!help_art_save(root, FORGE_BACKDROP, forge_backdrop()) ||
-        !help_art_save(root, RELICS_BACKDROP, relics_backdrop()))
+    if (!artgen_files::save(root, FORGE_BACKDROP, forge_backdrop()) ||
+        !artgen_files::save(root, RELICS_BACKDROP, relics_backdrop()))
         return 1;
     return 0;
 }

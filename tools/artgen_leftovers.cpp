@@ -3,6 +3,8 @@
 
 #include "artgen_leftovers.h"
 
+#include "artgen_files.h"
+
 #include "base/files.h"
 #include "base/json.h"
 
@@ -178,16 +180,6 @@ bool leftover_plain_path(const std::string &path) {
     });
 }
 
-bool leftover_save(const std::string &root, const std::string &path, const Image &image) {
-    const std::filesystem::path file = std::filesystem::path(root) / path;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (image.save_png(file.string()))
-        return true;
-    std::fprintf(stderr, "artgen: cannot write %s\n", file.c_str());
-    return false;
-}
-
 } // namespace
 
 Color rune_stone(Color band) {
@@ -229,18 +221,18 @@ int write(const std::string &source, const std::string &root) {
         // The content check reports the rows this cannot draw.
         if (!leftover_plain_path(icon) || !colour)
             continue;
-        if (!leftover_save(root, icon, rune(band, *colour, int(json::whole(*row, "tier")))))
+        if (!artgen_files::save(root, icon, rune(band, *colour, int(json::whole(*row, "tier")))))
             return 1;
         ++drawn;
     }
     const std::string salt = json::text(json::rec(runes, "salt"), "icon");
     if (leftover_plain_path(salt)) {
-        if (!leftover_save(root, salt, grave_salt()))
+        if (!artgen_files::save(root, salt, grave_salt()))
             return 1;
         ++drawn;
     }
-    if (!leftover_save(root, LODGE_BACKDROP, lodge_backdrop()) ||
-        !leftover_save(root, LOCK_GLYPH, lock_glyph()))
+    if (!artgen_files::save(root, LODGE_BACKDROP, lodge_backdrop()) ||
+        !artgen_files::save(root, LOCK_GLYPH, lock_glyph()))
         return 1;
     RealFileSystem pack(root);
     if (FileResult stamped =
