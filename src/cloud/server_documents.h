@@ -49,7 +49,9 @@ inline constexpr int64_t REPORTS_PER_DAY = 10;
 inline constexpr std::array<std::string_view, 6> PRIVATE = {"reports",  "invite_codes", "invite_devices",
                                                             "accounts", "chat_limits",  "guild_runs"};
 // Top-level collections every signed-in player may read: configuration, names, the boards and the
-// competitive play.
+// competitive play. Beside these, `users/` (one's own, and anyone's public card and guild note),
+// `guilds/<gid>` (its applications for its leader and vices only) and the chat channels one may
+// listen to; anything else is closed.
 inline constexpr std::array<std::string_view, 8> PUBLIC = {
     "config", "names", "leaderboard", "boards", "broadcasts", "guild_boss", "arena", "worldboss"};
 
