@@ -63,7 +63,8 @@ void BM_BoardQuerySqlite(benchmark::State &state) {
     std::filesystem::create_directories(dir);
     {
         std::string error;
-        std::shared_ptr<SqliteStore> store = SqliteStore::open((dir / SqliteStore::STORE_FILE).string(), &error);
+        std::shared_ptr<SqliteStore> store =
+            SqliteStore::open((dir / SqliteStore::STORE_FILE).string(), &error);
         if (store)
             run_board_query(state, std::move(store));
         else
