@@ -222,7 +222,7 @@ TYPED_TEST(ServerDocuments, QueriesAndCountsKeepToTheReadRulesAndTheirBounds) {
 
     this->put("users/u2/mail/x", Dict{{"amount", 5}});
     for (const char *collection :
-         {"users/u2/mail", "users", "users/u1", "reports", "chat_limits", "accounts"}) {
+         {"users/u2/mail", "users/u10/mail", "users", "users/u1", "reports", "chat_limits", "accounts"}) {
         SCOPED_TRACE(collection);
         expect_denied(me->op("query", Dict{{"collection", collection}}), "read_failed");
         expect_denied(me->op("count", Dict{{"collection", collection}, {"field", "amount"}, {"value", 0}}),
