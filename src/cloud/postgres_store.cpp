@@ -98,10 +98,41 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string &conninfo, 
     PQclear(tables);
     if (!tables_ok)
         return refuse(PQerrorMessage(conn));
-    return std::unique_ptr<PostgresStore>(new PostgresStore(conn));
+    // The schema name is checked above; the default schema has a fixed channel.
+    const std::string channel = schema.empty() ? std::string("dravik_store") : schema;
+    char *listened = PQescapeIdentifier(conn, channel.c_str(), channel.size());
+    if (!listened)
+        return refuse(PQerrorMessage(conn));
+    const std::string listen = std::string("LISTEN ") + listened;
+    PQfreemem(listened);
+    PGresult *heard = PQexec(conn, listen.c_str());
+    const bool heard_ok = PQresultStatus(heard) == PGRES_COMMAND_OK;
+    PQclear(heard);
+    if (!heard_ok)
+        return refuse(PQerrorMessage(conn));
+    return std::unique_ptr<PostgresStore>(new PostgresStore(conn, channel));
 }
 
-PostgresStore::PostgresStore(pg_conn *conn) : SqlServerStore(PG_STATEMENTS), conn_(conn) {}
+PostgresStore::PostgresStore(pg_conn *conn, std::string channel)
+    : SqlServerStore(PG_STATEMENTS), conn_(conn), channel_(std::move(channel)) {}
+
+bool PostgresStore::announce(std::string_view path) {
+    return run("SELECT pg_notify($1, $2)", {channel_, path});
+}
+
+std::vector<std::string> PostgresStore::announcements() {
+    std::vector<std::string> paths;
+    // One round trip: the database hands over every announcement committed before it answers.
+    if (!exec("SELECT 1", {}))
+        return paths;
+    const int self = PQbackendPID(conn_);
+    while (PGnotify *n = PQnotifies(conn_)) {
+        if (n->be_pid != self && n->relname == channel_ && n->extra)
+            paths.emplace_back(n->extra);
+        PQfreemem(n);
+    }
+    return paths;
+}
 
 PostgresStore::~PostgresStore() {
     PQfinish(conn_);

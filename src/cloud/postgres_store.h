@@ -26,6 +26,10 @@ public:
     ~PostgresStore() override;
 
     std::string engine_name() const override { return "postgres"; }
+    // Announcements travel on one notification channel per schema, so stores of different schemas
+    // on one database never hear each other; a store skips what its own connection announced.
+    bool announce(std::string_view path) override;
+    std::vector<std::string> announcements() override;
 
 protected:
     bool begin() override;
@@ -38,10 +42,11 @@ protected:
                   const std::function<void(std::string, std::string)> &row) override;
 
 private:
-    explicit PostgresStore(pg_conn *conn);
+    PostgresStore(pg_conn *conn, std::string channel);
     struct Result;
     // Runs `sql` with `texts` bound as $1, $2, ...; null after a failure, which is recorded.
     std::unique_ptr<Result> exec(const char *sql, std::initializer_list<std::string_view> texts);
 
     pg_conn *conn_;
+    std::string channel_;
 };

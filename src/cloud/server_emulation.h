@@ -8,13 +8,17 @@
 // Kept here: the per-device state, sign-in (Google and guest, and linking a guest to Google), the
 // cloud save slot of each account, and the work after each save: the save stamp and the baseline in
 // the player's server state, the stage board entry and the public card. The card and board rules a
-// client-written document must pass are `card_allowed` and `entry_allowed`.
+// client-written document must pass are `card_allowed` and `entry_allowed`. The document requests,
+// chat and the device's notifications are answered in `server_documents`, `server_chat` and
+// `server_notifications`.
 
 #include "base/clock.h"
 #include "base/json.h"
 #include "cloud/cloud_backend.h"
 #include "cloud/server_store.h"
+#include "cloud/social_rules.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +38,17 @@ public:
     std::vector<Mock *> devices();
     void add_device(std::weak_ptr<Mock> device) { devices_.push_back(std::move(device)); }
 
+    // The packaged word list chat is filtered with (none: the built-in lists).
+    const social_rules::WordList &words() const { return words_ ? *words_ : social_rules::NO_WORDS; }
+    void set_words(std::shared_ptr<const social_rules::WordList> words) { words_ = std::move(words); }
+
+    // Delivers to this server's listeners the chat messages other server processes on the same
+    // database stored since the last drain. The frame drain calls it.
+    void drain();
+
 private:
     std::shared_ptr<ServerStore> store_;
+    std::shared_ptr<const social_rules::WordList> words_;
     std::vector<std::weak_ptr<Mock>> devices_;
 };
 
@@ -84,6 +97,17 @@ public:
     Dict last_exit() override { return exit_info; }
     int64_t elapsed_ms() override { return -1; }
     bool network_online() override;
+    // Document requests, answered inside the call (`server_documents`).
+    void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override;
+    // Chat listeners (`server_chat`).
+    void chat_listen(std::string_view channel, int64_t limit, double since_s = 0.0) override;
+    void chat_stop(std::string_view channel = "") override;
+    // The device's notifications (`server_notifications`).
+    std::string notification_status() override { return notify_status; }
+    int64_t launch_notification() override;
+    void request_notification_permission() override;
+    void schedule_local(int64_t id, int64_t seconds, std::string_view title, std::string_view body) override;
+    void cancel_local(int64_t id) override;
     // Takes the whole server on or off line; tells every listener of this device.
     void set_online(bool online);
 
@@ -103,6 +127,15 @@ public:
     bool cancel_next = false;
     Dict exit_info;
     std::vector<std::pair<std::string, Dict>> events;
+    // Chat listeners: channel to the message limit, and to the earliest `created_at` delivered.
+    std::map<std::string, int64_t> listening;
+    std::map<std::string, double> since;
+    int64_t listen_calls = 0;
+    // "ask", "granted" or another status; local notification id to (seconds, title); the id whose
+    // tap opened the app.
+    std::string notify_status = "granted";
+    std::map<int64_t, std::pair<int64_t, std::string>> scheduled;
+    int64_t opened_notification = 0;
 
 private:
     // Board entry, public card and server state after a save; inside the save's transaction.

@@ -74,6 +74,16 @@ public:
     bool transaction(const std::function<bool()> &fn);
     bool in_transaction() const { return depth_ > 0; }
 
+    // Tells the other server processes on the same database that the document at `path` changed;
+    // inside a transaction it goes out when the transaction commits and not at all when it is rolled
+    // back. Engines one process owns have no one to tell.
+    virtual bool announce(std::string_view path) {
+        (void)path;
+        return true;
+    }
+    // The paths other processes announced since the last call, oldest first.
+    virtual std::vector<std::string> announcements() { return {}; }
+
 protected:
     virtual bool begin() = 0;
     virtual bool commit() = 0;
