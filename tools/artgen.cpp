@@ -24,6 +24,7 @@
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
+#include "artgen_mantles.h"
 #include "artgen_quest_icons.h"
 #include "artgen_refinement_art.h"
 #include "artgen_result_art.h"
@@ -243,6 +244,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_quest_icons::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_adventure_map::write(argv[2]))
         return failed;

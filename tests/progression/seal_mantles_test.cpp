@@ -429,3 +429,16 @@ TEST(SealMantlesClaims, TheBestGearPromptOffersTheStrongestOwnedMantleAndWearsIt
     EXPECT_TRUE(json::flag(best_gear::equip(t.g(), *offer), "ok"));
     EXPECT_EQ(json::text(t.sub(), "equipped"), SHROUD);
 }
+
+TEST(SealMantlesContent, EveryMantleAndEveryTopFormHasItsPortraitPackaged) {
+    MantleGame t;
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    for (const Dict &r : t.m().records()) {
+        SCOPED_TRACE(json::text(r, "id"));
+        EXPECT_TRUE(pack.exists(json::text(r, "portrait_path")));
+    }
+    for (const sm::MantleForm &f : t.m().awake_doc().forms) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(pack.exists(f.portrait_path));
+    }
+}
