@@ -22,6 +22,7 @@
 #include "artgen_leftovers.h"
 #include "artgen_legacy.h"
 #include "artgen_legend_fx.h"
+#include "artgen_mantles.h"
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
@@ -244,6 +245,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_quest_icons::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_adventure_map::write(argv[2]))
         return failed;

@@ -46,6 +46,7 @@
 #include "progression/quest_board.h"
 #include "progression/raven_errands.h"
 #include "progression/runes.h"
+#include "progression/seal_mantles.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
@@ -127,6 +128,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     adventure_runtime::CHAPTER_CONTENT[8],
     bound_lanterns::CONTENT,
     bound_lanterns::LEVEL_COSTS_CONTENT,
+    seal_mantles::CONTENT,
+    seal_mantles::AWAKENING_CONTENT,
     quest_board::CONTENT,
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,

@@ -51,6 +51,7 @@ struct GameParts {
         bound_lanterns->configure_from(game.data().get());
         bound_lanterns->set_preset_holds(preset_spirits);
         seal_mantles = std::make_unique<SealMantles>();
+        seal_mantles->configure_from(game.data().get(), game.services().server_clock);
         oath_companions = std::make_unique<OathCompanions>();
         story = std::make_unique<QuestProgress>();
         // A document that is there but does not configure stops the start-up; a missing one the game

@@ -582,6 +582,11 @@ const Dict &equipment_collection::greatsword_art(const ContentDB *db) {
     return c ? c->art : none;
 }
 
+std::vector<int64_t> equipment_collection::attack_curve(const ContentDB *db) {
+    const auto *c = db ? static_cast<const EquipmentCollection::Content *>(db->document(CONTENT)) : nullptr;
+    return c ? c->levels : std::vector<int64_t>{};
+}
+
 EquipmentCollection::EquipmentCollection(const ContentDB *db) : memo_(std::make_unique<Memo>()) {
     content_ = db ? static_cast<const Content *>(db->document(equipment_collection::CONTENT)) : nullptr;
     if (!content_) {

@@ -156,6 +156,9 @@ std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::str
 inline constexpr ContentDocument CONTENT{EquipmentCollection::PATH, load_content, nullptr};
 // The greatsword art by art key, as the database read it (an empty record without one).
 const Dict &greatsword_art(const ContentDB *db);
+// The attack curve's `level_values` (100,000 is a factor of 1), which the seal mantles share; empty
+// without the documents.
+std::vector<int64_t> attack_curve(const ContentDB *db);
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{EquipmentCollection::KEY, valid_saved};

@@ -43,5 +43,7 @@ std::unique_ptr<GameState> GameState::make_preview() const {
     preview->rng().set_state(rng().state());
     preview->_uid = _uid;
     preview->stat_hooks_ = stat_hooks_;
+    // A mantle quote's probes recalculate with this game's own mantle rules.
+    preview->_seal_mantles = _seal_mantles;
     return preview;
 }

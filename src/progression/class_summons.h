@@ -32,10 +32,16 @@ private:
 namespace class_summons {
 // The seal mantles a class summon draws, in grade order: a mantle's grade is its place counted from 1.
 inline constexpr std::array<std::string_view, 19> IDS{
-    "seal_mantle_01", "seal_mantle_02", "seal_mantle_03", "seal_mantle_04", "seal_mantle_05",
-    "seal_mantle_06", "seal_mantle_07", "seal_mantle_08", "seal_mantle_09", "seal_mantle_10",
-    "seal_mantle_11", "seal_mantle_12", "seal_mantle_13", "seal_mantle_14", "seal_mantle_15",
-    "seal_mantle_16", "seal_mantle_17", "seal_mantle_18", "seal_mantle_19"};
+    // clang-format off
+    "mantle_ash_linen",            "mantle_cinderstitch_cape",  "mantle_bellbound_shroud",
+    "mantle_ironveil_coat",        "mantle_bulwark_tabard",     "mantle_spearwake_mantle",
+    "mantle_shatterhide",          "mantle_thornwalker_cloak",  "mantle_vowlight_surcoat",
+    "mantle_arena_scar_harness",   "mantle_bloodsand_harness",  "mantle_pilgrims_pyre_mantle",
+    "mantle_hundred_blade_mantle", "mantle_duskstalker_shroud", "mantle_laurel_of_cinders",
+    "mantle_sepulchre_aegis",      "mantle_night_oath_plate",   "mantle_ruinlord_mantle",
+    "mantle_ashstorm_shroud",
+    // clang-format on
+};
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"class_summons", valid_saved};

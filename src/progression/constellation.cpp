@@ -124,7 +124,7 @@ std::string firm_mantle_id(const GameState &game, std::string_view key) {
     if (digits.empty() || digits.size() > 6 ||
         digits.find_first_not_of("0123456789") != std::string_view::npos)
         return "";
-    return SealMantles::mantle_of_grade(game.state(), std::stoll(std::string(digits)));
+    return game.seal_mantles().mantle_of_grade(std::stoll(std::string(digits)));
 }
 
 // Each engraved node's value raised by its sign's completion, summed by mode and reward.
@@ -472,7 +472,7 @@ int64_t balance(const GameState &game, std::string_view key) {
         const std::string id = firm_mantle_id(game, key);
         if (id.empty())
             return 0;
-        return json::whole(SealMantles::copy_protection(json::rec(game.state(), "seal_mantles"), id),
+        return json::whole(game.seal_mantles().copy_protection(json::rec(game.state(), "seal_mantles"), id),
                            "spare");
     }
     return std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), key));
@@ -654,11 +654,7 @@ Dict craft(GameState &game, std::string_view id) {
         if (amount <= 0)
             continue;
         if (key.starts_with(MANTLE_COST)) {
-            Dict &mantles = json::rec_mut(game.state(), "seal_mantles");
-            Dict &copies = json::rec_mut(mantles, "copies");
-            const std::string mantle = firm_mantle_id(game, key);
-            copies[mantle] = std::max<int64_t>(0, json::whole(copies, mantle) - amount);
-            mantles["revision"] = std::max<int64_t>(0, json::whole(mantles, "revision")) + 1;
+            seal_mantles::remove_copies(game.state(), firm_mantle_id(game, key), amount);
         } else {
             Dict &wallets = json::rec_mut(game.state(), "wallets");
             wallets[key] = std::max<int64_t>(0, json::whole(wallets, key)) - amount;

@@ -146,10 +146,10 @@ TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
     }
 }
 
-TEST(BestGear, MantlesWaitForTheirFeatureWithoutHidingTheRest) {
+TEST(BestGear, UnownedMantlesOfferNothingWithoutHidingTheRest) {
     EconomyGame g;
     auto game = g.make();
-    EXPECT_FALSE(json::flag(game->seal_mantles().snapshot(game->state(), 40), "ok"));
+    EXPECT_TRUE(json::flag(game->seal_mantles().snapshot(game->state(), 40), "ok"));
     own_soul(*game, "soul_ashfang");
     EXPECT_EQ(kinds(best_gear::suggestions(*game)), std::vector<std::string>{"soul:soul_ashfang"});
     Dict card{{"kind", "mantle"}, {"id", "mantle_1"}, {"revision", 0}};

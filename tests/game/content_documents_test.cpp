@@ -115,6 +115,11 @@ const std::vector<DocumentCase> &document_cases() {
          {"runewords", "1", "runes"},
          "runewords[1].runes"},
         {"data/progression/morvane_lore_v1.json", {"base_cap"}, "base_cap", {"base_cap"}, "base_cap"},
+        {"data/progression/seal_mantles.json",
+         {"records", "3", "grade"},
+         "records[3].grade",
+         {"records", "0", "name"},
+         "records[0].name"},
         {"data/progression/dungeons_v1.json",
          {"dungeons", "hollow_cave", "name"},
          "dungeons.hollow_cave.name",
@@ -345,7 +350,9 @@ TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
         "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
         // Ship without rows; their modules' tests write some.
-        "data/economy/rea700_stage_drop_metadata_v1.json", "data/economy/rea700_normal_stage_farm_v1.json"};
+        "data/economy/rea700_stage_drop_metadata_v1.json", "data/economy/rea700_normal_stage_farm_v1.json",
+        // Read whole and never judged: each entry is bounds-checked where the mantle rules read it.
+        "data/progression/mantle_awakening_v1.json"};
     static PackFileSystem shipped(DRAVIK_PACK_DIR);
     for (const ContentDocument &record : shipped_content_documents().documents) {
         SCOPED_TRACE(std::string(record.path));
