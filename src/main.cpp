@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/liquid_orbs_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
@@ -251,6 +252,7 @@ int main(int argc, char **argv) {
     engine_check::register_scene(app.tree());
     toolkit_gallery::register_scene(app.tree());
     ally_kit_scene::register_scene(app.tree());
+    liquid_orbs_scene::register_scene(app.tree());
     summon_reveal_scene::register_scene(app.tree(), options.scene);
     reward_reveal_scene::register_scenes(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
