@@ -300,6 +300,10 @@ void LiquidOrb::sync_motion() {
 }
 
 void LiquidOrb::process(double dt) {
+    advance(dt);
+}
+
+void LiquidOrb::advance(double dt) {
     const bool seen = overlaps_view();
     if (seen != in_viewport_) {
         in_viewport_ = seen;

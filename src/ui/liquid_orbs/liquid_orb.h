@@ -61,6 +61,9 @@ public:
     Label *value_label() const { return value_label_; }
     Label *caption() const { return caption_; }
 
+    // One frame of an active orb: whether it is still on screen, and the wave moved on by `dt`.
+    void advance(double dt);
+
     // The room the value text keeps while its digits change: measured once per font, size and digit
     // count of the maximum.
     virtual float _reserved_numeric_width();
