@@ -645,7 +645,7 @@ inline Lanes mix(Lanes a, Lanes b, Lanes frac) {
 // rows `row0` and `row1` mixed by `fy` 128ths, then the texels at `i0` and `i1` and their right
 // neighbours by `f0` and `f1`, cut down once at the end as SDL cuts it (linear); or the texels at
 // `i0` and `i1` (nearest).
-using Wide = uint32_t __attribute__((vector_size(32)));
+using StretchSums = uint32_t __attribute__((vector_size(32)));
 inline Lanes sdl_stretched_pair(const uint32_t *row0, const uint32_t *row1, int i0, int f0, int i1, int f1,
                                 Lanes fy, bool linear) {
     if (!linear)
@@ -658,10 +658,10 @@ inline Lanes sdl_stretched_pair(const uint32_t *row0, const uint32_t *row1, int 
     const Lanes gy = 128 - fy;
     const Lanes left = widen_pair(a0[0], b0[0]) * gy + widen_pair(a1[0], b1[0]) * fy;
     const Lanes right = widen_pair(a0[1], b0[1]) * gy + widen_pair(a1[1], b1[1]) * fy;
-    const Wide fx{uint32_t(f0), uint32_t(f0), uint32_t(f0), uint32_t(f0),
-                  uint32_t(f1), uint32_t(f1), uint32_t(f1), uint32_t(f1)};
-    const Wide sum =
-        __builtin_convertvector(left, Wide) * (128 - fx) + __builtin_convertvector(right, Wide) * fx;
+    const StretchSums fx{uint32_t(f0), uint32_t(f0), uint32_t(f0), uint32_t(f0),
+                         uint32_t(f1), uint32_t(f1), uint32_t(f1), uint32_t(f1)};
+    const StretchSums sum = __builtin_convertvector(left, StretchSums) * (128 - fx) +
+                            __builtin_convertvector(right, StretchSums) * fx;
     return __builtin_convertvector(sum >> 14, Lanes);
 }
 

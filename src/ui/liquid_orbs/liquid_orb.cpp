@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr Color RIM = Color::bytes(0x5a, 0x4a, 0x36);
-constexpr Color RIM_LIGHT = Color::bytes(0xb0, 0x98, 0x70);
-constexpr float RIM_WIDTH = 5;
-constexpr int ARC_POINTS = 40;
-constexpr int WAVE_POINTS = 28;
+constexpr Color LIQUID_RIM = Color::bytes(0x5a, 0x4a, 0x36);
+constexpr Color LIQUID_RIM_LIGHT = Color::bytes(0xb0, 0x98, 0x70);
+constexpr float LIQUID_RIM_WIDTH = 5;
+constexpr int LIQUID_ARC_POINTS = 40;
+constexpr int LIQUID_WAVE_POINTS = 28;
 
 // A value printed in full: the shortest text that reads back as it.
 std::string liquid_full_number(double v) {
@@ -48,11 +48,11 @@ protected:
         if (r <= 1)
             return;
         const Vec2 c = size() * 0.5f;
-        canvas.draw_circle(c, r, LiquidOrb::EMPTY, ARC_POINTS);
+        canvas.draw_circle(c, r, LiquidOrb::EMPTY, LIQUID_ARC_POINTS);
         const double ratio = orb_.resource_ratio();
         const Color liquid = orb_.kind() == "focus" ? LiquidOrb::FOCUS_LIQUID : LiquidOrb::HEALTH_LIQUID;
         if (ratio >= 0.999) {
-            canvas.draw_circle(c, r, liquid, ARC_POINTS);
+            canvas.draw_circle(c, r, liquid, LIQUID_ARC_POINTS);
             return;
         }
         if (ratio <= 0)
@@ -68,14 +68,14 @@ protected:
             bool inside;
         };
         std::vector<Sample> samples;
-        samples.reserve(WAVE_POINTS + 1);
-        for (int i = 0; i <= WAVE_POINTS; ++i) {
-            const float x = -r + 2 * r * float(i) / WAVE_POINTS;
+        samples.reserve(LIQUID_WAVE_POINTS + 1);
+        for (int i = 0; i <= LIQUID_WAVE_POINTS; ++i) {
+            const float x = -r + 2 * r * float(i) / LIQUID_WAVE_POINTS;
             const float y = level + amp * std::sin(k * x + float(phase_));
             samples.push_back({x, y, y < c.y + half(x) - 0.5f});
         }
         int first = -1, last = -1;
-        for (int i = 0; i <= WAVE_POINTS; ++i)
+        for (int i = 0; i <= LIQUID_WAVE_POINTS; ++i)
             if (samples[size_t(i)].inside) {
                 if (first < 0)
                     first = i;
@@ -90,7 +90,7 @@ protected:
         float left = std::numbers::pi_v<float>, right = 0;
         if (first > 0)
             left = bottom_angle(samples[size_t(first - 1)].x);
-        if (last < WAVE_POINTS)
+        if (last < LIQUID_WAVE_POINTS)
             right = bottom_angle(samples[size_t(last + 1)].x);
         if (first > 0)
             poly.push_back(c + Vec2(r * std::cos(left), r * std::sin(left)));
@@ -99,15 +99,15 @@ protected:
             const Vec2 p{c.x + s.x, std::max(s.y, c.y - half(s.x))};
             poly.push_back(p);
             // The band stays inside the rim, which covers the vessel's edge.
-            if (std::fabs(s.x) < r - RIM_WIDTH - 1 && p.y > c.y - half(s.x) + RIM_WIDTH)
+            if (std::fabs(s.x) < r - LIQUID_RIM_WIDTH - 1 && p.y > c.y - half(s.x) + LIQUID_RIM_WIDTH)
                 surface.push_back(p);
         }
-        for (int i = 0; i <= ARC_POINTS; ++i) {
-            const float a = right + (left - right) * float(i) / ARC_POINTS;
+        for (int i = 0; i <= LIQUID_ARC_POINTS; ++i) {
+            const float a = right + (left - right) * float(i) / LIQUID_ARC_POINTS;
             const Vec2 p = c + Vec2(r * std::cos(a), r * std::sin(a));
-            if (i == 0 && last < WAVE_POINTS)
+            if (i == 0 && last < LIQUID_WAVE_POINTS)
                 poly.push_back(p);
-            else if (i > 0 && i < ARC_POINTS)
+            else if (i > 0 && i < LIQUID_ARC_POINTS)
                 poly.push_back(p);
         }
         canvas.draw_colored_polygon(poly, liquid);
@@ -128,12 +128,13 @@ public:
 protected:
     void draw(Canvas &canvas) override {
         const float r = std::min(size().x, size().y) / 2;
-        if (r <= RIM_WIDTH)
+        if (r <= LIQUID_RIM_WIDTH)
             return;
         const Vec2 c = size() * 0.5f;
         const float full = 2 * std::numbers::pi_v<float>;
-        canvas.draw_arc(c, r - RIM_WIDTH / 2, 0, full, ARC_POINTS + 1, RIM, RIM_WIDTH);
-        canvas.draw_arc(c, r - RIM_WIDTH - 0.5f, 0, full, ARC_POINTS + 1, RIM_LIGHT, 1);
+        canvas.draw_arc(c, r - LIQUID_RIM_WIDTH / 2, 0, full, LIQUID_ARC_POINTS + 1, LIQUID_RIM,
+                        LIQUID_RIM_WIDTH);
+        canvas.draw_arc(c, r - LIQUID_RIM_WIDTH - 0.5f, 0, full, LIQUID_ARC_POINTS + 1, LIQUID_RIM_LIGHT, 1);
     }
 };
 
