@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/liquid_orbs_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
@@ -41,8 +42,9 @@ constexpr const char *USAGE =
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, help_layer (the\n"
     "                  online screens' rules layer on a sample),\n"
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
-    "                  purchase look), or forge:soul, forge:engraving or forge:essence (a forge screen\n"
-    "                  on a fixed state that is not saved)\n"
+    "                  purchase look), liquid_orbs (the hero's resource row), or forge:soul,\n"
+    "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
+    "                  saved)\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
@@ -252,6 +254,7 @@ int main(int argc, char **argv) {
     engine_check::register_scene(app.tree());
     toolkit_gallery::register_scene(app.tree());
     ally_kit_scene::register_scene(app.tree());
+    liquid_orbs_scene::register_scene(app.tree());
     summon_reveal_scene::register_scene(app.tree(), options.scene);
     reward_reveal_scene::register_scenes(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {

@@ -109,6 +109,37 @@ Color sparkle(float x, float y) {
     return Color(1, 1, 0.9f, ramp(cross * 1.5f));
 }
 
+// A twelve-pointed burst in crimson with a gold rim: the value sticker under its white text.
+Color value_star(float x, float y) {
+    const float r = std::hypot(x, y);
+    const float angle = std::atan2(y, x);
+    const float edge = 0.8f + 0.16f * std::cos(angle * 12);
+    if (r > edge)
+        return none();
+    if (r > edge - 0.1f)
+        return rgb(255, 204, 82);
+    const float lit = ramp(0.5f - y * 0.5f);
+    return rgb(int(150 + 70 * lit), int(18 + 24 * lit), int(24 + 16 * lit));
+}
+
+// A gold plate with rounded corners, a dark rim 3 px deep and a lighter top half: the price
+// button's face, stretched by its middle.
+Color price_plate(float x, float y) {
+    constexpr float W = 48, H = 24; // half the picture, in pixels
+    const float px = std::abs(x) * W, py = std::abs(y) * H;
+    constexpr float CORNER = 8;
+    const float cx = std::max(px - (W - CORNER), 0.0f), cy = std::max(py - (H - CORNER), 0.0f);
+    const float d = std::hypot(cx, cy);
+    if (d > CORNER)
+        return none();
+    const float inset = std::min({W - px, H - py, CORNER - d});
+    if (inset < 3)
+        return rgb(122, 72, 14);
+    if (y < 0)
+        return rgb(255, 214, int(96 + 60 * ramp(-y)));
+    return rgb(232, 160, 40);
+}
+
 // Glyphs on a 48 px square: the claim (an open hand under a coin), the retry (a turning arrow).
 Color glyph_claim(float x, float y) {
     if (std::hypot(x, y + 0.35f) < 0.3f)
@@ -139,6 +170,8 @@ std::vector<Picture> pictures() {
         {"assets/presentation/offers/fx_rays.png", 128, 128, rays},
         {"assets/presentation/offers/fx_ribbon.png", 160, 39, ribbon},
         {"assets/presentation/offers/sparkle.png", 16, 16, sparkle},
+        {"assets/presentation/offers/flow_b/value_star.png", 128, 128, value_star},
+        {"assets/presentation/offers/flow_b/price_plate_gold.png", 96, 48, price_plate},
     };
 }
 

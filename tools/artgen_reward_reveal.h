@@ -1,7 +1,8 @@
 #pragma once
 // The placeholder pictures of the reward sheet and the offer dressing: the two banner glyphs the
 // icon set lacks (claim, retry), the "REWARDS" ribbon, the purchase chest, the gold plate's frame,
-// and the offer halo, rays, ribbon and sparkle. Drawn by artgen into the packaged root.
+// and the offer halo, rays, ribbon, sparkle, value sticker star and gold price plate. Drawn by artgen
+// into the packaged root.
 
 #include <string>
 

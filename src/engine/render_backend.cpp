@@ -425,6 +425,41 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
         if (resized)
             return false;
     }
+    // An added copy over the offscreen frame is stretched here, only where it shows: no texture, no
+    // read-back, and its pixels from the last copy that went.
+    const bool here = additive && stretch_added_ && frame_writable();
+    if (here && (found == scaled_.end() || !found->second.texture)) {
+        SDL_Rect area{0, 0, screen.x, screen.y}, shown;
+        if (call.clip) {
+            const SDL_Rect within{call.clip->x, call.clip->y, call.clip->w, call.clip->h};
+            if (!SDL_IntersectRect(&area, &within, &area))
+                return true;
+        }
+        if (!SDL_IntersectRect(&dest, &area, &shown))
+            return true;
+        const Rect2i want{shown.x - dest.x, shown.y - dest.y, shown.w, shown.h};
+        if (found == scaled_.end()) {
+            ScaledCopy fresh;
+            fresh.pixels = std::move(spare_pixels_);
+            spare_pixels_.clear();
+            fresh.pixels.resize(size_t(w) * size_t(h));
+            if (!stretch_into(fresh, texture, call.filter, source, w, h, want)) {
+                spare_pixels_ = std::move(fresh.pixels);
+                return false;
+            }
+            found = keep_scaled(key, nullptr, bytes);
+            found->second.pixels = std::move(fresh.pixels);
+            found->second.ready = fresh.ready;
+        } else {
+            scaled_ages_.splice(scaled_ages_.begin(), scaled_ages_, found->second.age);
+            if (!stretch_into(found->second, texture, call.filter, source, w, h, want))
+                return false;
+        }
+        found->second.used = frame_number_;
+        return add_into_frame(found->second, dest, call.clip, r, g, b, a);
+    }
+    if (found != scaled_.end() && !found->second.texture)
+        return false;
     if (found == scaled_.end()) {
         SDL_Texture *from = gpu(texture, call.filter);
         if (!from)
@@ -461,7 +496,7 @@ SdlRenderBackend::ScaledMap::iterator SdlRenderBackend::keep_scaled(const Scaled
         if (entry == scaled_.end() || entry->second.used == frame_number_)
             continue;
         scaled_bytes_ -= entry->second.bytes;
-        SDL_DestroyTexture(entry->second.texture);
+        retire(entry->second);
         scaled_.erase(entry);
         it = scaled_ages_.erase(it);
     }
@@ -606,7 +641,39 @@ inline Lanes mix(Lanes a, Lanes b, Lanes frac) {
     return (a * (128 - frac) + b * frac) >> 7;
 }
 
+// The texels two neighbouring pixels of one row take from SDL's stretch, in the texels' byte order:
+// rows `row0` and `row1` mixed by `fy` 128ths, then the texels at `i0` and `i1` and their right
+// neighbours by `f0` and `f1`, cut down once at the end as SDL cuts it (linear); or the texels at
+// `i0` and `i1` (nearest).
+using StretchSums = uint32_t __attribute__((vector_size(32)));
+inline Lanes sdl_stretched_pair(const uint32_t *row0, const uint32_t *row1, int i0, int f0, int i1, int f1,
+                                Lanes fy, bool linear) {
+    if (!linear)
+        return widen_pair(row0[i0], row0[i1]);
+    const uint32_t *a0 = row0 + i0, *a1 = row1 + i0;
+    const uint32_t *b0 = row0 + i1, *b1 = row1 + i1;
+    if (((a0[0] | a0[1] | a1[0] | a1[1] | b0[0] | b0[1] | b1[0] | b1[1]) >> 24) == 0)
+        return Lanes{};
+    // Up to 255 * 128 a lane: 16 bits hold the rows' mix, the columns' needs 32.
+    const Lanes gy = 128 - fy;
+    const Lanes left = widen_pair(a0[0], b0[0]) * gy + widen_pair(a1[0], b1[0]) * fy;
+    const Lanes right = widen_pair(a0[1], b0[1]) * gy + widen_pair(a1[1], b1[1]) * fy;
+    const StretchSums fx{uint32_t(f0), uint32_t(f0), uint32_t(f0), uint32_t(f0),
+                         uint32_t(f1), uint32_t(f1), uint32_t(f1), uint32_t(f1)};
+    const StretchSums sum = __builtin_convertvector(left, StretchSums) * (128 - fx) +
+                            __builtin_convertvector(right, StretchSums) * fx;
+    return __builtin_convertvector(sum >> 14, Lanes);
+}
+
 } // namespace
+
+// SDL's nearest stretch: each pixel takes the texel under its centre, in 16.16 steps.
+void SdlRenderBackend::nearest_taps(int texels, int pixels, int from, int count, std::vector<Tap> &out) {
+    const int64_t step = (int64_t(texels) << 16) / pixels;
+    out.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        out[size_t(i)] = {int((step / 2 + step * (from + i)) >> 16), 0};
+}
 
 bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
     if (!software_ || !pictures_ || !call.texture || !frame_writable())
@@ -668,15 +735,8 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
         linear_taps(sw, dw, shown.x - dx, shown.w, across);
         linear_taps(sh, dh, shown.y - dy, shown.h, down);
     } else {
-        // SDL's nearest stretch: each pixel takes the texel under its centre, in 16.16 steps.
-        auto nearest = [](int texels, int pixels, int from, int count, std::vector<Tap> &out) {
-            const int64_t step = (int64_t(texels) << 16) / pixels;
-            out.resize(size_t(count));
-            for (int i = 0; i < count; ++i)
-                out[size_t(i)] = {int((step / 2 + step * (from + i)) >> 16), 0};
-        };
-        nearest(sw, dw, shown.x - dx, shown.w, across);
-        nearest(sh, dh, shown.y - dy, shown.h, down);
+        nearest_taps(sw, dw, shown.x - dx, shown.w, across);
+        nearest_taps(sh, dh, shown.y - dy, shown.h, down);
     }
     // SDL's blit, two pixels at a time: the texel tinted, its colour taken by its alpha, then laid
     // over the frame (colour and alpha) or added to it (colour only, held at white).
@@ -740,6 +800,68 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
     }
     SDL_UnlockTexture(tex);
     ++stretched_blends_;
+    return true;
+}
+
+bool SdlRenderBackend::stretch_into(ScaledCopy &copy, const Texture &texture, Filter filter,
+                                    const SDL_Rect &source, int w, int h, const Rect2i &want) {
+    const Rect2i &had = copy.ready;
+    if (had.w > 0 && had.h > 0 && want.x >= had.x && want.y >= had.y && want.x + want.w <= had.x + had.w &&
+        want.y + want.h <= had.y + had.h)
+        return true;
+    const bool linear = filter != Filter::Nearest;
+    if (source.x < 0 || source.y < 0 || source.x + source.w > texture.width() ||
+        source.y + source.h > texture.height() || (linear && (source.w < 2 || source.h < 2)) ||
+        copy.pixels.size() != size_t(w) * size_t(h))
+        return false;
+    // What was ready and what is wanted now, as one rect.
+    Rect2i part = want;
+    if (had.w > 0 && had.h > 0) {
+        const int l = std::min(had.x, want.x), t = std::min(had.y, want.y);
+        const int r = std::max(had.x + had.w, want.x + want.w), b = std::max(had.y + had.h, want.y + want.h);
+        part = Rect2i{l, t, r - l, b - t};
+    }
+    SDL_Texture *tex = gpu(texture, filter);
+    Uint32 format = 0;
+    if (!tex || SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        return false;
+    void *locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0)
+        return false;
+    const auto *texels = static_cast<const uint8_t *>(locked);
+    const bool swap = format == SDL_PIXELFORMAT_ABGR8888; // red and blue change places
+    std::vector<Tap> &across = taps_across_, &down = taps_down_;
+    if (linear) {
+        linear_taps(source.w, w, part.x, part.w, across);
+        linear_taps(source.h, h, part.y, part.h, down);
+    } else {
+        nearest_taps(source.w, w, part.x, part.w, across);
+        nearest_taps(source.h, h, part.y, part.h, down);
+    }
+    for (int y = 0; y < part.h; ++y) {
+        const Tap tap_y = down[size_t(y)];
+        const auto *row0 =
+            reinterpret_cast<const uint32_t *>(texels + size_t(source.y + tap_y.index) * size_t(pitch)) +
+            source.x;
+        const uint32_t *row1 = linear ? row0 + pitch / 4 : row0;
+        const Lanes fy = Lanes{} + uint16_t(tap_y.frac);
+        uint32_t *out = copy.pixels.data() + size_t(part.y + y) * size_t(w) + size_t(part.x);
+        for (int x = 0; x < part.w; x += 2) {
+            const int count = std::min(2, part.w - x);
+            const Tap t0 = across[size_t(x)], t1 = across[size_t(x + count - 1)];
+            Lanes texel = sdl_stretched_pair(row0, row1, t0.index, t0.frac, t1.index, t1.frac, fy, linear);
+            if (swap)
+                texel = __builtin_shufflevector(texel, texel, 2, 1, 0, 3, 6, 5, 4, 7);
+            const uint64_t both = narrow_pair(texel);
+            out[x] = uint32_t(both);
+            if (count > 1)
+                out[x + 1] = uint32_t(both >> 32);
+        }
+    }
+    SDL_UnlockTexture(tex);
+    copy.ready = part;
     return true;
 }
 
@@ -846,16 +968,28 @@ void SdlRenderBackend::drop_scaled_of(uint64_t texture_id) {
             continue;
         }
         scaled_bytes_ -= entry->second.bytes;
-        SDL_DestroyTexture(entry->second.texture);
+        retire(entry->second);
         scaled_.erase(entry);
         it = scaled_ages_.erase(it);
+    }
+}
+
+void SdlRenderBackend::retire(ScaledCopy &copy) {
+    if (copy.texture)
+        SDL_DestroyTexture(copy.texture);
+    copy.texture = nullptr;
+    if (copy.pixels.capacity() > spare_pixels_.capacity()) {
+        spare_pixels_ = std::move(copy.pixels);
+        spare_since_ = frame_number_;
     }
 }
 
 void SdlRenderBackend::drop_scaled() {
     sized_at_.clear();
     for (auto &[key, copy] : scaled_)
-        SDL_DestroyTexture(copy.texture);
+        if (copy.texture)
+            SDL_DestroyTexture(copy.texture);
+    spare_pixels_ = {};
     scaled_.clear();
     scaled_ages_.clear();
     scaled_bytes_ = 0;
@@ -1576,6 +1710,8 @@ void SdlRenderBackend::end_frame() {
 
 void SdlRenderBackend::release_unused() {
     *texture_released_ = false;
+    if (!spare_pixels_.empty() && spare_since_ + RELEASE_SWEEP_FRAMES < frame_number_)
+        spare_pixels_ = {};
     swept_at_frame_ = frame_number_;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {

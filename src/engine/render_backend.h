@@ -175,6 +175,10 @@ public:
     size_t scaled_count() const { return scaled_.size(); }
     // Stretched copies made so far (cache misses).
     uint64_t scaled_made() const { return scaled_made_; }
+    // An added copy over the offscreen frame is stretched here, straight into the pixels it is added
+    // from and only where it shows, as SDL's stretch makes it; on (the default) or off (stretched by
+    // SDL into a copy that is read back, as tests compare).
+    void set_stretch_added(bool on) { stretch_added_ = on; }
     // Stretched pictures the offscreen frame blended in one pass so far (see `blend_stretched`).
     uint64_t stretched_blends() const { return stretched_blends_; }
     // Fills blended together in one pass so far, each counted (see `land_fills`); on (the default)
@@ -253,7 +257,13 @@ private:
         int frac;
     };
     static void linear_taps(int texels, int pixels, int from, int count, std::vector<Tap> &out);
+    static void nearest_taps(int texels, int pixels, int from, int count, std::vector<Tap> &out);
     SDL_Texture *make_scaled(SDL_Texture *from, const SDL_Rect &source, int w, int h);
+    struct ScaledCopy;
+    // Stretches `source` of the texture to w x h into `copy`'s pixels over `want` (copy pixels) and
+    // what it had ready before; false when the texture's pixels cannot be read or are too few.
+    bool stretch_into(ScaledCopy &copy, const Texture &texture, Filter filter, const SDL_Rect &source, int w,
+                      int h, const Rect2i &want);
     void drop_scaled_of(uint64_t texture_id);
     void drop_scaled();
 
@@ -283,9 +293,14 @@ private:
         size_t bytes = 0;
         uint64_t used = 0;
         std::list<ScaledKey>::iterator age;
-        // An additive copy's pixels (ARGB), read back once, for adding it into the frame surface.
+        // An additive copy's pixels (ARGB), read back once or stretched here, for adding it into the
+        // frame surface.
         std::vector<uint32_t> pixels;
+        // Of a copy stretched here (it has no texture): the part of `pixels` stretched so far.
+        Rect2i ready{};
     };
+    // Frees a copy's texture; its pixels are kept for the next copy stretched here.
+    void retire(ScaledCopy &copy);
     // Adds a copy tinted by (r, g, b) and alpha `a` into the offscreen frame over `dest` within the
     // clip, as SDL adds it; false where there is no such frame to write into.
     // Whether this is the offscreen frame, whose pixels are written here directly.
@@ -307,6 +322,12 @@ private:
     size_t scaled_bytes_ = 0;
     size_t scaled_budget_ = DEFAULT_SCALED_BUDGET;
     uint64_t scaled_made_ = 0;
+    bool stretch_added_ = true;
+    // The pixels of the last copy that went, reused by the next one stretched here: a picture that
+    // changes every few frames (turning rays) makes no new allocation each time. Freed at a sweep
+    // when no copy took it since the last one.
+    std::vector<uint32_t> spare_pixels_;
+    uint64_t spare_since_ = 0;
 
     struct CachedPicture {
         TextureRef texture;

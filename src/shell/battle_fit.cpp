@@ -17,6 +17,7 @@
 #include "progression/dungeons.h"
 #include "shell/main_screen.h"
 #include "ui/hud_gauges.h"
+#include "ui/liquid_orbs/liquid_resource_row.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,6 +288,8 @@ double MainScreen::_context_combat_minimum_height() {
 void MainScreen::_fit_battle_layout() {
     if (!tree())
         return;
+    if (_resource_orbs)
+        _resource_orbs->set_compact(true);
     _fit_header_target();
     const Vec2 viewport = tree()->platform().view_size();
     const bool expanded = _expanded_panel_route >= 0 && _expanded_panel_route == _page_index;

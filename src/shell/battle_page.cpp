@@ -53,6 +53,7 @@ std::shared_ptr<StyleBoxEmpty> empty_style() {
 
 void MainScreen::_forget_battle_page() {
     _battle_space = nullptr;
+    _resource_orbs = nullptr;
     _stage_number = _stage_title = _stage_detail = _stage_cast = nullptr;
     _encounter_gauges = nullptr;
     _encounter_quit = nullptr;

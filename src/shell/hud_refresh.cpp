@@ -25,6 +25,7 @@
 #include "ui/hud_gate.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
+#include "ui/liquid_orbs/liquid_resource_row.h"
 #include "ui/player_top_bar.h"
 #include "ui/stage_efficiency_ui.h"
 #include "ui/ui_kit.h"
@@ -100,6 +101,7 @@ void MainScreen::_refresh_nav_dots() {
 }
 
 void MainScreen::_update_hud() {
+    _sync_resource_orbs();
     if (!_started || !game() || game()->state().empty()) {
         // Before play the readouts stay as they are; only the menu music is kept playing.
         if (audio)
@@ -113,6 +115,20 @@ void MainScreen::_update_hud() {
     _perf->lap("hud_audio");
     _hud_header(game()->state());
     _refresh_battle_hud();
+}
+
+void MainScreen::_sync_resource_orbs() {
+    if (!_resource_orbs)
+        return;
+    _resource_orbs->set_active(_started && !_suspended && _story_active.empty() && !_overlay.get());
+    GameState *g = game();
+    if (!g || g->state().empty())
+        return;
+    const CombatState &c = g->combat();
+    const Dict hero{
+        {"hp", c.hero_hp}, {"max_hp", c.hero_max_hp}, {"max_mana", g->mana_max()}, {"shield", c.shield}};
+    const bool low = json::flag(json::rec(g->state(), "settings"), "low_effects");
+    _resource_orbs->set_resources(hero, c.focus, low, false);
 }
 
 // The music follows the stage's region (a generated region plays the loops of the one it is made

@@ -53,6 +53,7 @@ class ContentDB;
 class Device;
 class EncounterPresentation;
 class GameState;
+class LiquidResourceRow;
 class PlayerTopBar;
 struct ResultSheet;
 class ProtoPerf;
@@ -440,6 +441,9 @@ public:
     const std::string &pending_skill_assignment() const { return _pending_skill_assignment; }
     // The battle page's readouts and the slots' states, from the game state.
     void _refresh_battle_hud();
+    // The resource row in `_resource_orbs`, when it holds one: moving while play is calm, fed the hero's
+    // health, focus and ward.
+    void _sync_resource_orbs();
     void _refresh_skill_slots();
 
     // The HUD's node lookup: by root and name, a hit kept while it stays where it was found, a miss
@@ -743,6 +747,9 @@ protected:
 
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;
+    // The battle page's slot for a resource row, emptied whenever the page is rebuilt. Nothing fills
+    // it yet; the row is seen in `--scene liquid_orbs`.
+    LiquidResourceRow *_resource_orbs = nullptr;
     EncounterPresentation *_encounter = nullptr;
     ProtoAudio *audio = nullptr;
     MarginContainer *_safe_area = nullptr;

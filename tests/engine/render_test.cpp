@@ -828,6 +828,116 @@ TEST(SoftwareRender, TurnedAddedPicturesAddFromACopyDrawnOnce) {
     EXPECT_EQ(direct->scaled_count(), 0u);
 }
 
+// An added stretched picture over the offscreen frame is stretched into the pixels it is added from
+// without SDL, and only where it shows: byte for byte what SDL's stretch and its read-back give, as
+// more of it comes into view too.
+TEST(SoftwareRender, AddedCopiesStretchedHereLookAsSdlStretchesThem) {
+    Image soft(96, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = float(x % 48) - 23.5f, dy = float(y) - 31.5f;
+            const float a = std::clamp(1.2f - std::sqrt(dx * dx + dy * dy) / 26.0f, 0.0f, 1.0f);
+            soft.set_pixel(x, y, Color(float(x) / 95.0f, float(y) / 63.0f, x < 48 ? 0.9f : 0.2f, a));
+        }
+    TextureRef sheet = Texture::create(soft, true);
+    TextureRef solid = ramp_texture();
+    struct Case {
+        const char *name;
+        TextureRef texture;
+        Rect2 dest, source;
+        Color tint;
+        Filter filter;
+        std::optional<Rect2> clip;
+    };
+    const Case cases[] = {
+        {"soft edges, off the pixel grid",
+         sheet,
+         Rect2(3.3f, 5.6f, 180.4f, 133.2f),
+         Rect2(0, 0, 48, 64),
+         WHITE,
+         Filter::Linear,
+         {}},
+        {"a cell, tinted and faded",
+         sheet,
+         Rect2(30, 10, 161, 147),
+         Rect2(48, 0, 48, 64),
+         Color(1, 0.8f, 0.35f, 0.55f),
+         Filter::Linear,
+         {}},
+        {"opaque", solid, Rect2(10, 4, 171, 121), Rect2(0, 0, 64, 40), WHITE, Filter::Linear, {}},
+        {"nearest", sheet, Rect2(20.5f, 7, 141, 150), Rect2(0, 0, 48, 64), WHITE, Filter::Nearest, {}},
+        {"larger than the frame, most of it off it",
+         sheet,
+         Rect2(-190.7f, -60.2f, 640, 290),
+         Rect2(0, 0, 48, 64),
+         WHITE,
+         Filter::Linear,
+         {}},
+        {"under a clip", sheet, Rect2(-20, 0, 300, 160), Rect2(48, 0, 48, 64), WHITE, Filter::Linear,
+         Rect2(40, 30, 101, 77)},
+    };
+    auto draw = [&](SdlRenderBackend &backend, const Case &c, Vec2 shift) {
+        DrawList under, list;
+        Canvas ground(under);
+        for (int i = 0; i < 8; ++i)
+            ground.draw_rect(Rect2(float(i) * 32, 0, 32, 160),
+                             Color::bytes(40 + i * 25, 200 - i * 20, 90, 255));
+        Canvas canvas(list);
+        canvas.draw_texture_region(c.texture, Rect2(c.dest.position + shift, c.dest.size), c.source, c.tint);
+        ReplayState state;
+        state.blend = BlendMode::Additive;
+        state.filter = c.filter;
+        state.clip = c.clip;
+        backend.begin_frame(CLEAR);
+        replay(under, {}, backend);
+        replay(list, state, backend);
+        backend.end_frame();
+        return backend.read_pixels().value_or(Image());
+    };
+    const Rect2i all{0, 0, 256, 160};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto here = SdlRenderBackend::software(256, 160);
+        auto by_sdl = SdlRenderBackend::software(256, 160);
+        ASSERT_TRUE(here && by_sdl);
+        by_sdl->set_stretch_added(false);
+        // Moved by whole pixels the copy stays the same; what comes into view is stretched then.
+        for (Vec2 shift : {Vec2(0, 0), Vec2(0, 0), Vec2(37, 21), Vec2(-45, -9)}) {
+            SCOPED_TRACE(testing::Message() << "shifted " << shift.x << ", " << shift.y);
+            const Image want = draw(*by_sdl, c, shift);
+            const Image got = draw(*here, c, shift);
+            ASSERT_FALSE(want.empty() || got.empty());
+            EXPECT_EQ(largest_difference(got, want, all), 0);
+            EXPECT_EQ(here->scaled_made(), 1u);
+        }
+        EXPECT_EQ(by_sdl->scaled_made(), 1u);
+    }
+
+    // A picture that changes every few frames (the turning rays) takes a new copy each time, and
+    // the old one goes with its texture.
+    auto here = SdlRenderBackend::software(256, 160);
+    auto by_sdl = SdlRenderBackend::software(256, 160);
+    ASSERT_TRUE(here && by_sdl);
+    by_sdl->set_stretch_added(false);
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        Image turned = soft;
+        for (int x = 0; x < 96; ++x)
+            turned.set_pixel(x, (x + turn * 11) % 64, Color(1, 1, 1, 1));
+        const Case c{"turned",
+                     Texture::create(std::move(turned), true),
+                     Rect2(-12.4f, 3, 290, 150),
+                     Rect2(0, 0, 96, 64),
+                     Color(1, 0.82f, 0.35f, 0.55f),
+                     Filter::Linear,
+                     {}};
+        EXPECT_EQ(largest_difference(draw(*here, c, {}), draw(*by_sdl, c, {}), all), 0);
+        EXPECT_EQ(here->scaled_made(), uint64_t(turn + 1));
+    }
+    here->release_unused();
+    EXPECT_EQ(here->scaled_count(), 0u);
+}
+
 namespace {
 
 // Translucent fills of one rect in a row (a window's dim under its panel) are blended in one pass:

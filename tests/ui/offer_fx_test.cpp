@@ -70,6 +70,7 @@ TEST_F(OfferFx, StickersRibbonsAndFrames) {
     EXPECT_EQ(still->name(), "OfferOffSticker");
     EXPECT_EQ(still->rotation(), 0.0f) << "a still sticker is upright";
     EXPECT_EQ(still->find("OfferStickerText")->child_count(), 1) << "an empty word shows the value alone";
+    EXPECT_TRUE(still->find_child("OfferStickerStar")) << "the packaged star lies under the text";
     auto rocking = offer_fx::sticker(host(), files(), "300%");
     EXPECT_NEAR(rocking->rotation(), 12 * M_PI / 180, 1e-5);
     EXPECT_EQ(rocking->find("OfferStickerText")->child_count(), 2);
@@ -134,6 +135,7 @@ TEST_F(OfferFx, ThePriceSkinWantsItsPlate) {
     Button plain("Price", "$4.99");
     offer_fx::skin_price(plain, files(), 28);
     const bool packaged = offer_fx::tex(files(), offer_fx::PLATE) != nullptr;
+    EXPECT_TRUE(packaged) << "the packaged gold plate";
     EXPECT_EQ(plain.find_child("OfferPriceShine") != nullptr, packaged);
     EXPECT_EQ(plain.theme_overrides().styles.count("disabled"), 0u) << "the disabled look is left alone";
     if (packaged) {
