@@ -325,3 +325,26 @@ TEST(FamiliarStrikeStep, ABossFightRestartsTheCooldownFromFull) {
     fm::on_boss_start(*alone.game);
     EXPECT_EQ(alone.combat().familiar_cd, 0.2);
 }
+
+TEST(FamiliarStrikeStep, TheFightStrikesOnItsOwnWithAutoSkillsOnceAFullCooldownHasRun) {
+    FamiliarsGame g;
+    auto game = g.make();
+    game->state()[fm::KEY] = json::rec(slots("fox:0", "spear:1", "fire:0"), fm::KEY);
+    game->state()["auto_skills"] = true;
+    game->_recalculate();
+    ASSERT_TRUE(json::flag(game->begin_stage(1), "ok"));
+    double fought = 0.0;
+    bool struck = false;
+    for (int i = 0; i < 30 * 120 && !struck; ++i) {
+        const bool fighting = game->combat().phase() == FightPhase::Fighting &&
+                              game->combat().encounter_phase() != EncounterPhase::Travel &&
+                              !game->boss_intro_active();
+        game->tick(1.0 / 30.0);
+        fought += fighting ? 1.0 / 30.0 : 0.0;
+        for (const auto &[kind, payload] : g.economy.f->rec.combat)
+            struck = struck || kind == "familiar_strike";
+    }
+    ASSERT_TRUE(struck);
+    EXPECT_GE(fought, 10.0 - 1e-6) << "the first strike waits one cooldown of fighting";
+    EXPECT_GT(game->combat().familiar_cd.value_or(0.0), 9.0);
+}
