@@ -549,7 +549,7 @@ const std::string &fam_draw_id(const Content &c, Rng &rng) {
 }
 
 // Stores `record` with its revision raised and saves; a failed save puts the state and the generator
-// back and answers `failure`.
+// back and answers false.
 bool fam_store_and_commit(GameState &game, Dict snapshot, Dict record, uint64_t rng_before,
                           bool recalculate) {
     record["revision"] = std::min(FAM_COUNT_MAX, fam_counter(record, "revision") + 1);
