@@ -24,8 +24,8 @@ HeadlessGame &armed() {
         state["highest_stage"] = 60;
         state["familiars"] =
             Dict{{"version", 1},
-                 {"owned", Dict{}},
-                 {"equipped", Dict{{"battle", "wisp"}, {"weapon", "blade"}, {"attribute", "fire"}}}};
+                 {"owned", Dict{{"fox:4", 1}, {"scythe:4", 1}, {"fire:4", 1}}},
+                 {"equipped", Dict{{"battle", "fox:4"}, {"weapon", "scythe:4"}, {"attribute", "fire:4"}}}};
     });
     static std::unique_ptr<HeadlessGame> run = [] {
         dummy_video();

@@ -580,6 +580,12 @@ CombatEvent enemy_miss(std::string_view target_uid, Point position) {
     return MissEvent{.is_hero = false, .target_uid = str(target_uid), .position = position};
 }
 
+CombatEvent familiar_strike(int64_t hits, std::string_view element, double damage, bool combo,
+                            std::vector<FamiliarStrikeEvent::Struck> points) {
+    return FamiliarStrikeEvent{
+        .hits = hits, .element = str(element), .damage = damage, .combo = combo, .points = std::move(points)};
+}
+
 CombatEvent brand_proc(std::string_view brand, std::string_view target_uid, Point position) {
     return BrandProcEvent{.brand = str(brand), .target_uid = str(target_uid), .position = position};
 }

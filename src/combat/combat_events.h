@@ -590,6 +590,9 @@ CombatEvent skill_show(std::string_view id, std::string_view skill_action_uid, s
                        Point hero);
 CombatEvent skill_passive(std::string_view id, Point position, std::string_view target_uid,
                           std::string_view element);
+// The familiars' strike: the hits that landed, in hit order.
+CombatEvent familiar_strike(int64_t hits, std::string_view element, double damage, bool combo,
+                            std::vector<FamiliarStrikeEvent::Struck> points);
 // A skill brand's effect on `target_uid` ("" for the hero).
 CombatEvent brand_proc(std::string_view brand, std::string_view target_uid, Point position);
 

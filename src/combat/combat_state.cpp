@@ -319,7 +319,8 @@ Dict to_json(const CombatState &c) {
     d["debuffs"] = debuffs_record(c.debuffs);
     d["minion"] = c.minion;
     d["item_cooldowns"] = c.item_cooldowns;
-    d["familiar_cd"] = c.familiar_cd;
+    if (c.familiar_cd)
+        d["familiar_cd"] = *c.familiar_cd;
     d["normal_hits"] = c.normal_hits;
     d["normal_action"] = c.normal_action ? to_json(*c.normal_action) : Dict{};
     d["last_result"] = c.last_result;
@@ -406,7 +407,8 @@ CombatState combat_state_from(const Dict &d) {
     c.debuffs = debuffs_from(json::rec(d, "debuffs"));
     c.minion = json::rec(d, "minion");
     c.item_cooldowns = json::rec(d, "item_cooldowns");
-    c.familiar_cd = json::num(d, "familiar_cd");
+    if (const std::optional<double> cd = json::finite_of(d, "familiar_cd"))
+        c.familiar_cd = *cd;
     c.normal_hits = json::whole(d, "normal_hits");
     if (const Dict &action = json::rec(d, "normal_action"); !action.empty())
         c.normal_action = normal_action_from(action);

@@ -239,8 +239,9 @@ public:
     std::vector<HeroDebuff> debuffs;
     Dict minion;
     Dict item_cooldowns;
-    // Seconds until the familiars may strike again.
-    double familiar_cd = 0.0;
+    // Seconds until the familiars may strike again; absent from a stage's start until their first
+    // step or strike.
+    std::optional<double> familiar_cd;
     int64_t normal_hits = 0;
     // Absent while no swing runs.
     std::optional<NormalAction> normal_action;

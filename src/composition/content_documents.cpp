@@ -37,6 +37,7 @@
 #include "progression/content_unlocks.h"
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
+#include "progression/familiars.h"
 #include "progression/growth_points.h"
 #include "progression/heros_legacy.h"
 #include "progression/memory_tree.h"
@@ -101,6 +102,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     promotion::RANKS_CONTENT,
     promotion::TRIALS_CONTENT,
     runes::CONTENT,
+    familiars::CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,

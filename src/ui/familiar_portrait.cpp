@@ -281,7 +281,8 @@ double FamiliarPortrait::cooldown_ratio() const {
     const GameState *game = host_ ? host_->game() : nullptr;
     if (!game)
         return 0.0;
-    return familiar_portrait::cooldown_ratio(game->combat().familiar_cd, familiars::doc().cooldown);
+    return familiar_portrait::cooldown_ratio(game->combat().familiar_cd.value_or(0.0),
+                                             familiars::doc(*game).cooldown);
 }
 
 Color FamiliarPortrait::rim_color() {
@@ -312,11 +313,11 @@ void FamiliarPortrait::on_tap() {
     GameState *game = host_ ? host_->game() : nullptr;
     if (!game || game->state().empty())
         return;
-    if (familiars::strike_plan(game->state()).empty()) {
+    if (familiars::strike_plan(familiars::doc(*game), game->state()).empty()) {
         familiars_ui::show(*host_);
         return;
     }
-    if (game->combat().familiar_cd > 0.0)
+    if (game->combat().familiar_cd.value_or(0.0) > 0.0)
         return;
     const Dict result = familiars::strike(*game);
     if (!json::flag(result, "ok"))
@@ -355,7 +356,7 @@ void FamiliarPortrait::step(double dt) {
     pulse_ += std::max(0.0, dt);
     if (is_visible()) {
         shade_->queue_redraw();
-        const double left = game->combat().familiar_cd;
+        const double left = game->combat().familiar_cd.value_or(0.0);
         const int64_t shown_seconds = left > 0.0 ? seconds_shown(left) : -1;
         if (shown_seconds != seconds_text_) {
             seconds_text_ = shown_seconds;
@@ -425,7 +426,7 @@ void FamiliarPortrait::update_art(const Dict &state) {
 }
 
 void FamiliarPortrait::update_caption(const Dict &state) {
-    const familiars::StrikePlan plan = familiars::strike_plan(state);
+    const familiars::StrikePlan plan = familiars::strike_plan(familiars::doc(*host_->game()), state);
     TranslationService *tr = translations();
     const std::string text = strike_caption(plan, tr);
     const std::string locale = tr ? tr->locale() : std::string();

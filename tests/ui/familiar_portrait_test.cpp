@@ -35,7 +35,7 @@ bool inside(const std::vector<Vec2> &poly, Vec2 p) {
 
 TEST(FamiliarPortraitRules, CaptionRatioAndSecondsShown) {
     EXPECT_EQ(fp::strike_caption({}), "");
-    EXPECT_EQ(fp::strike_caption({400.0, 120, 6, "fire"}), "6×120%");
+    EXPECT_EQ(fp::strike_caption({4.0, 120, 6, "fire", true}), "6×120%");
     struct Row {
         double left, cooldown, ratio;
         int64_t seconds;
@@ -148,9 +148,14 @@ struct RootWithExtras {
     }
 };
 
+// The shipped fox at level 4 hits 6 times; the scythe at level 4 strikes for 120 %.
 Dict equipped(std::string_view battle, std::string_view weapon, std::string_view attribute) {
+    Dict owned;
+    for (std::string_view k : {battle, weapon, attribute})
+        if (!k.empty())
+            owned[k] = 1;
     return Dict{{"version", 1},
-                {"owned", Dict{}},
+                {"owned", owned},
                 {"equipped", Dict{{"battle", battle}, {"weapon", weapon}, {"attribute", attribute}}}};
 }
 
@@ -161,7 +166,7 @@ struct Portrait {
     ManualClock clock;
     GameRun run;
     explicit Portrait(const std::string &pack = DRAVIK_PACK_DIR,
-                      Dict familiars = equipped("wisp", "blade", "fire"))
+                      Dict familiars = equipped("fox:4", "scythe:4", "fire:4"))
         : run(data.str(), pack, nullptr, &clock) {
         create(run);
         GameState &g = run.game();
@@ -172,6 +177,9 @@ struct Portrait {
     }
     GameState &game() { return run.game(); }
     FamiliarPortrait *widget() { return run.find<FamiliarPortrait>("FamiliarPortrait"); }
+    double reach() {
+        return familiars::reach(familiars::strike_plan(familiars::doc(game()), game().state()));
+    }
     // Past the HUD gate's half second, and a frame for the layout.
     void settle(int frames = 2) {
         clock.advance_ms(600);
@@ -190,7 +198,7 @@ struct Portrait {
         for (int i = 0; i < 600; ++i) {
             const CombatState &c = game().combat();
             for (const Enemy &e : c.enemies)
-                if (e.alive() && std::abs(e.position.x - c.hero_position.x) <= familiars::doc().range * 0.8)
+                if (e.alive() && std::abs(e.position.x - c.hero_position.x) <= reach() * 0.8)
                     return true;
             run.frames(1);
         }
@@ -252,7 +260,7 @@ TEST(FamiliarPortraitScreen, ShowsOnTheBattlePageOnlyWhileEveryConditionHolds) {
     };
     const Row rows[] = {
         {"no battle familiar",
-         [](Portrait &q) { q.game().state()["familiars"] = equipped("", "blade", ""); }},
+         [](Portrait &q) { q.game().state()["familiars"] = equipped("", "scythe:4", ""); }},
         {"the gate closed", [](Portrait &q) { q.game().state()["level"] = 1; }},
         {"a window open", [](Portrait &q) { q.run.screen()._modal("Window"); }},
         {"another page", [](Portrait &q) { q.run.screen()._navigate(2); }},
@@ -278,14 +286,14 @@ TEST(FamiliarPortraitScreen, ANewCharacterWithoutFamiliarsShowsNone) {
 }
 
 TEST(FamiliarPortraitScreen, ABattleFamiliarWithoutAWeaponShowsWithoutCaptionAndOpensTheScreen) {
-    Portrait p(DRAVIK_PACK_DIR, equipped("wisp", "", ""));
+    Portrait p(DRAVIK_PACK_DIR, equipped("fox:4", "", ""));
     ASSERT_TRUE(p.shows());
     EXPECT_EQ(p.run.find<Label>("FamiliarHits")->text(), "");
     EXPECT_EQ(p.widget()->tooltip, "");
     log_line::TestSink log;
     p.run.tap("FamiliarPortrait");
     EXPECT_TRUE(log.contains("FAMILIARS_SCREEN"));
-    EXPECT_DOUBLE_EQ(p.game().combat().familiar_cd, 0.0);
+    EXPECT_FALSE(p.game().combat().familiar_cd);
 }
 
 TEST(FamiliarPortraitScreen, TheSweepDarkensTheSquareByTheRatioAndShowsTheSecondsLeft) {
@@ -297,7 +305,7 @@ TEST(FamiliarPortraitScreen, TheSweepDarkensTheSquareByTheRatioAndShowsTheSecond
     const Vec2 right = r.position + Vec2(r.size.x * 0.8f, r.size.y * 0.3f);
     auto luma = [](Color c) { return c.r + c.g + c.b; };
     auto probe = [&](double ratio, const char *name) {
-        p.game().combat().familiar_cd = ratio * familiars::doc().cooldown;
+        p.game().combat().familiar_cd = ratio * familiars::doc(p.game()).cooldown;
         const Image shot = p.run.shot(name);
         return std::pair<float, float>(luma(shot.get_pixel(int(left.x), int(left.y))),
                                        luma(shot.get_pixel(int(right.x), int(right.y))));
@@ -317,7 +325,7 @@ TEST(FamiliarPortraitScreen, TheSweepDarkensTheSquareByTheRatioAndShowsTheSecond
     auto *seconds = p.run.find<Label>("FamiliarSeconds");
     ASSERT_TRUE(seconds);
     EXPECT_TRUE(seconds->is_visible_in_tree());
-    EXPECT_EQ(seconds->text(), std::to_string(int64_t(std::ceil(0.01 * familiars::doc().cooldown))));
+    EXPECT_EQ(seconds->text(), std::to_string(int64_t(std::ceil(0.01 * familiars::doc(p.game()).cooldown))));
     p.game().combat().familiar_cd = 0.0;
     p.run.frames(1);
     EXPECT_FALSE(seconds->is_visible_in_tree());
@@ -330,10 +338,12 @@ TEST(FamiliarPortraitScreen, ATapStrikesWhenReadyAndNeitherWhileCoolingNorOutOfR
     int strikes = 0;
     ScopedConnection watch = p.game().combat_event().connect(
         [&](const CombatEvent &e) { strikes += std::holds_alternative<FamiliarStrikeEvent>(e); });
+    // The fight's own step counts a full cooldown from the stage's start.
+    p.game().combat().familiar_cd = 0.0;
     p.run.tap("FamiliarPortrait");
     EXPECT_EQ(strikes, 1);
-    const double cooling = p.game().combat().familiar_cd;
-    EXPECT_GT(cooling, familiars::doc().cooldown - 1.0);
+    const double cooling = p.game().combat().familiar_cd.value_or(0.0);
+    EXPECT_GT(cooling, familiars::doc(p.game()).cooldown - 1.0);
 
     p.run.tap("FamiliarPortrait");
     EXPECT_EQ(strikes, 1) << "a tap while cooling down does nothing";
@@ -345,7 +355,7 @@ TEST(FamiliarPortraitScreen, ATapStrikesWhenReadyAndNeitherWhileCoolingNorOutOfR
     // The refusal answers the tap on the toast, though the fight's own casts keep this text quiet.
     p.run.tap("FamiliarPortrait");
     EXPECT_EQ(strikes, 1);
-    EXPECT_DOUBLE_EQ(p.game().combat().familiar_cd, 0.0);
+    EXPECT_EQ(p.game().combat().familiar_cd, 0.0);
     ASSERT_TRUE(p.run.screen().toast());
     EXPECT_TRUE(p.run.screen().toast()->is_visible_in_tree());
     EXPECT_EQ(p.run.screen().toast()->text(), "The enemy is too far away");
