@@ -1,5 +1,6 @@
 // The partner beast in the fight: the triggered buff on the beast clock and the Rift strike.
 #include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "game/game_state.h"
 #include "progression/beasts.h"
 #include "progression/dungeons.h"
