@@ -105,6 +105,25 @@ TEST(BeastTriggers, TheBuffEndsOnTheBeastClockWhichStandsStillOutsideTheFightPro
     EXPECT_EQ(g.combat().beast->effect, "attack");
 }
 
+TEST(BeastTriggers, TheFightsOwnKillsCountForThePartner) {
+    BeastGame bg;
+    GameState &g = bg.g();
+    bg.beasts(Dict{{"owned", Dict{{"1", record(1)}}}, {"partner", 1}});
+    ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
+    int deaths = 0;
+    for (int i = 0; i < 600 && deaths < 3; ++i) {
+        for (Enemy &e : g.combat().enemies)
+            e.hp = 0.0;
+        g.tick(1.0 / 30.0);
+        deaths = 0;
+        for (const auto &[kind, payload] : bg.f->rec.combat)
+            deaths += kind == "death" && !json::flag(payload, "is_hero") ? 1 : 0;
+    }
+    ASSERT_GE(deaths, 3);
+    ASSERT_FALSE(bg.skills().empty());
+    EXPECT_EQ(json::text(bg.skills().front(), "effect"), "attack");
+}
+
 // A Rift fight against one guardian of `hp` out of 100, with partner `partner`.
 struct RiftFight {
     BeastGame bg;
