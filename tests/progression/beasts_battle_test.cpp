@@ -124,6 +124,23 @@ TEST(BeastTriggers, TheFightsOwnKillsCountForThePartner) {
     EXPECT_EQ(json::text(bg.skills().front(), "effect"), "attack");
 }
 
+TEST(BeastTriggers, OnlyHitsThatGetPastTheShieldCount) {
+    BeastGame bg;
+    GameState &g = bg.g();
+    bg.beasts(Dict{{"owned", Dict{{"3", record(1)}}}, {"partner", 3}});
+    ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
+    g.combat().shield = 1e9;
+    g.combat().shield_time = 100.0;
+    for (int i = 0; i < 3; ++i)
+        g._damage_hero(5.0);
+    EXPECT_TRUE(bg.skills().empty());
+    g.combat().shield = 0.0;
+    for (int i = 0; i < 3; ++i)
+        g._damage_hero(5.0);
+    ASSERT_EQ(bg.skills().size(), 1u);
+    EXPECT_EQ(json::text(bg.skills().front(), "effect"), "move_speed");
+}
+
 // A Rift fight against one guardian of `hp` out of 100, with partner `partner`.
 struct RiftFight {
     BeastGame bg;
