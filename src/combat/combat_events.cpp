@@ -418,6 +418,13 @@ Dict to_json(const FamiliarStrikeEvent &e) {
     return p;
 }
 
+Dict to_json(const BeastSkillEvent &e) {
+    Dict p{{"index", e.index}, {"effect", e.effect}, {"value", e.value}};
+    if (!e.target_uid.empty())
+        p["target_uid"] = e.target_uid;
+    return p;
+}
+
 Dict to_json(const AdventureResultEvent &e) {
     Dict p;
     p["run_id"] = e.run_id;
@@ -588,6 +595,11 @@ CombatEvent familiar_strike(int64_t hits, std::string_view element, double damag
 
 CombatEvent brand_proc(std::string_view brand, std::string_view target_uid, Point position) {
     return BrandProcEvent{.brand = str(brand), .target_uid = str(target_uid), .position = position};
+}
+
+CombatEvent beast_skill(int64_t index, std::string_view effect, double value, std::string_view target_uid) {
+    return BeastSkillEvent{
+        .index = index, .effect = str(effect), .value = value, .target_uid = str(target_uid)};
 }
 
 CombatEvent hero_miss(Point position) {

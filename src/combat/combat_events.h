@@ -410,6 +410,15 @@ struct FamiliarStrikeEvent {
     bool combo = false;
     std::vector<Struck> points;
 };
+// The partner beast's skill: a triggered buff ("attack" or "move_speed", `value` in percent), the
+// Rift strike ("rift_damage", the damage) or its stun ("stun", the seconds, on `target_uid`).
+struct BeastSkillEvent {
+    static constexpr std::string_view KIND = "beast_skill";
+    int64_t index = 0;
+    std::string effect;
+    double value = 0.0;
+    std::string target_uid;
+};
 // A skill brand took effect: a bleed or daze on an enemy, thorns struck back, leech or haste on the
 // hero (no target).
 struct BrandProcEvent {
@@ -426,16 +435,18 @@ struct AdventureResultEvent {
     std::string reason;
 };
 
-using CombatEventVariant = std::variant<
-    StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
-    NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent, DeathEvent,
-    WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent, BossSkillEvent, ActionEvent,
-    KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent, KnockbackDodgeEvent, BossTraitEvent, SkillEvent,
-    SkillProcEvent, FieldProgressEvent, SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent,
-    NormalGoldGainEvent, EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent,
-    StageResultEvent, WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
-    ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent,
-    BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent, TrialFinaleEvent, LanternProcEvent>;
+using CombatEventVariant =
+    std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
+                 NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent,
+                 DeathEvent, WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent,
+                 BossSkillEvent, ActionEvent, KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent,
+                 KnockbackDodgeEvent, BossTraitEvent, SkillEvent, SkillProcEvent, FieldProgressEvent,
+                 SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent, NormalGoldGainEvent,
+                 EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
+                 WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
+                 ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
+                 AdventureResultEvent, BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent,
+                 TrialFinaleEvent, LanternProcEvent, BeastSkillEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -486,6 +497,7 @@ Dict to_json(const TrialFinaleEvent &e);
 Dict to_json(const FamiliarStrikeEvent &e);
 Dict to_json(const AdventureResultEvent &e);
 Dict to_json(const BrandProcEvent &e);
+Dict to_json(const BeastSkillEvent &e);
 
 std::string_view kind_of(const CombatEvent &e);
 Dict to_json(const CombatEvent &e);
@@ -595,6 +607,10 @@ CombatEvent familiar_strike(int64_t hits, std::string_view element, double damag
                             std::vector<FamiliarStrikeEvent::Struck> points);
 // A skill brand's effect on `target_uid` ("" for the hero).
 CombatEvent brand_proc(std::string_view brand, std::string_view target_uid, Point position);
+
+// The partner beast's skill; only a stun names its target.
+CombatEvent beast_skill(int64_t index, std::string_view effect, double value,
+                        std::string_view target_uid = "");
 
 // Field kills and the field cycle.
 CombatEvent field_progress(int64_t kills, int64_t target, int64_t cycle, FightMode mode);

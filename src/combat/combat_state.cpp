@@ -321,6 +321,9 @@ Dict to_json(const CombatState &c) {
     d["item_cooldowns"] = c.item_cooldowns;
     if (c.familiar_cd)
         d["familiar_cd"] = *c.familiar_cd;
+    if (c.beast)
+        d["beast"] = to_json(*c.beast);
+    d["elapsed_total"] = c.elapsed_total;
     d["normal_hits"] = c.normal_hits;
     d["normal_action"] = c.normal_action ? to_json(*c.normal_action) : Dict{};
     d["last_result"] = c.last_result;
@@ -409,6 +412,9 @@ CombatState combat_state_from(const Dict &d) {
     c.item_cooldowns = json::rec(d, "item_cooldowns");
     if (const std::optional<double> cd = json::finite_of(d, "familiar_cd"))
         c.familiar_cd = *cd;
+    if (const Value *beast = d.if_contains("beast"); beast && beast->is_object())
+        c.beast = beast_buff_from(beast->get_object());
+    c.elapsed_total = json::num(d, "elapsed_total");
     c.normal_hits = json::whole(d, "normal_hits");
     if (const Dict &action = json::rec(d, "normal_action"); !action.empty())
         c.normal_action = normal_action_from(action);

@@ -7,6 +7,7 @@
 // The fight's phase and encounter phase change only through the functions of the fight below.
 
 #include "base/json.h"
+#include "combat/beast_buff.h"
 #include "combat/brand_marks.h"
 #include "combat/catalogue_battle.h"
 #include "combat/dungeon_run.h"
@@ -242,6 +243,10 @@ public:
     // Seconds until the familiars may strike again; absent from a stage's start until their first
     // step or strike.
     std::optional<double> familiar_cd;
+    // The partner beast's record of this fight (absent until it first counts), and the beast clock,
+    // which only runs in the steps the beasts' tick runs.
+    std::optional<BeastBuff> beast;
+    double elapsed_total = 0.0;
     int64_t normal_hits = 0;
     // Absent while no swing runs.
     std::optional<NormalAction> normal_action;

@@ -96,6 +96,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     skill_stones::CONTENT,
     skill_mastery::CONTENT,
     skill_mastery::TREE_CONTENT,
+    beasts::CONTENT,
     beasts::RIDES_CONTENT,
     companion_options::LOOKS_CONTENT,
     stage_drop_reference::CONTENT,

@@ -98,10 +98,7 @@ constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
 constexpr BuildFingerprintList BUILD_FINGERPRINT{
     FINGERPRINT_PIECES,
     [](const GameState &g) { return wardens_garb::worn(g.state()); },
-    [](const GameState &g) -> int64_t {
-        const std::vector<int64_t> mounts = beasts::mounts(g.state());
-        return mounts.empty() ? 0 : mounts.front();
-    },
+    beasts::first_mount,
 };
 
 // In best_gear::ORDER.

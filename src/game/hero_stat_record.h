@@ -55,6 +55,8 @@ struct HeroStats {
     double memory_ember = 1.0;
     double move_speed_bonus = 0.0;
     double beast_affection_bonus = 0.0;
+    // The owned beasts' percent on Combat ATK and HP.
+    double beast_owned_percent = 0.0;
     ElementFractions witness_affinity;
     ElementFractions orb_amplify;
     double orb_normal_damage = 0.0;
@@ -77,7 +79,6 @@ struct HeroStats {
     Dict constellation;
     Dict companions_v2;
     Dict familiar_element_percent;
-    Dict beast_owned_percent;
     Dict sealed_shrine;
     Dict engraving;
     Dict equipment_awakening;
