@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/cloud_save_logic.h"
+#include "cloud/server_functions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -397,6 +398,16 @@ bool Mock::after_save(const Dict &doc, const Dict &state) {
          server_emulation::card_look(state, rank, owned && owned->is_array() ? owned->get_array() : none))
         card[field.key()] = field.value();
     return s.put("users/" + uid + "/public/card", card);
+}
+
+void Mock::op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) {
+    if (name != "call") {
+        Backend::op(name, args, std::move(callback));
+        return;
+    }
+    Dict reply = server_functions::call(*this, json::text(args, "name"), json::rec(args, "data"));
+    if (callback)
+        callback(reply);
 }
 
 void Mock::log_event(std::string_view name, const Dict &params) {

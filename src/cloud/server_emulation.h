@@ -82,6 +82,8 @@ public:
 
     void log_event(std::string_view name, const Dict &params = {}) override;
     Dict last_exit() override { return exit_info; }
+    // The callable functions ("call"); every other op is not answered by this server yet.
+    void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override;
     int64_t elapsed_ms() override { return -1; }
     bool network_online() override;
     // Takes the whole server on or off line; tells every listener of this device.
