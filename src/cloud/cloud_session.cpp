@@ -135,9 +135,12 @@ std::string CloudSync::gate_error_text() const {
 }
 
 void CloudSync::start_session(bool full) {
-    if (session_busy_ || !signed_in() || !backend_)
+    // One session at a time per account: a switch of account does not wait for the old one's answer.
+    if ((session_in_flight_ != 0 && session_uid_ == uid_) || !signed_in() || !backend_)
         return;
-    session_busy_ = true;
+    const int64_t seq = ++session_seq_;
+    session_in_flight_ = seq;
+    session_uid_ = uid_;
     const std::string asked_for = uid_;
     Dict data{{"mode", full ? "full" : "time"}};
     if (full) {
@@ -146,13 +149,15 @@ void CloudSync::start_session(bool full) {
         data["clock_tamper"] = server_clock_ ? server_clock_->tamper_events() : int64_t(0);
         data["app_code"] = app_version::CODE;
     }
-    backend_->op("call", Dict{{"name", "session"}, {"data", std::move(data)}},
-                 [this, asked_for, full](const Dict &reply) { on_session(asked_for, full, reply); });
+    backend_->op(
+        "call", Dict{{"name", "session"}, {"data", std::move(data)}},
+        [this, seq, asked_for, full](const Dict &reply) { on_session(seq, asked_for, full, reply); });
 }
 
-void CloudSync::on_session(const std::string &asked_for, bool full, const Dict &reply) {
+void CloudSync::on_session(int64_t seq, const std::string &asked_for, bool full, const Dict &reply) {
     // Whatever the answer, even the transport's own time-out, the next session may be asked for.
-    session_busy_ = false;
+    if (seq == session_in_flight_)
+        session_in_flight_ = 0;
     if (uid_ != asked_for || !update_verdict_.empty())
         return;
     std::optional<CloudSessionReply> parsed;

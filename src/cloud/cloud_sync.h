@@ -218,7 +218,7 @@ private:
     void show_gate(std::string mode);
     void hide_gate();
     void start_session(bool full);
-    void on_session(const std::string &asked_for, bool full, const Dict &reply);
+    void on_session(int64_t seq, const std::string &asked_for, bool full, const Dict &reply);
     bool apply_full_session(const CloudSessionReply &reply, double skew);
     void set_online(bool online);
     void connection_lost();
@@ -277,7 +277,10 @@ private:
     Dict features_;
     int64_t wallet_cap_diamond_ = -1;
     std::string update_verdict_;
-    bool session_busy_ = false;
+    // The session request in flight (0: none) and the account it was asked for.
+    int64_t session_seq_ = 0;
+    int64_t session_in_flight_ = 0;
+    std::string session_uid_;
     double heartbeat_ = 0.0;
     double offline_timer_ = -1.0;
     double reconnect_timer_ = -1.0;

@@ -161,6 +161,32 @@ TEST(CloudSession, ASessionThatIsNeverAnsweredFreesTheNextOneAtTheTransportsTime
     EXPECT_EQ(p.session_calls(), 4);
 }
 
+TEST(CloudSession, ASessionReplyForAnAccountThatLeftIsDropped) {
+    Phone p;
+    p.start_signed_in();
+    p.run(0.5);
+    ASSERT_TRUE(p.node->online());
+    // A heartbeat goes out; the player signs out and another account signs in before it answers.
+    p.session = never;
+    p.run(CloudSync::HEARTBEAT + 0.5, 0.5);
+    ASSERT_EQ(p.session_calls(), 2);
+    const Value heartbeat = p.last_request;
+    p.node->sign_out();
+    p.auth_answers.push_back(Phone::signed_in("uid-2"));
+    p.node->sign_in();
+    p.run(0.5);
+    ASSERT_EQ(p.session_calls(), 3) << "the new account's own session";
+    Dict late{{"ok", true},
+              {"request", heartbeat},
+              {"op", "call"},
+              {"data", session_data(p.clock.unix_ms() + 3'700'000.0)}};
+    p.plugin->reply("op_result", json::print(Value(late)).text);
+    p.run(0.5);
+    EXPECT_EQ(p.node->uid(), "uid-2");
+    EXPECT_TRUE(p.events("clock_skew").empty()) << "the first account's answer changed nothing";
+    EXPECT_EQ(p.node->gate_mode(), "signin") << "nor did it let the new account past the gate";
+}
+
 TEST(CloudSession, MalformedOrFailedRepliesCountAsALostConnection) {
     struct Case {
         const char *what;

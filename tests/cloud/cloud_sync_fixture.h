@@ -91,6 +91,8 @@ struct Phone {
         return std::optional<Dict>(Dict{{"ok", true}, {"data", session_data(clock.unix_ms())}});
     };
     std::function<Dict()> delete_reply = [] { return Dict{{"ok", true}, {"data", Dict{{"ok", true}}}}; };
+    // The request id of the last function call.
+    Value last_request;
     std::vector<std::string> toasts;
     int gate_passed = 0;
     int gate_changes = 0;
@@ -113,6 +115,7 @@ struct Phone {
             const std::string name = args.size() > 0 ? std::string(args[0].get_string()) : "";
             json::Parsed data = json::parse(args.size() > 1 ? std::string(args[1].get_string()) : "{}");
             std::optional<Dict> reply;
+            last_request = args.back();
             if (name == "session")
                 reply = session(data.value.as_object());
             else if (name == "deleteMyAccount")
