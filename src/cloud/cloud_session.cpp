@@ -421,6 +421,9 @@ bool CloudSync::enter_world(int64_t server_world) {
     compare_wanted_ = false;
     set_status("guest");
     show_gate("signin");
+    // A game already in play has lost its state under it.
+    if (gate_open_ && host_.account_fresh)
+        host_.account_fresh();
     return true;
 }
 

@@ -28,6 +28,23 @@ CloudSync::CloudSync(std::unique_ptr<cloud_backend::Backend> backend)
 CloudSync::~CloudSync() {
     // The transport's signals reach back into this node: cut them before the members go.
     links_.clear();
+    if (game_.live)
+        game_.live->clear(this);
+}
+
+void CloudLive::note_important(std::string_view reason) const {
+    if (node_)
+        node_->request_upload(reason, true);
+}
+
+std::string CloudLive::account_uid() const {
+    return node_ ? node_->uid() : std::string();
+}
+
+void CloudSync::request_upload(std::string_view reason, bool important) {
+    // Uploads come with the cloud save sync; until then there is nothing to send.
+    (void)reason;
+    (void)important;
 }
 
 void CloudSync::setup(Setup s) {
@@ -44,6 +61,8 @@ void CloudSync::setup(Setup s) {
     if (files_)
         meta_ = cloud_meta::load(*files_, cloud_meta::FILE_NAME);
     social_->setup();
+    if (game_.live)
+        game_.live->set(this);
     online_required_ =
         !s.override_backend && backend_ && backend_->backend_name() == "android" && backend_->accounts();
     if (online_required_) {

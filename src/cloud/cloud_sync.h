@@ -17,6 +17,7 @@
 #include "base/signal.h"
 #include "cloud/analytics_sessions.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/cloud_live.h"
 #include "cloud/cloud_meta.h"
 #include "cloud/game_analytics.h"
 #include "cloud/online_social.h"
@@ -55,6 +56,8 @@ struct CloudGame {
     std::function<void(const Dict &)> set_event_window;
     // The game's analytics channel (currency spends), or null.
     game_analytics::Analytics *analytics = nullptr;
+    // Where the node registers as the game's live one, or null.
+    CloudLive *live = nullptr;
 };
 
 // What the node asks of the screen that holds it.
@@ -64,6 +67,8 @@ struct CloudHost {
     std::function<void(bool)> pause_game;
     // The gate's mode changed ("" when hidden).
     std::function<void()> gate_changed;
+    // The game in play was reset for a new world: the screen starts over for a new character.
+    std::function<void()> account_fresh;
 };
 
 class CloudSync {
@@ -156,6 +161,8 @@ public:
     void delete_account(std::function<void(const Dict &)> done);
     // The host loaded the save or showed the creation screen: the cloud compare may run.
     void local_ready();
+    // An upload that must not wait; the cloud save sync carries it out.
+    void request_upload(std::string_view reason, bool important);
 
     // Classifying a failed sign-in reply.
     static bool network_auth_error(const Dict &reply);

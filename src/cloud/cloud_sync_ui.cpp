@@ -47,7 +47,8 @@ void CloudSyncNode::sync_gate() {
     host_->add(std::move(gate));
 }
 
-CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock) {
+CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,
+                     std::function<void()> account_fresh) {
     CloudSyncNode *node = host.add(std::make_unique<CloudSyncNode>(host, cloud));
     CloudSync::Setup s;
     if (game)
@@ -59,6 +60,7 @@ CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, Server
             tree->set_paused(on);
     };
     s.host.gate_changed = [node] { node->sync_gate(); };
+    s.host.account_fresh = std::move(account_fresh);
     s.files = host.services().files;
     s.clock = host.services().clock;
     s.server_clock = server_clock;

@@ -6,6 +6,8 @@
 
 #include "engine/node.h"
 
+#include <functional>
+
 class CloudSync;
 class GameState;
 class ScreenHost;
@@ -34,7 +36,9 @@ private:
 };
 
 // Makes the node under `host` and sets `cloud` up for `game` (null: no game yet), with the server
-// clock the sessions correct. The first cloud compare waits for `local_ready`.
-CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock);
+// clock the sessions correct; `account_fresh` starts the screen over after a reset in play. The
+// first cloud compare waits for `local_ready`.
+CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,
+                     std::function<void()> account_fresh = nullptr);
 
 } // namespace cloud_sync_ui

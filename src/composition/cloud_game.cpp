@@ -29,5 +29,6 @@ CloudGame cloud_game_of(GameState &game) {
     link.wipe_local_save = [g] { g->wipe_local_save(); };
     link.save_path = [g] { return g->save_path(); };
     link.analytics = &g->analytics();
+    link.live = &g->cloud_live();
     return link;
 }

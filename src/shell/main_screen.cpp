@@ -25,6 +25,7 @@
 #include "presentation/thread_load.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
+#include "shell/shell.h"
 #include "shell/toast_pill.h"
 #include "story/story_passages.h"
 #include "ui/battle_analysis.h"
@@ -186,7 +187,13 @@ void MainScreen::_create_cloud_sync() {
                              : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
     // An open settings window follows the account while it shows.
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
-    cloud_sync_ui::start(*this, *_cloud, game(), services_.server_clock_sync);
+    cloud_sync_ui::start(*this, *_cloud, game(), services_.server_clock_sync, [this] {
+        // The new world starts with a new character: the screen starts over at the end of the frame.
+        _started = false;
+        _close_modal();
+        if (tree())
+            tree()->change_scene(Shell::SCENE);
+    });
 }
 
 void MainScreen::_attach_analytics() {

@@ -324,6 +324,33 @@ TEST(CloudWorld, ANewWorldPutsTheOldProgressAsideAndAsksForASignIn) {
     EXPECT_EQ(json::text(w.p.events("world_reset")[0], "world"), "2");
 }
 
+TEST(CloudWorld, AResetInPlayStartsTheScreenOverAndOnlyThen) {
+    for (bool in_play : {false, true}) {
+        SCOPED_TRACE(in_play ? "in play" : "at start-up");
+        WorldTwo w(true);
+        if (in_play) {
+            // The first session finds the old world; the player signs in again after the server moved on.
+            w.p.session = [&w](const Dict &) {
+                return std::optional<Dict>(Dict{{"ok", true}, {"data", session_data(w.p.clock.unix_ms())}});
+            };
+        }
+        w.p.start_signed_in();
+        w.p.run(0.5);
+        if (in_play) {
+            w.p.session = [&w](const Dict &) {
+                return std::optional<Dict>(
+                    Dict{{"ok", true}, {"data", session_data(w.p.clock.unix_ms(), Dict{{"world", 2}})}});
+            };
+            w.p.node->sign_out();
+            w.p.auth_answers.push_back(Phone::signed_in("uid-1"));
+            w.p.node->sign_in();
+            w.p.run(0.5);
+        }
+        EXPECT_EQ(w.p.game.wipes, 1);
+        EXPECT_EQ(w.p.fresh, in_play ? 1 : 0);
+    }
+}
+
 TEST(CloudWorld, AFreshDeviceOnlyRecordsTheWorld) {
     WorldTwo w(false);
     w.p.start_signed_in();

@@ -96,6 +96,7 @@ struct Phone {
     std::vector<std::string> toasts;
     int gate_passed = 0;
     int gate_changes = 0;
+    int fresh = 0;
     bool paused = false;
     std::unique_ptr<CloudSync> node;
 
@@ -144,6 +145,7 @@ struct Phone {
         s.host.toast = [this](const std::string &text) { toasts.push_back(text); };
         s.host.pause_game = [this](bool on) { paused = on; };
         s.host.gate_changed = [this] { ++gate_changes; };
+        s.host.account_fresh = [this] { ++fresh; };
         s.files = files;
         s.clock = &clock;
         s.server_clock = &server_clock;

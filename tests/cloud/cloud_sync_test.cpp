@@ -247,6 +247,28 @@ TEST(CloudSyncAccount, AnInteractiveFailureWithoutTheGateIsToasted) {
     EXPECT_EQ(toasts[0], CloudSync::AUTH_NO_GMS);
 }
 
+TEST(CloudSyncAccount, TheGameReachesTheAccountThroughItsLiveNodeOnly) {
+    CloudLive live;
+    EXPECT_EQ(live.account_uid(), "");
+    live.note_important("purchase"); // nothing to reach: nothing happens
+    {
+        test_support::AnalyticsScratch scratch;
+        ManualClock clock;
+        cloud_meta::Meta meta;
+        meta.signed_in_before = true;
+        ASSERT_TRUE(cloud_meta::save(*scratch.files, cloud_meta::FILE_NAME, meta));
+        CloudSync node(std::make_unique<Mock>(nullptr, clock));
+        CloudSync::Setup s;
+        s.game.live = &live;
+        s.files = scratch.files.get();
+        node.setup(std::move(s));
+        EXPECT_EQ(live.node(), &node);
+        EXPECT_EQ(live.account_uid(), "mock-uid-1");
+    }
+    EXPECT_EQ(live.node(), nullptr) << "cleared when the node goes";
+    EXPECT_EQ(live.account_uid(), "");
+}
+
 TEST(CloudSyncAccount, DeletingTheAccountNeedsTheServersYes) {
     struct Case {
         const char *what;
