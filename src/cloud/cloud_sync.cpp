@@ -93,8 +93,6 @@ void CloudSync::set_status(std::string status) {
 }
 
 bool CloudSync::google_available() const {
-    if (backend_)
-        return backend_->available() && gms_ok_;
     return backend_available_ && gms_ok_;
 }
 

@@ -108,8 +108,8 @@ public:
     CloudSync &operator=(const CloudSync &) = delete;
 
     // Start-up. `files` is the data folder (null: nothing is kept); `server_clock` is corrected by the
-    // sessions (null: none); `emulated` marks a transport handed in by the developer tools, which
-    // never makes the gate required.
+    // sessions (null: none); `override_backend` marks a transport handed in by the developer tools,
+    // which never makes the gate required.
     struct Setup {
         CloudGame game;
         CloudHost host;
