@@ -98,6 +98,9 @@ TEST(CloudSession, ALostNetworkCountsOnlyAfterItsGrace) {
         EXPECT_EQ(p.node->online(), back_in_time);
         EXPECT_EQ(p.paused, !back_in_time) << "the game waits behind the gate";
         EXPECT_EQ(p.node->gate_mode(), back_in_time ? "" : "reconnecting");
+        const std::vector<bool> flips =
+            back_in_time ? std::vector<bool>{true} : std::vector<bool>{true, false};
+        EXPECT_EQ(p.online_flips, flips);
         if (!back_in_time) {
             const int sessions = p.session_calls();
             p.run(8.0);
@@ -272,11 +275,12 @@ struct WorldTwo {
                 Dict{{"ok", true}, {"data", session_data(p.clock.unix_ms(), Dict{{"world", 2}})}});
         };
         EXPECT_TRUE(p.files->write_text(CloudSync::WORLD_FILE, R"({"world":1})"));
-        if (progress)
+        if (progress) {
             for (const char *name :
                  {"dravik_sarnok_save.json", "dravik_sarnok_save.json.bak",
                   "dravik_sarnok_save.json.acct_0123456789abcdef", "world1.bak.dravik_sarnok_save.json"})
                 EXPECT_TRUE(p.files->write_text(name, name));
+        }
         EXPECT_TRUE(p.files->write_text("language.cfg", "en"));
     }
     // The files of the data folder but the node's own record.

@@ -97,6 +97,7 @@ struct Phone {
     int gate_passed = 0;
     int gate_changes = 0;
     int fresh = 0;
+    std::vector<bool> online_flips;
     bool paused = false;
     std::unique_ptr<CloudSync> node;
 
@@ -152,6 +153,7 @@ struct Phone {
         s.app_version = "0.1.0";
         s.defer_compare = defer_compare;
         links.emplace_back(node->gate_passed.connect([this] { ++gate_passed; }));
+        links.emplace_back(node->online_changed.connect([this](bool on) { online_flips.push_back(on); }));
         node->setup(std::move(s));
     }
     // A returning player: a silent sign-in goes through.
