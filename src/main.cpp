@@ -2,6 +2,7 @@
 // software renderer; either can run a counted number of frames and save the last one as a PNG.
 
 #include "base/log.h"
+#include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/liquid_orbs_scene.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--offline] [--dev] [--screen-tour]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--emulated-plugin] [--offline] [--dev] "
+    "[--screen-tour]\n"
     "              [--language CODE] [--help]\n"
     "              [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
@@ -50,6 +52,8 @@ constexpr const char *USAGE =
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
     "                  the program)\n"
     "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
+    "  --emulated-plugin  put the server emulation behind the plugin path: the online gate runs as on a "
+    "phone\n"
     "  --offline       play without a server: every online feature reads \"unavailable\"\n"
     "  --dev           development switch (also DRAVIK_DEV=1): print the layout of the buttons and the\n"
     "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
@@ -138,6 +142,7 @@ bool parse_size(std::string_view text, Vec2i &out) {
 int main(int argc, char **argv) {
     AppOptions options;
     bool fake_plugin = false;
+    bool emulated_plugin = false;
     bool offline = false;
     bool development = false;
     if (const char *env = std::getenv("DRAVIK_DEV"); env && std::string_view(env) == "1")
@@ -177,6 +182,8 @@ int main(int argc, char **argv) {
             screen_tour = true;
         } else if (arg == "--fake-plugin") {
             fake_plugin = true;
+        } else if (arg == "--emulated-plugin") {
+            emulated_plugin = true;
         } else if (arg == "--offline") {
             offline = true;
         } else if (arg == "--frames") {
@@ -232,8 +239,18 @@ int main(int argc, char **argv) {
     if (options.scene.empty())
         options.scene = Shell::BOOT_SCENE;
 
+    // Declared before the registry that holds the plugin using them.
+    SystemClock emulated_clock;
+    std::unique_ptr<RealFileSystem> emulated_data;
     // Declared before the app: its tree keeps a pointer to the registry.
     PluginRegistry plugins;
+    // The server emulation answers through the plugin path, one frame late, as a phone's plugin does:
+    // the online gate, the session and its timers run as on a phone.
+    if (emulated_plugin) {
+        emulated_data = std::make_unique<RealFileSystem>(options.data_dir);
+        plugins.add(EmulatedPlugin::on_folder(*emulated_data, emulated_clock));
+        log_line::info("DRAVIK_START", "emulated server registered as " + std::string(MORVANE_CLOUD));
+    }
     if (fake_plugin) {
         plugins.add(ScriptedPlugin::with_preset());
         log_line::info("DRAVIK_START", "scripted plugin registered as " + std::string(MORVANE_CLOUD));

@@ -139,6 +139,37 @@ std::string_view failure_code(std::string_view op) {
     return "";
 }
 
+bool op_of_call(std::string_view method, const List &args, std::string &op, Dict &op_args, int64_t &request) {
+    for (const OpRow &row : op_table()) {
+        if (method != row.method)
+            continue;
+        if (args.size() != row.args.size() + 1)
+            return false;
+        op = row.name;
+        op_args.clear();
+        for (size_t i = 0; i < row.args.size(); ++i) {
+            const OpArg &arg = row.args[i];
+            const Value &v = args[i];
+            if (arg.kind == ArgKind::Json) {
+                json::Parsed parsed = json::parse(v.is_string() ? std::string_view(v.get_string()) : "{}");
+                op_args[arg.key] = parsed.ok() && parsed.value.is_object() ? parsed.value : Value(Dict{});
+            } else {
+                op_args[arg.key] = v;
+            }
+        }
+        request = json::whole(args.back(), -1);
+        return true;
+    }
+    return false;
+}
+
+bool is_op_method(std::string_view method) {
+    for (const OpRow &row : op_table())
+        if (method == row.method)
+            return true;
+    return false;
+}
+
 void Backend::sign_in(bool, bool) {
     auth_done.emit(failure("unavailable"));
 }

@@ -40,6 +40,11 @@ Dict parse_reply(std::string_view text);
 // The failure code of a failed op: "call_failed", "read_failed" or "write_failed"; "" for a name
 // outside the op table.
 std::string_view failure_code(std::string_view op);
+// The op a plugin method call carries (the reverse of how `Android` sends one): its name, its
+// arguments as a record and the request id; false for a method outside the op table.
+bool op_of_call(std::string_view method, const List &args, std::string &op, Dict &op_args, int64_t &request);
+// A plugin method that carries an op of the table.
+bool is_op_method(std::string_view method);
 
 class Backend {
 public:
@@ -51,6 +56,8 @@ public:
     virtual std::string backend_name() const { return "unavailable"; }
     // Whether online services can be tried at all.
     virtual bool available() const { return false; }
+    // Whether accounts are signed in through it: a plugin stand-in without sign-in has none.
+    virtual bool accounts() const { return available(); }
     // The set-up record: {firebase, gms_ok, ...}.
     virtual Dict initialize() { return Dict{{"firebase", false}}; }
     virtual std::string current_uid() const { return ""; }
@@ -122,6 +129,7 @@ public:
 
     std::string backend_name() const override { return "android"; }
     bool available() const override { return true; }
+    bool accounts() const override { return plugin_->has_method("signIn"); }
     // The plugin has the document functions (the signal `op_result`).
     bool documents() const { return documents_; }
 

@@ -467,7 +467,7 @@ void answer(Mock &m, std::string_view name, const Dict &args, const cloud_backen
             answer["functions_code"] = "UNAVAILABLE";
             return reply(answer);
         }
-        return server_functions::call(m, args, callback);
+        return reply(server_functions::call(m, json::text(args, "name"), json::rec(args, "data")));
     }
     if (name == "get_doc")
         return sdoc_get(m, args, reply);

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/cloud_save_logic.h"
+#include "cloud/server_functions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -97,7 +97,8 @@ public:
     Dict last_exit() override { return exit_info; }
     int64_t elapsed_ms() override { return -1; }
     bool network_online() override;
-    // Document requests, answered inside the call (`server_documents`).
+    // Document requests and the callable functions, answered inside the call (`server_documents`,
+    // `server_functions`).
     void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override;
     // Chat listeners (`server_chat`).
     void chat_listen(std::string_view channel, int64_t limit, double since_s = 0.0) override;

@@ -15,6 +15,7 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
+#include "cloud/cloud_live.h"
 #include "cloud/game_analytics.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
@@ -664,6 +665,9 @@ public:
     // Where this game's analytics events go, and what their throttle has sent.
     game_analytics::Analytics &analytics() { return analytics_; }
     const game_analytics::Analytics &analytics() const { return analytics_; }
+    // The cloud sync node serving this game, if any.
+    CloudLive &cloud_live() { return cloud_live_; }
+    const CloudLive &cloud_live() const { return cloud_live_; }
     // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
     // made at the first use.
     ActingSkillsMemo &acting_skills_memo() const;
@@ -794,6 +798,7 @@ private:
     GameSaver *saver_ = nullptr;
     proto_perf::TickProfiler *tick_profiler_ = nullptr;
     game_analytics::Analytics analytics_;
+    CloudLive cloud_live_;
     struct HeldEarn {
         std::string currency;
         int64_t amount = 0;

@@ -107,6 +107,11 @@ void MainScreen::_application_event(Notice notice) {
         else if (notice == Notice::AppResumed)
             analytics->resumed();
     }
+    // The online session counts the time away.
+    if (_cloud && notice == Notice::AppPaused)
+        _cloud->app_paused();
+    else if (_cloud && notice == Notice::AppResumed)
+        _cloud->app_resumed();
     if (notice == Notice::AppResumed)
         play_update_ui::resumed(*this);
     // 5. The rest concerns a game in play.

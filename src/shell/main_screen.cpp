@@ -8,6 +8,7 @@
 #include "cloud/analytics_sessions.h"
 #include "cloud/analytics_sessions_ui.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_sync_ui.h"
 #include "cloud/play_review.h"
 #include "cloud/plugin.h"
 #include "engine/audio.h"
@@ -24,6 +25,7 @@
 #include "presentation/thread_load.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
+#include "shell/shell.h"
 #include "shell/toast_pill.h"
 #include "story/story_passages.h"
 #include "ui/battle_analysis.h"
@@ -139,28 +141,43 @@ void MainScreen::_boot() {
     _boot_step("signals");
     _create_cloud_sync();
     _attach_analytics();
-    // The online gate is not required until accounts exist.
-    log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
     // Up from the first frame, so the boot screen's bar carries straight on into the warm-up.
     if (_may_warm())
         _show_boot_cover();
-    // The start-up waits here for the boot hold's frame.
+    // The start-up waits here for the boot hold's frame, and on a phone for the online gate.
     _host_additions_once();
-    tree()->after_frames(this, 1, [this] {
-        _boot_step("load");
-        _load_or_create();
-        _boot_step("local_save_ready");
-        if (_started && _may_warm()) {
-            _boot_step("warm_up");
-            _boot_warm(_show_boot_cover(), [this] { _finish_boot(); });
-            return;
-        }
+    auto go_on = [this] {
+        log_line::info("MORVANE_BOOT", "online");
+        tree()->after_frames(this, 1, [this] {
+            _boot_step("load");
+            _load_or_create();
+            _boot_step("local_save_ready");
+            if (_cloud)
+                _cloud->local_ready();
+            if (_started && _may_warm()) {
+                _boot_step("warm_up");
+                _boot_warm(_show_boot_cover(), [this] { _finish_boot(); });
+                return;
+            }
+            if (BootCover *cover = boot_cover())
+                // Nothing to warm: the creation window needs the player's touch now, not after the bar.
+                cover->dismiss();
+            _finish_boot();
+        });
+    };
+    if (_cloud && _cloud->gate_required()) {
         if (BootCover *cover = boot_cover())
-            // Nothing to warm: the creation window needs the player's touch now, not after the bar.
-            cover->dismiss();
-        _finish_boot();
-    });
+            cover->connecting = true;
+        links_.emplace_back(_cloud->gate_passed.connect([this, go_on] {
+            if (BootCover *cover = boot_cover())
+                cover->connecting = false;
+            _analytics_step("online");
+            go_on();
+        }));
+        return;
+    }
+    go_on();
 }
 
 void MainScreen::_create_cloud_sync() {
@@ -170,6 +187,13 @@ void MainScreen::_create_cloud_sync() {
                              : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
     // An open settings window follows the account while it shows.
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
+    cloud_sync_ui::start(*this, *_cloud, game(), services_.server_clock_sync, [this] {
+        // The new world starts with a new character: the screen starts over at the end of the frame.
+        _started = false;
+        _close_modal();
+        if (tree())
+            tree()->change_scene(Shell::SCENE);
+    });
 }
 
 void MainScreen::_attach_analytics() {

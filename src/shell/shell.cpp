@@ -154,6 +154,7 @@ void Shell::register_scene() {
         services.pack = &pack_;
         services.clock = clock_;
         services.server_clock = server_clock_.get();
+        services.server_clock_sync = server_clock_.get();
         services.development = options_.development;
         services.offline = options_.offline;
         services.software_display = options_.software_display;

@@ -40,6 +40,8 @@ struct HostServices {
     FileSystem *pack = nullptr;  // the packaged root
     const Clock *clock = nullptr;
     const ServerClock *server_clock = nullptr;
+    // The same clock for the cloud sync node, the one that corrects it.
+    ServerClock *server_clock_sync = nullptr;
     bool development = false;
     // Started with `--offline`: the game runs without a server.
     bool offline = false;

@@ -20,7 +20,7 @@ TEST(OfflineStart, TheOfflineSwitchLeavesTheGameWithoutAServer) {
         const char *backend;
         const char *status;
     };
-    for (const Case &c : {Case{"plugin", true, false, "android", "guest"},
+    for (const Case &c : {Case{"plugin without cloud services", true, false, "android", "unavailable"},
                           Case{"plugin, offline", true, true, "unavailable", "unavailable"},
                           Case{"no plugin", false, false, "mock", "guest"},
                           Case{"no plugin, offline", false, true, "unavailable", "unavailable"}}) {

@@ -1,0 +1,73 @@
+#include "cloud/cloud_sync_ui.h"
+
+#include "cloud/app_version.h"
+#include "cloud/cloud_sync.h"
+#include "cloud/online_gate_ui.h"
+#include "cloud/play_update_ui.h"
+#include "composition/cloud_game.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "ui/screen_host.h"
+
+namespace cloud_sync_ui {
+
+CloudSyncNode::CloudSyncNode(ScreenHost &host, CloudSync &cloud)
+    : Node(NODE_NAME), host_(&host), cloud_(&cloud) {
+    set_process_mode(ProcessMode::Always);
+    set_process(true);
+}
+
+void CloudSyncNode::process(double dt) {
+    cloud_->tick(dt);
+}
+
+online_gate_ui::OnlineGate *CloudSyncNode::gate() const {
+    return gate_.as<online_gate_ui::OnlineGate>();
+}
+
+void CloudSyncNode::sync_gate() {
+    online_gate_ui::OnlineGate *shown = gate();
+    if (cloud_->gate_mode().empty()) {
+        if (shown) {
+            gate_ = NodeRef();
+            std::unique_ptr<Node> gone = shown->parent()->remove_child(shown);
+            if (tree())
+                tree()->free_later(std::move(gone));
+        }
+        return;
+    }
+    if (shown) {
+        shown->show_mode();
+        return;
+    }
+    ScreenHost *host = host_;
+    auto gate = std::make_unique<online_gate_ui::OnlineGate>(*host_, *cloud_,
+                                                             [host] { play_update_ui::open_update(*host); });
+    gate_ = NodeRef(gate.get());
+    host_->add(std::move(gate));
+}
+
+CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,
+                     std::function<void()> account_fresh) {
+    CloudSyncNode *node = host.add(std::make_unique<CloudSyncNode>(host, cloud));
+    CloudSync::Setup s;
+    if (game)
+        s.game = cloud_game_of(*game);
+    ScreenHost *h = &host;
+    s.host.toast = [h](const std::string &text) { h->_toast_message(text); };
+    s.host.pause_game = [h](bool on) {
+        if (Tree *tree = h->tree())
+            tree->set_paused(on);
+    };
+    s.host.gate_changed = [node] { node->sync_gate(); };
+    s.host.account_fresh = std::move(account_fresh);
+    s.files = host.services().files;
+    s.clock = host.services().clock;
+    s.server_clock = server_clock;
+    s.app_version = std::string(app_version::NAME);
+    s.defer_compare = true;
+    cloud.setup(std::move(s));
+    return *node;
+}
+
+} // namespace cloud_sync_ui

@@ -1,0 +1,209 @@
+#pragma once
+// A phone for the cloud sync node: a scripted native plugin behind the plugin transport, so the gate
+// is in force, answering one frame late as the real one does; a clock, a server clock and a data
+// folder moved and filled by hand; and a small game whose wallet, saves and wipes the test watches.
+
+#include "base/clock.h"
+#include "cloud/cloud_backend.h"
+#include "cloud/cloud_sync.h"
+#include "cloud/plugin.h"
+#include "support/analytics_fixture.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cloud_sync_test {
+
+inline Dict session_data(double server_ms, Dict extra = {}) {
+    Dict data = std::move(extra);
+    data["server_ms"] = server_ms;
+    return data;
+}
+
+// The game the node serves.
+struct FakeGame : game_analytics::Recorder {
+    std::optional<int64_t> diamonds = 100;
+    bool save_ok = true;
+    int64_t generation = 0;
+    bool pending = false;
+    int saves = 0;
+    int changed = 0;
+    int wipes = 0;
+    std::string save_path = "dravik_sarnok_save.json";
+    game_analytics::Analytics channel;
+    struct Spend {
+        std::string system;
+        int64_t amount;
+        int saves_before;
+    };
+    std::vector<Spend> spends;
+
+    FakeGame() { channel.set_recorder(this); }
+    void earn(std::string_view, int64_t, std::string_view) override {}
+    void offline_claimed(int64_t, int64_t) override {}
+    void spend(std::string_view system, int64_t amount) override {
+        spends.push_back({std::string(system), amount, saves});
+    }
+
+    CloudGame link() {
+        CloudGame g;
+        g.diamonds = [this] { return diamonds; };
+        g.set_diamonds = [this](int64_t d) { diamonds = d; };
+        g.save = [this] {
+            ++saves;
+            if (save_ok)
+                ++generation;
+            else
+                pending = true;
+            return save_ok;
+        };
+        g.save_generation = [this] { return generation; };
+        g.save_pending = [this] { return pending; };
+        g.changed = [this] { ++changed; };
+        g.wait_for_save = [] {};
+        g.wipe_local_save = [this] {
+            ++wipes;
+            diamonds.reset();
+        };
+        g.save_path = [this] { return save_path; };
+        g.analytics = &channel;
+        return g;
+    }
+};
+
+struct Phone {
+    ManualClock clock;
+    ServerClock server_clock{clock};
+    test_support::AnalyticsScratch scratch;
+    FileSystem *files = scratch.files.get();
+    std::shared_ptr<ScriptedPlugin> plugin = std::make_shared<ScriptedPlugin>();
+    FakeGame game;
+    bool firebase = true;
+    bool network = true;
+    // Answers to the next sign-ins; none left: the sign-in is never answered.
+    std::deque<Dict> auth_answers;
+    // The session function: the whole reply, or nothing for a reply that never comes.
+    std::function<std::optional<Dict>(const Dict &data)> session = [this](const Dict &) {
+        return std::optional<Dict>(Dict{{"ok", true}, {"data", session_data(clock.unix_ms())}});
+    };
+    std::function<Dict()> delete_reply = [] { return Dict{{"ok", true}, {"data", Dict{{"ok", true}}}}; };
+    // The request id of the last function call.
+    Value last_request;
+    std::vector<std::string> toasts;
+    int gate_passed = 0;
+    int gate_changes = 0;
+    int fresh = 0;
+    std::vector<bool> online_flips;
+    bool paused = false;
+    std::unique_ptr<CloudSync> node;
+
+    Phone() {
+        plugin->add_method("initialize", [this](const List &) {
+            return Value(json::print(Value(Dict{{"firebase", firebase}, {"gms_ok", true}})).text);
+        });
+        for (const char *method : {"signIn", "signInAnonymous"})
+            plugin->add_method(method, [this](const List &) {
+                if (!auth_answers.empty()) {
+                    plugin->reply("auth_result", json::print(Value(auth_answers.front())).text);
+                    auth_answers.pop_front();
+                }
+                return Value(nullptr);
+            });
+        plugin->add_method("callFunction", [this](const List &args) {
+            const std::string name = args.size() > 0 ? std::string(args[0].get_string()) : "";
+            json::Parsed data = json::parse(args.size() > 1 ? std::string(args[1].get_string()) : "{}");
+            std::optional<Dict> reply;
+            last_request = args.back();
+            if (name == "session")
+                reply = session(data.value.as_object());
+            else if (name == "deleteMyAccount")
+                reply = delete_reply();
+            if (reply) {
+                (*reply)["request"] = args.back();
+                (*reply)["op"] = "call";
+                plugin->reply("op_result", json::print(Value(*reply)).text);
+            }
+            return Value(nullptr);
+        });
+        plugin->add_method("networkOnline", [this](const List &) { return Value(network); });
+        for (const char *method : {"signOut", "watchNetwork", "crashLog", "logEvent"})
+            plugin->add_constant(method, nullptr);
+        plugin->add_constant("elapsedRealtimeMs", -1);
+        for (const char *signal : {"auth_result", "cloud_read", "cloud_write", "op_result", "net_event"})
+            plugin->add_signal(signal);
+    }
+
+    cloud_backend::Android &transport() { return static_cast<cloud_backend::Android &>(*node->backend()); }
+
+    void start(bool defer_compare = false) {
+        node = std::make_unique<CloudSync>(std::make_unique<cloud_backend::Android>(plugin, clock));
+        CloudSync::Setup s;
+        s.game = game.link();
+        s.host.toast = [this](const std::string &text) { toasts.push_back(text); };
+        s.host.pause_game = [this](bool on) { paused = on; };
+        s.host.gate_changed = [this] { ++gate_changes; };
+        s.host.account_fresh = [this] { ++fresh; };
+        s.files = files;
+        s.clock = &clock;
+        s.server_clock = &server_clock;
+        s.app_version = "0.1.0";
+        s.defer_compare = defer_compare;
+        links.emplace_back(node->gate_passed.connect([this] { ++gate_passed; }));
+        links.emplace_back(node->online_changed.connect([this](bool on) { online_flips.push_back(on); }));
+        node->setup(std::move(s));
+    }
+    // A returning player: a silent sign-in goes through.
+    void start_signed_in(bool defer_compare = false) {
+        cloud_meta::Meta meta;
+        meta.signed_in_before = true;
+        meta.account_used = true;
+        cloud_meta::save(*files, cloud_meta::FILE_NAME, meta);
+        auth_answers.push_back(signed_in("uid-1"));
+        start(defer_compare);
+    }
+    static Dict signed_in(const char *uid, const char *provider = "google") {
+        return Dict{{"ok", true}, {"uid", uid}, {"provider", provider}, {"restored", true}};
+    }
+
+    // One frame: the plugin's answers arrive, then the node's timers run.
+    void frame(double dt = 0.1) {
+        clock.advance_seconds(dt);
+        plugin->poll();
+        transport().drain();
+        node->tick(dt);
+    }
+    void run(double seconds, double dt = 0.1) {
+        for (double t = 0.0; t < seconds - 1e-9; t += dt)
+            frame(dt);
+    }
+    void net_event(bool online) {
+        network = online;
+        plugin->reply("net_event", online ? R"({"online":true})" : R"({"online":false})");
+    }
+    int calls(std::string_view method) const { return plugin->call_count(method); }
+    int session_calls() const {
+        int n = 0;
+        for (const ScriptedPlugin::Call &c : plugin->calls())
+            if (c.method == "callFunction" && c.args.size() > 0 && c.args[0].is_string() &&
+                c.args[0].get_string() == "session")
+                ++n;
+        return n;
+    }
+    // The events sent straight to the transport, by name.
+    std::vector<Dict> events(std::string_view name) const {
+        std::vector<Dict> out;
+        for (const ScriptedPlugin::Call &c : plugin->calls())
+            if (c.method == "logEvent" && c.args.size() > 1 && c.args[0].is_string() &&
+                c.args[0].get_string() == name)
+                out.push_back(json::parse(std::string(c.args[1].get_string())).value.as_object());
+        return out;
+    }
+
+    std::vector<ScopedConnection> links;
+};
+
+} // namespace cloud_sync_test
