@@ -52,7 +52,7 @@ TYPED_TEST(ServerDocuments, TheGateAnswersInItsOrder) {
     EXPECT_EQ(json::text(out.op("nonsense"), "error_code"), "signed_out");
 
     EXPECT_EQ(json::text(me->op("nonsense"), "error_code"), "unknown_op");
-    const Dict call = me->op("call", Dict{{"name", "session"}});
+    const Dict call = me->op("call", Dict{{"name", "no_such_function"}});
     EXPECT_EQ(json::text(call, "error_code"), "call_failed");
     EXPECT_EQ(json::text(call, "functions_code"), "NOT_FOUND");
     ASSERT_TRUE(this->store().set_key("functions_down", Value(true)));
