@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
@@ -38,7 +39,7 @@ constexpr const char *USAGE =
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
-    "                  change_body, special_battle, arena_rival, ally_kit, story_scene,\n"
+    "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
     "                  purchase look), or forge:soul, forge:engraving or forge:essence (a forge screen\n"
     "                  on a fixed state that is not saved)\n"
@@ -253,6 +254,7 @@ int main(int argc, char **argv) {
     ally_kit_scene::register_scene(app.tree());
     summon_reveal_scene::register_scene(app.tree(), options.scene);
     reward_reveal_scene::register_scenes(app.tree());
+    portrait_frames_scene::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())
