@@ -21,6 +21,7 @@ struct InscribedWorld {
         game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         test_support::late_game(*game);
+        test_support::keep_to_shipped_content(*game);
         const int64_t last = int64_t(promotion::rank_table(data.get()).rows.size()) - 1;
         game->state()["promotion"] = Dict{{"rank", last}, {"revision", 0}};
         Dict r = oath_inscriptions::empty();
@@ -66,6 +67,10 @@ void BM_AutoChangeWithItsSave(benchmark::State &st) {
         g.state()[oath_inscriptions::KEY] = r;
         st.ResumeTiming();
         const Dict done = oath_inscriptions::auto_change(g, "gold", 5, "xp", oath_inscriptions::AUTO_MAX);
+        if (!json::flag(done, "ok")) {
+            st.SkipWithError(json::text(done, "message").c_str());
+            break;
+        }
         changes += double(json::whole(done, "changes"));
         benchmark::DoNotOptimize(done);
         st.PauseTiming();

@@ -295,8 +295,18 @@ int64_t base_value(const Dict &line) {
     return json::whole(line, "value");
 }
 
+namespace {
+
+// The stored record, read in place: the stat hook runs at every recalculation. A wallet-only
+// record lacks the pages, which then read as empty, as `view` has them.
+const Dict &oath_stored(const Dict &state) {
+    return json::rec(state, KEY);
+}
+
+} // namespace
+
 std::string page_for(const Dict &state, std::string_view content) {
-    const Dict record = view(state);
+    const Dict &record = oath_stored(state);
     const std::string active = json::text(record, "active", std::string(PAGES[0]));
     if (std::find(STAR_CONTENT.begin(), STAR_CONTENT.end(), content) == STAR_CONTENT.end())
         return active;
@@ -306,8 +316,9 @@ std::string page_for(const Dict &state, std::string_view content) {
 Dict bonuses(const Dict &state, const ContentDB *db, std::string_view content) {
     if (!valid(state))
         return {};
-    const Dict record = view(state);
-    const std::string page = content.empty() ? json::text(record, "active") : page_for(state, content);
+    const Dict &record = oath_stored(state);
+    const std::string page =
+        content.empty() ? json::text(record, "active", std::string(PAGES[0])) : page_for(state, content);
     const List &lines = oath_page_lines(record, page);
     const int64_t open = std::min<int64_t>(open_lines(state, db), int64_t(lines.size()));
     Dict totals;
