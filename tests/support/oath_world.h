@@ -39,7 +39,8 @@ struct OathWorld {
         root.doc(std::string(wardens_garb::PATH)) = Dict{{"garbs", std::move(garbs)}};
         // Open unless the test gives the gate.
         root.doc("data/progression/content_unlocks_v1.json") =
-            gate.empty() ? Dict{{"gates", Dict{}}} : Dict{{"gates", Dict{{"oath_inscriptions", std::move(gate)}}}};
+            gate.empty() ? Dict{{"gates", Dict{}}}
+                         : Dict{{"gates", Dict{{"oath_inscriptions", std::move(gate)}}}};
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
         EXPECT_TRUE(data->errors.empty()) << data->errors.front();
