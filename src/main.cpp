@@ -6,6 +6,7 @@
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/liquid_orbs_scene.h"
+#include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
@@ -41,8 +42,8 @@ constexpr const char *USAGE =
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
-    "                  change_body, special_battle, arena_rival, ally_kit, story_scene, help_layer (the\n"
-    "                  online screens' rules layer on a sample),\n"
+    "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
+    "                  help_layer (the online screens' rules layer on a sample),\n"
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
     "                  purchase look), liquid_orbs (the hero's resource row), or forge:soul,\n"
     "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
@@ -274,6 +275,7 @@ int main(int argc, char **argv) {
     liquid_orbs_scene::register_scene(app.tree());
     summon_reveal_scene::register_scene(app.tree(), options.scene);
     reward_reveal_scene::register_scenes(app.tree());
+    portrait_frames_scene::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

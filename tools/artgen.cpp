@@ -16,6 +16,7 @@
 #include "artgen_familiar_fx.h"
 #include "artgen_forge.h"
 #include "artgen_gain_icons.h"
+#include "artgen_garb_frames.h"
 #include "artgen_gear.h"
 #include "artgen_help.h"
 #include "artgen_hud_icons.h"
@@ -239,6 +240,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_companions::write(source.string(), argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_portraits::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_garb_frames::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_menu_plates::write(argv[2]))
         return failed;

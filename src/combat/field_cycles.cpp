@@ -190,7 +190,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double sigil_roll = rng().randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
-        if (const int64_t sigils = pay.kill.earn_sigils(state(), stage, "field", now); sigils > 0) {
+        if (const int64_t sigils = pay.kill.earn_sigils(*this, stage, "field", now); sigils > 0) {
             event().emit(fill("+%d Oath Sigils", {sigils}));
             emit_combat(combat_events::oath_sigil_gain(sigils, stage, enemy.uid, enemy.position));
         }

@@ -60,7 +60,7 @@ struct KillPayouts {
     double (*advert_multiplier)(const Dict &state, std::string_view id, double now);
     double (*star_gain)(const ContentDB *db, const Dict &state, std::string_view mode, std::string_view buff);
     // The Oath Sigils a won second roll earns.
-    int64_t (*earn_sigils)(SavedState &state, int64_t stage, std::string_view mode, double now);
+    int64_t (*earn_sigils)(GameState &game, int64_t stage, std::string_view mode, double now);
     // After the drops, before the kill's gold.
     std::span<const KillPayout> after_drops;
     // Extra gold on top of the kill's share.

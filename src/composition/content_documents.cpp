@@ -54,6 +54,7 @@
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
 #include "progression/wanted_hunts.h"
+#include "progression/wardens_garb.h"
 #include "story/homage.h"
 #include "story/story_passages.h"
 #include "tutorial/help_pages.h"
@@ -102,6 +103,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     promotion::TRIALS_CONTENT,
+    wardens_garb::CONTENT,
     runes::CONTENT,
     familiars::CONTENT,
     summon_milestones::CONTENT,

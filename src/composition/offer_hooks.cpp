@@ -38,9 +38,9 @@ constexpr OfferHooks OFFER_HOOKS{
     .event_melt = event_melt,
     .event_currency_icon = monthly_event::currency_icon,
     .add_moon_wax = monthly_event::add_wax,
-    // The inscriptions credit nothing until their rules arrive, so the row stays claimable.
+    // A full wallet takes nothing, so the row stays claimable.
     .add_oath_sigils = [](Dict &state,
-                          int64_t amount) { return oath_inscriptions::grant(state, amount) > 0; },
+                          int64_t amount) { return oath_inscriptions::credit(state, amount) > 0; },
     .add_mantles = seal_mantles::grant,
     .add_spirits = spirit_summon::pay,
     .mantle_portrait = seal_mantles::portrait,

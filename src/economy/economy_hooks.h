@@ -35,7 +35,7 @@ struct EconomyHooks {
     // Umbral Fragments for `steps` talisman awakening steps; answers the amount added.
     int64_t (*talisman_fragments)(Dict &state, int64_t steps);
     // Credits up to `amount` Oath Sigils from an offline claim; answers the amount credited.
-    int64_t (*offline_sigils)(Dict &state, int64_t amount);
+    int64_t (*offline_sigils)(GameState &game, int64_t amount);
 };
 
 // The game's economy hooks, defined at the composition root.

@@ -325,7 +325,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
             json::whole(paid, "cubes"),
         CURRENCY_CAP);
-    const int64_t sigils = shipped_economy_hooks().offline_sigils(state().edit(), json::whole(paid, "dice"));
+    const int64_t sigils = shipped_economy_hooks().offline_sigils(*this, json::whole(paid, "dice"));
     Dict &wallets = json::rec_mut(state(), "wallets");
     const int64_t diamonds_before = std::clamp<int64_t>(json::whole(wallets, "diamond"), 0, CURRENCY_CAP);
     wallets["diamond"] =

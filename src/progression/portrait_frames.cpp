@@ -21,6 +21,11 @@ Dict frame_answer(bool ok, std::string message) {
 
 } // namespace
 
+int64_t price(std::string_view id) {
+    const Frame *f = frame_of(id);
+    return f ? f->price : 0;
+}
+
 bool known(std::string_view id) {
     return frame_of(id) != nullptr;
 }
@@ -66,6 +71,44 @@ std::string display_name(std::string_view id) {
 std::string art(std::string_view id) {
     const Frame *f = frame_of(id);
     return f ? std::string(f->art) : "";
+}
+
+Dict buy(GameState &game, std::string_view id) {
+    if (game.state().empty())
+        return frame_answer(false, "Create a character first.");
+    if (std::find(SHOP.begin(), SHOP.end(), id) == SHOP.end())
+        return frame_answer(false, "Unknown item.");
+    std::vector<std::string> held = bought(game.state());
+    if (std::find(held.begin(), held.end(), id) != held.end())
+        return frame_answer(false, "Already owned.");
+    const int64_t cost = price(id);
+    const int64_t diamonds = std::clamp<int64_t>(json::whole(json::rec(game.state(), "wallets"), "diamond"),
+                                                 0, GameState::CURRENCY_CAP);
+    if (diamonds < cost)
+        return frame_answer(false, "Not enough diamonds");
+    game._join_reward_save();
+    Dict previous = game.state();
+    json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
+    Value &slot = game.state()["player_profile"];
+    if (!slot.is_object())
+        slot = Dict{};
+    held.emplace_back(id);
+    List owned;
+    for (const std::string &f : held)
+        owned.emplace_back(f);
+    slot.get_object()["frames_owned"] = std::move(owned);
+    if (!json::flag(game.save_game(false), "ok")) {
+        game.state() = std::move(previous);
+        return frame_answer(false, "The purchase could not be saved.");
+    }
+    game.analytics().spend("diamond", cost, "portrait_frame");
+    game.changed().emit();
+    return frame_answer(true, "Bought. Wear it from Appearance.");
+}
+
+Square place(double x, double y, double w, double h) {
+    const double side = std::max(w, h) / WINDOW;
+    return Square{x + w / 2 - side / 2, y + h / 2 - side / 2, side};
 }
 
 Dict wear(GameState &game, std::string_view id) {

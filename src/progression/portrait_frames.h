@@ -1,8 +1,8 @@
 #pragma once
 // Portrait frames: the cosmetic borders of the hero's bust. What was bought and what is worn are two
 // fields of the saved player profile (`frames_owned`, `portrait_frame`); the module keeps nothing of
-// its own. The shop's purchase and the arena frame's ownership come with their screens; until then
-// no frame is owned but those a profile already lists.
+// its own. Four frames are sold for Diamonds in the shop; the arena frame is owned through the arena
+// shop, which this device does not know of yet. Drawing lives in `portrait_frames_view`.
 
 #include "base/json.h"
 
@@ -27,7 +27,17 @@ inline constexpr std::array<Frame, 5> FRAMES = {{
     {"frame_arena", "Arena Frame", "assets/presentation/ui/portrait_frames/arena.png", 0},
 }};
 
+// The ids in table order, and those the shop sells for Diamonds.
+inline constexpr std::array<std::string_view, 5> ORDER = {"frame_bronze", "frame_silver", "frame_ember",
+                                                          "frame_mythic", "frame_arena"};
+inline constexpr std::array<std::string_view, 4> SHOP = {"frame_bronze", "frame_silver", "frame_ember",
+                                                         "frame_mythic"};
+// Every frame picture is square and its opening is this share of its side.
+inline constexpr double WINDOW = 72.0 / 96.0;
+
 bool known(std::string_view id);
+// The Diamonds a shop frame costs, 0 for any other id.
+int64_t price(std::string_view id);
 // The bought frames the profile lists, sold ids only, first occurrence, in stored order.
 std::vector<std::string> bought(const Dict &state);
 bool owns(const Dict &state, std::string_view id);
@@ -39,7 +49,20 @@ std::vector<std::string> choices(const Dict &state);
 std::string display_name(std::string_view id);
 // The art path of a frame, "" for none.
 std::string art(std::string_view id);
+// Buys a shop frame for Diamonds, saved at once; a failed save puts the whole state back. A plain
+// {ok, message}.
+Dict buy(GameState &game, std::string_view id);
 // Wears a frame ("" takes it off), saved at once: a plain {ok, message}.
 Dict wear(GameState &game, std::string_view id);
+
+// The square a frame picture takes so that its opening covers a slot: side max(w, h) / WINDOW,
+// centred on the slot's centre.
+struct Square {
+    double x = 0.0;
+    double y = 0.0;
+    double side = 0.0;
+    bool operator==(const Square &) const = default;
+};
+Square place(double x, double y, double w, double h);
 
 } // namespace portrait_frames

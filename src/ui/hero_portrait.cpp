@@ -22,7 +22,7 @@ std::string gender_of(const Dict &state) {
 }
 
 int64_t worn_garb(const GameState &game) {
-    return wardens_garb::worn(game.state());
+    return wardens_garb::worn(game.state(), game.data().get());
 }
 
 std::string bust_path(std::string_view gender, int64_t garb) {
@@ -38,9 +38,38 @@ TextureRef bust(ScreenHost &host, std::string_view gender) {
     return host._hud_picture(bust_path(gender, 0));
 }
 
+namespace {
+
+// Without any bust art the portrait is still a face: a skin disc on the body's colour.
+class PortraitDisc : public Control {
+public:
+    explicit PortraitDisc(bool female) : Control("HeroBust"), female_(female) {}
+
+protected:
+    void draw(Canvas &canvas) override {
+        const Vec2 s = size();
+        const float r = std::min(s.x, s.y) / 2;
+        const Color cloth = female_ ? Color::bytes(74, 96, 150) : Color::bytes(120, 62, 44);
+        canvas.draw_circle(s * 0.5f, r, cloth);
+        canvas.draw_circle(Vec2(s.x / 2, s.y * 0.4f), r * 0.45f, Color::bytes(228, 184, 146));
+    }
+
+private:
+    bool female_;
+};
+
+} // namespace
+
 std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, float side) {
+    TextureRef art = bust(host, gender);
+    if (!art) {
+        auto disc = std::make_unique<PortraitDisc>(gender == "female");
+        disc->set_custom_minimum_size({side, side});
+        disc->set_mouse_filter(MouseFilter::Ignore);
+        return disc;
+    }
     auto picture = std::make_unique<TextureRect>("HeroBust");
-    picture->set_texture(bust(host, gender));
+    picture->set_texture(std::move(art));
     picture->set_ignore_texture_size(true);
     picture->set_stretch_mode(StretchMode::KeepAspectCentered);
     picture->set_filter(CanvasItem::FilterMode::Nearest);

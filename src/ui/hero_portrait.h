@@ -60,7 +60,7 @@ TextureRef bust(ScreenHost &host, std::string_view gender);
 // cannot be read.
 TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size);
 // A picture node of the bust, `side` square, kept in proportion, drawn without smoothing and
-// letting touches through.
+// letting touches through; a drawn disc when no bust art is packaged.
 std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, float side);
 // An armed figure in the look a card names: empty when the card has none of `garb`, `weapon` and
 // `sword`; else `garb` (1 to 99, else 0), `art_key` (the art of `weapon`, `DEFAULT_SWORD` without

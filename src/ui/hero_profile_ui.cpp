@@ -11,6 +11,7 @@
 #include "presentation/atlas_battle_view.h"
 #include "presentation/companion_party_view.h"
 #include "progression/portrait_frames.h"
+#include "progression/portrait_frames_view.h"
 #include "progression/wardens_garb.h"
 #include "progression/witness_support.h"
 #include "ui/hero_portrait.h"
@@ -175,7 +176,7 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
     grid->add_theme_constant_override("h_separation", 8);
     grid->add_theme_constant_override("v_separation", 8);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
-    List garbs = wardens_garb::listed();
+    List garbs = wardens_garb::listed(game.data().get());
     // The plain look comes first: it is always owned.
     garbs.insert(garbs.begin(), Dict{{"rank", 0}, {"name", "Plain"}});
     for (const Value &v : garbs) {
@@ -186,9 +187,9 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
         auto *cell = grid->make_child<VBoxContainer>(fill("Garb_%d", {rank}));
         cell->add_child(
             profile_text(host, json::text(garb, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GarbName"));
-        for (const std::string &line : wardens_garb::bonus_lines(garb))
+        for (const std::string &line : wardens_garb::bonus_lines(garb, &game))
             cell->add_child(profile_text(host, line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
-        const bool owned = rank == 0 || wardens_garb::owns(game.state(), rank);
+        const bool owned = rank == 0 || wardens_garb::owns(game.state(), game.data().get(), rank);
         const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
         auto wear = host._small_button(
             caption, [&host, rank] { profile_after(host, host.game()->set_worn_garb(rank), 1); }, owned, 150);
@@ -209,22 +210,9 @@ void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
     for (const std::string &id : portrait_frames::choices(game.state())) {
         const std::string key = id.empty() ? "none" : id;
         auto *cell = grid->make_child<VBoxContainer>(fill("Frame_%s", {key}));
-        auto *face = cell->make_child<Control>("FramedBust");
-        face->set_custom_minimum_size({96, 96});
+        std::unique_ptr<Control> face = portrait_frames_view::framed_bust(host, gender, id, 72);
         face->set_h_size_flags(SizeFlags{Place::Center, false});
-        face->set_mouse_filter(MouseFilter::Ignore);
-        auto bust = hero_portrait::bust_rect(host, gender, 72);
-        bust->set_anchors_and_offsets_preset(LayoutPreset::Center);
-        bust->set_offsets(Sides(-36, -36, 36, 36));
-        face->add_child(std::move(bust));
-        if (TextureRef art = id.empty() ? TextureRef() : host._hud_picture(portrait_frames::art(id))) {
-            auto *frame = face->make_child<TextureRect>("FrameArt");
-            frame->set_texture(art);
-            frame->set_ignore_texture_size(true);
-            frame->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-            frame->set_filter(CanvasItem::FilterMode::Nearest);
-            frame->set_mouse_filter(MouseFilter::Ignore);
-        }
+        cell->add_child(std::move(face));
         cell->add_child(profile_text(host, portrait_frames::display_name(id), ui_kit::FONT_SMALL,
                                      ui_kit::BONE, "FrameName"));
         const bool on = id == worn;

@@ -185,9 +185,10 @@ TEST(RewardApplier, RowsItCannotPayAnswerFalseAndChangeNothing) {
         row("skill", 1, "skill_that_is_not"),
         row("look", 1, "no_such_look"),
         row("mantle", 1, "mantle_unknown"),
-        // Oath Sigils wait for the inscriptions' own record.
+        // A full Oath Sigil wallet takes nothing.
         row("oath_sigil", 5),
     };
+    g.state()["oath_inscriptions"] = Dict{{"balance", 1'000'000'000'000}};
     for (const Dict &c : cases) {
         SCOPED_TRACE(json::print_sorted(Value(c)).text);
         const Dict before = g.state();

@@ -321,7 +321,8 @@ TEST(OfflineClaim, CreditsEveryWalletAndReportsAfterTheSave) {
     const Dict &essence = json::rec(g.game->state(), "regional_essence");
     EXPECT_EQ(json::whole(json::rec(essence, "wallet"), "essence_pale"), 39);
     EXPECT_EQ(json::whole(essence, "revision"), rev + 1);
-    EXPECT_EQ(json::whole(reward, "dice"), 0) << "the Oath Sigils credited: none while inscriptions wait";
+    EXPECT_EQ(json::whole(reward, "dice"), 0)
+        << "the Oath Sigils credited: none before the inscriptions open";
     EXPECT_EQ(json::whole(reward, "diamonds"), 52);
     EXPECT_EQ(g.analytics.events,
               (std::vector<std::string>{"earn diamond 52 offline", "offline_claimed 7200 100"}));

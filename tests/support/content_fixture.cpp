@@ -172,6 +172,14 @@ void minimal_content(Root &root, int stages) {
                                 {"multiplier", 1.0 + 0.5 * i},
                                 {"recommended_level", 1 + 10 * i}});
     root.doc("data/progression/promotion_ranks_v1.json") = Dict{{"ranks", ranks}};
+    // The game's gate of the oath inscriptions: a new character earns no sigils.
+    root.doc("data/progression/content_unlocks_v1.json") =
+        Dict{{"gates", Dict{{"oath_inscriptions", Dict{{"name", "Oath Inscriptions"},
+                                                       {"level", 25},
+                                                       {"rank", 2},
+                                                       {"keep_if_state", "oath_inscriptions"}}}}}};
+    // Start-up stops without the garb table; these fixtures' heroes earn no garb.
+    root.doc("data/progression/wardens_garb_v1.json") = Dict{{"garbs", List{}}};
     // Saves are judged against the dungeon catalogue, so start-up stops without it and its tables.
     root.doc("data/progression/dungeons_v1.json") =
         Dict{{"dungeons", Dict{{"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}}}}}};
