@@ -7,6 +7,7 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
+#include "presentation/thread_load.h"
 #include "progression/adventure_runtime.h"
 #include "progression/adventure_schema.h"
 #include "progression/cinder_mine_runtime.h"
@@ -17,6 +18,7 @@
 #include "ui/adventure_map_board.h"
 #include "ui/arena_ui.h"
 #include "ui/button_skin_v2.h"
+#include "ui/cinder_mine_ui.h"
 #include "ui/guild_ui.h"
 #include "ui/hero_portrait.h"
 #include "ui/icon_help.h"
@@ -71,7 +73,7 @@ void story_access(const Dict &snap, std::string &text, std::string &state) {
 
 } // namespace
 
-AdventureStoryMap::AdventureStoryMap() {
+AdventureStoryMap::AdventureStoryMap() : mine_ui(std::make_unique<CinderMineUi>(*this)) {
     door_flag = [](std::string_view key) { return competitive_client::enabled(nullptr, key); };
     set_process(true);
 }
@@ -135,7 +137,8 @@ bool AdventureStoryMap::park() {
     if (parked_)
         return true;
     auto *h = host_ref_.as<ScreenHost>();
-    if (_holding || _story_active || !h || parent() != h || queued_for_freeing())
+    if (_holding || _story_active || !mine_ui || mine_ui->active || !h || parent() != h ||
+        queued_for_freeing())
         return false;
     _dismiss();
     StoryMapParking *parking = story_parking(*h, true);
@@ -300,6 +303,7 @@ void AdventureStoryMap::_map() {
         add_story_chips(snap);
         if (tab_ == "story")
             decorate_chapters(snap);
+        mine_ui->decorate();
         add_hub_doors();
         add_scroll();
     }
@@ -471,6 +475,10 @@ void AdventureStoryMap::add_scroll() {
 }
 
 void AdventureStoryMap::_details(const adventure_map::MapPlace &place) {
+    if (place.mode.id == "cinder_mine" && mine_ui) {
+        mine_ui->details();
+        return;
+    }
     AdventureMap::_details(place);
 }
 
@@ -517,8 +525,11 @@ void AdventureStoryMap::resolve_pending() {
         return;
     }
     const Dict &pending = json::rec(snap, "pending");
-    if (!pending.empty())
+    if (!pending.empty()) {
         _claim_story(runtime, revision, json::whole(pending, "diamond"));
+        return;
+    }
+    mine_ui->resolve_pending();
 }
 
 void AdventureStoryMap::count_presence(double dt) {
@@ -542,6 +553,8 @@ void AdventureStoryMap::process(double dt) {
         h->count_toast_down(dt);
     if (rebuild_in_ > 0 && --rebuild_in_ == 0 && !_holding && !_story_active)
         _map();
+    if (mine_ui && mine_ui->active)
+        mine_ui->tick(dt);
     count_presence(dt);
 }
 
@@ -563,6 +576,10 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
             _dismiss();
             return true;
         }
+        if (mine_ui && mine_ui->active) {
+            mine_ui->leave();
+            return true;
+        }
         if (_holding)
             return AdventureMap::handle_notification(notice);
         close();
@@ -580,6 +597,15 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
             rebuild_in_ = 2;
         return false;
     }
+    case Notice::CloseRequest:
+        if (!mine_ui || !mine_ui->active)
+            return AdventureMap::handle_notification(notice);
+        // The mine's entry stays saved and is offered for recovery at the next visit.
+        if (GameState *game = h->game())
+            game->record_foreground_presence();
+        if (tree())
+            thread_load::quit(*tree());
+        return true;
     default:
         return AdventureMap::handle_notification(notice);
     }

@@ -22,7 +22,10 @@
 #include <vector>
 
 class AdventureRuntime;
+class CinderMineUi;
+class ContentDB;
 class ScreenHost;
+class SpecialBattleFrame;
 namespace adventure_runtime {
 struct Chapter;
 }
@@ -79,6 +82,10 @@ public:
     std::function<bool(std::string_view key)> door_flag;
     // How many times the hub was built, so a reattach that reuses it can be told from a rebuild.
     int builds() const { return builds_; }
+    // The cinder mine's side of the map, made at opening.
+    std::unique_ptr<CinderMineUi> mine_ui;
+    // The special battle frame of the fight over the map (a story battle or a mine run).
+    SpecialBattleFrame *battle_frame = nullptr;
     // A story battle runs over the map.
     bool _story_active = false;
     double _presence = 0;
