@@ -2,16 +2,19 @@
 
 #include "base/format.h"
 #include "cloud/competitive_client.h"
+#include "combat/combat_state.h"
 #include "engine/containers.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/thread_load.h"
 #include "progression/adventure_runtime.h"
 #include "progression/adventure_schema.h"
 #include "progression/cinder_mine_runtime.h"
 #include "progression/dungeons.h"
+#include "progression/oath_trial.h"
 #include "progression/sealed_mine.h"
 #include "progression/sealed_mine_ui.h"
 #include "progression/wanted_hunts.h"
@@ -19,10 +22,13 @@
 #include "ui/arena_ui.h"
 #include "ui/button_skin_v2.h"
 #include "ui/cinder_mine_ui.h"
+#include "ui/dungeon_kit.h"
 #include "ui/guild_ui.h"
 #include "ui/hero_portrait.h"
 #include "ui/icon_help.h"
+#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
+#include "ui/special_battle_frame.h"
 #include "ui/ui_kit.h"
 #include "ui/world_boss_ui.h"
 #include "ui/world_hold.h"
@@ -368,7 +374,7 @@ void AdventureStoryMap::add_story_chips(const Dict &snapshot) {
                              if (!game)
                                  return;
                              AdventureRuntime runtime(*game, "oath_01");
-                             m->_claim_story(runtime, revision, amount);
+                             m->_claim_story(runtime, revision, amount, "oath_01");
                          });
     button_skin_v2::plate(*this, *claim, "ember");
     _add_map_action(std::move(claim));
@@ -479,6 +485,10 @@ void AdventureStoryMap::_details(const adventure_map::MapPlace &place) {
         mine_ui->details();
         return;
     }
+    if (place.mode.id == adventure_runtime::MODE) {
+        open_chapter(place.story_id.empty() ? std::string("oath_01") : place.story_id);
+        return;
+    }
     AdventureMap::_details(place);
 }
 
@@ -501,14 +511,6 @@ void AdventureStoryMap::_show_transaction_result(const Dict &result) {
     back->set_custom_minimum_size(Vec2(240, 64));
     back->set_h_size_flags(SizeFlags{::Place::Center, false});
     column->add(std::move(back));
-}
-
-void AdventureStoryMap::_claim_story(AdventureRuntime &runtime, int64_t revision, int64_t amount) {
-    GameState *game = host ? host->game() : nullptr;
-    if (!game)
-        return;
-    (void)amount;
-    _show_transaction_result(runtime.claim(*game, revision));
 }
 
 void AdventureStoryMap::resolve_pending() {
@@ -555,6 +557,8 @@ void AdventureStoryMap::process(double dt) {
         _map();
     if (mine_ui && mine_ui->active)
         mine_ui->tick(dt);
+    else if (_story_active)
+        story_step(dt);
     count_presence(dt);
 }
 
@@ -580,6 +584,11 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
             mine_ui->leave();
             return true;
         }
+        if (_story_active && story_runtime && story_runtime->trial()) {
+            story_runtime->trial()->abandon();
+            _finish_story();
+            return true;
+        }
         if (_holding)
             return AdventureMap::handle_notification(notice);
         close();
@@ -598,6 +607,19 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
         return false;
     }
     case Notice::CloseRequest:
+        if (_story_active && story_runtime && story_runtime->trial()) {
+            // The reserved candle goes back in one commit before the app quits; a settlement that
+            // cannot be saved keeps the app open on SAVE HELD.
+            story_runtime->trial()->abandon();
+            _finish_story();
+            if (_story_active)
+                return true;
+            if (GameState *game = h->game())
+                game->record_foreground_presence();
+            if (tree())
+                thread_load::quit(*tree());
+            return true;
+        }
         if (!mine_ui || !mine_ui->active)
             return AdventureMap::handle_notification(notice);
         // The mine's entry stays saved and is offered for recovery at the next visit.
@@ -609,4 +631,406 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
     default:
         return AdventureMap::handle_notification(notice);
     }
+}
+
+// The oath chapters.
+
+namespace {
+
+constexpr const char *STORY_ROMAN[9] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+constexpr const char *STORY_ICON = "assets/presentation/icons/oath_belfry_v01.png";
+
+std::string story_upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+VBoxContainer *AdventureStoryMap::_story_panel(const std::string &title) {
+    VBoxContainer *outer = _panel(title);
+    auto *scroll = outer->make_child<ScrollContainer>("StoryPanelScroll");
+    scroll->set_horizontal_mode(ScrollMode::Off);
+    scroll->set_vertical_mode(ScrollMode::Never);
+    scroll->set_v_size_flags(EXPAND_FILL);
+    // As tall as the larger of 320 and 60 % of the screen, within the panel's room.
+    const float screen = host ? host->size().y : 0.0f;
+    const float most = std::max(320.0f, 0.6f * screen);
+    scroll->set_custom_minimum_size(Vec2(0, std::max(120.0f, std::min(most, screen - 330))));
+    auto *column = scroll->make_child<VBoxContainer>("StoryPanelColumn");
+    column->add_theme_constant_override("separation", 16);
+    column->set_h_size_flags(EXPAND_FILL);
+    return column;
+}
+
+std::unique_ptr<Button> AdventureStoryMap::_story_button(const std::string &text, const std::string &id,
+                                                         std::function<void()> action) {
+    auto button = _button(text, id, std::move(action));
+    button->set_custom_minimum_size(dungeon_kit::ACTION_SIZE);
+    button->set_h_size_flags(SizeFlags{::Place::Center, false});
+    return button;
+}
+
+void AdventureStoryMap::open_chapter(const std::string &id) {
+    ScreenHost *h = host;
+    GameState *game = h ? h->game() : nullptr;
+    if (!game)
+        return;
+    story_chapter = id;
+    story_runtime = std::make_unique<AdventureRuntime>(*game, id);
+    const Dict snap = story_runtime->snapshot(*game);
+    _dismiss();
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->db(), id);
+    const std::string title = chapter ? chapter->title : std::string(adventure_runtime::DEFAULT_TITLE);
+    VBoxContainer *box = dungeon_kit::entry_window(*h, story_upper(title), "StoryChapterEntry");
+    const bool cleared = json::flag(snap, "cleared");
+    if (Label *purpose = dungeon_kit::pinned_note(
+            *h, cleared ? "Cleared. Replays are for the story only, no reward."
+                        : "Story battle: the first win gives 50 Diamonds. Replays are for the story only."))
+        purpose->set_name("StoryPurpose");
+
+    const int index = std::clamp(adventure_schema::chapter_index(id), 0, 8);
+    auto corner = ui_kit::label(*this, std::string("STORY ") + STORY_ROMAN[index], 22, ui_kit::GOLD);
+    corner->set_name("StoryChapterNumeral");
+    NodeRef self(this);
+    const ContentDB *db = h->db();
+    std::string region = "region_01";
+    if (db && chapter)
+        if (const StageRecord row = db->stage(int(chapter->arena_stage > 0 ? chapter->arena_stage : 3));
+            !row.empty())
+            region = json::text(*row, "region", region);
+    const std::string far = fill("assets/presentation/world/depth_v1/%s_far.png", {region});
+    const std::string backdrop = h->_hud_picture(far) ? far : dungeon_kit::arena("mourning_rift");
+    dungeon_kit::entry_hero(
+        *h, *box, dungeon_kit::Icon(STORY_ICON), dungeon_kit::Icon(backdrop), std::move(corner),
+        [self, id] {
+            auto *m = self.as<AdventureStoryMap>();
+            if (!m || !m->host)
+                return;
+            m->host->_close_modal();
+            m->_chapter_help(id);
+        },
+        "StoryChapterHelp", 200);
+
+    auto *scroll = box->make_child<ScrollContainer>("StoryChapterScroll");
+    scroll->set_horizontal_mode(ScrollMode::Off);
+    scroll->set_vertical_mode(ScrollMode::Never);
+    auto *lines = scroll->make_child<VBoxContainer>("StoryChapterLines");
+    lines->set_h_size_flags(EXPAND_FILL);
+    if (chapter)
+        for (const std::string &line : chapter->dialogue) {
+            auto text = ui_kit::label(*this, line, 26, ui_kit::BONE, 0);
+            text->set_autowrap(TextWrap::Word);
+            lines->add(std::move(text));
+        }
+    scroll->set_custom_minimum_size(
+        Vec2(0, std::min(lines->combined_minimum_size().y, 0.26f * std::max(1.0f, h->size().y))));
+
+    auto note = ui_kit::label(*this, "", 22, ui_kit::GOLD, 0);
+    note->set_name("StoryChapterNote");
+    note->set_autowrap(TextWrap::Word);
+    note->set_horizontal_alignment(TextAlign::Center);
+    Label *note_at = box->add(std::move(note));
+    HBoxContainer *actions = dungeon_kit::centered_row(*box, "StoryChapterActions");
+
+    const Dict record = adventure_schema::view(game->state().view());
+    const Dict &mine = json::rec(record, "mine");
+    const bool saved = !json::rec(snap, "active").empty() || !json::rec(snap, "pending").empty() ||
+                       !json::rec(mine, "active").empty() || !json::rec(mine, "pending").empty();
+    if (!json::flag(snap, "ok") || !json::flag(snap, "unlocked")) {
+        note_at->set_text(chapter ? _unlock_line(db, *chapter) : "Clear world Stage 3 to open this oath.");
+    } else if (saved) {
+        note_at->set_text("Resolve your saved entry or reward on the map first.");
+        const Dict &pending = json::rec(snap, "pending");
+        if (json::text(pending, "node") == id && chapter && !chapter->after_win.empty())
+            actions->add(dungeon_kit::entry_action(
+                *h, "READ FINDING",
+                [self, id] {
+                    auto *m = self.as<AdventureStoryMap>();
+                    if (!m || !m->host)
+                        return;
+                    m->host->_close_modal();
+                    m->_story_result_panel(id, "won");
+                },
+                false, "ReadStoryFinding"));
+        actions->add(dungeon_kit::entry_action(
+            *h, "CLAIM",
+            [self] {
+                auto *m = self.as<AdventureStoryMap>();
+                if (!m || !m->host)
+                    return;
+                m->host->_close_modal();
+                m->resolve_pending();
+            },
+            true, "ResolveStoryPending"));
+    } else if (!json::flag(snap, "clock_ok")) {
+        note_at->set_text("Device date is earlier than the last accepted day.");
+    } else {
+        const Dict quote = story_runtime->quote(*game);
+        note_at->set_text(cleared
+                              ? "Replay: free, no reward."
+                              : "1 Ash Candle reserved. First win: 50 Diamond. Loss or leaving returns the "
+                                "candle.");
+        const int64_t glow = json::whole(json::rec(snap, "stock"), "glow");
+        const bool usable = !quote.empty() && glow >= json::whole(quote, "count");
+        actions->add(dungeon_kit::entry_action(
+            *h, cleared ? "REPLAY" : "ENTER",
+            [self, quote] {
+                auto *m = self.as<AdventureStoryMap>();
+                if (!m || !m->host)
+                    return;
+                m->host->_close_modal();
+                m->_begin_story(quote);
+            },
+            true, "EnterOathEncounter", !usable));
+    }
+}
+
+void AdventureStoryMap::_chapter_help(const std::string &id) {
+    const adventure_runtime::Chapter *chapter = host ? adventure_runtime::chapter(host->db(), id) : nullptr;
+    VBoxContainer *column = _story_panel("STORY DETAILS");
+    if (detail)
+        detail->set_name("StoryChapterHelpPanel");
+    const int64_t stage = chapter ? int64_t(chapter->arena_stage) : 3;
+    std::string unlock = "Unlock: defeat the world Stage 3 boss.";
+    if (chapter && !chapter->previous_story.empty()) {
+        const adventure_runtime::Chapter *previous =
+            adventure_runtime::chapter(host->db(), chapter->previous_story);
+        unlock = fill("Unlock: finish %s and defeat the world Stage %d boss.",
+                      {previous ? previous->title : std::string(adventure_runtime::DEFAULT_TITLE), stage});
+    }
+    const auto line = [&](const std::string &text, Color colour) {
+        auto label = ui_kit::label(*this, text, 25, colour, 0);
+        label->set_autowrap(TextWrap::Word);
+        column->add(std::move(label));
+    };
+    line(unlock, ui_kit::BONE);
+    line("First attempt reserves 1 Ash Candle. Victory consumes it and saves 50 Diamond for you to claim "
+         "once. "
+         "Defeat, leaving, or recovering an interrupted attempt returns that same candle once. A completed "
+         "chapter "
+         "replays for free and pays nothing.",
+         ui_kit::BONE);
+    line(fill("This is a separate story battle using the familiar Stage %d arena. It does not advance your "
+              "world "
+              "road, quests, field chests or Mantle daily weave. Reading or skipping dialogue cannot award a "
+              "victory.",
+              {stage}),
+         ui_kit::MUTED);
+    NodeRef self(this);
+    column->add(_story_button("BACK TO CHAPTER", "BackToStoryChapter", [self, id] {
+        if (auto *m = self.as<AdventureStoryMap>())
+            m->open_chapter(id);
+    }));
+}
+
+void AdventureStoryMap::_begin_story(const Dict &accepted) {
+    ScreenHost *h = host;
+    GameState *game = h ? h->game() : nullptr;
+    if (!game || !story_runtime)
+        return;
+    // The runtime pauses the world's fight as it opens the battle; the map gives the flag back.
+    const bool prior = game->combat().paused;
+    const Dict r = story_runtime->begin(*game, accepted);
+    NodeRef self(this);
+    if (!json::flag(r, "ok")) {
+        VBoxContainer *column = _panel("ENTRY HELD");
+        auto text = ui_kit::label(*this, json::text(r, "message"), 24, ui_kit::BONE, 0);
+        text->set_name("StoryEntryHeldMessage");
+        text->set_autowrap(TextWrap::Word);
+        column->add(std::move(text));
+        column->add(_story_button("MAP", "CloseNodeDetails", [self] {
+            if (auto *m = self.as<AdventureStoryMap>())
+                m->_map();
+        }));
+        return;
+    }
+    _hold(prior);
+    _story_active = true;
+    _presence = 0;
+    _result_hold = 0;
+    OathTrial *oath = story_runtime->trial();
+    trial = oath;
+    game->record_foreground_presence();
+    _set_nav_hold(true);
+    _clear();
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->db(), story_chapter);
+    battle_frame = SpecialBattleFrame::attach(*h, *this, oath, chapter ? int64_t(chapter->arena_stage) : 3);
+    battle = battle_frame->battle;
+    const bool reserved = json::whole(accepted, "count") > 0;
+    battle_frame->add_quit(
+        [self] {
+            auto *m = self.as<AdventureStoryMap>();
+            if (!m || !m->story_runtime || !m->story_runtime->trial())
+                return;
+            m->story_runtime->trial()->abandon();
+            m->_finish_story();
+        },
+        "LeaveOathEncounter", reserved ? "Leave · the reserved candle returns" : "Leave · free replay");
+    story_link_ = oath->combat_event().connect([self](const CombatEvent &event) {
+        if (auto *m = self.as<AdventureStoryMap>())
+            m->_event(event);
+    });
+    _draw_story();
+}
+
+void AdventureStoryMap::story_step(double dt) {
+    OathTrial *oath = story_runtime ? story_runtime->trial() : nullptr;
+    if (!oath)
+        return;
+    if (!oath->terminal_result().empty()) {
+        _result_hold += dt;
+        _draw_story();
+        if (_result_hold >= RESULT_HOLD) {
+            _result_hold = 0;
+            _finish_story();
+        }
+        return;
+    }
+    oath->tick(dt);
+    _draw_story();
+}
+
+void AdventureStoryMap::_draw_story() {
+    OathTrial *oath = story_runtime ? story_runtime->trial() : nullptr;
+    if (!oath || !battle || !battle_frame || !host)
+        return;
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(host->db(), story_chapter);
+    const std::string title = chapter ? chapter->title : std::string(adventure_runtime::DEFAULT_TITLE);
+    int64_t waves = 1;
+    if (const ContentDB *db = host->db())
+        if (const StageRecord row = db->stage(int(std::clamp<int64_t>(oath->combat().stage, 0, INT32_MAX)));
+            !row.empty())
+            waves = std::max<int64_t>(1, int64_t(json::list(*row, "waves").size()));
+    const CombatState &c = oath->combat();
+    if (c.terminal_started) {
+        battle_frame->set_banner(title, "BOSS");
+        battle_frame->set_guardian_gauges(oath);
+    } else {
+        battle_frame->set_banner(title, fill("WAVE %d/%d", {std::clamp<int64_t>(c.wave, 1, waves), waves}));
+        battle_frame->set_wave_gauges(oath, waves);
+    }
+    battle_frame->push(
+        Dict{{"low_effects", json::flag(json::rec(oath->state().view(), "settings"), "low_effects")},
+             {"terminal_kind", ""}});
+    battle_frame->refresh();
+}
+
+void AdventureStoryMap::_finish_story() {
+    ScreenHost *h = host;
+    GameState *game = h ? h->game() : nullptr;
+    if (!game || !story_runtime)
+        return;
+    const std::string chapter = story_chapter;
+    OathTrial *oath = story_runtime->trial();
+    const std::string outcome = oath ? oath->terminal_result() : std::string();
+    const int64_t escrow =
+        json::whole(json::rec(adventure_schema::view(game->state().view()), "active"), "escrow");
+    const Dict r = story_runtime->settle(*game);
+    NodeRef self(this);
+    if (!json::flag(r, "ok")) {
+        VBoxContainer *column = _panel("SAVE HELD");
+        if (detail)
+            detail->set_z_index(SpecialBattleFrame::MODAL_FLOOR);
+        auto text = ui_kit::label(*this, json::text(r, "message"), 24, ui_kit::BONE, 0);
+        text->set_name("StorySaveHeldMessage");
+        text->set_autowrap(TextWrap::Word);
+        column->add(std::move(text));
+        column->add(_story_button("RETRY SAVE", "RetryOathSettlement", [self] {
+            if (auto *m = self.as<AdventureStoryMap>())
+                m->_finish_story();
+        }));
+        return;
+    }
+    story_link_.disconnect();
+    _story_active = false;
+    trial = nullptr;
+    battle_frame = nullptr;
+    game->record_foreground_presence();
+    _set_nav_hold(false);
+    _release();
+    _map();
+    if (chapter == "oath_01")
+        open_chapter(chapter);
+    else
+        _story_result_panel(chapter, outcome, escrow);
+}
+
+void AdventureStoryMap::_story_result_panel(const std::string &id, const std::string &outcome,
+                                            int64_t escrow) {
+    ScreenHost *h = host;
+    GameState *game = h ? h->game() : nullptr;
+    if (!game)
+        return;
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->db(), id);
+    const bool won = outcome == "won";
+    VBoxContainer *column = _story_panel(won               ? "A NAME RECOVERED"
+                                         : id == "oath_02" ? "THE CROSSING WAITS"
+                                                           : "THE OATH WAITS");
+    if (detail)
+        detail->set_name("StoryChapterResult");
+    if (chapter) {
+        auto lines =
+            ui_kit::label(*this, won ? chapter->after_win : chapter->on_failure, 26, ui_kit::BONE, 0);
+        lines->set_autowrap(TextWrap::Word);
+        column->add(std::move(lines));
+    }
+    NodeRef self(this);
+    if (won) {
+        if (chapter) {
+            auto hook = ui_kit::label(*this, chapter->hook, 24, ui_kit::MUTED, 0);
+            hook->set_autowrap(TextWrap::Word);
+            column->add(std::move(hook));
+        }
+        AdventureRuntime fresh(*game, id);
+        const Dict snap = fresh.snapshot(*game);
+        const Dict &pending = json::rec(snap, "pending");
+        if (json::flag(snap, "ok") && json::text(pending, "node") == id) {
+            const int64_t amount = json::whole(pending, "diamond");
+            const int64_t revision = json::whole(snap, "revision");
+            column->add(_story_button(amount > 0 ? fill("CLAIM %d DIAMOND", {amount})
+                                                 : std::string("CONTINUE / NO REWARD"),
+                                      "ClaimChapterReward", [self, id, revision, amount] {
+                                          auto *m = self.as<AdventureStoryMap>();
+                                          GameState *g = m && m->host ? m->host->game() : nullptr;
+                                          if (!g)
+                                              return;
+                                          AdventureRuntime runtime(*g, id);
+                                          m->_claim_story(runtime, revision, amount, id);
+                                      }));
+        }
+    } else {
+        auto line = ui_kit::label(*this,
+                                  escrow > 0 ? "Your reserved Ash Candle has been returned."
+                                             : "Free replay ended. No candle was spent.",
+                                  24, ui_kit::GOLD, 0);
+        line->set_name("StoryCandleLine");
+        line->set_autowrap(TextWrap::Word);
+        column->add(std::move(line));
+    }
+    column->add(_story_button("BACK", "CloseStoryResult", [self, id] {
+        if (auto *m = self.as<AdventureStoryMap>())
+            m->open_chapter(id);
+    }));
+}
+
+void AdventureStoryMap::_claim_story(AdventureRuntime &runtime, int64_t revision, int64_t amount,
+                                     const std::string &chapter) {
+    ScreenHost *h = host;
+    GameState *game = h ? h->game() : nullptr;
+    if (!game)
+        return;
+    const Dict r = runtime.claim(*game, revision);
+    _show_transaction_result(r);
+    if (!json::flag(r, "ok"))
+        return;
+    open_chapter(chapter);
+    if (amount <= 0)
+        return;
+    ResultSheet sheet;
+    sheet.outcome = "rewards";
+    sheet.name = "chronicle_claim";
+    sheet.rewards = List{Dict{{"type", "diamond"}, {"amount", amount}}};
+    reward_reveal::present(*h, std::move(sheet));
 }

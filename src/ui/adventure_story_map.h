@@ -26,6 +26,7 @@ class CinderMineUi;
 class ContentDB;
 class ScreenHost;
 class SpecialBattleFrame;
+class VBoxContainer;
 namespace adventure_runtime {
 struct Chapter;
 }
@@ -86,6 +87,20 @@ public:
     std::unique_ptr<CinderMineUi> mine_ui;
     // The special battle frame of the fight over the map (a story battle or a mine run).
     SpecialBattleFrame *battle_frame = nullptr;
+    // The oath chapters (the chapter window, its help, the battle and its result).
+    // The window of a chapter: its notes, dialogue and the one action its state allows.
+    void open_chapter(const std::string &id);
+    // Starts the battle of an accepted quote; a refusal shows ENTRY HELD.
+    void _begin_story(const Dict &accepted);
+    // Settles a finished or abandoned battle; a refused settlement shows SAVE HELD and keeps it.
+    void _finish_story();
+    void _story_result_panel(const std::string &chapter, const std::string &outcome, int64_t escrow = 0);
+    void _chapter_help(const std::string &chapter);
+    void _claim_story(AdventureRuntime &runtime, int64_t revision, int64_t amount,
+                      const std::string &chapter = "oath_01");
+    // The runtime of the chapter whose window was opened last (the first to begin with).
+    std::unique_ptr<AdventureRuntime> story_runtime;
+    std::string story_chapter = "oath_01";
     // A story battle runs over the map.
     bool _story_active = false;
     double _presence = 0;
@@ -105,7 +120,12 @@ private:
     void decorate_chapters(const Dict &first);
     void add_hub_doors();
     void add_scroll();
-    void _claim_story(AdventureRuntime &runtime, int64_t revision, int64_t amount);
+    void story_step(double dt);
+    void _draw_story();
+    VBoxContainer *_story_panel(const std::string &title);
+    std::unique_ptr<Button> _story_button(const std::string &text, const std::string &id,
+                                          std::function<void()> action);
+    ScopedConnection story_link_;
 
     std::string built_sig_;
     int builds_ = 0;

@@ -177,7 +177,8 @@ TEST(AdventureMapInTheGame, RouteEightShowsTheHuntsTheDungeonsAndTheStory) {
     EXPECT_EQ(m.under<Label>("MapNode_hollow_cave", "MarkerAccessValue")->text(),
               std::to_string(a_day) + "/" + std::to_string(a_day) + " TICKET");
     EXPECT_NE(m.under("MapNode_hollow_cave", "RedDot"), nullptr);
-    EXPECT_EQ(m.run.find<am::Marker>("MapNode_cinder_mine")->marker_state, "locked");
+    EXPECT_EQ(m.run.find<am::Marker>("MapNode_cinder_mine")->marker_state, "current");
+    EXPECT_EQ(m.under<Label>("MapNode_cinder_mine", "MarkerAccessValue")->text(), "FLOOR 1");
     const Image dungeon = m.run.shot("adventure_map_dungeons");
     EXPECT_FALSE(dungeon.get_pixel(int(at.left()) + 3, int(at.center().y)) ==
                  dungeon.get_pixel(int(at.left()) + 20, int(at.top()) + 20))
@@ -200,7 +201,14 @@ TEST(AdventureMapInTheGame, AMarkerOpensItsDetailsAndBackToMapClosesThem) {
     MapRun m;
     m.open();
     m.run.tap("MapStory");
+    // The story map opens the chapter's own window; the base map's panel is what any other mode gets.
     m.run.tap("MapNode_oathbound_paths");
+    m.run.frames(2);
+    EXPECT_TRUE(m.run.visible("StoryChapterEntry"));
+    m.run.screen()._close_modal();
+    auto *map = m.run.find<AdventureMap>("AdventureMapPrototype");
+    ASSERT_NE(map, nullptr);
+    map->AdventureMap::_details(map->markers().front()->place);
     m.run.frames(2);
     ASSERT_TRUE(m.run.visible("AdventureNodeDetails"));
     EXPECT_EQ(m.text("AdventureNodeDetailsTitle"), "Oathbound Paths");

@@ -138,8 +138,7 @@ TEST(StoryMapHub, TheBackRequestClosesTheWindowThenThePanelThenTheMap) {
     HubRun h;
     h.route(AdventureStoryMap::ROUTE);
     NodeRef map(h.map());
-    h.run.tap("MapStory");
-    h.run.tap("MapNode_oath_crossing");
+    h.map()->_panel("A PANEL");
     h.run.frames(2);
     ASSERT_TRUE(h.run.visible("AdventureNodeDetails"));
     h.host()._modal("A WINDOW");
