@@ -157,8 +157,11 @@ void AtlasMain::_navigate(int index) {
     // The Map route shows the story map over the page it leaves as it is; any other route leaves an
     // idle map first.
     if ((index == AdventureStoryMap::ROUTE || index == 4) && _started) {
+        play_ui_cue("ui_tab");
         if (!AdventureStoryMap::reattach(*this))
             AdventureStoryMap::open(*this);
+        if (_page)
+            _fade_page_in();
         return;
     }
     if (AdventureStoryMap *map = AdventureStoryMap::on(*this); map && !map->_holding)

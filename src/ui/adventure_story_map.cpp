@@ -572,10 +572,13 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
     const bool running = _story_active || _holding;
     switch (notice) {
     case Notice::BackRequest:
-        if (h->overlay()) {
-            h->_close_modal();
-            return true;
-        }
+        // An open window closes the host's way (its own way back included).
+        if (h->overlay())
+            return false;
+        // Another screen over the map runs a fight of its own (the chronicle's player): it hears
+        // the back request.
+        if (!_holding && world_hold::held(h))
+            return false;
         if (!_holding && detail) {
             _dismiss();
             return true;
