@@ -1,5 +1,7 @@
 #include "ui/adventure_story_map.h"
 
+#include "ui/active_game_modal.h"
+
 #include "base/format.h"
 #include "cloud/competitive_client.h"
 #include "combat/combat_state.h"
@@ -182,6 +184,11 @@ void AdventureStoryMap::wire() {
         return;
     wired_ = true;
     NodeRef self(this);
+    // The touch and scroll adapters take the map for the top modal while no window covers it.
+    if (ActiveGameModal *modal = tree() ? tree()->service<ActiveGameModal>() : nullptr) {
+        _prior_modal = modal->overlay;
+        modal->overlay = self;
+    }
     // Every dock press leaves an idle map; the host's own route handler has run first, so a press
     // on the Map button of an open map finds it open, changes nothing, then parks it.
     for (const char *name : {"SharedNavigationDock", "NavigationBar"})
@@ -206,6 +213,10 @@ void AdventureStoryMap::unwire() {
     if (!wired_)
         return;
     wired_ = false;
+    if (ActiveGameModal *modal = tree() ? tree()->service<ActiveGameModal>() : nullptr;
+        modal && modal->overlay.get() == this)
+        modal->overlay = _prior_modal.alive() ? _prior_modal : NodeRef();
+    _prior_modal = NodeRef();
     _nav_connections.clear();
     _set_nav_hold(false);
     if (auto *h = host_ref_.as<ScreenHost>())
@@ -553,6 +564,9 @@ void AdventureStoryMap::process(double dt) {
         overlay->set_z_index(Z + 10);
     if (world_hold::held(h))
         h->count_toast_down(dt);
+    if (ActiveGameModal *modal = tree() ? tree()->service<ActiveGameModal>() : nullptr;
+        modal && !h->overlay() && !modal->overlay.alive())
+        modal->overlay = NodeRef(this);
     if (rebuild_in_ > 0 && --rebuild_in_ == 0 && !_holding && !_story_active)
         _map();
     if (mine_ui && mine_ui->active)

@@ -135,5 +135,7 @@ private:
     int rebuild_in_ = 0;
     std::vector<ScopedConnection> _nav_connections;
     std::vector<std::pair<NodeRef, bool>> _nav_disabled;
+    // The top-modal mark found when the map was wired, given back when it leaves.
+    NodeRef _prior_modal;
     NodeRef host_ref_;
 };

@@ -5,6 +5,7 @@
 
 #include "economy/dungeon_keys.h"
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -12,6 +13,7 @@
 #include "progression/adventure_schema.h"
 #include "progression/dungeons.h"
 #include "shell/main_screen.h"
+#include "ui/active_game_modal.h"
 #include "ui/adventure_map.h"
 #include "ui/adventure_story_map.h"
 
@@ -64,6 +66,17 @@ struct HubRun {
     GameRun run;
 };
 
+// How many colours a part of a shot shows, sampled every other pixel: a drawn part shows several.
+size_t hub_colours(const Image &shot, const Rect2 &at) {
+    std::set<uint32_t> seen;
+    for (int y = std::max(0, int(at.top())); y < std::min(shot.height(), int(at.bottom())); y += 2)
+        for (int x = std::max(0, int(at.left())); x < std::min(shot.width(), int(at.right())); x += 2) {
+            const Color c = shot.get_pixel(x, y);
+            seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+        }
+    return seen.size();
+}
+
 } // namespace
 
 TEST(StoryMapHub, TheMapRouteParksAndReattachesTheSameMapRebuildingOnlyWhatChanged) {
@@ -73,6 +86,14 @@ TEST(StoryMapHub, TheMapRouteParksAndReattachesTheSameMapRebuildingOnlyWhatChang
     ASSERT_NE(map, nullptr);
     NodeRef first(map);
     EXPECT_TRUE(h.run.visible("AdventureMapPrototype"));
+    const Image hub = h.run.shot("story_map_hub");
+    for (const char *part : {"AdventureLegacyVault", "AdventureStock_glow", "AdventureGeography"}) {
+        ASSERT_TRUE(h.run.visible(part)) << part;
+        EXPECT_GT(hub_colours(hub, h.run.find<Control>(part)->global_rect()), 4u) << part << " is drawn";
+    }
+    ActiveGameModal *modal = h.run.app().tree().service<ActiveGameModal>();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->overlay.get(), map) << "the open map is the top modal";
     h.run.tap("MapTabDungeon");
     const int builds = map->builds();
 
@@ -82,6 +103,7 @@ TEST(StoryMapHub, TheMapRouteParksAndReattachesTheSameMapRebuildingOnlyWhatChang
     ASSERT_NE(first.get(), nullptr) << "parked, not freed";
     EXPECT_TRUE(first.as<AdventureStoryMap>()->parked());
     EXPECT_EQ(h.run.find("AdventureMapPrototype"), nullptr);
+    EXPECT_NE(modal->overlay.get(), map) << "a parked map is no modal";
     h.route(AdventureStoryMap::ROUTE);
     ASSERT_EQ(h.map(), first.as<AdventureStoryMap>());
     EXPECT_EQ(map->builds(), builds + 1) << "left on the dungeons, it is built once again for the hunts";

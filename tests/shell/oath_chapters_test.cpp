@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "combat/combat_state.h"
 #include "economy/dungeon_keys.h"
+#include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -18,6 +19,8 @@
 #include "ui/world_hold.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace game_run;
 
@@ -75,6 +78,17 @@ struct OathRun {
     }
 };
 
+// How many colours a part of a shot shows, sampled every other pixel: a drawn part shows several.
+size_t oath_colours(const Image &shot, const Rect2 &at) {
+    std::set<uint32_t> seen;
+    for (int y = std::max(0, int(at.top())); y < std::min(shot.height(), int(at.bottom())); y += 2)
+        for (int x = std::max(0, int(at.left())); x < std::min(shot.width(), int(at.right())); x += 2) {
+            const Color c = shot.get_pixel(x, y);
+            seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+        }
+    return seen.size();
+}
+
 } // namespace
 
 TEST(OathChapters, TheWindowOffersOnlyWhatTheChapterAllows) {
@@ -90,6 +104,8 @@ TEST(OathChapters, TheWindowOffersOnlyWhatTheChapterAllows) {
     dungeon_keys::add(o.game().state(), "glow", 1);
     o.window("oath_01");
     EXPECT_TRUE(o.enabled("EnterOathEncounter"));
+    const Image window = o.run.shot("story_chapter_entry");
+    EXPECT_GT(oath_colours(window, o.run.find<Control>("StoryChapterEntry")->global_rect()), 8u);
     EXPECT_EQ(o.text("StoryChapterNote"),
               "1 Ash Candle reserved. First win: 50 Diamond. Loss or leaving returns the candle.");
 
@@ -115,7 +131,9 @@ TEST(OathChapters, EnterHoldsACandleAndTheWinSettlesOnlyAfterItsHold) {
     EXPECT_EQ(o.glow(), 1) << "one candle reserved";
     EXPECT_TRUE(o.run.visible("LeaveOathEncounter"));
     EXPECT_FALSE(o.map()->park());
-    o.run.shot("oath_fight");
+    const Image fight = o.run.shot("oath_fight");
+    EXPECT_GT(oath_colours(fight, o.run.find<Control>("SpecialBattleField")->global_rect()), 8u)
+        << "the fight is drawn in the frame";
 
     o.fight_to_end();
     // 1.2 s at 60 frames a second: not settled a frame before, settled after.
@@ -214,4 +232,32 @@ TEST(OathChapters, TheResultPanelNamesTheOutcomeAndTheClaimShowsOnlyARealReward)
         o.host()._close_modal();
         o.run.frames(2);
     }
+}
+
+TEST(OathChapters, DuringABattleThePauseIsTheMapsAndACloseReturnsTheCandleBeforeQuitting) {
+    OathRun o;
+    o.game().state()["first_clears"] = List{1, 2, 3};
+    dungeon_keys::add(o.game().state(), "glow", 1);
+    o.window("oath_01");
+    o.run.tap("EnterOathEncounter");
+    o.run.frames(2);
+    ASSERT_TRUE(o.map()->_story_active);
+    ASSERT_EQ(o.glow(), 0);
+
+    EXPECT_TRUE(o.map()->handle_notification(Notice::AppPaused)) << "the host does not handle it";
+    const double at = o.trial()->combat().elapsed;
+    o.run.frames(10);
+    EXPECT_EQ(o.trial()->combat().elapsed, at) << "a suspended battle stands still";
+    EXPECT_TRUE(o.map()->handle_notification(Notice::AppResumed));
+    o.run.frames(3);
+    EXPECT_GT(o.trial()->combat().elapsed, at);
+    for (Node *child : o.run.find("NavigationBar")->children())
+        if (auto *b = dynamic_cast<Button *>(child))
+            EXPECT_TRUE(b->disabled()) << "the dock stays held";
+
+    o.run.app().tree().notify(Notice::CloseRequest);
+    o.run.frames(1);
+    EXPECT_EQ(o.glow(), 1) << "the reserved candle is back before the app goes";
+    EXPECT_TRUE(json::rec(o.record(), "active").empty());
+    EXPECT_TRUE(o.run.app().tree().quit_requested());
 }
