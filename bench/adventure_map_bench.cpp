@@ -1,18 +1,24 @@
 // The adventure map: building it on the game screen, a redraw of its board with the procedural land
 // and with a terrain picture, its marker layout for 20 markers, and the whole frame with the map up,
-// redrawn in full on the software renderer at 720 × 1280.
+// redrawn in full on the software renderer at 720 × 1280. The story map hub: its view signature, a
+// reattach of the parked map against a new build, and a cinder mine run (one step of the mine, and
+// the whole frame with the run up).
 #include "dummy_video.h"
+#include "economy/dungeon_keys.h"
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "game/game_state.h"
 #include "headless_game.h"
+#include "progression/cinder_mine_runtime.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "ui/adventure_map.h"
 #include "ui/adventure_map_board.h"
 #include "ui/adventure_map_layout.h"
 #include "ui/adventure_story_map.h"
+#include "ui/cinder_mine_ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,5 +113,91 @@ void BM_AdventureMapFrame(benchmark::State &state) {
     host._navigate(0);
 }
 BENCHMARK(BM_AdventureMapFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StoryMapViewSignature(benchmark::State &state) {
+    HeadlessGame &r = map_run();
+    MainScreen &host = *r.shell.screen();
+    AdventureStoryMap *map = AdventureStoryMap::open(host);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map->_view_signature());
+    map->close();
+    r.app.tree().flush_frees();
+}
+BENCHMARK(BM_StoryMapViewSignature)->Unit(benchmark::kMicrosecond);
+
+// Parking the map and putting it back unchanged: no build, against `BM_AdventureMapBuild`'s new one.
+void BM_StoryMapReattach(benchmark::State &state) {
+    HeadlessGame &r = map_run();
+    MainScreen &host = *r.shell.screen();
+    AdventureStoryMap *map = AdventureStoryMap::open(host);
+    if (UiContext *ui = host.ui())
+        ui->run_layout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        map->leave();
+        state.ResumeTiming();
+        AdventureStoryMap::reattach(host);
+        if (UiContext *ui = host.ui())
+            ui->run_layout();
+    }
+    state.counters["builds"] = double(map->builds());
+    map->close();
+    r.app.tree().flush_frees();
+}
+BENCHMARK(BM_StoryMapReattach)->Unit(benchmark::kMillisecond);
+
+// A cinder mine run on area 1 started over the map; a short series of frames keeps it running.
+AdventureStoryMap *mine_run(HeadlessGame &r) {
+    MainScreen &host = *r.shell.screen();
+    GameState &game = *host.game();
+    dungeon_keys::add(game.state(), "glow", 3);
+    host._navigate(AdventureStoryMap::ROUTE);
+    AdventureStoryMap *map = AdventureStoryMap::on(host);
+    if (!map)
+        return nullptr;
+    map->mine_ui->begin_series(map->mine_ui->runtime().quote(game, 1, 1));
+    return map->mine_ui->active ? map : nullptr;
+}
+
+void end_mine_run(HeadlessGame &r, AdventureStoryMap *map) {
+    if (map && map->mine_ui->active)
+        map->mine_ui->leave();
+    // The left run's pending reward is collected, so the next run may enter.
+    if (GameState *game = r.shell.screen()->game(); map && game) {
+        CinderMineRuntime &mine = map->mine_ui->runtime();
+        mine.claim(*game, json::whole(mine.snapshot(*game), "revision"));
+    }
+    r.shell.screen()->_close_modal();
+    r.shell.screen()->_navigate(0);
+}
+
+void BM_CinderMineRunStep(benchmark::State &state) {
+    HeadlessGame &r = map_run();
+    AdventureStoryMap *map = mine_run(r);
+    if (!map)
+        return state.SkipWithError("no mine run");
+    for (auto _ : state)
+        map->mine_ui->tick(FIXED_STEP);
+    end_mine_run(r, map);
+}
+BENCHMARK(BM_CinderMineRunStep)->Unit(benchmark::kMicrosecond)->Iterations(120);
+
+void BM_CinderMineRunFrame(benchmark::State &state) {
+    HeadlessGame &r = map_run();
+    Tree &tree = r.app.tree();
+    headless_game::SoftwareFrames frames(tree);
+    SdlRenderBackend *backend = frames.backend();
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    AdventureStoryMap *map = mine_run(r);
+    if (!map)
+        return state.SkipWithError("no mine run");
+    tree.step(FIXED_STEP);
+    for (auto _ : state)
+        tree.step(FIXED_STEP);
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+    end_mine_run(r, map);
+}
+BENCHMARK(BM_CinderMineRunFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game screen's own start-up, navigation, creation styling and buttons.
 
 #include "shell/atlas_main.h"
+#include "ui/adventure_story_map.h"
 
 #include "base/format.h"
 #include "cloud/play_review_ui.h"
@@ -153,6 +154,18 @@ void AtlasMain::_show_menu_backdrop(bool on) {
 }
 
 void AtlasMain::_navigate(int index) {
+    // The Map route shows the story map over the page it leaves as it is; any other route leaves an
+    // idle map first.
+    if ((index == AdventureStoryMap::ROUTE || index == 4) && _started) {
+        play_ui_cue("ui_tab");
+        if (!AdventureStoryMap::reattach(*this))
+            AdventureStoryMap::open(*this);
+        if (_page)
+            _fade_page_in();
+        return;
+    }
+    if (AdventureStoryMap *map = AdventureStoryMap::on(*this); map && !map->_holding)
+        map->leave();
     const int before = _page_index;
     if (index == ROUTE_SHOP && before != ROUTE_SHOP)
         _shop_first_tab();

@@ -14,9 +14,11 @@
 #include "shell/pages/shop_page.h"
 #include "ui/icon_explain.h"
 
+#include "ui/active_game_modal.h"
 #include <algorithm>
 #include <array>
 #include <cstdint>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,11 +28,6 @@
 
 class Tween;
 struct InputEvent;
-
-// The viewport's mark of the window the game has open, kept as the tree's service.
-struct ActiveGameModal {
-    NodeRef overlay;
-};
 
 class AtlasMain : public MainScreen {
 public:

@@ -173,7 +173,7 @@ public:
     void _toast_message(const std::string &message) override;
     void _toast_answer(const std::string &message) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
-    void count_toast_down(double dt) {
+    void count_toast_down(double dt) override {
         if (_toast_time <= 0.0)
             return;
         _toast_time = std::max(0.0, _toast_time - dt);

@@ -4,15 +4,18 @@
 #include "engine/containers.h"
 #include "engine/font.h"
 #include "engine/style_box.h"
+#include "engine/text_layout.h"
 #include "engine/tree.h"
 #include "engine/tween.h"
 #include "game/game_state.h"
+#include "presentation/battle_view.h"
 #include "progression/cinder_mine_trial.h"
 #include "progression/dungeons.h"
 #include "progression/dungeons_ui.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_chronicle_ui.h"
 #include "progression/wanted_hunts.h"
+#include "shell/proto_audio.h"
 #include "ui/adventure_map_board.h"
 #include "ui/adventure_map_layout.h"
 #include "ui/button_skin_v2.h"
@@ -21,6 +24,7 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/wanted_ui.h"
+#include "ui/world_hold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +214,23 @@ std::string map_icon_of(std::string_view id, bool wanted) {
     return fill(MAP_ICON_ART, {std::string(name)});
 }
 
+// A door's caption in capitals, wrapped by words when it is too wide for one line, at the size
+// its widest line fits.
+void map_fit_caption(Label &caption, float width) {
+    const FontRef font = ui_kit::label_font(caption);
+    if (!font)
+        return;
+    const std::string shown = upper_case(ui_kit::tr_text(caption, caption.text()));
+    const layout::CaptionFit fit =
+        layout::fit_caption(shown, width, 18, 11, [&font](std::string_view text, int size) {
+            return font->string_width(text, size);
+        });
+    caption.set_autowrap(fit.wrap ? TextWrap::Word : TextWrap::None);
+    caption.set_font_size(fit.size);
+    // Two lines take the room between the icon and the door's foot.
+    caption.set_offsets(Sides(8, fit.wrap ? -50 : -40, -8, fit.wrap ? -4 : -8));
+}
+
 void map_place(Control &c, const Rect2 &r) {
     c.set_position(r.position);
     c.set_size(r.size);
@@ -255,10 +276,71 @@ void AdventureMap::_clear() {
     set_process(true);
     board = nullptr;
     detail = nullptr;
-    area_ = toggle_ = title_ = actions_ = doors_ = you_are_here_ = nullptr;
+    battle = nullptr;
+    tabs_ = area_ = toggle_ = title_ = actions_ = doors_ = you_are_here_ = nullptr;
     here_marker_ = nullptr;
     markers_.clear();
     title_floor_ = 0;
+}
+
+void AdventureMap::_hold(bool prior_pause) {
+    if (!host)
+        return;
+    _prior_pause = prior_pause;
+    _holding = true;
+    hold_host_ = NodeRef(host);
+    world_hold::hold(host, this);
+}
+
+void AdventureMap::_release() {
+    if (!_holding)
+        return;
+    _holding = false;
+    auto *h = hold_host_.as<ScreenHost>();
+    hold_host_ = NodeRef();
+    if (!h)
+        return;
+    if (GameState *game = h->game())
+        _prior_pause ? game->pause() : game->resume();
+    world_hold::release(h, this);
+    h->request_snapshot();
+}
+
+void AdventureMap::_event(const CombatEvent &event) {
+    if (!battle || battle->queued_for_freeing())
+        return;
+    if (const auto *contact = std::get_if<NormalAttackContactEvent>(&event)) {
+        battle->note_normal_contact(*contact);
+    } else if (const auto *hit = std::get_if<HitEvent>(&event)) {
+        battle->show_hit(*hit);
+    } else if (const auto *skill = std::get_if<SkillEvent>(&event)) {
+        battle->play_skill(*skill);
+    } else if (const auto *action = std::get_if<ActionEvent>(&event)) {
+        battle->play_action(action->action.empty() ? std::string("attack") : action->action);
+    } else if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero) {
+        battle->play_death(*death);
+        if (ProtoAudio *audio = host ? host->audio_mixer() : nullptr)
+            audio->play_sound("enemy_death");
+    }
+}
+
+bool AdventureMap::handle_notification(Notice notice) {
+    if (notice == Notice::AppPaused || notice == Notice::FocusOut) {
+        _suspended = true;
+        return _holding;
+    }
+    if (notice == Notice::AppResumed || notice == Notice::FocusIn) {
+        _suspended = false;
+        return _holding;
+    }
+    return false;
+}
+
+void AdventureMap::notification(Notice notice) {
+    Control::notification(notice);
+    // A map taken off the host gives the world back.
+    if (notice == Notice::Exiting)
+        _release();
 }
 
 bool AdventureMap::_chronicle_untouched() const {
@@ -350,6 +432,7 @@ void AdventureMap::_map() {
             m->set_tab(story ? "adventure" : "story");
     });
     toggle->tooltip = "Morvane Chronicle";
+    toggle->set_icon(host->_hud_picture(fill(MAP_ICON_ART, {std::string("diary")})));
     toggle->set_custom_minimum_size(Vec2(136, 64));
     toggle_ = area->add(std::move(toggle));
     if (!story && _chronicle_untouched())
@@ -360,6 +443,7 @@ void AdventureMap::_map() {
 
 void AdventureMap::build_tabs(Control &column) {
     auto *tabs = column.make_child<HBoxContainer>("MapTabs");
+    tabs_ = tabs;
     tabs->add_theme_constant_override("separation", 8);
     tabs->set_alignment(BoxAlign::Center);
     GameState *game = host->game();
@@ -376,6 +460,7 @@ void AdventureMap::build_tabs(Control &column) {
             },
             lit, 220, 64);
         button->set_name(name);
+        button->set_icon(host->_hud_picture(fill(MAP_ICON_ART, {"tab_" + to})));
         if (lit) {
             button_skin_v2::mark_active(*button, true);
             button->accessible_description = "Selected";
@@ -404,7 +489,6 @@ void AdventureMap::build_doors() {
         if (_chronicle_untouched())
             _call_out(*chronicle);
     }
-    add_doors();
     doors->add(_icon_button(
         "MapRoad", "assets/presentation/map_v2/icons/road.png", "Back to the battle road",
         [self, h] {
@@ -415,10 +499,14 @@ void AdventureMap::build_doors() {
         "BATTLE"));
 }
 
-Button *AdventureMap::_add_door(std::unique_ptr<Button> door) {
+Button *AdventureMap::_add_door(std::unique_ptr<Button> door, int at) {
     if (!doors_)
         return nullptr;
-    return doors_->add(std::move(door));
+    const int count = int(doors_->children().size());
+    Button *added = doors_->add(std::move(door));
+    if (at >= 0 && at < count)
+        doors_->move_child(added, at);
+    return added;
 }
 
 void AdventureMap::place_you_are_here() {
@@ -819,7 +907,7 @@ void AdventureMap::_layout_nodes() {
             doors[i]->set_custom_minimum_size(out.doors[i].size);
             map_place(*doors[i], out.doors[i]);
             if (auto *caption = dynamic_cast<Label *>(doors[i]->find_child("DoorCaption")))
-                ui_kit::_fit_now(*caption, caption->text(), out.doors[i].size.x - 30, 18, 11);
+                map_fit_caption(*caption, out.doors[i].size.x - 30);
         }
     }
     board->set_view(out.art_scale, out.art_crop);

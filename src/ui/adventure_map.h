@@ -10,6 +10,7 @@
 // its own doors. Every tab change rebuilds the whole map; where things go is worked out by the pure
 // layout of ui/adventure_map_layout.h.
 
+#include "combat/combat_events.h"
 #include "engine/control.h"
 #include "engine/widgets.h"
 #include "progression/adventure_mode_catalog.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 class AdventureMapBoard;
+class BattleView;
 class GameState;
 class ScreenHost;
 class VBoxContainer;
@@ -35,6 +37,8 @@ using Mode = adventure_mode_catalog::Mode;
 struct MapPlace {
     Mode mode;
     int64_t wanted = -1;
+    // The oath chapter a chapter marker opens ("" for the first).
+    std::string story_id;
 };
 
 // How a marker looks in a state.
@@ -156,8 +160,8 @@ public:
                                          const std::string &tip, std::function<void()> action,
                                          const std::string &caption = "");
     void _add_map_action(std::unique_ptr<Button> button);
-    // A corner door of the subclass, before "MapRoad".
-    Button *_add_door(std::unique_ptr<Button> door);
+    // A corner door of the subclass at place `at` of the row (past its end, or below 0: last).
+    Button *_add_door(std::unique_ptr<Button> door, int at = -1);
     void _call_out(Button &button);
 
     // The details panel.
@@ -169,14 +173,36 @@ public:
     bool _chronicle_untouched() const;
     void _clear();
 
+    // The world hold of a fight shown over the map (a story battle, a mine run): the main game's
+    // pause flag before it is kept to be given back, and the host stops its own frame work.
+    void _hold(bool prior_pause);
+    // Ends the hold: the pause flag back, the hold off and a fresh battle snapshot asked for.
+    void _release();
+    // A trial's combat event played on `battle`; nothing without one.
+    void _event(const CombatEvent &event);
+    // The host's notifications, heard first: the background and the return set `_suspended`, and
+    // both answer whether the map holds the world (the host then leaves them alone).
+    virtual bool handle_notification(Notice notice);
+
     ScreenHost *host = nullptr;
     AdventureMapBoard *board = nullptr;
     Control *detail = nullptr;
+    // The fight shown over the map, set by the story map and the mine screen.
+    GameState *trial = nullptr;
+    BattleView *battle = nullptr;
+    Label *score_label = nullptr;
+    bool _holding = false;
+    bool _prior_pause = false;
+    bool _suspended = false;
 
 protected:
     void process(double dt) override;
-    // Doors the subclass adds after the base's doors are built.
-    virtual void add_doors() {}
+    void notification(Notice notice) override;
+    // The parts of the last build the subclass adds to: the tab row, the area under it (the board
+    // and everything over it) and the corner doors.
+    Control *tab_row() const { return tabs_; }
+    Control *map_area() const { return area_; }
+    Control *door_row() const { return doors_; }
     std::string tab_ = "adventure";
 
 private:
@@ -184,6 +210,7 @@ private:
     void build_doors();
     void place_you_are_here();
 
+    Control *tabs_ = nullptr;
     Control *area_ = nullptr;
     Control *toggle_ = nullptr;
     Control *title_ = nullptr;
@@ -194,6 +221,8 @@ private:
     std::vector<adventure_map::Marker *> markers_;
     // What the last rebuild took out, freed on the next frame.
     std::vector<std::unique_ptr<Node>> gone_;
+    // The host the world hold was placed on, so a hold is given back only while it lives.
+    NodeRef hold_host_;
     int title_floor_ = 0;
     bool shrink_detail_ = false;
 };

@@ -180,4 +180,29 @@ Output _layout_nodes(const Input &in) {
     return out;
 }
 
+CaptionFit fit_caption(std::string_view caption, float width, int largest, int smallest,
+                       const std::function<float(std::string_view, int)> &measure) {
+    CaptionFit fit;
+    fit.wrap = caption.find(' ') != std::string_view::npos && measure(caption, largest) > width;
+    std::string_view widest = caption;
+    if (fit.wrap) {
+        widest = {};
+        float most = -1;
+        size_t start = 0;
+        while (start <= caption.size()) {
+            const size_t end = std::min(caption.find(' ', start), caption.size());
+            const std::string_view word = caption.substr(start, end - start);
+            if (const float w = measure(word, largest); w > most) {
+                most = w;
+                widest = word;
+            }
+            start = end + 1;
+        }
+    }
+    fit.size = largest;
+    while (fit.size > smallest && measure(widest, fit.size) > width)
+        --fit.size;
+    return fit;
+}
+
 } // namespace adventure_map_layout

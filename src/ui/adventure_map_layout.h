@@ -7,7 +7,10 @@
 
 #include "engine/geometry.h"
 
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace adventure_map_layout {
@@ -80,6 +83,16 @@ std::vector<Rect2> marker_parts(const Rect2 &rect, float k);
 // meets it moves up by the largest overlap of their parts that lie across from each other, plus 2,
 // never above `top`.
 void _unstack(std::vector<Rect2> &markers, float k, float top);
+
+// A door's caption: it wraps by words when it has a space and, at the largest size, is wider than
+// `width`; its size is the largest from `largest` down to `smallest` at which it (the longest word
+// when wrapping) fits `width`. `measure` gives a text's width at a size.
+struct CaptionFit {
+    bool wrap = false;
+    int size = 18;
+};
+CaptionFit fit_caption(std::string_view caption, float width, int largest, int smallest,
+                       const std::function<float(std::string_view, int)> &measure);
 
 // The closest point of the road to `point` (the point itself for an empty road).
 Vec2 _nearest_on_road(Vec2 point, std::span<const Vec2> road);

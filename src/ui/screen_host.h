@@ -173,6 +173,8 @@ public:
     virtual Label *toast() const = 0;
     virtual void hide_toast() = 0;
     virtual void _toast_message(const std::string &message) = 0;
+    // A screen that holds the world counts the toast down in place of the host's stopped loop.
+    virtual void count_toast_down(double dt) { (void)dt; }
     // A refusal that answers the player's own tap: shown even where the fight's repeated refusals
     // (mana, cooldown, reach) are kept off the toast.
     virtual void _toast_answer(const std::string &message) { _toast_message(message); }

@@ -13,8 +13,12 @@
 #include "ui/adventure_map_board.h"
 #include "ui/adventure_story_map.h"
 #include "ui/wanted_ui.h"
+#include "ui/world_hold.h"
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace game_run;
 namespace am = adventure_map;
@@ -133,7 +137,7 @@ TEST(AdventureMapInTheGame, RouteEightShowsTheHuntsTheDungeonsAndTheStory) {
     EXPECT_TRUE(m.run.visible("MapTabAdventure"));
     EXPECT_TRUE(m.run.visible("MapTabDungeon"));
     EXPECT_TRUE(m.run.visible("MapRoad"));
-    EXPECT_TRUE(m.run.visible("MapEntry_sealed_mine")) << "the sealed mine keeps its corner door";
+    EXPECT_TRUE(m.run.visible("AdventureLegacyVault")) << "the sealed mine's door is the vault";
     EXPECT_EQ(m.run.find("MapChronicle"), nullptr) << "the chronicle's door is on the story tab";
     // Nine regions ship: one marker each, no more than there are places.
     for (int r = 0; r < 9; ++r)
@@ -173,7 +177,8 @@ TEST(AdventureMapInTheGame, RouteEightShowsTheHuntsTheDungeonsAndTheStory) {
     EXPECT_EQ(m.under<Label>("MapNode_hollow_cave", "MarkerAccessValue")->text(),
               std::to_string(a_day) + "/" + std::to_string(a_day) + " TICKET");
     EXPECT_NE(m.under("MapNode_hollow_cave", "RedDot"), nullptr);
-    EXPECT_EQ(m.run.find<am::Marker>("MapNode_cinder_mine")->marker_state, "locked");
+    EXPECT_EQ(m.run.find<am::Marker>("MapNode_cinder_mine")->marker_state, "current");
+    EXPECT_EQ(m.under<Label>("MapNode_cinder_mine", "MarkerAccessValue")->text(), "FLOOR 1");
     const Image dungeon = m.run.shot("adventure_map_dungeons");
     EXPECT_FALSE(dungeon.get_pixel(int(at.left()) + 3, int(at.center().y)) ==
                  dungeon.get_pixel(int(at.left()) + 20, int(at.top()) + 20))
@@ -196,7 +201,14 @@ TEST(AdventureMapInTheGame, AMarkerOpensItsDetailsAndBackToMapClosesThem) {
     MapRun m;
     m.open();
     m.run.tap("MapStory");
+    // The story map opens the chapter's own window; the base map's panel is what any other mode gets.
     m.run.tap("MapNode_oathbound_paths");
+    m.run.frames(2);
+    EXPECT_TRUE(m.run.visible("StoryChapterEntry"));
+    m.run.screen()._close_modal();
+    auto *map = m.run.find<AdventureMap>("AdventureMapPrototype");
+    ASSERT_NE(map, nullptr);
+    map->AdventureMap::_details(map->markers().front()->place);
     m.run.frames(2);
     ASSERT_TRUE(m.run.visible("AdventureNodeDetails"));
     EXPECT_EQ(m.text("AdventureNodeDetailsTitle"), "Oathbound Paths");
@@ -264,4 +276,72 @@ TEST(AdventureMapInTheGame, TheBattleBehindTheMapRedrawsAtMostFourTimesASecond) 
     EXPECT_FALSE(m.run.visible("AdventureMapPrototype"));
     EXPECT_EQ(m.run.screen().page_index(), 0);
     EXPECT_EQ(view->covered_hz, 0.0);
+}
+
+TEST(AdventureMapInTheGame, AHeldMapKeepsTheWorldStillAndGivesItBackWithItsPauseFlag) {
+    MapRun m;
+    m.open();
+    auto *map = m.run.find<AdventureMap>("AdventureMapPrototype");
+    ASSERT_NE(map, nullptr);
+    GameState &game = m.run.game();
+    MainScreen &host = m.run.screen();
+    EXPECT_FALSE(map->handle_notification(Notice::AppPaused)) << "an idle map leaves the pause to the host";
+    EXPECT_TRUE(map->_suspended);
+    map->handle_notification(Notice::AppResumed);
+
+    map->_hold(false);
+    ASSERT_TRUE(world_hold::held(&host));
+    game.pause();
+    const double at = game.combat().elapsed;
+    m.run.frames(10);
+    EXPECT_EQ(game.combat().elapsed, at) << "the host's frame work stops while the map holds";
+    for (Notice n : {Notice::AppPaused, Notice::FocusOut}) {
+        EXPECT_TRUE(map->handle_notification(n));
+        EXPECT_TRUE(map->_suspended);
+        EXPECT_TRUE(map->handle_notification(Notice::AppResumed));
+        EXPECT_FALSE(map->_suspended);
+    }
+    EXPECT_FALSE(map->handle_notification(Notice::BackRequest));
+
+    map->_release();
+    EXPECT_FALSE(world_hold::held(&host));
+    EXPECT_FALSE(game.combat().paused) << "the flag from before the hold is back";
+    m.run.frames(10);
+    EXPECT_GT(game.combat().elapsed, at);
+
+    // A map taken off the host while it holds gives the world back, its earlier pause kept.
+    map->_hold(true);
+    map->close();
+    m.run.frames(2);
+    EXPECT_FALSE(world_hold::held(&host));
+    EXPECT_TRUE(game.combat().paused);
+}
+
+TEST(AdventureMapInTheGame, OnlyTheFirstNineOfMoreWantedRegionsGetMarkers) {
+    // The shipped regions and two more that open at once: neither gets a marker, nor the ring.
+    Scratch pack;
+    mirror_pack(DRAVIK_PACK_DIR, pack.path, {"data/adventure/wanted_v1.json"});
+    Dict doc = boost::json::parse(read_file(fs::path(DRAVIK_PACK_DIR) / "data/adventure/wanted_v1.json"))
+                   .as_object();
+    List &regions = doc["regions"].as_array();
+    for (int extra = 0; extra < 2; ++extra) {
+        Dict region = regions.front().as_object();
+        region["name"] = "Far Region " + std::to_string(extra);
+        region["unlock_stage"] = 1;
+        regions.push_back(region);
+    }
+    std::ofstream(pack.path / "data/adventure/wanted_v1.json") << boost::json::serialize(doc);
+    Scratch data;
+    GameRun run(data.str(), pack.str());
+    create(run);
+    run.game().state()["highest_stage"] = 1;
+    run.frames(2);
+    run.screen()._navigate(AdventureStoryMap::ROUTE);
+    run.frames(3);
+    for (int r = 0; r < 9; ++r)
+        EXPECT_NE(run.find("MapNode_wanted_" + std::to_string(r)), nullptr) << r;
+    EXPECT_EQ(run.find("MapNode_wanted_9"), nullptr);
+    EXPECT_EQ(run.find("MapNode_wanted_10"), nullptr);
+    EXPECT_EQ(run.find<am::Marker>("MapNode_wanted_0")->accessible_description, "You are here")
+        << "the open regions past the ninth are not on the map";
 }

@@ -14,6 +14,7 @@
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_chronicle_ui.h"
 #include "shell/main_screen.h"
+#include "ui/adventure_story_map.h"
 #include "ui/morvane_chronicle_player.h"
 #include "ui/reward_reveal.h"
 #include "ui/special_battle_frame.h"
@@ -43,7 +44,9 @@ struct BookRun {
         host()._close_modal();
         host()._navigate(8);
         run.frames(2);
-        run.tap("MapStory");
+        // A map still open stays on the tab it shows.
+        if (AdventureStoryMap *map = AdventureStoryMap::on(host()); map && map->tab() != "story")
+            run.tap("MapStory");
         run.tap("MapChronicle");
         run.tap("ChronicleOpen_easy");
         run.tap("ChronicleEpisodeOpen_1");

@@ -20,6 +20,8 @@
 #include "support/game_content.h"
 #include "support/screen_probe.h"
 
+#include "ui/adventure_story_map.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -334,11 +336,13 @@ TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
     struct Case {
         int asked, route;
     };
-    for (Case c : {Case{3, 1}, Case{4, 8}, Case{2, 2}, Case{6, 6}, Case{7, 7}, Case{1, 1}}) {
+    // The map route (4 folds into it) opens the story map over the page it leaves.
+    for (Case c : {Case{3, 1}, Case{4, 1}, Case{2, 2}, Case{6, 6}, Case{7, 7}, Case{1, 1}}) {
         SCOPED_TRACE(c.asked);
         screen._navigate(c.asked);
         EXPECT_EQ(screen.page_index(), c.route);
         EXPECT_TRUE(run.find("PageHeading"));
+        EXPECT_EQ(AdventureStoryMap::on(screen) != nullptr, c.asked == 4);
     }
     EXPECT_EQ(tabs() - tabs_before, 6);
     screen._navigate(1); // the same route again: no tab sound

@@ -54,7 +54,7 @@ struct MineRun {
             run->frames(3);
         }
         ASSERT_TRUE(run->visible("AdventureMapPrototype"));
-        run->tap("MapEntry_sealed_mine");
+        run->tap("AdventureLegacyVault");
         run->frames(2);
         ASSERT_TRUE(run->visible(SealedMineScreen::WINDOW));
     }
@@ -195,7 +195,7 @@ TEST(SealedMineInTheGame, TheLobbyShowsALockedSealAndOffersRecoveryOfACutOffAtte
     // Opened away from the map, the map comes first beneath it.
     SealedMineScreen *first = SealedMineScreen::open(m.host());
     m.run->frames(2);
-    EXPECT_EQ(m.host().page_index(), SealedMineScreen::ROUTE_MAP);
+    EXPECT_NE(AdventureStoryMap::on(m.host()), nullptr);
     EXPECT_TRUE(m.run->visible("AdventureMapPrototype"));
     EXPECT_EQ(SealedMineScreen::open(m.host()), first) << "a second opening gives the open screen";
     auto *enter = m.run->find<Button>("EnterSealedMine");

@@ -13,6 +13,7 @@
 #include "progression/dungeons.h"
 #include "progression/wanted_hunts.h"
 #include "shell/main_screen.h"
+#include "ui/adventure_story_map.h"
 #include "ui/wanted_ui.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST(WantedLodgeInTheGame, AnotherEntryInProgressOffersItsClaimAndAStartOutsideT
     l.run.frames(2);
     EXPECT_EQ(l.host().toast()->text(), "Enter from a field stage.");
     EXPECT_FALSE(l.run.visible(wanted_ui::WINDOW));
-    EXPECT_EQ(l.host().page_index(), 8);
+    EXPECT_NE(AdventureStoryMap::on(l.host()), nullptr) << "the map stays open";
     EXPECT_EQ(wanted_hunts::stock(l.run.game().state()), 2);
 }
 

@@ -172,3 +172,29 @@ TEST(AdventureMapLayout, DoorsFillTheBottomRowFromTheLastAndKeepMarkersAboveThem
         << "a marker reaching under the upper row stays above it";
     EXPECT_LE(out.markers[1].bottom(), out.bottom + 1e-3f);
 }
+
+TEST(AdventureMapLayout, ADoorCaptionWrapsByWordsOnlyWhenItHasASpaceAndIsTooWide) {
+    // Ten pixels a letter at size 18, scaled with the size.
+    const auto measure = [](std::string_view text, int size) {
+        return float(text.size()) * 10.0f * size / 18;
+    };
+    struct Row {
+        const char *caption;
+        float width;
+        bool wrap;
+        int size;
+    };
+    const Row rows[] = {
+        {"VAULT", 94, false, 18},          // fits at its largest size
+        {"CHRONICLE", 60, false, 12},      // one word too wide shrinks, never wraps
+        {"BATTLE ROAD", 94, true, 18},     // two words, each fits on its own line
+        {"OLD BATTLEFIELD", 94, true, 15}, // wraps and fits its longest word
+        {"EXTRAORDINARY", 40, false, 11},  // shrinks no further than the least size
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.caption);
+        const aml::CaptionFit fit = aml::fit_caption(row.caption, row.width, 18, 11, measure);
+        EXPECT_EQ(fit.wrap, row.wrap);
+        EXPECT_EQ(fit.size, row.size);
+    }
+}

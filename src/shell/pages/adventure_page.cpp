@@ -1,11 +1,9 @@
 #include "shell/route_pages.h"
-#include "ui/adventure_story_map.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 
 void route_pages::build_adventure(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "ADVENTURE");
-    AdventureStoryMap::open(host);
 }
 
 void route_pages::register_adventure(ScreenRegistry &screens) {
