@@ -467,7 +467,8 @@ void Android::expire_queue(std::deque<Awaited> &queue, Signal<const Dict &> &sig
         signal.emit(answer);
 }
 
-std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline, FileSystem *data) {
+std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline, FileSystem *data,
+                                std::shared_ptr<const social_rules::WordList> words) {
     if (offline)
         return std::make_unique<Unavailable>();
     if (plugins)
@@ -486,7 +487,10 @@ std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, boo
         log_line::warn("MORVANE_CLOUD", fill("server emulation off: %s: %s", {file, error}));
         return std::make_unique<Unavailable>();
     }
-    return std::make_unique<Mock>(std::make_shared<EmulatedServer>(std::move(store)), clock);
+    auto server = std::make_shared<EmulatedServer>(std::move(store));
+    if (words)
+        server->set_words(std::move(words));
+    return std::make_unique<Mock>(std::move(server), clock);
 }
 
 } // namespace cloud_backend

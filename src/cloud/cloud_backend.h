@@ -15,6 +15,7 @@
 #include "base/json.h"
 #include "base/signal.h"
 #include "cloud/plugin.h"
+#include "cloud/social_rules.h"
 
 #include <cstdint>
 #include <deque>
@@ -208,7 +209,9 @@ private:
 // `MorvaneCloud`; without one, the server emulation over the SQLite store in the data folder `data`
 // (a desktop game keeps its accounts and cloud slot across restarts), or `Unavailable` when there is
 // no data folder or the store cannot be opened.
+// `words`, the packaged chat filter list, goes to the emulated server when one is made.
 std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline = false,
-                                FileSystem *data = nullptr);
+                                FileSystem *data = nullptr,
+                                std::shared_ptr<const social_rules::WordList> words = nullptr);
 
 } // namespace cloud_backend

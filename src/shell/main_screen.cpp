@@ -18,6 +18,7 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/social_word_content.h"
 #include "presentation/battle_view.h"
 #include "presentation/boot_cover.h"
 #include "presentation/catalogue_skill_fx.h"
@@ -182,8 +183,12 @@ void MainScreen::_boot() {
 
 void MainScreen::_create_cloud_sync() {
     PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
+    // The emulated server filters chat with the packaged word list too; it shares the content's copy.
+    std::shared_ptr<const social_rules::WordList> words;
+    if (db_)
+        words = std::shared_ptr<const social_rules::WordList>(db_, &social_word_content::words(db_.get()));
     _cloud = services_.clock ? std::make_unique<CloudSync>(cloud_backend::create(
-                                   plugins, *services_.clock, services_.offline, services_.files))
+                                   plugins, *services_.clock, services_.offline, services_.files, words))
                              : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
     // An open settings window follows the account while it shows.
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));

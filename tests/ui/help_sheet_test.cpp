@@ -229,9 +229,9 @@ TEST(HelpSheet, ABackdropLeadsItsPageElseTheFirstCardIcon) {
     EXPECT_GE(art->size().x, help_sheet::LEAD_ART);
     EXPECT_LE(art->size().x, help_sheet::LEAD_ART_MAX);
     ASSERT_TRUE(run.find("HelpLead")->find("HelpGoal"));
-    EXPECT_NE(run.help_text(2)->text().find(std::to_string(int(CinderMineTrial::TIME_LIMIT)) + " seconds"),
+    EXPECT_NE(run.help_text(3)->text().find(std::to_string(int(CinderMineTrial::TIME_LIMIT)) + " seconds"),
               std::string::npos)
-        << run.help_text(2)->text();
+        << run.help_text(3)->text();
 }
 
 TEST(HelpSheet, AWindowsQuestionMarkOpensItsFilledPageAndBackReopensTheWindow) {
