@@ -1,5 +1,6 @@
 #include "debug/ally_kit_scene.h"
 
+#include "debug/host_scene.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "shell/shell.h"
@@ -14,36 +15,6 @@ namespace ally_kit_scene {
 namespace {
 
 namespace ak = ally_menu_kit;
-
-class AllyKitScene : public Control {
-public:
-    explicit AllyKitScene(Tree &tree) : Control("AllyKitScene") {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
-    }
-
-protected:
-    void notification(Notice notice) override {
-        Control::notification(notice);
-        if (notice == Notice::Ready)
-            set_process(true);
-    }
-    void process(double) override {
-        if (++frames_ < SETTLE_FRAMES)
-            return;
-        set_process(false);
-        if (auto *host = host_.as<ScreenHost>())
-            build(*host);
-    }
-
-private:
-    NodeRef host_;
-    int frames_ = 0;
-};
 
 HBoxContainer *ally_scene_row(Control &parent, const char *name) {
     auto *row = parent.make_child<HBoxContainer>(name);
@@ -90,8 +61,7 @@ Control *build(ScreenHost &host) {
 }
 
 void register_scene(Tree &tree) {
-    Tree *t = &tree;
-    tree.register_scene(std::string(SCENE), [t] { return std::make_unique<AllyKitScene>(*t); });
+    host_scene::register_scene(tree, std::string(SCENE), "AllyKitScene", SETTLE_FRAMES, build);
 }
 
 } // namespace ally_kit_scene

@@ -1,5 +1,6 @@
 #include "debug/liquid_orbs_scene.h"
 
+#include "debug/host_scene.h"
 #include "engine/tree.h"
 #include "shell/shell.h"
 #include "ui/liquid_orbs/liquid_resource_row.h"
@@ -10,36 +11,6 @@
 namespace liquid_orbs_scene {
 
 namespace {
-
-class LiquidOrbsScene : public Control {
-public:
-    explicit LiquidOrbsScene(Tree &tree) : Control("LiquidOrbsScene") {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
-    }
-
-protected:
-    void notification(Notice notice) override {
-        Control::notification(notice);
-        if (notice == Notice::Ready)
-            set_process(true);
-    }
-    void process(double) override {
-        if (++frames_ < SETTLE_FRAMES)
-            return;
-        set_process(false);
-        if (auto *host = host_.as<ScreenHost>())
-            build(*host);
-    }
-
-private:
-    NodeRef host_;
-    int frames_ = 0;
-};
 
 void liquid_scene_row(Control &box, const char *name, bool compact, double hp, double focus, double shield) {
     auto *row = box.add(std::make_unique<LiquidResourceRow>());
@@ -62,8 +33,7 @@ Control *build(ScreenHost &host) {
 }
 
 void register_scene(Tree &tree) {
-    Tree *t = &tree;
-    tree.register_scene(std::string(SCENE), [t] { return std::make_unique<LiquidOrbsScene>(*t); });
+    host_scene::register_scene(tree, std::string(SCENE), "LiquidOrbsScene", SETTLE_FRAMES, build);
 }
 
 } // namespace liquid_orbs_scene

@@ -1,6 +1,7 @@
 #include "debug/portrait_frames_scene.h"
 
 #include "base/format.h"
+#include "debug/host_scene.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -13,40 +14,6 @@
 #include "ui/window_kit.h"
 
 namespace portrait_frames_scene {
-
-namespace {
-
-class PortraitFramesScene : public Control {
-public:
-    explicit PortraitFramesScene(Tree &tree) : Control("PortraitFramesScene") {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
-    }
-
-protected:
-    void notification(Notice notice) override {
-        Control::notification(notice);
-        if (notice == Notice::Ready)
-            set_process(true);
-    }
-    void process(double) override {
-        if (++frames_ < SETTLE_FRAMES)
-            return;
-        set_process(false);
-        if (auto *host = host_.as<ScreenHost>())
-            build(*host);
-    }
-
-private:
-    NodeRef host_;
-    int frames_ = 0;
-};
-
-} // namespace
 
 Control *build(ScreenHost &host) {
     VBoxContainer *box = window_kit::window(host, "PORTRAIT FRAMES", BODY);
@@ -74,8 +41,7 @@ Control *build(ScreenHost &host) {
 }
 
 void register_scene(Tree &tree) {
-    Tree *t = &tree;
-    tree.register_scene(std::string(SCENE), [t] { return std::make_unique<PortraitFramesScene>(*t); });
+    host_scene::register_scene(tree, std::string(SCENE), "PortraitFramesScene", SETTLE_FRAMES, build);
 }
 
 } // namespace portrait_frames_scene

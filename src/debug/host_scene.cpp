@@ -1,0 +1,53 @@
+#include "debug/host_scene.h"
+
+#include "engine/tree.h"
+#include "shell/shell.h"
+#include "ui/screen_host.h"
+
+namespace host_scene {
+
+namespace {
+
+class HostScene : public Control {
+public:
+    HostScene(Tree &tree, std::string name, int settle, std::function<Control *(ScreenHost &)> build)
+        : Control(std::move(name)), settle_(settle), build_(std::move(build)) {
+        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        set_mouse_filter(MouseFilter::Ignore);
+        if (auto host = tree.instantiate(Shell::SCENE)) {
+            host_ = NodeRef(host.get());
+            add_child(std::move(host));
+        }
+    }
+
+protected:
+    void notification(Notice notice) override {
+        Control::notification(notice);
+        if (notice == Notice::Ready)
+            set_process(true);
+    }
+    void process(double) override {
+        if (++frames_ < settle_)
+            return;
+        set_process(false);
+        if (auto *host = host_.as<ScreenHost>())
+            build_(*host);
+    }
+
+private:
+    NodeRef host_;
+    int frames_ = 0;
+    int settle_;
+    std::function<Control *(ScreenHost &)> build_;
+};
+
+} // namespace
+
+void register_scene(Tree &tree, std::string scene, std::string node, int settle,
+                    std::function<Control *(ScreenHost &)> build) {
+    Tree *t = &tree;
+    tree.register_scene(
+        scene, [t, node, settle, build] { return std::make_unique<HostScene>(*t, node, settle, build); });
+}
+
+} // namespace host_scene

@@ -1,0 +1,19 @@
+#pragma once
+// A developer scene over the game screen: the game scene is made under a full-screen node, and once
+// it has run a few frames to start, a builder fills a page of its own on it.
+
+#include <functional>
+#include <string>
+
+class Control;
+class ScreenHost;
+class Tree;
+
+namespace host_scene {
+
+// Registers `scene`: a node named `node` holding the game scene, which calls `build` on the game
+// screen once `settle` frames have passed. The game scene must be registered with the tree too.
+void register_scene(Tree &tree, std::string scene, std::string node, int settle,
+                    std::function<Control *(ScreenHost &)> build);
+
+} // namespace host_scene
