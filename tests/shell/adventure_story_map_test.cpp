@@ -66,17 +66,6 @@ struct HubRun {
     GameRun run;
 };
 
-// How many colours a part of a shot shows, sampled every other pixel: a drawn part shows several.
-size_t hub_colours(const Image &shot, const Rect2 &at) {
-    std::set<uint32_t> seen;
-    for (int y = std::max(0, int(at.top())); y < std::min(shot.height(), int(at.bottom())); y += 2)
-        for (int x = std::max(0, int(at.left())); x < std::min(shot.width(), int(at.right())); x += 2) {
-            const Color c = shot.get_pixel(x, y);
-            seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
-        }
-    return seen.size();
-}
-
 } // namespace
 
 TEST(StoryMapHub, TheMapRouteParksAndReattachesTheSameMapRebuildingOnlyWhatChanged) {
@@ -89,7 +78,7 @@ TEST(StoryMapHub, TheMapRouteParksAndReattachesTheSameMapRebuildingOnlyWhatChang
     const Image hub = h.run.shot("story_map_hub");
     for (const char *part : {"AdventureLegacyVault", "AdventureStock_glow", "AdventureGeography"}) {
         ASSERT_TRUE(h.run.visible(part)) << part;
-        EXPECT_GT(hub_colours(hub, h.run.find<Control>(part)->global_rect()), 4u) << part << " is drawn";
+        EXPECT_GT(shot_colours(hub, h.run.find<Control>(part)->global_rect()), 4u) << part << " is drawn";
     }
     ActiveGameModal *modal = h.run.app().tree().service<ActiveGameModal>();
     ASSERT_NE(modal, nullptr);

@@ -88,17 +88,6 @@ struct MineScreenRun {
     }
 };
 
-// How many colours a part of a shot shows, sampled every other pixel: a drawn part shows several.
-size_t mine_colours(const Image &shot, const Rect2 &at) {
-    std::set<uint32_t> seen;
-    for (int y = std::max(0, int(at.top())); y < std::min(shot.height(), int(at.bottom())); y += 2)
-        for (int x = std::max(0, int(at.left())); x < std::min(shot.width(), int(at.right())); x += 2) {
-            const Color c = shot.get_pixel(x, y);
-            seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
-        }
-    return seen.size();
-}
-
 } // namespace
 
 TEST(CinderMineScreen, ThePickerKeepsToTheOpenFloorsAndTheEntriesToTheStock) {
@@ -107,7 +96,7 @@ TEST(CinderMineScreen, ThePickerKeepsToTheOpenFloorsAndTheEntriesToTheStock) {
     m.open_window();
     const Image window = m.run.shot("cinder_mine_window");
     for (const char *part : {"CinderAreaPicker", "CinderEnterRow"})
-        EXPECT_GT(mine_colours(window, m.run.find<Control>(part)->global_rect()), 4u) << part << " is drawn";
+        EXPECT_GT(shot_colours(window, m.run.find<Control>(part)->global_rect()), 4u) << part << " is drawn";
     struct Row {
         const char *name;
         bool enabled;
@@ -162,7 +151,7 @@ TEST(CinderMineScreen, ARunFightsOverTheHeldWorldAndAFailedSaveWaitsForItsRetry)
     EXPECT_TRUE(m.run.visible("CinderHud"));
     EXPECT_FALSE(m.map()->park()) << "a map running the mine stays";
     const Image fight = m.run.shot("cinder_mine_run");
-    EXPECT_GT(mine_colours(fight, m.run.find<Control>("SpecialBattleField")->global_rect()), 8u)
+    EXPECT_GT(shot_colours(fight, m.run.find<Control>("SpecialBattleField")->global_rect()), 8u)
         << "the fight is drawn in the frame";
 
     // A death whose save fails stops the fight in SAVE HELD.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -166,6 +167,17 @@ inline void create_into_story(GameRun &run) {
 inline void create(GameRun &run) {
     create_into_story(run);
     run.screen()._finish_story_scene("skipped");
+}
+
+// How many colours a part of a shot shows, sampled every `step` pixels: a drawn part shows several.
+inline size_t shot_colours(const Image &shot, const Rect2 &at, int step = 2) {
+    std::set<uint32_t> seen;
+    for (int y = std::max(0, int(at.top())); y < std::min(shot.height(), int(at.bottom())); y += step)
+        for (int x = std::max(0, int(at.left())); x < std::min(shot.width(), int(at.right())); x += step) {
+            const Color c = shot.get_pixel(x, y);
+            seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+        }
+    return seen.size();
 }
 
 } // namespace game_run

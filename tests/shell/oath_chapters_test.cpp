@@ -78,17 +78,6 @@ struct OathRun {
     }
 };
 
-// How many colours a part of a shot shows, sampled every other pixel: a drawn part shows several.
-size_t oath_colours(const Image &shot, const Rect2 &at) {
-    std::set<uint32_t> seen;
-    for (int y = std::max(0, int(at.top())); y < std::min(shot.height(), int(at.bottom())); y += 2)
-        for (int x = std::max(0, int(at.left())); x < std::min(shot.width(), int(at.right())); x += 2) {
-            const Color c = shot.get_pixel(x, y);
-            seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
-        }
-    return seen.size();
-}
-
 } // namespace
 
 TEST(OathChapters, TheWindowOffersOnlyWhatTheChapterAllows) {
@@ -105,7 +94,7 @@ TEST(OathChapters, TheWindowOffersOnlyWhatTheChapterAllows) {
     o.window("oath_01");
     EXPECT_TRUE(o.enabled("EnterOathEncounter"));
     const Image window = o.run.shot("story_chapter_entry");
-    EXPECT_GT(oath_colours(window, o.run.find<Control>("StoryChapterEntry")->global_rect()), 8u);
+    EXPECT_GT(shot_colours(window, o.run.find<Control>("StoryChapterEntry")->global_rect()), 8u);
     EXPECT_EQ(o.text("StoryChapterNote"),
               "1 Ash Candle reserved. First win: 50 Diamond. Loss or leaving returns the candle.");
 
@@ -132,7 +121,7 @@ TEST(OathChapters, EnterHoldsACandleAndTheWinSettlesOnlyAfterItsHold) {
     EXPECT_TRUE(o.run.visible("LeaveOathEncounter"));
     EXPECT_FALSE(o.map()->park());
     const Image fight = o.run.shot("oath_fight");
-    EXPECT_GT(oath_colours(fight, o.run.find<Control>("SpecialBattleField")->global_rect()), 8u)
+    EXPECT_GT(shot_colours(fight, o.run.find<Control>("SpecialBattleField")->global_rect()), 8u)
         << "the fight is drawn in the frame";
 
     o.fight_to_end();
