@@ -1,5 +1,7 @@
 #include "artgen_garb_frames.h"
 
+#include "artgen_files.h"
+
 #include "base/files.h"
 #include "base/json.h"
 
@@ -15,24 +17,11 @@ namespace {
 constexpr const char *GARB_STAMP = ".artgen";
 
 int garb_write_picture(const std::string &root, const std::string &path, const Image &image) {
-    const std::filesystem::path file = std::filesystem::path(root) / path;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (!image.save_png(file.string())) {
-        std::fprintf(stderr, "artgen: cannot write %s\n", file.c_str());
-        return 1;
-    }
-    return 0;
+    return artgen_files::save(root, path, image) ? 0 : 1;
 }
 
 int garb_stamp(const std::string &root, const char *dir, size_t count) {
-    RealFileSystem pack(root);
-    if (FileResult r = pack.write_text(std::string(dir) + "/" + GARB_STAMP, std::to_string(count) + "\n");
-        !r) {
-        std::fprintf(stderr, "artgen: %s\n", r.error.c_str());
-        return 1;
-    }
-    return 0;
+    return artgen_files::stamp(root, dir, GARB_STAMP, count) ? 0 : 1;
 }
 
 } // namespace

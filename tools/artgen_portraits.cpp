@@ -3,6 +3,8 @@
 
 #include "artgen_portraits.h"
 
+#include "artgen_files.h"
+
 #include "base/files.h"
 
 #include <algorithm>
@@ -44,24 +46,11 @@ BustLook look_of(std::string_view gender) {
 }
 
 int write_picture(const std::string &root, const std::string &path, const Image &image) {
-    const std::filesystem::path file = std::filesystem::path(root) / path;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (!image.save_png(file.string())) {
-        std::fprintf(stderr, "artgen: cannot write %s\n", file.c_str());
-        return 1;
-    }
-    return 0;
+    return artgen_files::save(root, path, image) ? 0 : 1;
 }
 
 int stamp(const std::string &root, const char *dir, size_t count) {
-    RealFileSystem pack(root);
-    if (FileResult r = pack.write_text(std::string(dir) + "/" + PORTRAIT_STAMP, std::to_string(count) + "\n");
-        !r) {
-        std::fprintf(stderr, "artgen: %s\n", r.error.c_str());
-        return 1;
-    }
-    return 0;
+    return artgen_files::stamp(root, dir, PORTRAIT_STAMP, count) ? 0 : 1;
 }
 
 } // namespace
