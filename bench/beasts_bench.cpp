@@ -5,6 +5,7 @@
 
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
+#include "late_skills_game.h"
 #include "progression/beasts.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
@@ -41,21 +42,12 @@ Dict every_beast(const beasts::Content &c) {
     return sub;
 }
 
-struct BeastFight {
-    explicit BeastFight(bool with_beasts) : data(std::make_shared<const ContentDB>(fx.pack)) {
-        game = std::make_unique<GameState>(fx.services, data);
-        game->set_auto_save_enabled(false);
-        game->set_save_path("");
-        game->rng().set_state(17);
-        game->new_game("female", "class_muhurcu");
-        test_support::late_game_with_skills(*game);
-        if (with_beasts)
-            game->state()[beasts::KEY] = every_beast(beasts::content(*data));
-        game->_recalculate();
-    }
-    test_support::GameFixture fx;
-    std::shared_ptr<const ContentDB> data;
-    std::unique_ptr<GameState> game;
+struct BeastFight : LateSkillsGame {
+    explicit BeastFight(bool with_beasts)
+        : LateSkillsGame([with_beasts](GameState &g) {
+              if (with_beasts)
+                  g.state()[beasts::KEY] = every_beast(beasts::content(*g.data()));
+          }) {}
 };
 
 void tick_pass(benchmark::State &bench, bool with_beasts) {

@@ -4,6 +4,7 @@
 // worst single tick and how often a due skill was refused.
 
 #include "combat/catalogue_skill_runtime.h"
+#include "late_skills_game.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 
@@ -15,21 +16,6 @@
 namespace {
 
 constexpr double SKILLS_STEP = 1.0 / 30.0;
-
-// Made directly over the fixture's services: the fixture's signal recorders would grow every step.
-struct LateSkillsGame {
-    LateSkillsGame() : data(std::make_shared<const ContentDB>(fx.pack)) {
-        game = std::make_unique<GameState>(fx.services, data);
-        game->set_auto_save_enabled(false);
-        game->set_save_path("");
-        game->rng().set_state(17);
-        game->new_game("female", "class_muhurcu");
-        test_support::late_game_with_skills(*game);
-    }
-    test_support::GameFixture fx;
-    std::shared_ptr<const ContentDB> data;
-    std::unique_ptr<GameState> game;
-};
 
 void BM_TickLateGameSkillsActing(benchmark::State &bench) {
     LateSkillsGame w;
