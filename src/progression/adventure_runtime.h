@@ -51,6 +51,12 @@ inline constexpr int64_t FIRST_DAY = 18'262;
 inline constexpr std::string_view MODE = "oathbound_paths";
 inline constexpr std::string_view DEFAULT_TITLE = "Broken Oath";
 
+// A line of a chapter's dialogue; narration has no speaker.
+struct DialogueLine {
+    std::string speaker, text;
+};
+inline constexpr std::string_view DEFAULT_ICON = "assets/presentation/icons/oath_belfry_v01.png";
+
 // One chapter file. The numbers are kept as written, so a value the rules do not expect leaves the
 // runtime unconfigured rather than stopping start-up.
 struct Chapter {
@@ -61,7 +67,8 @@ struct Chapter {
     std::string title{DEFAULT_TITLE};
     // What the story map shows of it.
     std::string map_node, map_title;
-    std::vector<std::string> dialogue;
+    std::string icon_path{DEFAULT_ICON};
+    std::vector<DialogueLine> dialogue;
     std::string after_win, on_failure, hook, previous_story;
 };
 // `data/adventure/story_oath01.json` for "oath_01".

@@ -707,6 +707,22 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
     }
 }
 
+void AdventureMap::_set_node_icon(adventure_map::Marker &marker, const std::string &path) {
+    auto *old = dynamic_cast<Control *>(marker.find_child("MarkerIcon"));
+    if (!old || !host)
+        return;
+    auto icon = host->_hud_glyph(path, 40);
+    icon->set_name("MarkerIcon");
+    icon->set_mouse_filter(MouseFilter::Ignore);
+    icon->set_custom_minimum_size(old->custom_minimum_size());
+    icon->set_rect(old->rect());
+    icon->set_modulate(old->modulate());
+    const int at = old->index();
+    marker.remove_child(old).reset();
+    Control *added = marker.add(std::move(icon));
+    marker.move_child(added, at);
+}
+
 void AdventureMap::_set_node_title(adventure_map::Marker &marker, const std::string &text, int floor) {
     marker.title_text = text;
     Label *label = marker.marker_title;

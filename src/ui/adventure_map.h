@@ -151,6 +151,8 @@ public:
     adventure_map::Marker *_add_wanted_node(int64_t r);
     void set_node_access(adventure_map::Marker &marker, const std::string &text, const std::string &state);
     void _set_node_title(adventure_map::Marker &marker, const std::string &text, int floor = 18);
+    // Swaps the marker's icon for the picture at `path`, in the old icon's place.
+    void _set_node_icon(adventure_map::Marker &marker, const std::string &path);
     const std::vector<adventure_map::Marker *> &markers() const { return markers_; }
 
     // Buttons and doors.

@@ -406,6 +406,8 @@ void AdventureStoryMap::decorate_chapters(const Dict &first) {
                 marker = m;
         if (!marker || (i > 0 && !chapter))
             continue;
+        if (i > 0)
+            _set_node_icon(*marker, chapter->icon_path);
         const Dict snap = i == 0 ? first : AdventureRuntime(*game, id).snapshot(*game);
         const std::string unlock =
             chapter ? _unlock_line(db, *chapter) : "Clear world Stage 3 to open this oath.";
@@ -655,7 +657,6 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
 namespace {
 
 constexpr const char *STORY_ROMAN[9] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
-constexpr const char *STORY_ICON = "assets/presentation/icons/oath_belfry_v01.png";
 
 std::string story_upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -720,7 +721,9 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     const std::string far = fill("assets/presentation/world/depth_v1/%s_far.png", {region});
     const std::string backdrop = h->_hud_picture(far) ? far : dungeon_kit::arena("mourning_rift");
     dungeon_kit::entry_hero(
-        *h, *box, dungeon_kit::Icon(STORY_ICON), dungeon_kit::Icon(backdrop), std::move(corner),
+        *h, *box,
+        dungeon_kit::Icon(chapter ? chapter->icon_path : std::string(adventure_runtime::DEFAULT_ICON)),
+        dungeon_kit::Icon(backdrop), std::move(corner),
         [self, id] {
             auto *m = self.as<AdventureStoryMap>();
             if (!m || !m->host)
@@ -736,8 +739,11 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     auto *lines = scroll->make_child<VBoxContainer>("StoryChapterLines");
     lines->set_h_size_flags(EXPAND_FILL);
     if (chapter)
-        for (const std::string &line : chapter->dialogue) {
-            auto text = ui_kit::label(*this, line, 26, ui_kit::BONE, 0);
+        for (const adventure_runtime::DialogueLine &line : chapter->dialogue) {
+            if (!line.speaker.empty())
+                lines->add(ui_kit::label(*this, line.speaker, 24, ui_kit::GOLD, 0))
+                    ->set_name("StoryChapterSpeaker");
+            auto text = ui_kit::label(*this, line.text, 26, ui_kit::BONE, 0);
             text->set_autowrap(TextWrap::Word);
             lines->add(std::move(text));
         }

@@ -1,5 +1,6 @@
 #include "ui/cinder_mine_ui.h"
 
+#include "base/big_number.h"
 #include "base/format.h"
 #include "combat/combat_state.h"
 #include "engine/containers.h"
@@ -402,7 +403,7 @@ void CinderMineUi::draw_battle() {
     hud[0] = std::to_string(area_);
     hud[1] = fill("%d/%d", {wave, waves}) + (boss ? " +B" : "");
     hud[2] = fill("%d ×%d", {boxes, candles_}) + series;
-    hud[3] = std::to_string(int64_t(std::ceil(std::max(0.0, c.hero_hp))));
+    hud[3] = BigNumber::short_text(std::ceil(std::max(0.0, c.hero_hp)));
     for (int i = 0; i < 4; ++i)
         if (auto *chip = screen_.battle_frame->find(fill("CinderHudChip%d", {int64_t(i)})))
             if (auto *text = dynamic_cast<Label *>(chip->find("InfoChipText")))
@@ -412,7 +413,8 @@ void CinderMineUi::draw_battle() {
                              fill(" BOXES %d ×%d", {boxes, candles_});
         if (repeat_runs + repeat_left > 1)
             status += fill(" RUN %d/%d", {repeat_runs, repeat_runs + repeat_left});
-        status += fill("\nHP %d/%d", {int64_t(std::ceil(c.hero_hp)), int64_t(std::ceil(c.hero_max_hp))});
+        status += "\nHP " + BigNumber::short_text(std::ceil(std::max(0.0, c.hero_hp))) + "/" +
+                  BigNumber::short_text(std::ceil(c.hero_max_hp));
         screen_.score_label->set_text(status);
     }
     const std::vector<double> &row = cms::area_row(t, area_);
@@ -526,7 +528,9 @@ void CinderMineUi::chain() {
         if (value.is_number())
             repeat_total[key] = json::num(repeat_total, key) + value.to_number<double>();
     const Dict quote = runtime().quote(*game, area_, candles_);
-    if (quote.empty()) {
+    // Running out of candles is how a series normally ends: say what it collected instead of
+    // refusing the next entry.
+    if (quote.empty() || json::whole(snapshot(), "stock") < candles_) {
         const std::string text =
             fill("%d runs. Collected %s.", {repeat_runs, cmr::reward_text(repeat_total)});
         end_series();

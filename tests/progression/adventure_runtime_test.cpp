@@ -160,9 +160,14 @@ TEST(OathContent, AMissingOrBrokenDocumentStopsStartUpNamingIt) {
         {fifth, [&](fixture::Root &r) { r.doc(fifth).erase("rule"); }, fifth + ": rule: "},
         {fifth,
          [&](fixture::Root &r) {
-             r.doc(fifth)["dialogue"] = List{"Hello", 3};
+             r.doc(fifth)["dialogue"] = List{Dict{{"speaker", "Warden"}, {"text", "Hello"}}, "Hello"};
          },
          fifth + ": dialogue[1]: "},
+        {fifth,
+         [&](fixture::Root &r) {
+             r.doc(fifth)["dialogue"] = List{Dict{{"speaker", "Warden"}}};
+         },
+         fifth + ": dialogue[0].text: "},
         {entries, [&](fixture::Root &r) { r.files[entries] = nullptr; }, entries + ": "},
         {entries, [&](fixture::Root &r) { r.doc(entries)["stock_caps"].as_object().erase("violet"); },
          entries + ": stock_caps.violet: "},

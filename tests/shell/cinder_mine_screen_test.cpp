@@ -154,8 +154,14 @@ TEST(CinderMineScreen, ARunFightsOverTheHeldWorldAndAFailedSaveWaitsForItsRetry)
     EXPECT_GT(shot_colours(fight, m.run.find<Control>("SpecialBattleField")->global_rect()), 8u)
         << "the fight is drawn in the frame";
 
-    // A death whose save fails stops the fight in SAVE HELD.
     CinderMineTrial *t = m.mine().runtime().trial();
+    t->combat().hero_max_hp = 3e6;
+    t->combat().hero_hp = 2'345'678;
+    m.run.frames(1);
+    EXPECT_EQ(m.mine().hud[3].rfind("2.3", 0), 0u) << "health in the short form: " << m.mine().hud[3];
+    EXPECT_EQ(m.mine().hud[3].back(), 'M') << m.mine().hud[3];
+
+    // A death whose save fails stops the fight in SAVE HELD.
     t->death_queue().push_back(CinderMineTrial::Death{"e1", false, 0.0});
     m.fail_saves(true);
     m.run.frames(1);
@@ -185,7 +191,7 @@ TEST(CinderMineScreen, ARunFightsOverTheHeldWorldAndAFailedSaveWaitsForItsRetry)
     EXPECT_EQ(json::text(pending, "outcome"), "abandoned");
 }
 
-TEST(CinderMineScreen, ASeriesRunsWhileCandlesLastThenSaysWhyItStopped) {
+TEST(CinderMineScreen, ASeriesRunsWhileCandlesLastThenSaysWhatItCollected) {
     MineScreenRun m;
     m.stock(3);
     m.open_window();
@@ -205,9 +211,11 @@ TEST(CinderMineScreen, ASeriesRunsWhileCandlesLastThenSaysWhyItStopped) {
     EXPECT_EQ(dungeon_keys::count(m.game().state().view(), "glow"), 0);
     const Dict mine = json::rec(adventure_schema::view(m.game().state().view()), "mine");
     EXPECT_TRUE(json::rec(mine, "pending").empty()) << "the last won run was collected before the next start";
-    auto *held = m.run.find<Label>("AdventureActionHeldMessage");
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->text(), cinder_mine_runtime::NO_CANDLES);
+    EXPECT_FALSE(m.run.visible("AdventureActionHeldMessage"))
+        << "an empty stock ends the series, not an entry";
+    ASSERT_NE(m.host().toast(), nullptr);
+    EXPECT_EQ(m.host().toast()->text().rfind("3 runs. Collected ", 0), 0u) << m.host().toast()->text();
+    EXPECT_EQ(m.mine().repeat_runs, 0);
 }
 
 TEST(CinderMineScreen, TheRevealRowsKeepTheirOrderAndSumTheStones) {

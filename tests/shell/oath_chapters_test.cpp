@@ -107,6 +107,42 @@ TEST(OathChapters, TheWindowOffersOnlyWhatTheChapterAllows) {
     EXPECT_TRUE(o.run.visible("StoryChapterEntry"));
 }
 
+TEST(OathChapters, MarkersShowTheirChaptersSignAndTheWindowNamesWhoSpeaks) {
+    OathRun o;
+    o.map()->set_tab("story");
+    o.run.frames(2);
+    std::set<const Texture *> signs;
+    for (size_t i = 1; i < adventure_schema::CHAPTERS.size(); ++i) {
+        const std::string id(adventure_schema::CHAPTERS[i]);
+        SCOPED_TRACE(id);
+        const adventure_runtime::Chapter *c = adventure_runtime::chapter(o.host().db(), id);
+        ASSERT_NE(c, nullptr);
+        Node *marker = o.run.find("MapNode_" + c->map_node);
+        ASSERT_NE(marker, nullptr);
+        auto *icon = dynamic_cast<TextureRect *>(marker->find_child("MarkerIcon"));
+        ASSERT_NE(icon, nullptr) << "the chapter's picture, not a drawn stand-in";
+        EXPECT_EQ(icon->texture(), o.host()._hud_picture(c->icon_path));
+        signs.insert(icon->texture().get());
+    }
+    EXPECT_EQ(signs.size(), adventure_schema::CHAPTERS.size() - 1) << "each chapter its own sign";
+
+    // Spoken lines carry their speaker above them; narration stands alone.
+    o.window("oath_04");
+    auto *lines = o.run.find("StoryChapterLines");
+    ASSERT_NE(lines, nullptr);
+    std::vector<std::string> shown;
+    for (Node *child : lines->children())
+        if (auto *l = dynamic_cast<Label *>(child))
+            shown.push_back((l->name().rfind("StoryChapterSpeaker", 0) == 0 ? "@" : "") + l->text());
+    const std::vector<std::string> want = {"Tattered banners lean over an empty camp.",
+                                           "\"We swore to stand until relieved,\" says a hollow captain.",
+                                           "@Hollow Captain",
+                                           "No one came. So we stood. And stood.",
+                                           "@Hollow Captain",
+                                           "Relieve us, if you can."};
+    EXPECT_EQ(shown, want);
+}
+
 TEST(OathChapters, EnterHoldsACandleAndTheWinSettlesOnlyAfterItsHold) {
     OathRun o;
     o.game().state()["first_clears"] = List{1, 2, 3};
