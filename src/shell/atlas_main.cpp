@@ -176,6 +176,14 @@ void AtlasMain::_navigate(int index) {
         _fade_page_in();
 }
 
+int AtlasMain::_shown_route() const {
+    // A live map over the page is the open route; a parked one is off the host.
+    if (const AdventureStoryMap *map = AdventureStoryMap::on(const_cast<AtlasMain &>(*this));
+        map && map->parent() == this)
+        return AdventureStoryMap::ROUTE;
+    return MainScreen::_shown_route();
+}
+
 void AtlasMain::_fade_page_in() {
     if (_page_fade)
         _page_fade->kill();

@@ -573,6 +573,19 @@ void MainScreen::_navigate(int index) {
     _rebuild_page();
 }
 
+void MainScreen::refresh_nav_visuals() {
+    // The open page's button is shown dimmed; a route shown over the page (the map) is shown
+    // pressed instead, since pressing it again must still reach its handler.
+    const int shown = _shown_route();
+    for (Button *b : _nav) {
+        const int route = int(json::whole(b->get_meta("page_id")));
+        const bool over_page = shown != _page_index && route == shown;
+        b->set_toggle_mode(over_page);
+        b->set_pressed_no_signal(over_page);
+        b->set_disabled(route == shown && !over_page);
+    }
+}
+
 void MainScreen::_rebuild_page() {
     ++_hud_find_generation;
     _forget_battle_page();
@@ -609,8 +622,7 @@ void MainScreen::_rebuild_page() {
         quiet->backdrop_tint = Color(0.62f, 0.58f, 0.55f, 1.0f);
         quiet->queue_redraw();
     }
-    for (Button *b : _nav)
-        b->set_disabled(json::whole(b->get_meta("page_id")) == _page_index);
+    refresh_nav_visuals();
     const bool restored = _restore_cached_page();
     if (!restored) {
         if (battle)

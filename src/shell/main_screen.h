@@ -301,6 +301,7 @@ public:
     // This screen opens every window in the same order.
     void set_modal_floor(int z) override { (void)z; }
     void set_host_mark(std::string_view key, Node *node) override;
+    void refresh_nav_visuals() override;
     int deferred_result_count() const { return int(_deferred_results.size()); }
     // Overlay moves made by `enforce_overlay_order` so far.
     int overlay_moves() const { return _overlay_moves; }
@@ -454,6 +455,8 @@ public:
     bool _level_flash_active(bool ready);
     // The navigation bar's attention dots, at most once a second.
     void _refresh_nav_dots();
+    // The route the dock shows selected: the page's, unless a screen over it claims another.
+    virtual int _shown_route() const { return _page_index; }
     static constexpr int64_t LEVEL_FLASH_MS = 2200;
     static constexpr double HUD_MISS_MS = 1000.0;
     struct HudFindEntry {

@@ -157,6 +157,7 @@ bool AdventureStoryMap::park() {
     std::unique_ptr<Node> self = h->remove_child(this);
     parking->kept = std::move(self);
     h->set_host_mark(PARKED_MARK, this);
+    h->refresh_nav_visuals();
     return true;
 }
 
@@ -176,6 +177,8 @@ void AdventureStoryMap::close() {
     }
     if (!queued_for_freeing() && inside_tree())
         queue_free();
+    if (h)
+        h->refresh_nav_visuals();
 }
 
 void AdventureStoryMap::wire() {
@@ -202,6 +205,7 @@ void AdventureStoryMap::wire() {
                     }));
             break;
         }
+    h->refresh_nav_visuals();
     if (tree())
         tree()->defer(this, [self] {
             if (auto *m = self.as<AdventureStoryMap>())

@@ -156,6 +156,8 @@ public:
     // The soul forge window; `has_soul_weapons` tells whether this host offers it.
     virtual bool has_soul_weapons() const { return false; }
     virtual void _show_soul_weapons() {}
+    // Redraws the navigation dock's selected route; a host without a dock does nothing.
+    virtual void refresh_nav_visuals() {}
     // A screen that must hear the host's notifications first registers under `key`; null removes it.
     virtual void set_host_mark(std::string_view key, Node *node) {
         (void)key;

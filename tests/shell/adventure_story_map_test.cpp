@@ -46,6 +46,12 @@ struct HubRun {
                 b->pressed.emit();
         run.frames(3);
     }
+    Button *dock(int route) {
+        for (Node *child : run.find("NavigationBar")->children())
+            if (auto *b = dynamic_cast<Button *>(child); b && json::whole(b->get_meta("page_id")) == route)
+                return b;
+        return nullptr;
+    }
     std::vector<std::string> doors() {
         std::vector<std::string> out;
         for (Node *d : run.find("MapCornerButtons")->children())
@@ -143,6 +149,31 @@ TEST(StoryMapHub, TheDockHooksGoWithTheMapAndOnlyAnIdleMapLeaves) {
     EXPECT_EQ(map.get(), nullptr);
     h.press_dock(1);
     EXPECT_EQ(h.host().page_index(), 1);
+}
+
+TEST(StoryMapHub, TheDockShowsTheMapSelectedWhileItIsOpenAndThePageUnderItStaysReachable) {
+    HubRun h;
+    h.route(1);
+    ASSERT_TRUE(h.dock(1)->disabled()) << "the open page's button is dimmed";
+    h.route(AdventureStoryMap::ROUTE);
+    ASSERT_NE(h.map(), nullptr);
+    Button *map_button = h.dock(AdventureStoryMap::ROUTE);
+    EXPECT_TRUE(map_button->is_pressed());
+    EXPECT_FALSE(map_button->disabled()) << "a press on it must still park the map";
+    EXPECT_FALSE(h.dock(1)->disabled()) << "the page under the map is one press away";
+
+    // Parked by its own button, then left for the page under it: each time the page shows selected.
+    h.press_dock(AdventureStoryMap::ROUTE);
+    EXPECT_EQ(h.map(), nullptr);
+    EXPECT_FALSE(map_button->is_pressed());
+    EXPECT_TRUE(h.dock(1)->disabled());
+    h.route(AdventureStoryMap::ROUTE);
+    EXPECT_TRUE(map_button->is_pressed());
+    h.press_dock(1);
+    EXPECT_EQ(h.map(), nullptr);
+    EXPECT_EQ(h.host().page_index(), 1);
+    EXPECT_FALSE(map_button->is_pressed());
+    EXPECT_TRUE(h.dock(1)->disabled());
 }
 
 TEST(StoryMapHub, TheBackRequestClosesTheWindowThenThePanelThenTheMap) {
