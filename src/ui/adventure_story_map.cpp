@@ -449,11 +449,13 @@ void AdventureStoryMap::add_hub_doors() {
                                   "Sealed Mine", [h] { SealedMineScreen::open(*h); }, "VAULT"),
                               0);
     if (tab_ != "story") {
-        if (door_flag && door_flag("world_boss"))
+        if (door_flag && door_flag("world_boss")) {
+            world_boss_ui::prefetch(*h);
             _add_door(_icon_button(
                           "AdventureWorldBoss", "assets/presentation/icons/boss_bell.png", "World Boss",
                           [h] { world_boss_ui::show(*h); }, "BOSS"),
                       1);
+        }
         if (door_flag && door_flag("arena"))
             _add_door(_icon_button(
                           "AdventureArena", "assets/presentation/ui/icons_px/glyph_seal.png", "Arena",

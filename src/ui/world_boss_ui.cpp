@@ -10,6 +10,8 @@ void on_result(ScreenHost & /*host*/, const WorldBossResultEvent & /*result*/) {
     log_line::info("WORLD_BOSS_RESULT", "lost");
 }
 
+void prefetch(ScreenHost & /*host*/) {}
+
 void show(ScreenHost & /*host*/) {
     log_line::info("MORVANE_ONLINE", "world_boss_ui: the world boss screen is not available yet");
 }
