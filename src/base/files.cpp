@@ -565,3 +565,17 @@ std::optional<int64_t> FaultyFileSystem::mtime(std::string_view path) {
         return std::nullopt;
     return inner_.mtime(path);
 }
+
+std::string path_folder(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string path_name(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string path_join(std::string_view folder, std::string_view name) {
+    return folder.empty() ? std::string(name) : std::string(folder) + "/" + std::string(name);
+}

@@ -33,6 +33,11 @@ inline std::string copy_part_of(std::string_view to) {
     return std::string(to) + ".part";
 }
 
+// A relative path's folder ("" at the root), its last name, and a name joined below a folder.
+std::string path_folder(std::string_view path);
+std::string path_name(std::string_view path);
+std::string path_join(std::string_view folder, std::string_view name);
+
 // One name in a folder, and whether it is a plain file (not a folder, a link or anything else).
 struct FolderEntry {
     std::string name;

@@ -75,20 +75,6 @@ std::optional<CloudSessionReply> session_parse(const Dict &data) {
     return r;
 }
 
-std::string session_dir_of(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string session_base_of(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string session_join(const std::string &dir, const std::string &name) {
-    return dir.empty() ? name : dir + "/" + name;
-}
-
 bool session_starts_with(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
@@ -394,8 +380,8 @@ bool CloudSync::enter_world(int64_t server_world) {
     if (!recorded || server_world <= *recorded)
         return false;
     const std::string save_path = game_.save_path ? game_.save_path() : std::string();
-    const std::string dir = session_dir_of(save_path);
-    const std::string save_name = session_base_of(save_path);
+    const std::string dir = path_folder(save_path);
+    const std::string save_name = path_name(save_path);
     bool progress = false;
     if (!save_name.empty())
         if (std::optional<std::vector<std::string>> names = files_->list(dir))
@@ -429,8 +415,8 @@ bool CloudSync::enter_world(int64_t server_world) {
 
 bool CloudSync::quarantine_saves(int64_t world, int64_t previous_world) {
     const std::string save_path = game_.save_path();
-    const std::string dir = session_dir_of(save_path);
-    const std::string save_name = session_base_of(save_path);
+    const std::string dir = path_folder(save_path);
+    const std::string save_name = path_name(save_path);
     if (game_.wait_for_save)
         game_.wait_for_save();
     std::optional<std::vector<std::string>> names = files_->list(dir);
@@ -442,8 +428,8 @@ bool CloudSync::quarantine_saves(int64_t world, int64_t previous_world) {
     for (const std::string &name : *names) {
         if (!session_starts_with(name, save_name))
             continue;
-        const std::string from = session_join(dir, name);
-        const std::string to = session_join(dir, prefix + name);
+        const std::string from = path_join(dir, name);
+        const std::string to = path_join(dir, prefix + name);
         FileResult renamed = files_->rename(from, to);
         if (!renamed.ok) {
             failure = renamed.error;
@@ -462,7 +448,7 @@ bool CloudSync::quarantine_saves(int64_t world, int64_t previous_world) {
     // The progress of the world before is kept until the next reset.
     for (const std::string &name : *names)
         if (session_is_quarantine(name, save_name) && !session_starts_with(name, prefix))
-            files_->remove(session_join(dir, name));
+            files_->remove(path_join(dir, name));
     files_->sync_dir(dir);
     if (game_.wipe_local_save)
         game_.wipe_local_save();

@@ -1,5 +1,7 @@
 #include "save/save_paths.h"
 
+#include "base/files.h"
+
 namespace {
 
 constexpr std::string_view PRE_MIGRATION_END = ".premigration";
@@ -15,13 +17,11 @@ std::string SavePaths::pre_migration(int64_t version) const {
 }
 
 std::string SavePaths::folder() const {
-    const size_t slash = save_.rfind('/');
-    return slash == std::string::npos ? std::string() : save_.substr(0, slash);
+    return path_folder(save_);
 }
 
 std::string SavePaths::name() const {
-    const size_t slash = save_.rfind('/');
-    return slash == std::string::npos ? save_ : save_.substr(slash + 1);
+    return path_name(save_);
 }
 
 std::vector<std::string> SavePaths::wiped() const {
