@@ -4,8 +4,7 @@
 // `_damage_enemy` with and without them.
 
 #include "combat/combat_state.h"
-#include "support/game_fixture.h"
-#include "support/late_game.h"
+#include "late_skills_game.h"
 #include "support/spirit_party.h"
 
 #include <benchmark/benchmark.h>
@@ -50,18 +49,12 @@ List role_party() {
     return party;
 }
 
-struct SpiritFight {
-    explicit SpiritFight(bool spirits) : data(std::make_shared<const ContentDB>(fx.pack)) {
-        game = std::make_unique<GameState>(fx.services, data);
-        game->set_auto_save_enabled(false);
-        game->set_save_path("");
-        game->rng().set_state(17);
-        game->new_game("female", "class_muhurcu");
-        test_support::late_game_with_skills(*game);
-        if (spirits)
-            test_support::bind_spirits(*game, role_party(), [](Dict &) {});
-        game->_recalculate();
-    }
+struct SpiritFight : LateSkillsGame {
+    explicit SpiritFight(bool spirits)
+        : LateSkillsGame([spirits](GameState &g) {
+              if (spirits)
+                  test_support::bind_spirits(g, role_party(), [](Dict &) {});
+          }) {}
     bool start(benchmark::State &bench) {
         const int64_t far = std::min<int64_t>(1201, data->max_stage());
         if (const Dict started = game->begin_stage(far); !json::flag(started, "ok")) {
@@ -70,9 +63,6 @@ struct SpiritFight {
         }
         return true;
     }
-    test_support::GameFixture fx;
-    std::shared_ptr<const ContentDB> data;
-    std::unique_ptr<GameState> game;
 };
 
 void tick_pass(benchmark::State &bench, bool spirits) {
