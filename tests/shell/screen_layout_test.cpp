@@ -116,19 +116,12 @@ struct Fixture {
 } // namespace
 
 TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
-    // Phones, a tall phone and a tablet, then a short landscape window and a narrow one.
-    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
     const Fixture FIXTURES[] = {{"new character", false}, {"late game", true}};
-    for (const Vec2i size : SIZES) {
+    for (const Vec2i size : sized_run::PLAYER_SIZES) {
         for (const Fixture &fixture : FIXTURES) {
             SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y) + ", " + fixture.name);
             sized_run::Phone phone(size);
-            // A short window's creation window scrolls: its button is pressed where it is.
-            if (auto *awaken = phone.find<Button>("AWAKEN")) {
-                awaken->press();
-                awaken->release();
-                phone.frames(3);
-            }
+            phone.make_character();
             MainScreen &screen = phone.screen();
             ASSERT_NE(screen.game(), nullptr);
             ASSERT_FALSE(phone.find("AWAKEN")) << "the character is made";
@@ -167,15 +160,10 @@ TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
 
 // German runs longer than English: the settings and the language list, in German, still fit.
 TEST(ScreenLayout, TheSettingsFitEverySizeInGerman) {
-    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
-    for (const Vec2i size : SIZES) {
+    for (const Vec2i size : sized_run::PLAYER_SIZES) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
         sized_run::Phone phone(size);
-        if (auto *awaken = phone.find<Button>("AWAKEN")) {
-            awaken->press();
-            awaken->release();
-            phone.frames(3);
-        }
+        phone.make_character();
         MainScreen &screen = phone.screen();
         ASSERT_NE(screen.game(), nullptr);
         I18nUi *language = phone.tree().service<I18nUi>();
@@ -198,15 +186,10 @@ TEST(ScreenLayout, TheSettingsFitEverySizeInGerman) {
 
 // The question the back button asks during a chronicle chapter, at every size.
 TEST(ScreenLayout, TheChronicleLeavePromptFitsEverySize) {
-    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
-    for (const Vec2i size : SIZES) {
+    for (const Vec2i size : sized_run::PLAYER_SIZES) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
         sized_run::Phone phone(size);
-        if (auto *awaken = phone.find<Button>("AWAKEN")) {
-            awaken->press();
-            awaken->release();
-            phone.frames(3);
-        }
+        phone.make_character();
         MainScreen &screen = phone.screen();
         ASSERT_NE(screen.game(), nullptr);
         ChroniclePlayer *player = ChroniclePlayer::play(screen, "easy", 1);

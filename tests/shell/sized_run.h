@@ -13,6 +13,9 @@
 
 namespace sized_run {
 
+// Phones, a tall phone and a tablet, then a short landscape window and a narrow one.
+inline constexpr Vec2i PLAYER_SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
+
 class Phone {
 public:
     explicit Phone(Vec2i pixels, const std::string &pack = DRAVIK_PACK_DIR)
@@ -38,6 +41,15 @@ public:
     App &app() { return app_; }
     Tree &tree() { return app_.tree(); }
     MainScreen &screen() { return *shell_.screen(); }
+    // A short window's creation window scrolls, so the tap of the start may miss its button:
+    // pressed where it is, the character is made.
+    void make_character() {
+        if (auto *awaken = find<Button>("AWAKEN")) {
+            awaken->press();
+            awaken->release();
+            frames(3);
+        }
+    }
     GameState &game() { return *shell_.screen()->game(); }
     template <class T = Control> T *find(std::string_view name) {
         Node *n = shell_.screen() ? shell_.screen()->find(name) : nullptr;
