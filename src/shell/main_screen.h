@@ -301,6 +301,7 @@ public:
     // This screen opens every window in the same order.
     void set_modal_floor(int z) override { (void)z; }
     void set_host_mark(std::string_view key, Node *node) override;
+    Node *host_mark(std::string_view key) const override;
     int deferred_result_count() const { return int(_deferred_results.size()); }
     // Overlay moves made by `enforce_overlay_order` so far.
     int overlay_moves() const { return _overlay_moves; }
