@@ -10,6 +10,7 @@
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
+#include "debug/tutorial_overlay_scene.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
@@ -43,6 +44,7 @@ constexpr const char *USAGE =
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
+    "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  help_layer (the online screens' rules layer on a sample),\n"
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
     "                  purchase look), liquid_orbs (the hero's resource row), or forge:soul,\n"
@@ -276,6 +278,7 @@ int main(int argc, char **argv) {
     summon_reveal_scene::register_scene(app.tree(), options.scene);
     reward_reveal_scene::register_scenes(app.tree());
     portrait_frames_scene::register_scene(app.tree());
+    tutorial_overlay_scene::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

@@ -34,6 +34,7 @@
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
 #include "artgen_summon_reveal.h"
+#include "artgen_tutorial.h"
 #include "artgen_two_hand.h"
 #include "base/files.h"
 #include "base/json.h"
@@ -262,6 +263,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_help::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_tutorial::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

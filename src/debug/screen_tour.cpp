@@ -8,7 +8,9 @@
 #include "progression/promotion.h"
 #include "shell/main_screen.h"
 #include "tutorial/help_pages.h"
+#include "tutorial/tutorial_director_ui.h"
 #include "ui/encounter_presentation.h"
+#include "ui/tutorial_overlay.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -301,7 +303,13 @@ void ScreenTour::cleanup() {
 }
 
 void ScreenTour::_quiet_tutorial() {
-    // No tutorial director runs on the game screen yet: nothing to silence.
+    // The director stops its frames and its overlay hides, so nothing of a tutorial is in the shot.
+    MainScreen *host = host_.as<MainScreen>();
+    if (TutorialDirector *director = host ? TutorialDirector::of(host) : nullptr) {
+        director->set_process(false);
+        if (TutorialOverlay *overlay = director->overlay())
+            overlay->hide();
+    }
 }
 
 void HostAccess::open_route(MainScreen &host, int index, int tab, bool expanded) {

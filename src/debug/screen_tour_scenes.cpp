@@ -6,6 +6,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "shell/main_screen.h"
+#include "tutorial/tutorial_director_ui.h"
 #include "ui/help_library_ui.h"
 #include "ui/wanted_ui.h"
 
@@ -251,6 +252,8 @@ void register_entries(EntryRegistry &entries) {
     });
     entries.add("host", "_show_quit_confirm", [](MainScreen &h, const List &) { h._show_quit_confirm(); });
     entries.add("host", "first_use_hint", [](MainScreen &h, const List &) { h.first_use_hint(); });
+    entries.add("tutorial_director_ui", "open_opt_in",
+                [](MainScreen &h, const List &) { tutorial_director_ui::open_opt_in(h); });
     entries.add("host", "_show_offline", [](MainScreen &h, const List &) { h._show_offline(); });
     entries.add("host", "_toast_message",
                 [text_of](MainScreen &h, const List &x) { h._toast_message(text_of(x, 0)); });
@@ -334,6 +337,7 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
         {"slot_unlock", host_call(entries, "_show_slot_unlock", List{Value(3)})},
         {"quit_confirm", host_call(entries, "_show_quit_confirm")},
         {"first_use_hint", host_call(entries, "first_use_hint")},
+        {"tutorial_opt_in", stat(entries, "tutorial_director_ui", "open_opt_in", List{})},
         {"offline", host_call(entries, "_show_offline")},
         {"toast", host_call(entries, "_toast_message", List{Value("Not enough Diamonds to summon.")})},
         {"promotion_intro", below_top_rank(stat(entries, "promotion_intro", "show"))},

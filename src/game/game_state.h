@@ -595,6 +595,15 @@ public:
     List quest_reward_rows();
     Dict claim_quest_reward(std::string_view id, int64_t expected_revision);
 
+    // Tutorials (src/tutorial/tutorial_operations.cpp): the player's tutorial record for the director,
+    // made and classified or migrated when due; the seen gates brought up to date before a scan; the
+    // director's save, which keeps the save clock (a failure logs one line and the record waits for
+    // the next save); and the settings switch for a screen without a director, saved at once.
+    Dict &tutorial_record();
+    void tutorial_gates_seen();
+    bool save_tutorials();
+    Dict set_tutorials_enabled(bool on);
+
     // The hero's body (src/economy/feature_operations.cpp) and worn garb (its feature's file), saved at
     // once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);

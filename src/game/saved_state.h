@@ -32,18 +32,21 @@ public:
             d_ = other.d_;
             next_ = std::max(next_, other.next_);
             touch_all();
+            ++replacements_;
         }
         return *this;
     }
     SavedState &operator=(Dict d) {
         d_ = std::move(d);
         touch_all();
+        ++replacements_;
         return *this;
     }
     SavedState &
     operator=(std::initializer_list<std::pair<boost::json::string_view, boost::json::value_ref>> init) {
         d_ = Dict(init);
         touch_all();
+        ++replacements_;
         return *this;
     }
 
@@ -146,6 +149,7 @@ public:
     void clear() {
         d_.clear();
         touch_all();
+        ++replacements_;
     }
 
     // Where the stamp of the entry at `index` (in the record's order) stands. Two readings are equal
@@ -158,6 +162,10 @@ public:
         const auto it = d_.find(key);
         return it == d_.end() ? all_ : stamp_at(std::size_t(it - d_.begin()));
     }
+
+    // How many times the whole record was replaced (a load, a new character, a wipe): screens that
+    // keep something about one player's record notice that it is another's now.
+    uint64_t replacements() const { return replacements_; }
 
 private:
     // The stamps follow the record's entries; a whole-record write may have added some behind them.
@@ -179,6 +187,7 @@ private:
     std::vector<uint64_t> stamps_;
     uint64_t next_ = 0;
     uint64_t all_ = 0;
+    uint64_t replacements_ = 0;
 };
 
 namespace json {

@@ -20,6 +20,7 @@
 #include "presentation/battle_view_leaf.h"
 #include "presentation/thread_load.h"
 #include "shell/pages/shop_page.h"
+#include "tutorial/tutorial_director_ui.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/battle_side_hud.h"
 #include "ui/best_gear_prompt.h"
@@ -36,7 +37,6 @@
 #include "ui/render_warmup.h"
 #include "ui/skill_menu_chrome.h"
 #include "ui/skills_density_layout.h"
-#include "ui/tutorial_director.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -200,7 +200,7 @@ void AtlasMain::_shop_first_tab() {
         return;
     if (shop.tab != shop_page::DEFAULT_TAB)
         return;
-    if (!tutorial_director::active_id(*this).empty())
+    if (!tutorial_director_ui::active_id(*this).empty())
         return;
     if (offers::timed_active(*game()).empty())
         return;

@@ -14,6 +14,7 @@
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
 #include "shell/proto_perf_sampler.h"
+#include "tutorial/tutorial_director_ui.h"
 #include "ui/encounter_presentation.h"
 
 #include <cmath>
@@ -37,7 +38,8 @@ void MainScreen::process(double dt) {
     _perf->lap("pre");
     const bool playing = game() && _started && !game()->state().empty();
     _hint_frame = frame;
-    if (playing && !overlay() && !tree()->platform().headless())
+    if (playing && !overlay() &&
+        (!tree()->platform().headless() || json::flag(meta(), TutorialDirector::ALLOW_HEADLESS)))
         first_use_hint();
     if (playing && !_suspended && !_boot_holding)
         _auto_boss_tick(frame);

@@ -19,6 +19,7 @@
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
+#include "tutorial/tutorial_director_ui.h"
 #include "ui/adventure_story_map.h"
 #include "ui/chat_panel.h"
 #include "ui/defeat_panel.h"
@@ -59,6 +60,12 @@ void MainScreen::set_host_mark(std::string_view key, Node *node) {
         host_marks[std::string(key)] = NodeRef(node);
     else if (auto it = host_marks.find(key); it != host_marks.end())
         host_marks.erase(it);
+}
+
+Node *MainScreen::host_mark(std::string_view key) const {
+    auto it = host_marks.find(key);
+    Node *node = it == host_marks.end() ? nullptr : it->second.get();
+    return node && !node->queued_for_freeing() ? node : nullptr;
 }
 
 void MainScreen::_application_event(Notice notice) {
@@ -179,6 +186,8 @@ void MainScreen::_close_request() {
 // The back button: the first layer that is up acts. Layers not built yet never match.
 void MainScreen::_handle_back() {
     if (power_saving_overlay::active(*this))
+        return;
+    if (tutorial_director_ui::handle_back(*this))
         return;
     // The ceremony lies over everything: it takes the back as it takes a press.
     if (promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(*this)) {

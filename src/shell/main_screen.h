@@ -302,6 +302,7 @@ public:
     void set_modal_floor(int z) override { (void)z; }
     void set_host_mark(std::string_view key, Node *node) override;
     void refresh_nav_visuals() override;
+    Node *host_mark(std::string_view key) const override;
     int deferred_result_count() const { return int(_deferred_results.size()); }
     // Overlay moves made by `enforce_overlay_order` so far.
     int overlay_moves() const { return _overlay_moves; }

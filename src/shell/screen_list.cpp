@@ -23,6 +23,8 @@
 #include "progression/skill_mastery_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
+#include "tutorial/tutorial_director_ui.h"
+#include "tutorial/tutorial_library_ui.h"
 #include "ui/adventure_story_map.h"
 #include "ui/battle_analysis.h"
 #include "ui/battle_presets_window.h"
@@ -153,6 +155,8 @@ void MainScreen::_register_screens() {
 
     _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
     _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
+    _screens.add_window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); });
+    _screens.add_window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); });
     _screens.add_window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); });
     _screens.add_window("help_layer", help_layer::show_sample);
     _screens.add_window("stages", [this](ScreenHost &) { _show_stages(); });

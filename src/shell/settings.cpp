@@ -12,6 +12,8 @@
 #include "save/game_saver.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
+#include "tutorial/tutorial_director_ui.h"
+#include "tutorial/tutorial_library_ui.h"
 #include "ui/help_library_ui.h"
 #include "ui/ui_kit.h"
 
@@ -203,6 +205,8 @@ void MainScreen::_show_settings() {
     auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
+    tutorial_director_ui::settings_row(*this, *box);
+    tutorial_library_ui::settings_entry(*this, *box);
     auto help = _button("HELP", [this] { help_library_ui::open(*this); });
     help->set_name("SettingsHelp");
     box->add_child(std::move(help));

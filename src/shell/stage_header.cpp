@@ -14,6 +14,7 @@
 #include "progression/auto_boss.h"
 #include "progression/content_unlocks_ui.h"
 #include "shell/main_screen.h"
+#include "tutorial/tutorial_director_ui.h"
 #include "ui/hud_glyphs.h"
 #include "ui/icon_help.h"
 #include "ui/mobile_touch_targets.h"
@@ -418,10 +419,12 @@ void MainScreen::_add_matchup_chip(Control &chips, std::string_view skill_id) {
 }
 
 void MainScreen::first_use_hint() {
-    // No tutorial director runs yet, so the page hints and the feature announcements are shown here.
-    // The boot warm-up's page visits under the cover are not the player's: no hint is shown or spent
-    // there, and none is left over the first page.
+    // While a tutorial director runs it guides the player; without one (a headless run) the page
+    // hints and the feature announcements are shown here. The boot warm-up's page visits under the
+    // cover are not the player's: no hint is shown or spent there, and none is left over the first page.
     if (!game() || game()->state().empty() || _boot_holding)
+        return;
+    if (TutorialDirector::ensure(*this))
         return;
     _unlock_poll += _hint_frame;
     if (_unlock_poll >= UNLOCK_POLL_EVERY) {

@@ -1,6 +1,5 @@
 #include "tutorial/tutorial_director.h"
 
-#include "progression/content_unlocks.h"
 #include "tutorial/tutorial_state.h"
 
 #include <algorithm>
@@ -25,10 +24,6 @@ void director_drop(Dict &record, std::string_view key, std::string_view id) {
                list.end());
 }
 
-bool director_off(const Dict &record) {
-    return json::flag(record, "off");
-}
-
 // Neither critical nor triggered by another tutorial or a gate, nor a contextual tip: it keeps to
 // the pace after a finish.
 bool director_paced(const Tutorial &t) {
@@ -36,6 +31,10 @@ bool director_paced(const Tutorial &t) {
 }
 
 } // namespace
+
+bool off(const Dict &record) {
+    return json::flag(record, "off");
+}
 
 int64_t rank(const Tutorial &t) {
     const int64_t priority = t.priority == "critical" ? 0 : t.priority == "important" ? 1 : 2;
@@ -95,14 +94,14 @@ void Director::restore(Dict &record) {
     record["active"] = Dict{};
 }
 
-void Director::frame(double dt, double now, int64_t server_now, Dict *state, Dict *record,
-                     const Screen &screen, const content_unlocks::Gates *gates) {
+void Director::frame(double dt, double now, int64_t server_now, const Dict *state, Dict *record,
+                     const Screen &screen, const content_unlocks::Gates *gates, uint64_t generation) {
     if (!state || !record || !screen.ready()) {
         if (!running_.empty())
             _end(false);
         return;
     }
-    if (state != seen_state_) {
+    if (state != seen_state_ || generation != seen_generation_) {
         // A load or a new game: nothing of the old one carries over.
         if (seen_state_) {
             if (!running_.empty())
@@ -113,6 +112,7 @@ void Director::frame(double dt, double now, int64_t server_now, Dict *state, Dic
             quiet_ = START_GAP;
         }
         seen_state_ = state;
+        seen_generation_ = generation;
     }
     quiet_ = std::max(0.0, quiet_ - dt);
     poll_ += dt;
@@ -130,7 +130,7 @@ void Director::frame(double dt, double now, int64_t server_now, Dict *state, Dic
         }
         return;
     }
-    if (quiet_ > 0 || director_off(*record))
+    if (quiet_ > 0 || off(*record))
         return;
     if (json::text(*record, "mode") == "new" && !json::flag(*record, "asked")) {
         if (!screen.window_open() && !screen.result_screen_up())
@@ -140,11 +140,10 @@ void Director::frame(double dt, double now, int64_t server_now, Dict *state, Dic
     _try_start(*state, *record, screen, now, server_now, gates);
 }
 
-void Director::_scan(Dict &state, Dict &record, const Screen &screen, const content_unlocks::Gates *gates) {
-    if (director_off(record))
+void Director::_scan(const Dict &state, Dict &record, const Screen &screen,
+                     const content_unlocks::Gates *gates) {
+    if (off(record))
         return;
-    static const content_unlocks::Gates no_gates;
-    content_unlocks::fresh(gates ? *gates : no_gates, state);
     for (const Tutorial &t : catalog_.all()) {
         if (t.trigger.type == "page" || t.id == running_ ||
             tutorial_state::is_closed(record, t.id, t.version) || director_lists(record, "catchup", t.id) ||
@@ -155,8 +154,8 @@ void Director::_scan(Dict &state, Dict &record, const Screen &screen, const cont
     }
 }
 
-void Director::_try_start(Dict &state, Dict &record, const Screen &screen, double now, int64_t server_now,
-                          const content_unlocks::Gates *gates) {
+void Director::_try_start(const Dict &state, Dict &record, const Screen &screen, double now,
+                          int64_t server_now, const content_unlocks::Gates *gates) {
     for (const Tutorial &t : catalog_.all()) {
         if (t.trigger.type != "page" || !t.trigger.page || *t.trigger.page != screen.page_index())
             continue;

@@ -41,6 +41,8 @@ int64_t rank(const tutorial_catalog::Tutorial &t);
 // Every `requires` id that names a tutorial is closed at its version or in the catch-up list.
 bool requirements_met(const tutorial_catalog::Catalog &catalog, const Dict &record,
                       const tutorial_catalog::Tutorial &t);
+// Tutorials are turned off in the record (missing: on).
+bool off(const Dict &record);
 // The step a resumed tutorial begins at: the last checkpoint at or before `step`, else 0.
 int64_t resume_step(const tutorial_catalog::Tutorial &t, int64_t step);
 
@@ -87,10 +89,11 @@ public:
     Director(const tutorial_catalog::Catalog &catalog, Listener &listener);
 
     // One frame: `record` is the game's tutorial record (null when the game is not ready), `state`
-    // the saved state it lives in (compared by identity to notice a load or a new game), `now` the
-    // monotonic seconds and `server_now` the server's Unix seconds.
-    void frame(double dt, double now, int64_t server_now, Dict *state, Dict *record, const Screen &screen,
-               const content_unlocks::Gates *gates = nullptr);
+    // the saved state it lives in; the state and its `generation` (how often it was replaced whole)
+    // tell a load or a new game. `now` is the monotonic seconds, `server_now` the server's Unix
+    // seconds.
+    void frame(double dt, double now, int64_t server_now, const Dict *state, Dict *record,
+               const Screen &screen, const content_unlocks::Gates *gates = nullptr, uint64_t generation = 0);
 
     // The interrupted tutorial of the record goes to the queue's front and its step is kept to
     // resume; `active` is emptied.
@@ -114,6 +117,9 @@ public:
     void ask_opt_in(Dict &record);
     void set_enabled(Dict &record, bool on);
 
+    // Nothing starts or shows for `seconds` (a running step hidden behind something else).
+    void set_quiet(double seconds) { quiet_ = seconds; }
+
     const std::string &active_id() const { return running_; }
     bool is_replay() const { return replay_; }
     const std::string &offer_id() const { return offer_id_; }
@@ -124,8 +130,8 @@ public:
 
 private:
     const tutorial_catalog::Tutorial *find(std::string_view id) const;
-    void _scan(Dict &state, Dict &record, const Screen &screen, const content_unlocks::Gates *gates);
-    void _try_start(Dict &state, Dict &record, const Screen &screen, double now, int64_t server_now,
+    void _scan(const Dict &state, Dict &record, const Screen &screen, const content_unlocks::Gates *gates);
+    void _try_start(const Dict &state, Dict &record, const Screen &screen, double now, int64_t server_now,
                     const content_unlocks::Gates *gates);
     const tutorial_catalog::Tutorial *_offer_candidate(const Dict &record, const Screen &screen,
                                                        int64_t server_now) const;
@@ -146,6 +152,7 @@ private:
     int64_t resume_step_ = 0;
     double last_end_ = -1000;
     const Dict *seen_state_ = nullptr;
+    uint64_t seen_generation_ = 0;
     Counters counters_;
 };
 

@@ -163,6 +163,11 @@ public:
         (void)key;
         (void)node;
     }
+    // The live node registered under `key`, or null.
+    virtual Node *host_mark(std::string_view key) const {
+        (void)key;
+        return nullptr;
+    }
     virtual void close_chat_for_result() = 0;
     // Above 0: the display order of every window opened from now on (a frame over the fight).
     virtual void set_modal_floor(int z) = 0;

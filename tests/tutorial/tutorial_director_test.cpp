@@ -330,14 +330,20 @@ TEST(TutorialDirector, AVeteranIsOfferedTheCatchUpOnceAndLaterSnoozesADay) {
 }
 
 TEST(TutorialDirector, ALoadEndsTheRunningTutorialWithoutMarkingIt) {
-    DirectorRig rig({"opt"});
-    rig.run(2);
-    ASSERT_EQ(rig.director.active_id(), "opt");
-    Dict other = rig.state;
-    rig.director.frame(0.1, rig.now, rig.server_now, &other, &tutorial_state::record(other), rig.screen);
-    EXPECT_TRUE(rig.director.active_id().empty());
-    EXPECT_FALSE(tutorial_state::is_closed(tutorial_state::record(other), "opt", 1));
-    EXPECT_NEAR(rig.director.quiet(), td::START_GAP - 0.1, 1e-9) << "the frame's time already passed";
+    // Another state object, or the same one replaced whole (its generation moved on).
+    for (bool same_object : {false, true}) {
+        SCOPED_TRACE(same_object);
+        DirectorRig rig({"opt"});
+        rig.run(2);
+        ASSERT_EQ(rig.director.active_id(), "opt");
+        Dict other = rig.state;
+        Dict &state = same_object ? rig.state : other;
+        rig.director.frame(0.1, rig.now, rig.server_now, &state, &tutorial_state::record(state), rig.screen,
+                           nullptr, same_object ? 1 : 0);
+        EXPECT_TRUE(rig.director.active_id().empty());
+        EXPECT_FALSE(tutorial_state::is_closed(tutorial_state::record(state), "opt", 1));
+        EXPECT_NEAR(rig.director.quiet(), td::START_GAP - 0.1, 1e-9) << "the frame's time already passed";
+    }
 }
 
 TEST(TutorialDirector, AnInterruptedTutorialResumesAtItsLastCheckpoint) {

@@ -1,7 +1,7 @@
 // The tutorial overlay on the game screen, with the clock driven by hand: the dims around the hole,
 // the box's place, unchanged targets costing no layout, swallowed taps, and the early and late
-// presses that still reach a button as the overlay hides. The test pack ships no tutorial art, so
-// the frame is the drawn one, no hand shows and effects play nothing.
+// presses that still reach a button as the overlay hides. Most run without the tutorial art, so the
+// frame is the drawn one, no hand shows and effects play nothing; one runs with the shipped art.
 
 #include "base/clock.h"
 #include "game_run.h"
@@ -16,8 +16,16 @@ namespace {
 using namespace game_run;
 namespace tl = tutorial_overlay_layout;
 
+// The tests' packaged root, without the tutorial art unless `art`.
+std::string overlay_pack(const Scratch &scratch, bool art) {
+    if (art)
+        return DRAVIK_PACK_DIR;
+    mirror_pack(DRAVIK_PACK_DIR, scratch.path, {"assets/presentation/tutorial_v1"});
+    return scratch.str();
+}
+
 struct OverlayRun {
-    OverlayRun() : run(data.str(), DRAVIK_PACK_DIR, nullptr, &clock) {
+    explicit OverlayRun(bool art = false) : run(data.str(), overlay_pack(pack, art), nullptr, &clock) {
         create(run);
         overlay = run.screen().add(std::make_unique<TutorialOverlay>(run.screen()));
         overlay->next_pressed.connect([this] { ++nexts; });
@@ -35,7 +43,7 @@ struct OverlayRun {
         run.input().pointer_up(at);
         run.frames(1);
     }
-    Scratch data;
+    Scratch data, pack;
     ManualClock clock;
     GameRun run;
     TutorialOverlay *overlay = nullptr;
@@ -160,6 +168,27 @@ TEST(TutorialOverlay, WithoutArtEffectsPlayNothingAndHideAllStopsEverything) {
     EXPECT_FALSE(o.overlay->has_target());
     EXPECT_FALSE(o.run.visible("TutorialBox"));
     EXPECT_EQ(TutorialOverlay::strip(nullptr).first, 0);
+}
+
+TEST(TutorialOverlay, WithTheArtTheFrameIsItsPictureTheHandPointsAndTheRipplePlaysOut) {
+    OverlayRun o(true);
+    o.message();
+    const Rect2 target(200, 700, 160, 60);
+    o.overlay->set_target(target, true);
+    o.run.frames(1);
+    const Rect2 hole = target.grown(tl::PAD);
+    EXPECT_EQ(o.rect("TutorialFrame"), hole.grown(tl::IMAGE_FRAME_OUT));
+    ASSERT_TRUE(o.run.visible("TutorialHand"));
+    EXPECT_LE(o.rect("TutorialHand").bottom(), hole.top() + 10.5f) << "over the target";
+    o.overlay->play_fx("ripple", hole.center(), 96);
+    EXPECT_TRUE(o.run.visible("TutorialFx"));
+    o.overlay->hide_all();
+    o.overlay->play_fx("ripple", hole.center(), 96);
+    EXPECT_TRUE(o.overlay->is_visible()) << "an effect shows the layer";
+    o.run.frames(30); // six frames at 14 a second
+    EXPECT_FALSE(o.overlay->is_visible()) << "and hides it after its last frame";
+    o.overlay->play_fx("complete", hole.center(), 96);
+    EXPECT_FALSE(o.overlay->is_visible()) << "no complete strip ships";
 }
 
 } // namespace
