@@ -390,7 +390,7 @@ double GameState::stage_boss_time_limit() {
     if (mode == FightMode::Dungeon)
         return combat().dungeon.seconds && *combat().dungeon.seconds > 0.0 ? *combat().dungeon.seconds : 30.0;
     if (mode == FightMode::Advance)
-        return positive(combat().advance, "seconds", 45.0);
+        return combat().advance && combat().advance->seconds > 0.0 ? combat().advance->seconds : 45.0;
     const double own = _spawn_template().boss_time_limit;
     const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
     if (mode == FightMode::Field || mode == FightMode::Boss) {

@@ -379,6 +379,10 @@ Dict to_json(const ArenaResultEvent &e) {
     return p;
 }
 
+Dict to_json(const AdvanceStartEvent &e) {
+    return Dict{{"cid", e.cid}};
+}
+
 Dict to_json(const AdvanceResultEvent &e) {
     Dict p;
     p["success"] = e.success;

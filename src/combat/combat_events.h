@@ -368,6 +368,11 @@ struct ArenaResultEvent {
     static constexpr std::string_view KIND = "arena_result";
     bool success = false;
 };
+// A companion advancement duel took over the field.
+struct AdvanceStartEvent {
+    static constexpr std::string_view KIND = "advance_start";
+    std::string cid;
+};
 struct AdvanceResultEvent {
     static constexpr std::string_view KIND = "advance_result";
     bool success = false;
@@ -446,7 +451,7 @@ using CombatEventVariant =
                  WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
                  ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
                  AdventureResultEvent, BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent,
-                 TrialFinaleEvent, LanternProcEvent, BeastSkillEvent>;
+                 TrialFinaleEvent, LanternProcEvent, BeastSkillEvent, AdvanceStartEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -490,6 +495,7 @@ Dict to_json(const DungeonResultEvent &e);
 Dict to_json(const RiftLineEvent &e);
 Dict to_json(const DungeonDropEvent &e);
 Dict to_json(const ArenaResultEvent &e);
+Dict to_json(const AdvanceStartEvent &e);
 Dict to_json(const AdvanceResultEvent &e);
 Dict to_json(const TrialResultEvent &e);
 Dict to_json(const TrialStartEvent &e);

@@ -345,7 +345,7 @@ Dict to_json(const CombatState &c) {
     d["oath_content"] = c.oath_content;
     d["trial"] = to_json(c.trial);
     d["dungeon"] = to_json(c.dungeon);
-    d["advance"] = c.advance;
+    d["advance"] = c.advance ? to_json(*c.advance) : Dict{};
     return d;
 }
 
@@ -440,6 +440,7 @@ CombatState combat_state_from(const Dict &d) {
     c.oath_content = json::rec(d, "oath_content");
     c.trial = trial_record_from(json::rec(d, "trial"));
     c.dungeon = dungeon_run_from(json::rec(d, "dungeon"));
-    c.advance = json::rec(d, "advance");
+    if (const Dict &advance = json::rec(d, "advance"); !advance.empty())
+        c.advance = advance_duel_from(advance);
     return c;
 }

@@ -7,6 +7,7 @@
 // The fight's phase and encounter phase change only through the functions of the fight below.
 
 #include "base/json.h"
+#include "combat/advance_duel.h"
 #include "combat/beast_buff.h"
 #include "combat/brand_marks.h"
 #include "combat/catalogue_battle.h"
@@ -273,7 +274,8 @@ public:
     // The side encounters' own records.
     TrialRecord trial;
     DungeonRun dungeon;
-    Dict advance;
+    // Present while a companion advancement duel runs.
+    std::optional<AdvanceDuel> advance;
 
     bool operator==(const CombatState &) const = default;
 

@@ -344,7 +344,7 @@ bool GameState::skill_is_ready(std::string_view id) const {
 bool GameState::duel_skill_locked(std::string_view id) const {
     if (combat().mode != FightMode::Advance || id.empty())
         return false;
-    const std::string locked = json::text(combat().advance, "element");
+    const std::string locked = combat().advance ? combat().advance->element : std::string();
     const Dict *entry = table_entry(*this, id);
     if (locked.empty() || !entry)
         return false;

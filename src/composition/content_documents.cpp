@@ -33,6 +33,7 @@
 #include "progression/bound_lanterns.h"
 #include "progression/cinder_mine_schema.h"
 #include "progression/companion_options.h"
+#include "progression/companions_v2.h"
 #include "progression/constellation.h"
 #include "progression/content_unlocks.h"
 #include "progression/drill_ledger.h"
@@ -100,6 +101,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     beasts::CONTENT,
     beasts::RIDES_CONTENT,
     companion_options::LOOKS_CONTENT,
+    companions_v2::CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     promotion::TRIALS_CONTENT,

@@ -19,7 +19,7 @@ struct EconomyHooks {
     // "soul_gain:<colour>", "breakdown_pale:<soul>", "chaos_gain".
     double (*companion_bonus)(const GameState &game, std::string_view key);
     // The companions' summed passives by key, from the saved state ("board_bonus:<soul>").
-    Dict (*companion_totals)(const Dict &state);
+    Dict (*companion_totals)(const GameState &game, const Dict &state);
     // The constellation's gain (a fraction) feeding `buff` in `mode` ("" for every mode).
     double (*star_gain)(const ContentDB *db, const Dict &state, std::string_view mode, std::string_view buff);
 

@@ -544,7 +544,7 @@ Dict totals(const GameState &game, const Dict &state) {
             const Dict *recipe = game.soul_runtime().recipe(weapon);
             const std::string soul = recipe ? json::text(*recipe, "soul") : "";
             const double amp =
-                1.0 + json::num(shipped_economy_hooks().companion_totals(state), "board_bonus:" + soul);
+                1.0 + json::num(shipped_economy_hooks().companion_totals(game, state), "board_bonus:" + soul);
             whole = 1;
             t[0] += b.atk_bonus * amp;
             t[1] += b.hp_bonus * amp;

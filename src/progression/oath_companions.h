@@ -8,9 +8,9 @@
 
 class OathCompanions {
 public:
-    // First, even without the sub-state, the companion challenge ledger: `hollow_jade` of `wallets` (0
-    // when absent) whole from 0 to 1e12, `companion_materials` and `companion_challenges` records where
-    // present; then true without `oath_companions`, and a present one must be a record.
+    // First, even without the sub-state, the companion challenge ledger and materials
+    // (src/progression/companion_challenge_contract.h); then true without `oath_companions`, and a
+    // present one must be a record.
     bool valid(const Dict &state, SaveCheck &check) const;
 };
 

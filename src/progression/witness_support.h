@@ -25,16 +25,22 @@ void opening(GameState &game, Enemy &enemy);
 // the affinity and amplify bonuses of that element and the skill damage bonus.
 double damage_multiplier(const HeroStats &stats, std::string_view element, std::string_view skill_id);
 
-// The four support companions in roster order, each with its three training tracks.
+// The four support companions in roster order: the name shown, the stage whose first clear lets it be
+// recruited, the element it is drawn with, the catalogue element its fights use, and its three
+// training tracks.
 struct Definition {
     std::string_view id;
+    std::string_view name;
+    int64_t stage;
+    std::string_view element;
+    std::string_view catalogue_element;
     std::array<std::string_view, 3> tracks;
 };
 inline constexpr std::array<Definition, 4> DEFINITIONS = {{
-    {"mara_bellwatch", {"attack", "health", "crit"}},
-    {"veyra", {"accuracy", "attack", "opening"}},
-    {"neral", {"mana_regen", "mana", "skill_damage"}},
-    {"sera", {"affliction", "dodge", "gold"}},
+    {"mara_bellwatch", "Mara", 10, "light", "earth", {"attack", "health", "crit"}},
+    {"veyra", "Veyra", 15, "lightning", "wind", {"accuracy", "attack", "opening"}},
+    {"neral", "Neral", 20, "ice", "water", {"mana_regen", "mana", "skill_damage"}},
+    {"sera", "Sera", 25, "fire", "fire", {"affliction", "dodge", "gold"}},
 }};
 // The companion's definition, or null for an id that is no support companion.
 const Definition *definition(std::string_view id);

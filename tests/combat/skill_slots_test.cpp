@@ -471,16 +471,16 @@ TEST(SkillLookups, ReadinessAndTheDuelLock) {
 
     // The advancement duel against a wind companion holds the wind skills only.
     g.combat().mode = FightMode::Advance;
-    g.combat().advance = Dict{{"cid", "ally"}, {"element", "wind"}};
+    g.combat().advance = AdvanceDuel{.cid = "ally", .element = "wind"};
     EXPECT_TRUE(g.duel_skill_locked("skill_delay"));
     EXPECT_FALSE(g.skill_is_ready("skill_delay"));
     EXPECT_FALSE(g.duel_skill_locked("skill_bolt"));
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
     EXPECT_FALSE(g.duel_skill_locked(""));
     EXPECT_FALSE(g.duel_skill_locked("skill_zz"));
-    g.combat().advance = Dict{{"element", ""}};
+    g.combat().advance = AdvanceDuel{.element = ""};
     EXPECT_FALSE(g.duel_skill_locked("skill_delay"));
-    g.combat().advance = Dict{{"element", "wind"}};
+    g.combat().advance = AdvanceDuel{.element = "wind"};
     g.combat().mode = FightMode::Boss;
     EXPECT_FALSE(g.duel_skill_locked("skill_delay"));
 }

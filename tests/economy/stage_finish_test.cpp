@@ -651,9 +651,9 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
         bool cancels_swing;
     };
     const std::vector<Row> rows = {
-        {"trial", true, "won", 2.5, "complete", true},    {"trial", false, "failed", 2.5, "failed", true},
-        {"dungeon", true, "won", 2.0, "complete", true},  {"dungeon", false, "won", 2.0, "complete", true},
-        {"advance", true, "won", 2.0, "complete", false}, {"advance", false, "won", 2.0, "failed", false},
+        {"trial", true, "won", 2.5, "complete", true},   {"trial", false, "failed", 2.5, "failed", true},
+        {"dungeon", true, "won", 2.0, "complete", true}, {"dungeon", false, "won", 2.0, "complete", true},
+        {"advance", true, "won", 2.0, "complete", true}, {"advance", false, "won", 2.0, "failed", true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.mode) + (row.success ? " won" : " lost"));
