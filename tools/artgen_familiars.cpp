@@ -246,6 +246,19 @@ Image fam_soul_icon() {
     return cv.image;
 }
 
+// The kinship window's health bonus: a heart on a dark disc.
+Image fam_heart_icon() {
+    FamCanvas cv(64, 64);
+    cv.layer(fam_hex(0x241f22), [](float x, float y) { return std::hypot(x, y) < 0.95f; });
+    auto heart = [](float x, float y) {
+        return std::hypot(x + 0.25f, y + 0.15f) < 0.3f || std::hypot(x - 0.25f, y + 0.15f) < 0.3f ||
+               (y > -0.1f && std::fabs(x) < 0.55f - (y + 0.1f) * 0.85f);
+    };
+    cv.layer(fam_hex(0x8a1e24), heart);
+    cv.layer(fam_hex(0xe04a52), [heart](float x, float y) { return heart(x * 1.15f, y * 1.15f + 0.03f); });
+    return cv.image;
+}
+
 Image fam_circle() {
     FamCanvas cv(512, 256);
     cv.layer(fam_hex(0x6a4aa0, 0.35f),
@@ -319,6 +332,7 @@ int write(FileSystem &source, const std::string &root) {
         }
     }
     if (!save("assets/presentation/icons/skill_tab/wraithkin.png", fam_soul_icon()) ||
+        !save(std::string(DIR) + "/kinship_health.png", fam_heart_icon()) ||
         !save("assets/presentation/menu_art_t50/familiar_circle_v1.png", fam_circle()) ||
         !save("assets/presentation/menu_art_t50/sanctum_circle_scene.png", fam_banner()))
         return 1;

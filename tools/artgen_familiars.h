@@ -2,7 +2,7 @@
 // The placeholder art of the familiars ("wraithkin"): each familiar of the familiars document at its
 // four forms, on a dark disc for cards and without it for the fused figure, the weapon familiars'
 // blades with the handle at the lower left, the Wraith Soul icon, the summoning circle and the summon
-// banner. Drawn by artgen into the packaged root.
+// banner, and the kinship window's health icon. Drawn by artgen into the packaged root.
 
 #include "base/files.h"
 

@@ -30,7 +30,7 @@ namespace wk = window_kit;
 constexpr Color EXTRAS_RIM = Color::bytes(0xc9, 0x94, 0x47);
 constexpr Color EXTRAS_GAIN = Color::bytes(0x8f, 0xd1, 0x6f);
 constexpr std::string_view EXTRAS_ATTACK_ICON = "assets/presentation/growth_stats_v01/stat_attack_v02.png";
-constexpr std::string_view EXTRAS_HEALTH_ICON = "assets/presentation/growth_stats_v01/stat_vitality_v01.png";
+constexpr std::string_view EXTRAS_HEALTH_ICON = "assets/presentation/familiars/kinship_health.png";
 constexpr std::string_view EXTRAS_ELEMENT_ICON = "assets/presentation/icons/skill_01.png";
 constexpr std::string_view EXTRAS_SKILL_ICON =
     "assets/presentation/growth_stats_v01/stat_skill_damage_v01.png";
