@@ -14,6 +14,7 @@
 #include "artgen_combo.h"
 #include "artgen_companions.h"
 #include "artgen_familiar_fx.h"
+#include "artgen_familiars.h"
 #include "artgen_forge.h"
 #include "artgen_gain_icons.h"
 #include "artgen_garb_frames.h"
@@ -251,6 +252,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_quest_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_mantles::write(files, argv[2]))
+        return failed;
+    if (const int failed = artgen_familiars::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_adventure_map::write(argv[2]))
         return failed;

@@ -9,6 +9,8 @@
 #include "game/game_state.h"
 #include "progression/constellation_ui.h"
 #include "progression/dungeons_ui.h"
+#include "progression/familiar_extras_ui.h"
+#include "progression/familiars_ui.h"
 #include "progression/heros_legacy_ui.h"
 #include "progression/memory_tree_ui.h"
 #include "progression/morvane_chronicle_ui.h"
@@ -267,6 +269,17 @@ void MainScreen::_register_screens() {
         if (host.game())
             promotion_ui::show_ceremony(host, std::max<int64_t>(1, promotion::rank_of(*host.game())));
     });
+    // The wraithkin window's pages and the extras' windows.
+    _screens.add_window("familiars", [](ScreenHost &host) { familiars_ui::open_tab(host, "kin"); });
+    _screens.add_window("familiars_slot", [](ScreenHost &host) { familiars_ui::open_slot(host, "battle"); });
+    _screens.add_window("familiars_summon", [](ScreenHost &host) { familiars_ui::open_tab(host, "summon"); });
+    _screens.add_window("familiars_combine",
+                        [](ScreenHost &host) { familiars_ui::open_tab(host, "combine"); });
+    _screens.add_window("familiars_odds", familiars_ui::odds);
+    _screens.add_window("familiar_kinship", familiar_extras_ui::mastery);
+    _screens.add_window("familiar_ossuary", familiar_extras_ui::altar);
+    _screens.add_window("familiar_crypt", familiar_extras_ui::sanctuary);
+    _screens.add_window("familiar_covens", familiar_extras_ui::presets);
     _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
     _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
     _screens.add_window("look_preview", [](ScreenHost &host) {

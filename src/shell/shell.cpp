@@ -5,6 +5,7 @@
 #include "cloud/play_update_ui.h"
 #include "debug/arena_rival_scene.h"
 #include "debug/change_body_scene.h"
+#include "debug/familiars_scene.h"
 #include "debug/forge_scene.h"
 #include "debug/page_cache_scene.h"
 #include "debug/special_battle_scene.h"
@@ -203,6 +204,16 @@ void Shell::register_scene() {
             forge_scene::dress(*screen, scene);
             return screen;
         });
+    // The game on a fixed familiar collection with a page of the wraithkin screens open.
+    for (std::string_view page : familiars_scene::PAGES)
+        app_.tree().register_scene(page.empty()
+                                       ? std::string(familiars_scene::NAME)
+                                       : std::string(familiars_scene::NAME) + ":" + std::string(page),
+                                   [make, page] {
+                                       std::unique_ptr<AtlasMain> screen = make();
+                                       familiars_scene::dress(*screen, page);
+                                       return screen;
+                                   });
     // The game with an arena rival standing in for its enemies.
     app_.tree().register_scene(arena_rival_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();

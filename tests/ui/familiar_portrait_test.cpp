@@ -4,12 +4,12 @@
 #include "ui/familiar_portrait.h"
 
 #include "base/clock.h"
-#include "base/log.h"
 #include "combat/combat_state.h"
 #include "engine/image.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/spirit_proc_fx.h"
+#include "progression/familiars_ui.h"
 #include "shell/main_screen.h"
 
 #include <gtest/gtest.h>
@@ -290,14 +290,17 @@ TEST(FamiliarPortraitScreen, ABattleFamiliarWithoutAWeaponShowsWithoutCaptionAnd
     ASSERT_TRUE(p.shows());
     EXPECT_EQ(p.run.find<Label>("FamiliarHits")->text(), "");
     EXPECT_EQ(p.widget()->tooltip, "");
-    log_line::TestSink log;
     p.run.tap("FamiliarPortrait");
-    EXPECT_TRUE(log.contains("FAMILIARS_SCREEN"));
+    p.run.frames(1);
+    EXPECT_TRUE(p.run.find(familiars_ui::WINDOW_NAME)) << "the tap opens the wraithkin window";
     EXPECT_FALSE(p.game().combat().familiar_cd);
 }
 
 TEST(FamiliarPortraitScreen, TheSweepDarkensTheSquareByTheRatioAndShowsTheSecondsLeft) {
-    Portrait p;
+    // Without the familiars' pictures the plain disc stands behind the probes.
+    Scratch root;
+    mirror_pack(DRAVIK_PACK_DIR, root.path, {"assets/presentation/familiars"});
+    Portrait p(root.str());
     ASSERT_TRUE(p.shows());
     const Rect2 r = p.widget()->global_rect();
     // Probes off the middle (the seconds) and the bottom (the caption), clear of the rim.
