@@ -43,6 +43,7 @@ constexpr const char *USAGE =
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
+    "                  battle_settings (the battle settings window over the game),\n"
     "                  help_layer (the online screens' rules layer on a sample),\n"
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
     "                  purchase look), liquid_orbs (the hero's resource row), or forge:soul,\n"
