@@ -45,6 +45,7 @@ constexpr const char *USAGE =
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
+    "                  battle_settings (the battle settings window over the game),\n"
     "                  help_layer (the online screens' rules layer on a sample),\n"
     "                  familiars, familiars:summon, familiars:combine, familiars:odds, familiars:kinship,\n"
     "                  familiars:ossuary, familiars:crypt, familiars:covens (a wraithkin page on a fixed\n"

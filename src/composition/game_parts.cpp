@@ -32,9 +32,6 @@
 
 #include <memory>
 
-// The spirit uids the battle presets keep, read lazily: the presets include the spirits' header.
-static std::vector<std::string> preset_spirits(const Dict &state);
-
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
 // so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
@@ -49,7 +46,7 @@ struct GameParts {
         class_summons = std::make_unique<ClassSummons>();
         bound_lanterns = std::make_unique<BoundLanterns>();
         bound_lanterns->configure_from(game.data().get());
-        bound_lanterns->set_preset_holds(preset_spirits);
+        bound_lanterns->set_preset_holds(battle_presets::uids_in_presets);
         seal_mantles = std::make_unique<SealMantles>();
         seal_mantles->configure_from(game.data().get(), game.services().server_clock);
         oath_companions = std::make_unique<OathCompanions>();
@@ -90,17 +87,6 @@ struct GameParts {
     GameFight fight;
     GameSaver saver;
 };
-
-static std::vector<std::string> preset_spirits(const Dict &state) {
-    std::vector<std::string> uids;
-    for (const Value &preset : json::list(json::rec(state, battle_presets::KEY), "presets")) {
-        const Dict *p = preset.if_object();
-        for (const Value &uid : p ? json::list(*p, "spirits") : List{})
-            if (uid.is_string() && !uid.get_string().empty())
-                uids.emplace_back(uid.get_string());
-    }
-    return uids;
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "economy/mailbox_ui.h"
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
+#include "progression/battle_presets_ui.h"
 #include "progression/constellation_ui.h"
 #include "progression/dungeons_ui.h"
 #include "progression/familiar_extras_ui.h"
@@ -29,7 +30,6 @@
 #include "tutorial/tutorial_library_ui.h"
 #include "ui/adventure_story_map.h"
 #include "ui/battle_analysis.h"
-#include "ui/battle_presets_window.h"
 #include "ui/defeat_panel.h"
 #include "ui/dungeon_kit.h"
 #include "ui/economy_summon_panel.h"
@@ -214,9 +214,7 @@ void MainScreen::_register_screens() {
             _change_gender(json::text(game()->state(), "gender") == "female" ? "male" : "female");
     });
     _screens.add_window("blessings", [](ScreenHost &host) { ad_items_ui::show(host); });
-    _screens.add_window("battle_presets", [](ScreenHost &host) {
-        battle_presets_window::open(host, dungeon_kit::MODAL_ORDER);
-    });
+    _screens.add_window("battle_presets", [](ScreenHost &host) { battle_presets_ui::show(host); });
     _screens.add_window("battle_analysis", open_sample_analysis);
     _screens.add_window("result_sheet", open_sample_result);
     _screens.add_window("result_purchase", open_sample_purchase);

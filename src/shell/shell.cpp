@@ -20,6 +20,7 @@
 #include "presentation/boot_loader.h"
 #include "presentation/loading_view.h"
 #include "presentation/thread_load.h"
+#include "progression/battle_presets_ui.h"
 #include "shell/atlas_main.h"
 #include "ui/ui_kit.h"
 
@@ -189,6 +190,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(story_window_scene::HELP_LAYER_SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         story_window_scene::dress(*screen, story_window_scene::HELP_LAYER_SCENE);
+        return screen;
+    });
+    // The game with the battle settings window open over it.
+    app_.tree().register_scene(battle_presets_ui::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        story_window_scene::dress(*screen, "battle_presets");
         return screen;
     });
     // The game with a sandboxed trial fighting in the special battle frame over it.

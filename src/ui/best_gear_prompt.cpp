@@ -6,6 +6,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "progression/battle_presets_ui.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -52,6 +53,7 @@ BestGearPrompt::BestGearPrompt(ScreenHost &host) : Control(NAME), host_(host) {
     drawer->set_mouse_filter(MouseFilter::Ignore);
     drawer->set_alignment(BoxAlign::End);
     drawer_ = drawer;
+    drawer->add(battle_presets_ui::drawer_button(host_))->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
     auto automatic = host_._button("AUTO", [this] { host_._toggle_skill_auto(); });
     automatic->set_name(DRAWER_AUTO);
     automatic->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});

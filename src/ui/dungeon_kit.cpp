@@ -3,7 +3,7 @@
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "ui/battle_presets_window.h"
+#include "progression/battle_presets_ui.h"
 #include "ui/button_skin_v2.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
@@ -427,7 +427,7 @@ Button &ember_button(const Node &near, Button &button) {
 std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     ScreenHost *h = &host;
     auto button = host._small_button(
-        "⚙", [h, z] { battle_presets_window::open(*h, z); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
+        "⚙", [h, z] { battle_presets_ui::show(*h, z); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
     button->set_name("BattlePresetsButton");
     button->tooltip = "Battle presets";
     return button;

@@ -9,9 +9,9 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/battle_presets.h"
+#include "progression/battle_presets_ui.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_rarity.h"
-#include "ui/battle_presets_window.h"
 #include "ui/button_skin_v2.h"
 #include "ui/full_tile_icon_frame.h"
 #include "ui/screen_host.h"
@@ -629,7 +629,7 @@ std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     button->tooltip = "Battle settings";
     button->pressed.connect([h, z] {
         h->play_ui_cue("click");
-        battle_presets_window::open(*h, z);
+        battle_presets_ui::show(*h, z);
     });
     return button;
 }

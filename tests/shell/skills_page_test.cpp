@@ -439,7 +439,7 @@ TEST(SkillsPage, PresetTabsSwitchThroughThePresets) {
     EXPECT_EQ(rows, 1);
     s.run.tap("SkillPresetSettings");
     s.run.frames(1);
-    EXPECT_TRUE(s.run.find("BattlePresetsWindow"));
+    EXPECT_TRUE(s.run.find("BattleSettingsWindow"));
 }
 
 // A started game on the quiet battle page, where the boot prefetcher warms the grid.
