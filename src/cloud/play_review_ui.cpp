@@ -27,7 +27,7 @@ std::shared_ptr<CloudPlugin> review_plugin(const ScreenHost &host) {
 } // namespace
 
 bool calm(const ScreenHost &host) {
-    if (ad_service::showing() || !host.started() || host.overlay() || host.story_scene_active())
+    if (ad_service::showing(host) || !host.started() || host.overlay() || host.story_scene_active())
         return false;
     if (host.find(promotion_ui::PromotionCeremony::NAME) || host.find(chat_panel::PANEL_NAME))
         return false;

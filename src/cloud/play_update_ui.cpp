@@ -48,7 +48,7 @@ void boot(ScreenHost &host) {
 }
 
 void resumed(ScreenHost &host) {
-    if (PlayUpdate *n = node(host); n && !ad_service::showing())
+    if (PlayUpdate *n = node(host); n && !ad_service::showing(host))
         n->updater().check();
 }
 

@@ -59,7 +59,7 @@ Dict claim(GameState &game, std::string_view id) {
     } else {
         dungeon_keys::add(game, g->colour, g->amount);
     }
-    ad_items::count_watch(game.state().edit());
+    ad_items::count_watch(game);
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, "The reward could not be saved.");
     if (g->colour.empty())

@@ -691,7 +691,7 @@ Dict speed_up(GameState &game, std::string_view element, std::string_view kind) 
     if (price > 0)
         json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - price;
     if (ad)
-        ad_items::count_watch(game.state().edit());
+        ad_items::count_watch(game);
     Dict result = firm_commit(game, std::move(snapshot), std::move(record), Dict{{"minutes", minutes}});
     if (json::flag(result, "ok") && price > 0)
         game.analytics().spend("diamond", price, "constellation");

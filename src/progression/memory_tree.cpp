@@ -516,7 +516,7 @@ Dict ad_speedup(GameState &game) {
     ads["last"] = t_now;
     record["ads"] = std::move(ads);
     record["work"].as_object()["until"] = w.until - t.ad_minutes * 60;
-    ad_items::count_watch(game.state().edit());
+    ad_items::count_watch(game);
     return tree_commit(game, std::move(snapshot), std::move(record), fill("-%d min", {t.ad_minutes}));
 }
 

@@ -119,8 +119,7 @@ void AtlasMain::_host_additions() {
         audio->configure(_audio_settings());
         audio->suspend(_suspended);
     }
-    const PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
-    ad_service::boot(plugins);
+    ad_service::boot(*this);
     play_update_ui::boot(*this);
     play_review_ui::boot(*this);
     std::vector<TextureRect *> images;

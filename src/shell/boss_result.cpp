@@ -148,7 +148,7 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
         return;
     game()->analytics().ad_offer("result_x2", offers::ad_free(*game()), now_seconds(*this));
     ResultSheet::Bonus bonus;
-    bonus.text = ad_bonus::x2_caption(game()->state(), kind, paid);
+    bonus.text = ad_bonus::x2_caption(*game(), kind, paid);
     bonus.icon = PLAY_BADGE;
     NodeRef self(this);
     bonus.call = [self, kind = std::string(kind), paid, after] {
@@ -161,8 +161,7 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
             reveal->_confirm();
         else if (after)
             after();
-        PluginRegistry *plugins = host->tree() ? host->tree()->service<PluginRegistry>() : nullptr;
-        ad_service::show_at(plugins, "result_x2", offers::ad_free(*host->game()), [self, kind, paid] {
+        ad_service::show_at(*host, "result_x2", [self, kind, paid] {
             auto *late = self.as<MainScreen>();
             if (!late || !late->game())
                 return;

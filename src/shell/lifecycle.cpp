@@ -52,7 +52,7 @@ bool free_child(MainScreen &host, std::string_view name) {
 } // namespace
 
 bool MainScreen::_advert_showing() const {
-    return advert_showing ? advert_showing() : ad_service::showing();
+    return advert_showing ? advert_showing() : ad_service::showing(*this);
 }
 
 void MainScreen::set_host_mark(std::string_view key, Node *node) {

@@ -383,8 +383,7 @@ void DefeatPanel::_on_train() {
     NodeRef self(this);
     ScreenHost *host = host_;
     NodeRef host_ref(host);
-    PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
-    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(*game), [self, host_ref] {
+    ad_service::show_at(*host, "defeat_gold", [self, host_ref] {
         auto *screen = host_ref.as<ScreenHost>();
         if (!screen || !screen->game())
             return;

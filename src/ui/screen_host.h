@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "cloud/app_version.h"
+#include "economy/ad_service.h"
 #include "engine/control.h"
 #include "engine/style_box.h"
 #include "engine/texture.h"
@@ -53,7 +54,7 @@ struct HostServices {
     Device *device = nullptr;
 };
 
-class ScreenHost : public Control {
+class ScreenHost : public Control, public ad_service::Host {
 public:
     static constexpr int ROUTE_BATTLE = 0;
     static constexpr const char *DEFAULT_FAILURE = "This action could not be completed.";
@@ -66,7 +67,7 @@ public:
     using Control::Control;
 
     // The game, its content and the services the host was made with.
-    virtual GameState *game() const = 0;
+    GameState *game() const override = 0;
     // The screen's own game without keeping it alive; empty before start-up makes it.
     virtual std::weak_ptr<GameState> game_handle() const = 0;
     virtual const ContentDB *db() const = 0;
@@ -179,7 +180,10 @@ public:
     // Feedback: the toast and the interface sound.
     virtual Label *toast() const = 0;
     virtual void hide_toast() = 0;
-    virtual void _toast_message(const std::string &message) = 0;
+    void _toast_message(const std::string &message) override = 0;
+    // The advert service of this host's tree (src/economy/ad_service_ui.cpp).
+    PluginRegistry *ad_plugins() const override;
+    ad_service::Service *ad_instance(bool make) const override;
     // A screen that holds the world counts the toast down in place of the host's stopped loop.
     virtual void count_toast_down(double dt) { (void)dt; }
     // A refusal that answers the player's own tap: shown even where the fight's repeated refusals

@@ -121,14 +121,21 @@ TEST(PluginRegistry, StartUpReportsTheServicesTheRegisteredPluginOffers) {
     scripted.add(ScriptedPlugin::with_preset());
     struct Case {
         const char *name;
-        const PluginRegistry *plugins;
+        PluginRegistry *plugins;
         bool offered;
     };
     for (const Case &c : {Case{"no registry", nullptr, false}, Case{"empty registry", &empty, false},
                           Case{"scripted plugin", &scripted, true}}) {
         SCOPED_TRACE(c.name);
         log_line::TestSink sink;
-        ad_service::boot(c.plugins);
+        struct BootHost : ad_service::Host {
+            PluginRegistry *plugins = nullptr;
+            GameState *game() const override { return nullptr; }
+            void _toast_message(const std::string &) override {}
+            PluginRegistry *ad_plugins() const override { return plugins; }
+        } host;
+        host.plugins = c.plugins;
+        ad_service::boot(host);
         play_update::boot(c.plugins);
         play_review::boot(c.plugins);
         EXPECT_EQ(sink.contains("no advert plugin on this platform"), !c.offered);
