@@ -27,6 +27,7 @@
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
+#include "artgen_mailbox.h"
 #include "artgen_quest_icons.h"
 #include "artgen_refinement_art.h"
 #include "artgen_result_art.h"
@@ -262,6 +263,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_help::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_mailbox::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }
