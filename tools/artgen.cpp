@@ -24,6 +24,7 @@
 #include "artgen_leftovers.h"
 #include "artgen_legacy.h"
 #include "artgen_legend_fx.h"
+#include "artgen_mailbox.h"
 #include "artgen_mantles.h"
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
@@ -268,6 +269,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_help::write(argv[2]))
         return failed;
     if (const int failed = artgen_tutorial::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_mailbox::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -9,6 +9,7 @@
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/forge.h"
+#include "economy/mailbox.h"
 #include "economy/new_path.h"
 #include "economy/proposed_economy.h"
 #include "economy/quest_summon.h"
@@ -67,6 +68,7 @@ struct GameParts {
         game._seal_mantles = seal_mantles.get();
         game._oath_companions = oath_companions.get();
         game._story_runtime = story.get();
+        game._mailbox_settings = &mailbox;
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
@@ -84,6 +86,7 @@ struct GameParts {
     std::unique_ptr<OathCompanions> oath_companions;
     std::unique_ptr<QuestProgress> story;
     std::string story_error;
+    mailbox::Settings mailbox;
     GameFight fight;
     GameSaver saver;
 };

@@ -37,9 +37,10 @@ template <class State> bool add_candles_to(State &state, std::string_view colour
     if (n == 0)
         return true;
     const bool wallet = colour == "verdigris";
-    const int64_t cap = wallet ? GameState::CURRENCY_CAP : STOCK_CAP;
-    const int64_t step = std::clamp<int64_t>(n, -cap, cap);
-    const int64_t next = std::clamp<int64_t>(count(static_cast<const Dict &>(state), colour) + step, 0, cap);
+    const int64_t held = count(static_cast<const Dict &>(state), colour);
+    const int64_t step = std::clamp<int64_t>(n, -GameState::CURRENCY_CAP, STOCK_CAP);
+    const int64_t next =
+        step > 0 ? std::max(held, std::min(held + step, STOCK_CAP)) : std::max<int64_t>(0, held + step);
     if (wallet) {
         json::rec_mut(state, "wallets")["grove_ticket"] = next;
         return true;
@@ -64,12 +65,11 @@ bool add(GameState &game, std::string_view colour, int64_t n) {
     return add(game.state(), colour, n);
 }
 
-std::string_view icon(std::string_view colour) {
-    if (colour == "violet")
-        return "assets/presentation/icons/rift_candle_v01.png";
-    if (colour == "verdigris")
-        return "assets/presentation/icons/grove_candle_v01.png";
-    return "assets/presentation/icons/ash_candle_v01.png";
+std::string icon(std::string_view colour) {
+    for (const auto &[c, file] : ICONS)
+        if (c == colour)
+            return std::string(ICON_FOLDER) + std::string(file);
+    return std::string(ICON_FOLDER) + std::string(ICONS[0].second);
 }
 
 } // namespace dungeon_keys

@@ -28,10 +28,24 @@ inline constexpr std::array<std::pair<std::string_view, int64_t>, 3> DAILY_KEY_R
     {"mourning_rift", 0},
     {"vigil_grove", 0},
 }};
+// The colours in their order, with their names, their pictures in the presentation icons folder and
+// the reward types that deliver them.
+inline constexpr std::array<std::string_view, 3> COLORS{"glow", "violet", "verdigris"};
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> NAMES{{
     {"glow", "Ash Candle"},
     {"violet", "Rift Candle"},
     {"verdigris", "Grove Candle"},
+}};
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> ICONS{{
+    {"glow", "ash_candle_v01.png"},
+    {"violet", "rift_candle_v01.png"},
+    {"verdigris", "grove_candle_v01.png"},
+}};
+inline constexpr std::string_view ICON_FOLDER = "assets/presentation/icons/";
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> REWARD_TYPES{{
+    {"glow", "morvane_quill"},
+    {"violet", "violet_quill"},
+    {"verdigris", "grove_ticket"},
 }};
 
 // The adventure record in its empty form. The candle stock lives in it, and a candle bought or won
@@ -43,12 +57,14 @@ Dict empty_adventure();
 int64_t count(const Dict &state, std::string_view colour);
 
 // Adds `n` candles of `colour` (negative spends), the held count clamped to 0..STOCK_CAP; the
-// adventure record is created when absent and its revision left alone. Verdigris goes to the wallet,
-// clamped to the game's currency cap. Answers whether the colour is known.
+// adventure record is created when absent and its revision left alone. Verdigris goes to the wallet
+// `grove_ticket`, whose count an adding never lowers (the reward applier may have paid it past the
+// cap). Answers whether the colour is known.
 bool add(Dict &state, std::string_view colour, int64_t n);
 bool add(SavedState &state, std::string_view colour, int64_t n);
 bool add(GameState &game, std::string_view colour, int64_t n);
 
-std::string_view icon(std::string_view colour);
+// The colour's icon path; the Ash Candle's for any other text.
+std::string icon(std::string_view colour);
 
 } // namespace dungeon_keys

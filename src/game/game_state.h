@@ -66,6 +66,9 @@ struct GrowthQuotes;
 namespace engraving {
 struct Rules;
 }
+namespace mailbox {
+struct Settings;
+}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -656,6 +659,8 @@ public:
     SealMantles &seal_mantles() const { return *_seal_mantles; }
     OathCompanions &oath_companions() const { return *_oath_companions; }
     QuestProgress &story_runtime() const { return *_story_runtime; }
+    // The mailbox's switches (src/economy/mailbox.h), this game's own and never saved.
+    mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
@@ -757,6 +762,7 @@ private:
     OathCompanions *_oath_companions = nullptr;
     QuestProgress *_story_runtime = nullptr;
     const engraving::Rules *_engraving_rules = nullptr;
+    mailbox::Settings *_mailbox_settings = nullptr;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;

@@ -194,7 +194,8 @@ void MainScreen::_register_screens() {
     _screens.add_window("chronicle_tale_start",
                         [](ScreenHost &host) { morvane_chronicle_ui::tale_start(host, "veyra", 1); });
     _screens.add_window("wanted", [](ScreenHost &host) { wanted_ui::show(host, 0); });
-    _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
+    _screens.add_window("mail", mailbox_ui::show, mailbox_ui::prepare_sample);
+    _screens.add_window("mail_letter", mailbox_ui::open_sample_letter);
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });

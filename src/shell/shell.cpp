@@ -10,6 +10,7 @@
 #include "debug/page_cache_scene.h"
 #include "debug/special_battle_scene.h"
 #include "debug/story_window_scene.h"
+#include "economy/mailbox_ui.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -196,6 +197,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(battle_presets_ui::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         story_window_scene::dress(*screen, "battle_presets");
+        return screen;
+    });
+    // The game with the mailbox open over it.
+    app_.tree().register_scene("mailbox", [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        story_window_scene::dress(*screen, mailbox_ui::PARK_ID);
         return screen;
     });
     // The game with a sandboxed trial fighting in the special battle frame over it.
