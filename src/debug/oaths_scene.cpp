@@ -66,6 +66,11 @@ void seed(GameState &game) {
     state["level"] = 30;
     state["highest_stage"] = std::max<int64_t>(30, json::whole(state, "highest_stage"));
     json::rec_mut(state, "promotion")["rank"] = 4;
+    sample(game);
+}
+
+void sample(GameState &game) {
+    Dict &state = game.state().edit();
     Dict record = oi::empty();
     // Four unlocked lines at 5 sigils each: fifty changes.
     record["balance"] = 1000;
@@ -73,7 +78,7 @@ void seed(GameState &game) {
     lines[0] = oaths_scene_line("attack", 2, 12);
     lines[1] = oaths_scene_line("dodge", 3, 14, true);
     lines[2] = oaths_scene_line("crit", 5, 60);
-    lines[3] = oaths_scene_line("xp", 1, 3);
+    lines[3] = oaths_scene_line("mana_regen", 5, 30);
     json::rec_mut(record, "pages")["combat"] = lines;
     List second = json::list(json::rec(record, "pages"), "gold");
     second[0] = oaths_scene_line("gold", 4, 22);

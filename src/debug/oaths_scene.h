@@ -23,6 +23,9 @@ inline constexpr int SETTLE_FRAMES = 2;
 
 // The fixed state, kept in memory only.
 void seed(GameState &game);
+// Only the inscriptions of that state (which also open their gate), for a window shown on a game of
+// its own: its level, rank and saving stay as they are.
+void sample(GameState &game);
 // Opens the window of `scene` (one of `SCENES`) over the seeded game.
 void open(ScreenHost &host, std::string_view scene);
 void register_scenes(Tree &tree);

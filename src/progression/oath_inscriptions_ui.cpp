@@ -199,7 +199,8 @@ bool oath_run_busy(ScreenHost &host, std::string_view page) {
 
 // An open, unlocked, written line of the top tier, which a change would throw away.
 bool oath_top_tier_at_risk(const GameState &game, std::string_view page) {
-    const List &lines = json::list(json::rec(oi::view(game.state()), "pages"), page);
+    const Dict record = oi::view(game.state());
+    const List &lines = json::list(json::rec(record, "pages"), page);
     const int64_t open =
         std::min<int64_t>(oi::open_lines(game.state(), game.data().get()), int64_t(lines.size()));
     for (int64_t i = 0; i < open; ++i) {
