@@ -164,11 +164,11 @@ void oath_head(ScreenHost &host, VBoxContainer &box, const std::string &shown, c
     head->add_child(std::move(star));
 }
 
-// The chapel picture, with the drawn sigil over it when the picture is not packaged.
-void oath_chapel(ScreenHost &host, VBoxContainer &box, float height) {
+// The chapel picture (the panel's plain backing without it), the drawn sigil over its altar.
+void oath_chapel(VBoxContainer &box, float height) {
     PanelContainer *panel =
         dungeon_kit::scene_panel(box, window_kit::Icon(CHAPEL_ART), {}, 0, height, "OathChapel");
-    if (!panel || host._hud_picture(CHAPEL_ART))
+    if (!panel)
         return;
     auto *middle = panel->make_child<CenterContainer>("OathChapelMiddle");
     middle->set_mouse_filter(MouseFilter::Ignore);
@@ -502,7 +502,7 @@ void show_page(ScreenHost &host, std::string_view requested) {
     box->add_theme_constant_override("separation", 12);
     oath_backdrop(host);
     oath_head(host, *box, page, page);
-    oath_chapel(host, *box, MAIN_CHAPEL);
+    oath_chapel(*box, MAIN_CHAPEL);
     ScreenHost *h = &host;
     auto reopen = [h, page] { show_page(*h, page); };
     _fill_lines(*add_lines(host, *box, page, true, reopen), MAIN_ROW);
@@ -579,7 +579,7 @@ void content_pages(ScreenHost &host, std::string_view requested) {
         pages->add_child(std::move(tab));
     }
 
-    oath_chapel(host, *box, CONTENT_CHAPEL);
+    oath_chapel(*box, CONTENT_CHAPEL);
     auto reopen = [h, content] { content_pages(*h, content); };
     _fill_lines(*add_lines(host, *box, page, true, reopen), CONTENT_ROW);
     oath_actions(host, *box, page, reopen);

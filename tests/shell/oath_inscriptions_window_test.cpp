@@ -423,7 +423,7 @@ TEST(OathRun, AHitEndsOnItsLineAndTheChangedRowsGlowGold) {
     for (const char *row : {"OathLine1", "OathLine2", "OathLine3"})
         EXPECT_TRUE(o.button(row).find_child("OathGlow")) << row;
 
-    // The glow over the changed row, the drawn sigil over the chapel and a tier swatch, on screen.
+    // The glow over the changed row, the sigil drawn over the chapel and a tier swatch, on screen.
     const Image shot = o.run.shot("oath_run_found");
     const float scale = float(shot.width()) / o.host().size().x;
     auto at = [&](Vec2 p) {
@@ -433,7 +433,7 @@ TEST(OathRun, AHitEndsOnItsLineAndTheChangedRowsGlowGold) {
     EXPECT_TRUE(oath_close(at(row.position + Vec2{2, row.size.y * 0.5f}), ou::GLOW, 24))
         << "the gold frame, freshly lit";
     auto *sigil = o.run.find("OathSigilIcon");
-    ASSERT_TRUE(sigil) << "the chapel picture is not packaged: the sigil stands in";
+    ASSERT_TRUE(sigil) << "the sigil over the chapel";
     const Rect2 s = sigil->global_rect();
     const Vec2 centre = s.position + s.size * 0.5f;
     const float r = 0.38f * std::min(s.size.x, s.size.y);
