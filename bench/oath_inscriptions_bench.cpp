@@ -1,7 +1,8 @@
 // Oath inscriptions over the shipped content on a late-game character at the last promotion rank: the
 // inscription hook of one recalculation with all seven lines of the page written and every garb owned,
 // and an automatic change of up to 10,000 changes over the seven lines, committed with its save (every
-// target can be rolled, so the run ends at its first hit: the counter gives the changes it took).
+// target can be rolled, so the run ends at its first hit: the counter gives the changes it took), and
+// one step of the window's automatic change with its save.
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/oath_inscriptions.h"
@@ -85,5 +86,34 @@ void BM_AutoChangeWithItsSave(benchmark::State &st) {
     st.counters["changes"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AutoChangeWithItsSave)->Unit(benchmark::kMillisecond);
+
+// One step of the window's automatic change: a twentieth of a budget of 50 (3 changes) of all seven
+// lines, with its save; a run that ended is started again outside the timing.
+void BM_AutoRunStepWithItsSave(benchmark::State &st) {
+    GameState &g = *world().game;
+    Dict r = oath_inscriptions::view(g.state());
+    r["balance"] = oath_inscriptions::CAP;
+    g.state()[oath_inscriptions::KEY] = r;
+    oath_inscriptions::AutoRun run = oath_inscriptions::start_run("xp", 5, "xp", 50);
+    for (auto _ : st) {
+        oath_inscriptions::run_step(g, run);
+        benchmark::DoNotOptimize(run);
+        if (!run.active) {
+            st.PauseTiming();
+            if (!run.message.empty()) {
+                st.SkipWithError(run.message.c_str());
+                break;
+            }
+            Dict after = oath_inscriptions::view(g.state());
+            for (Value &line : json::rec_mut(after, "pages")["xp"].as_array())
+                if (line.is_object())
+                    line.get_object()["locked"] = false;
+            g.state()[oath_inscriptions::KEY] = after;
+            run = oath_inscriptions::start_run("xp", 5, "xp", 50);
+            st.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_AutoRunStepWithItsSave)->Unit(benchmark::kMillisecond);
 
 } // namespace

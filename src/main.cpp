@@ -6,6 +6,7 @@
 #include "cloud/plugin.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/liquid_orbs_scene.h"
+#include "debug/oaths_scene.h"
 #include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
@@ -54,7 +55,8 @@ constexpr const char *USAGE =
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
     "                  purchase look), liquid_orbs (the hero's resource row), or forge:soul,\n"
     "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
-    "                  saved)\n"
+    "                  saved), oaths[:page2|:content|:odds|:auto|:running] (an oath inscriptions\n"
+    "                  window on a fixed state that is not saved)\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
@@ -284,6 +286,7 @@ int main(int argc, char **argv) {
     reward_reveal_scene::register_scenes(app.tree());
     portrait_frames_scene::register_scene(app.tree());
     tutorial_overlay_scene::register_scene(app.tree());
+    oaths_scene::register_scenes(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

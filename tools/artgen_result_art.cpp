@@ -148,6 +148,15 @@ std::vector<Picture> hero_page_pictures() {
                                      {wood, box(-0.04f, -0.2f, 0.04f, 0.75f)},
                                      {rgb(214, 184, 110), disc(0, -0.35f, 0.18f)},
                                      {rgb(214, 184, 110), box(-0.3f, -0.15f, 0.3f, 0.0f)}};
+    const std::vector<Layer> chapel = {{rgb(28, 24, 26), box(-1, -1, 1, 1)},
+                                       {rgb(62, 54, 52), box(-0.6f, -0.25f, 0.6f, 1)},
+                                       {rgb(62, 54, 52), disc(0, -0.25f, 0.6f)},
+                                       {rgb(40, 34, 34), box(-0.42f, -0.25f, 0.42f, 1)},
+                                       {rgb(40, 34, 34), disc(0, -0.25f, 0.42f)},
+                                       {rgb(96, 84, 72), box(-0.3f, 0.45f, 0.3f, 0.62f)},
+                                       {rgb(72, 62, 54), box(-0.22f, 0.62f, 0.22f, 1)},
+                                       {rgb(236, 184, 94), disc(-0.5f, 0.5f, 0.05f)},
+                                       {rgb(236, 184, 94), disc(0.5f, 0.5f, 0.05f)}};
     return {
         {"assets/presentation/icons/drill_ledger.png", 64, book},
         chain("assets/presentation/icons/morvane_lore/lore_might.png", rgb(170, 60, 44),
@@ -183,6 +192,9 @@ std::vector<Picture> hero_page_pictures() {
           {rgb(120, 100, 70), box(-0.5f, 0.5f, 0.5f, 0.6f)},
           {rgb(120, 200, 230), disc(0, 0.35f, 0.16f)}}},
         {"assets/presentation/system_backdrops/drill_ledger.png", 96, yard},
+        // An oath chapel: a vaulted nave in dark stone, an altar under the arch, two candles.
+        {"assets/presentation/menu_art_flow/oath_chapel_scene.png", 96, chapel},
+        {"assets/presentation/system_backdrops/oath_inscriptions.png", 96, chapel},
     };
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ContentDB;
 class GameState;
@@ -113,6 +114,32 @@ Dict auto_change(GameState &game, std::string_view page, int64_t min_tier, std::
                  int64_t rolls);
 Dict set_active(GameState &game, std::string_view page);
 Dict set_content_page(GameState &game, std::string_view content, std::string_view page);
+
+// The automatic change the window runs in small steps, so that the player watches the lines change
+// and can stop it: each step is one `auto_change` of a share of the budget, saved on its own.
+inline constexpr int64_t AUTO_STEPS = 20;
+struct AutoRun {
+    std::string page;
+    int64_t tier = TOP_TIER;
+    std::string stat;   // "" for any stat
+    int64_t budget = 1; // changes allowed, 1 to `AUTO_MAX`
+    int64_t done = 0;   // changes made
+    int64_t spent = 0;  // sigils spent
+    bool active = false;
+    int64_t line = -1;            // the line found, or −1
+    bool stopped = false;         // ended without finding one
+    std::vector<int64_t> changed; // lines whose stat or tier the last step changed
+    std::string message;          // the refusal that ended it
+    bool cued = false;            // its end has been heard
+};
+AutoRun start_run(std::string_view page, int64_t tier, std::string_view stat, int64_t budget);
+// The changes the next step asks for: a twentieth of the budget (at least 1), at most what is left.
+int64_t run_chunk(const AutoRun &run);
+// One step of an active run. A refusal (a failed save among them) ends it with the refusal's text and
+// counts nothing of that step; it also ends on a hit, on a step that changed nothing, at its budget
+// and when the balance no longer pays a change.
+void run_step(GameState &game, AutoRun &run);
+void stop_run(AutoRun &run);
 
 // Its saved sub-state, for the feature list.
 bool valid(const Dict &state, SaveCheck &check);

@@ -2,6 +2,7 @@
 // windows, then the feature windows it opens by id (the warm-up's among them).
 
 #include "combat/paperdoll_look.h"
+#include "debug/oaths_scene.h"
 #include "economy/ad_items_ui.h"
 #include "economy/engraving_ui.h"
 #include "economy/mailbox_ui.h"
@@ -258,7 +259,23 @@ void MainScreen::_register_screens() {
         "constellation_slot", [](ScreenHost &host) { constellation_ui::slot_window(host, 101); },
         constellation_ui::_sample);
     _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
-    _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
+    // The inscriptions' windows over a sample of lines (which also opens their gate).
+    auto oath_sample = [](ScreenHost &host) {
+        if (host.game())
+            oaths_scene::sample(*host.game());
+    };
+    _screens.add_window(
+        "oath_inscriptions", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); }, oath_sample);
+    _screens.add_window("oath_content",
+                        [](ScreenHost &host) { oath_inscriptions_ui::content_pages(host, ""); });
+    _screens.add_window("oath_odds", [](ScreenHost &host) { oath_inscriptions_ui::details(host, ""); });
+    _screens.add_window("oath_auto", [](ScreenHost &host) { oath_inscriptions_ui::auto_window(host, ""); });
+    _screens.add_window(
+        "oath_running", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); },
+        [oath_sample](ScreenHost &host) {
+            oath_sample(host);
+            oath_inscriptions_ui::start_auto(host, "", oath_inscriptions::TOP_TIER, "", 50);
+        });
     _screens.add_window("promotion_page", open_promotion_page);
     _screens.add_window("promotion_trial_intro", promotion_ui::show_intro);
     _screens.add_window("promotion_trial_help", promotion_ui::show_next_trial_help);

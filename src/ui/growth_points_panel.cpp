@@ -12,6 +12,7 @@
 #include "progression/drill_ledger.h"
 #include "progression/drill_ledger_ui.h"
 #include "progression/growth_points.h"
+#include "progression/oath_inscriptions_ui.h"
 #include "progression/vigil_font_ui.h"
 #include "progression/wyrmblood_ui.h"
 #include "ui/growth_panel.h"
@@ -340,6 +341,11 @@ void build(ScreenHost &host, VBoxContainer &parent) {
         }
         line->add(std::move(add));
     }
+    auto oaths = host._small_button(
+        "OATH INSCRIPTIONS", [h] { oath_inscriptions_ui::show_page(*h); }, false, 0, ui_kit::CONTROL_SM);
+    oaths->set_name(OATHS);
+    oaths->set_h_size_flags(EXPAND_FILL);
+    ui_kit::hold_button(*parent.add(std::move(oaths)), ui_kit::FONT_BUTTON_SM, 13);
     refresh(host, parent);
 }
 

@@ -2,7 +2,8 @@
 // The hero page's growth-points card, under the training rows of the "Growth" tab: the entries of
 // the drill ledger, Wyrmblood and the Vigil Font in the amount row with the points left and the
 // reset, then one row per growth stat with its level, its effect now and after the next purchase
-// and a "+" that spends as many points as the amount request asks (the host mark `growth_request`).
+// and a "+" that spends as many points as the amount request asks (the host mark `growth_request`),
+// and under the card the way to the oath inscriptions.
 // It keeps no state: every text is read from `GameState::growth_points_summary`. A spend rewrites
 // the texts in place while the card's structure (which "+" buys, the stats, the entry marks and the
 // request) stays the same; otherwise the page is built again. The page cache keys the Growth tab by
@@ -31,6 +32,7 @@ inline constexpr const char *MECHANICS = "GrowthMechanics";
 inline constexpr const char *LEDGER = "DrillLedgerOpen";
 inline constexpr const char *WYRMBLOOD = "WyrmbloodOpen";
 inline constexpr const char *FONT = "VigilFontOpen";
+inline constexpr const char *OATHS = "OathInscriptionsOpen";
 inline constexpr const char *ROW_PREFIX = "GrowthPoints_";
 inline constexpr const char *ADD_PREFIX = "GrowthPointsAdd_";
 inline constexpr const char *RESET_WINDOW = "GrowthResetWindow";

@@ -58,9 +58,54 @@ private:
     bool female_;
 };
 
+// The upper body cut square from the appearance view: the body alone (no weapon) fitted to twice
+// the side, centred across, its head at the top of the square.
+class PortraitCut : public Control {
+public:
+    PortraitCut(const AppearanceRecord &look, float side) : Control("HeroBust") {
+        set_custom_minimum_size({side, side});
+        set_clip_contents(true);
+        set_mouse_filter(MouseFilter::Ignore);
+        view_ = make_child<CharacterAppearanceView>("HeroBustFigure");
+        view_->set_mouse_filter(MouseFilter::Ignore);
+        view_->set_filter(CanvasItem::FilterMode::Nearest);
+        view_->set_appearance(look);
+        on_resized();
+    }
+
+protected:
+    void on_resized() override {
+        const float w = std::max(1.0f, std::min(size().x, size().y));
+        const float head = w * 0.04f;
+        view_->set_size({2 * w, 2 * w});
+        view_->set_position({(size().x - 2 * w) / 2, head - CharacterAppearanceView::MARGIN});
+    }
+
+private:
+    CharacterAppearanceView *view_ = nullptr;
+};
+
+// The hero's look in the garb worn, body only; empty without a game or a pose.
+AppearanceRecord portrait_look(ScreenHost &host, std::string_view gender) {
+    GameState *game = host.game();
+    if (!game)
+        return {};
+    ArmedBody figure("HeroBustPose");
+    figure.gender = gender == "female" ? "female" : "male";
+    figure.garb = worn_garb(*game);
+    if (!figure.pose(host))
+        return {};
+    AppearanceRecord look = figure.appearance();
+    look.weapon = AppearanceWeapon{};
+    look.near_hand_texture = nullptr;
+    return look;
+}
+
 } // namespace
 
 std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, float side) {
+    if (const AppearanceRecord look = portrait_look(host, gender); !look.empty())
+        return std::make_unique<PortraitCut>(look, side);
     TextureRef art = bust(host, gender);
     if (!art) {
         auto disc = std::make_unique<PortraitDisc>(gender == "female");

@@ -319,7 +319,7 @@ TEST(PromotionPage, LockedEntriesExplainAndOpenEntriesOpenTheirWindows) {
     EXPECT_EQ(t.window(), memory_tree_ui::NAME);
     oath_inscriptions_ui::show_page(t.host());
     t.run.frames(1);
-    EXPECT_EQ(t.text("OathSigilAmount"), "0");
+    EXPECT_EQ(t.text("OathWalletAmount"), "0");
 }
 
 TEST(MemoryTreeWindow, ANewSaveShowsTheLockedCard) {

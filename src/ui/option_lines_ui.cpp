@@ -1,0 +1,132 @@
+#include "ui/option_lines_ui.h"
+
+#include "base/big_number.h"
+#include "base/format.h"
+#include "ui/screen_host.h"
+#include "ui/ui_kit.h"
+
+namespace option_lines_ui {
+
+namespace {
+
+constexpr Color OPTION_LINE_BG = Color::bytes(0x22, 0x1a, 0x14);
+constexpr Color OPTION_LOCKED_BG = Color::bytes(0x33, 0x27, 0x1a);
+constexpr Color OPTION_CLOSED_BG = Color::bytes(0x18, 0x13, 0x0f);
+
+void option_line_styles(Button &button, bool open, bool locked) {
+    const Color bg = !open ? OPTION_CLOSED_BG : locked ? OPTION_LOCKED_BG : OPTION_LINE_BG;
+    const Color edge = locked ? LOCKED_EDGE : LINE_EDGE;
+    const float width = locked ? 3 : 2;
+    auto plain = ui_kit::flat(bg, edge, width, 6);
+    auto held = ui_kit::flat(bg.lightened(0.08f), edge, width, 6);
+    button.add_theme_stylebox_override("normal", plain);
+    button.add_theme_stylebox_override("hover", plain);
+    button.add_theme_stylebox_override("focus", plain);
+    button.add_theme_stylebox_override("disabled", plain);
+    button.add_theme_stylebox_override("pressed", held);
+    button.add_theme_stylebox_override("hover_pressed", held);
+}
+
+} // namespace
+
+std::unique_ptr<Button> line(ScreenHost &host, const std::string &text, Color colour, bool open, bool written,
+                             bool locked, std::unique_ptr<Control> badge, std::function<void()> toggle) {
+    auto button = std::make_unique<Button>("OptionLine");
+    button->set_custom_minimum_size({0, LINE_HEIGHT});
+    button->set_h_size_flags(EXPAND_FILL);
+    button->set_clip_contents(true);
+    option_line_styles(*button, open, written && locked);
+    button->set_disabled(!(open && written));
+    button->set_meta("locked", Value(written && locked));
+    if (toggle)
+        button->pressed.connect(std::move(toggle));
+
+    auto *row = button->make_child<HBoxContainer>("LineRow");
+    row->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    row->set_offsets(Sides(10, 0, -10, 0));
+    row->set_mouse_filter(MouseFilter::Ignore);
+    row->add_theme_constant_override("separation", 10);
+    if (badge) {
+        badge->set_name(LINE_BADGE);
+        badge->set_mouse_filter(MouseFilter::Ignore);
+        badge->set_v_size_flags(SizeFlags{Place::Center, false});
+        if (!open)
+            badge->set_modulate(Color(1, 1, 1, 0.45f));
+        row->add_child(std::move(badge));
+    }
+    auto label = ui_kit::plain_label(host, text, ui_kit::FONT_BODY, colour);
+    label->set_name(LINE_TEXT);
+    label->set_h_size_flags(EXPAND_FILL);
+    label->set_mouse_filter(MouseFilter::Ignore);
+    if (!open)
+        label->set_modulate(Color(1, 1, 1, 0.55f));
+    Label &shown = *row->add(std::move(label));
+    ui_kit::hold(shown, ui_kit::FONT_BODY, 14);
+    if (written) {
+        auto lock =
+            window_kit::glyph(window_kit::Glyph::Lock, LOCK_SIDE, locked ? LOCKED_EDGE : ui_kit::MUTED);
+        lock->set_name(LINE_LOCK);
+        lock->set_mouse_filter(MouseFilter::Ignore);
+        lock->set_v_size_flags(SizeFlags{Place::Center, false});
+        lock->set_modulate(Color(1, 1, 1, locked ? 1.0f : FAINT_LOCK));
+        row->add_child(std::move(lock));
+    }
+    return button;
+}
+
+std::string change_caption(const Control &near, int64_t unlocked, int64_t price) {
+    if (unlocked <= 0)
+        return ui_kit::tr_text(near, "Change");
+    return fill(ui_kit::tr_text(near, "Change x%d  ·  %d"), {unlocked, price});
+}
+
+std::unique_ptr<Button> change_button(ScreenHost &host, int64_t unlocked, int64_t price, bool enabled,
+                                      std::function<void()> action, const std::string &name) {
+    auto button = host._small_button(change_caption(host, unlocked, price), std::move(action), true, 0,
+                                     ui_kit::CONTROL_LG);
+    button->set_name(name);
+    button->set_auto_translate(AutoTranslate::Off);
+    button->accessible_name =
+        fill(ui_kit::tr_text(host, "Change %d lines for %d Oath Sigils"), {unlocked, price});
+    button->set_disabled(!enabled);
+    ui_kit::hold_button(*button, ui_kit::FONT_BUTTON_SM, 13);
+    return button;
+}
+
+std::unique_ptr<Button> tab(ScreenHost &host, const std::string &caption, bool selected,
+                            std::function<void()> action, std::string_view icon) {
+    auto button = host._small_button(icon.empty() ? caption : std::string(), std::move(action), selected,
+                                     TAB_SIDE, TAB_SIDE);
+    button->set_custom_minimum_size({TAB_SIDE, TAB_SIDE});
+    button->set_meta("selected", Value(selected));
+    if (!icon.empty()) {
+        button->accessible_name = caption;
+        button->tooltip = caption;
+        auto art = tex(icon, TAB_SIDE - 16);
+        art->set_name("TabIcon");
+        art->set_anchors_and_offsets_preset(LayoutPreset::Center);
+        button->add_child(std::move(art));
+    }
+    return button;
+}
+
+std::unique_ptr<HBoxContainer> wallet(ScreenHost &host, int64_t amount, const std::string &name) {
+    auto row = std::make_unique<HBoxContainer>(name);
+    row->add_theme_constant_override("separation", 6);
+    row->set_v_size_flags(SizeFlags{Place::Center, false});
+    auto art = tex(SIGIL, WALLET_ICON);
+    art->set_name(name + "Icon");
+    art->set_mouse_filter(MouseFilter::Stop);
+    row->add_child(std::move(art));
+    auto text =
+        ui_kit::plain_label(host, BigNumber::short_text(double(amount)), ui_kit::FONT_HEADER, ui_kit::GOLD);
+    text->set_name(name + "Amount");
+    row->add_child(std::move(text));
+    return row;
+}
+
+std::unique_ptr<TextureRect> tex(std::string_view path, float size) {
+    return window_kit::_art(window_kit::Icon(path), size);
+}
+
+} // namespace option_lines_ui

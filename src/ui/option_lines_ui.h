@@ -1,0 +1,64 @@
+#pragma once
+// The option lines kit: the pieces every window of rolled option lines is built from (the oath
+// inscriptions, the companions' option rows). A line is one button row: a badge, its text in its
+// tier's colour and a lock mark; only an open, written line can be tapped, and its tap toggles the
+// lock. Around the lines: the change button with its price, the small square tabs of pages, the
+// Oath Sigil wallet and the pictures they share.
+//
+// The kit holds no rules: callers work out the texts, the colours and what a tap does.
+
+#include "engine/containers.h"
+#include "engine/widgets.h"
+#include "ui/window_kit.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class ScreenHost;
+
+namespace option_lines_ui {
+
+// The pictures: the sigil, the gold star and the lock.
+inline constexpr std::string_view SIGIL = "assets/presentation/icons/oath_sigil.png";
+inline constexpr std::string_view STAR = "assets/presentation/icons/star_gold.png";
+inline constexpr std::string_view LOCK = window_kit::LOCK_ICON;
+
+inline constexpr float LINE_HEIGHT = 50;
+inline constexpr float TAB_SIDE = 56;
+inline constexpr float LOCK_SIDE = 28;
+inline constexpr float WALLET_ICON = 36;
+// The line text of an empty line, and the frames of a plain and a locked line.
+inline constexpr Color EMPTY_TEXT = Color::bytes(0xa8, 0x9c, 0x88);
+inline constexpr Color LINE_EDGE = Color::bytes(0x4a, 0x3a, 0x2c);
+inline constexpr Color LOCKED_EDGE = Color::bytes(0xec, 0xb8, 0x5e);
+// How faint the lock of an unlocked written line is.
+inline constexpr float FAINT_LOCK = 0.3f;
+
+// Node names inside a line.
+inline constexpr const char *LINE_TEXT = "LineText";
+inline constexpr const char *LINE_LOCK = "LineLock";
+inline constexpr const char *LINE_BADGE = "LineBadge";
+
+// A line button `LINE_HEIGHT` high: the badge (may be null), the text in `colour` and the lock mark
+// (lit when locked, faint on a written unlocked line, none on an unwritten one). Disabled unless
+// open and written; a tap calls `toggle`. The text is shown as given (callers translate it).
+std::unique_ptr<Button> line(ScreenHost &host, const std::string &text, Color colour, bool open, bool written,
+                             bool locked, std::unique_ptr<Control> badge, std::function<void()> toggle);
+// "Change x%d  ·  %d" with the unlocked lines and the price, or "Change" with none unlocked;
+// accessible as "Change %d lines for %d Oath Sigils"; disabled unless `enabled`.
+std::unique_ptr<Button> change_button(ScreenHost &host, int64_t unlocked, int64_t price, bool enabled,
+                                      std::function<void()> action, const std::string &name);
+// The caption of `change_button`.
+std::string change_caption(const Control &near, int64_t unlocked, int64_t price);
+// A `TAB_SIDE` square tab, warm when selected; the icon stands in for the caption when given.
+std::unique_ptr<Button> tab(ScreenHost &host, const std::string &caption, bool selected,
+                            std::function<void()> action, std::string_view icon = "");
+// The sigil picture and the short form of `amount`, named `name`; the amount is "<name>Amount".
+std::unique_ptr<HBoxContainer> wallet(ScreenHost &host, int64_t amount, const std::string &name);
+// A picture `size` square.
+std::unique_ptr<TextureRect> tex(std::string_view path, float size);
+
+} // namespace option_lines_ui

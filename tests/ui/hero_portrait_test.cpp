@@ -1,0 +1,55 @@
+// The hero's bust on the real game screen, headless: the upper body of the appearance view in the
+// garb worn, cut square, its weapon left out and its head at the top.
+
+#include "engine/containers.h"
+#include "game/game_state.h"
+#include "game_run.h"
+#include "shell/main_screen.h"
+#include "ui/hero_portrait.h"
+#include "ui/window_kit.h"
+
+#include <gtest/gtest.h>
+
+using namespace game_run;
+
+TEST(HeroBust, IsTheUpperBodyOfTheLookInTheGarbWorn) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    MainScreen &host = run.screen();
+    GameState &game = run.game();
+    json::rec_mut(game.state(), "promotion")["rank"] = 3;
+    ASSERT_TRUE(json::flag(game.set_worn_garb(2), "ok"));
+    ASSERT_EQ(hero_portrait::worn_garb(game), 2);
+
+    VBoxContainer *box = window_kit::window(host, "BUST", "HeroBustWindow");
+    ASSERT_TRUE(box);
+    const std::string gender = hero_portrait::gender_of(game.state());
+    Control *bust = box->add(hero_portrait::bust_rect(host, gender, 96));
+    bust->set_h_size_flags(SizeFlags{Place::Center, false});
+    run.frames(2);
+    EXPECT_EQ(bust->name(), "HeroBust");
+    EXPECT_EQ(bust->size(), Vec2(96, 96));
+    EXPECT_TRUE(bust->clips_contents());
+    EXPECT_EQ(bust->mouse_filter(), MouseFilter::Ignore);
+    auto *figure = dynamic_cast<CharacterAppearanceView *>(bust->find_child("HeroBustFigure"));
+    ASSERT_TRUE(figure);
+
+    // The same look the armed body takes for this gender and garb, without its weapon.
+    hero_portrait::ArmedBody expected;
+    expected.gender = gender;
+    expected.garb = 2;
+    ASSERT_TRUE(expected.pose(host));
+    const Dict &drawn = figure->draw_witness();
+    EXPECT_FALSE(expected.appearance().actor.empty());
+    EXPECT_EQ(json::text(drawn, "actor"), expected.appearance().actor);
+    EXPECT_EQ(json::text(drawn, "weapon_family"), "baked") << "no weapon in the bust";
+    // Painted at twice the square, its head just under the square's top edge.
+    const List &painted = json::list(drawn, "painted_bounds");
+    ASSERT_EQ(painted.size(), 4u);
+    const float top = float(json::number_of(painted[1]).value_or(-1)) + figure->position().y;
+    EXPECT_GE(top, 0.0f);
+    EXPECT_LE(top, 96 * 0.1f);
+    const float height = float(json::number_of(painted[3]).value_or(0));
+    EXPECT_GT(height, 96.0f) << "only the upper body fits the square";
+}
