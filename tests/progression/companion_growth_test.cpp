@@ -579,6 +579,14 @@ TEST(CompanionDuels, APreviewAndAStartFromTheField) {
     EXPECT_EQ(t.telegraph_style, "bell_collapse");
     EXPECT_EQ(t.companion, "veyra");
     EXPECT_EQ(t.fx_sheet, "assets/presentation/skill_fx/companion_v274/companion_swing_lightning");
+
+    // Leaving the duel returns to the field without settling it.
+    w.f->rec = Recorded{};
+    EXPECT_EQ(said(w.g().stop_combat()), "Returned to the field. No boss reward.");
+    EXPECT_EQ(w.g().combat().mode, FightMode::Field);
+    for (const auto &[kind, payload] : w.f->rec.combat)
+        EXPECT_NE(kind, "advance_result");
+    EXPECT_FALSE(w.g().state().contains(co::KEY));
 }
 
 TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
