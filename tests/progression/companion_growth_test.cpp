@@ -12,6 +12,7 @@
 #include "progression/companions_v2.h"
 #include "progression/oath_inscriptions.h"
 #include "progression/promotion.h"
+#include "support/analytics_recorder.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
@@ -596,7 +597,9 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     w.g().begin_stage(2);
     ASSERT_TRUE(json::flag(co::start_duel(w.g(), "veyra"), "ok"));
     w.f->rec = Recorded{};
+    AnalyticsRecorder earned(w.g());
     w.g()._finish_stage(true);
+    EXPECT_EQ(earned.events, std::vector<std::string>{"earn diamond 100 companion_quest"});
     EXPECT_EQ(w.g().combat().phase(), FightPhase::Won);
     EXPECT_TRUE(w.g().combat().trial_done);
     const co::Member m = co::member(w.g().state(), "veyra");
@@ -636,7 +639,9 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     ASSERT_TRUE(json::flag(co::start_duel(w.g(), "veyra"), "ok"));
     w.fail_saves();
     w.f->rec = Recorded{};
+    earned.events.clear();
     w.g()._finish_stage(true);
+    EXPECT_TRUE(earned.events.empty()) << "nothing earned, nothing reported";
     EXPECT_EQ(json::text(w.f->rec.combat.back().second, "message"), "The victory could not be saved.");
     EXPECT_FALSE(json::flag(w.f->rec.combat.back().second, "success"));
     EXPECT_EQ(co::member(w.g().state(), "veyra").step, 1);
