@@ -545,6 +545,11 @@ TEST(CompanionDuels, APreviewAndAStartFromTheField) {
     EXPECT_EQ(json::whole(preview, "jade"), 10);
     EXPECT_DOUBLE_EQ(json::num(preview, "health"), 100.0 * 40.0);
     EXPECT_DOUBLE_EQ(json::num(preview, "attack"), 6.0);
+    // Sera's fire is the element of the hero's slotted skill: her rival takes half again its health.
+    w.g().state()["skill_slots"] = List{"skill_a"};
+    const Dict fire = co::duel_preview(w.g(), "sera");
+    EXPECT_EQ(json::whole(fire, "same_element"), 1);
+    EXPECT_DOUBLE_EQ(json::num(fire, "health"), 100.0 * 40.0 * 1.5);
 
     w.g().begin_stage(2);
     ASSERT_EQ(w.g().combat().mode, FightMode::Field);
