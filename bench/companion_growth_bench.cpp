@@ -1,7 +1,8 @@
 // Companion growth in the fight and in the stat recalculation, over the shipped companion documents
 // with all four companions joined, each with every passive at level 20 and seven open option lines:
-// one hit through `_damage_enemy` on a boss of the companions' warden context and on a plain enemy,
-// and both stat steps (`companions_v2::apply`, then `companion_options::apply`) on one hero record.
+// one hit through `_damage_enemy` on a boss of the companions' warden context and on a plain enemy
+// (beside the same boss hit with no companion joined), and both stat steps (`companions_v2::apply`, then
+// `companion_options::apply`) on one hero record.
 
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
@@ -44,19 +45,20 @@ struct GrowthFight {
         for (std::string_view path : {companions_v2::PATH, companion_options::PARTY_PATH})
             root.files[std::string(path)] = test_support::shipped_document(std::string(path));
     }};
-    GrowthFight() {
+    explicit GrowthFight(bool joined = true) {
         GameState &g = game.g();
         g.begin_stage(1);
         g.fight().spawn_queue().clear();
         g.combat().enemies.clear();
-        growth_join_all(g);
+        if (joined)
+            growth_join_all(g);
     }
 };
 
-void growth_damage_pass(benchmark::State &bench, bool boss) {
-    GrowthFight w;
+void growth_damage_pass(benchmark::State &bench, bool boss, bool joined = true) {
+    GrowthFight w(joined);
     GameState &g = w.game.g();
-    if (g._fight_stats().companions_v2.empty()) {
+    if (joined && g._fight_stats().companions_v2.empty()) {
         bench.SkipWithError("no companion totals");
         return;
     }
@@ -77,6 +79,11 @@ void BM_DamageEnemyFourCompanionsBoss(benchmark::State &bench) {
     growth_damage_pass(bench, true);
 }
 BENCHMARK(BM_DamageEnemyFourCompanionsBoss)->Unit(benchmark::kNanosecond);
+
+void BM_DamageEnemyNoCompanionBoss(benchmark::State &bench) {
+    growth_damage_pass(bench, true, false);
+}
+BENCHMARK(BM_DamageEnemyNoCompanionBoss)->Unit(benchmark::kNanosecond);
 
 void BM_DamageEnemyFourCompanionsPlain(benchmark::State &bench) {
     growth_damage_pass(bench, false);

@@ -516,10 +516,11 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
     apply(stats, doc(game), game.state());
 }
 
-// A first clear pays the companions' Hollow Jade, kept in the victory's record.
-void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report) {
+// A first clear pays the companions' Hollow Jade. The victory's record keeps its keys as they are: the
+// fight's trace prints it whole.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport & /*report*/) {
     if (clear.first)
-        report.result["hollow_jade"] = on_boss_clear(game, clear.stage);
+        on_boss_clear(game, clear.stage);
 }
 
 } // namespace companions_v2

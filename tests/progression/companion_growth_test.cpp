@@ -12,6 +12,7 @@
 #include "progression/companions_v2.h"
 #include "progression/oath_inscriptions.h"
 #include "progression/promotion.h"
+#include "support/analytics_recorder.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
@@ -544,6 +545,11 @@ TEST(CompanionDuels, APreviewAndAStartFromTheField) {
     EXPECT_EQ(json::whole(preview, "jade"), 10);
     EXPECT_DOUBLE_EQ(json::num(preview, "health"), 100.0 * 40.0);
     EXPECT_DOUBLE_EQ(json::num(preview, "attack"), 6.0);
+    // Sera's fire is the element of the hero's slotted skill: her rival takes half again its health.
+    w.g().state()["skill_slots"] = List{"skill_a"};
+    const Dict fire = co::duel_preview(w.g(), "sera");
+    EXPECT_EQ(json::whole(fire, "same_element"), 1);
+    EXPECT_DOUBLE_EQ(json::num(fire, "health"), 100.0 * 40.0 * 1.5);
 
     w.g().begin_stage(2);
     ASSERT_EQ(w.g().combat().mode, FightMode::Field);
@@ -579,6 +585,14 @@ TEST(CompanionDuels, APreviewAndAStartFromTheField) {
     EXPECT_EQ(t.telegraph_style, "bell_collapse");
     EXPECT_EQ(t.companion, "veyra");
     EXPECT_EQ(t.fx_sheet, "assets/presentation/skill_fx/companion_v274/companion_swing_lightning");
+
+    // Leaving the duel returns to the field without settling it.
+    w.f->rec = Recorded{};
+    EXPECT_EQ(said(w.g().stop_combat()), "Returned to the field. No boss reward.");
+    EXPECT_EQ(w.g().combat().mode, FightMode::Field);
+    for (const auto &[kind, payload] : w.f->rec.combat)
+        EXPECT_NE(kind, "advance_result");
+    EXPECT_FALSE(w.g().state().contains(co::KEY));
 }
 
 TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
@@ -588,7 +602,9 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     w.g().begin_stage(2);
     ASSERT_TRUE(json::flag(co::start_duel(w.g(), "veyra"), "ok"));
     w.f->rec = Recorded{};
+    AnalyticsRecorder earned(w.g());
     w.g()._finish_stage(true);
+    EXPECT_EQ(earned.events, std::vector<std::string>{"earn diamond 100 companion_quest"});
     EXPECT_EQ(w.g().combat().phase(), FightPhase::Won);
     EXPECT_TRUE(w.g().combat().trial_done);
     const co::Member m = co::member(w.g().state(), "veyra");
@@ -628,7 +644,9 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     ASSERT_TRUE(json::flag(co::start_duel(w.g(), "veyra"), "ok"));
     w.fail_saves();
     w.f->rec = Recorded{};
+    earned.events.clear();
     w.g()._finish_stage(true);
+    EXPECT_TRUE(earned.events.empty()) << "nothing earned, nothing reported";
     EXPECT_EQ(json::text(w.f->rec.combat.back().second, "message"), "The victory could not be saved.");
     EXPECT_FALSE(json::flag(w.f->rec.combat.back().second, "success"));
     EXPECT_EQ(co::member(w.g().state(), "veyra").step, 1);
