@@ -1,10 +1,10 @@
-// Battle presets: one switch between two filled presets of the late-game character with full loadouts
-// (every open skill slot, three spirits, three wraithkin, a partner and two mounts, the oath page),
-// the saved-state check included; and whole frames with the battle settings window open over the
-// fight, fully redrawn on the software renderer at 720 by 1280.
+// Battle presets on the game screen's hero: one switch between two filled presets with full loadouts
+// (ten skill slots, three spirits, three wraithkin, a partner and two mounts, the oath page), the
+// saved-state check included and its save left to the save benchmark; and whole frames with the
+// battle settings window open over the fight, fully redrawn on the software renderer at 720 by 1280.
 
+#include "combat/catalogue_skill_runtime.h"
 #include "game/game_state.h"
-#include "late_skills_game.h"
 #include "progression/battle_presets.h"
 #include "progression/battle_presets_ui.h"
 #include "progression/beasts.h"
@@ -65,14 +65,34 @@ void presets_spirits(GameState &g) {
     test_support::bind_spirits(g, party, [](Dict &) {});
 }
 
+HeadlessGame &presets_screen() {
+    static std::unique_ptr<HeadlessGame> run = headless_game::fighting_on("battle_presets", 1);
+    return *run;
+}
+
+// Ten open slots, each holding a catalogue skill.
+void presets_skills(GameState &g) {
+    Dict &ranks = json::rec_mut(g.state(), "skill_ranks");
+    List slots;
+    for (const auto &row : catalogue_skill_runtime::catalogue(g).rows) {
+        ranks[row.id] = 1;
+        if (slots.size() < size_t(GameState::ACTIVE_SKILL_CAP))
+            slots.emplace_back(row.id);
+    }
+    g.state()["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
+    g.state()["skill_slots"] = std::move(slots);
+}
+
 void BM_ApplyFullLoadouts(benchmark::State &state) {
-    LateSkillsGame w([](GameState &g) {
-        presets_beasts(g);
-        presets_familiars(g);
-        presets_spirits(g);
-        g.state()[oath_inscriptions::KEY] = oath_inscriptions::empty();
-    });
-    GameState &g = *w.game;
+    GameState &g = *presets_screen().shell.screen()->game();
+    // The switch's own work: the saves of its commits are the save benchmark's.
+    g.set_auto_save_enabled(false);
+    presets_skills(g);
+    presets_beasts(g);
+    presets_familiars(g);
+    presets_spirits(g);
+    g.state()[oath_inscriptions::KEY] = oath_inscriptions::empty();
+    g._recalculate();
     // Preset II differs from I by its oath page, so every switch puts a whole loadout on.
     if (!json::flag(battle_presets::save(g, 0), "ok") ||
         !json::flag(battle_presets::set_oath_page(g, 1, "gold"), "ok")) {
@@ -84,17 +104,14 @@ void BM_ApplyFullLoadouts(benchmark::State &state) {
         const Dict r = battle_presets::apply(g, next);
         if (!json::flag(r, "ok")) {
             state.SkipWithError(json::text(r, "message").c_str());
-            return;
+            break;
         }
         next = 1 - next;
     }
+    g.state().erase(battle_presets::KEY);
+    g.set_auto_save_enabled(true);
 }
 BENCHMARK(BM_ApplyFullLoadouts)->Unit(benchmark::kMillisecond);
-
-HeadlessGame &presets_screen() {
-    static std::unique_ptr<HeadlessGame> run = headless_game::fighting_on("battle_presets", 1);
-    return *run;
-}
 
 void BM_FrameWithBattleSettings720x1280(benchmark::State &state) {
     HeadlessGame &run = presets_screen();
