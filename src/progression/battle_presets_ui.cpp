@@ -14,6 +14,7 @@
 #include "progression/skill_stones.h"
 #include "ui/ally_menu_kit.h"
 #include "ui/button_skin_v2.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
@@ -382,6 +383,8 @@ std::unique_ptr<Button> drawer_button(ScreenHost &host) {
     auto button = std::make_unique<DrawerPresetButton>(host);
     button_skin_v2::plate(host, *button, "iron");
     button->set_meta("compact_marker", true);
+    // A finger wide however small the screen.
+    mobile_touch_targets::fit(*button, mobile_touch_targets::FINGER);
     ScreenHost *h = &host;
     button->pressed.connect([h] {
         h->play_ui_cue("click");

@@ -35,7 +35,8 @@ struct Settings {
     // Preset I holds the skill and three spirit seats, none of them filled.
     void store_first() {
         Dict sub = bp::empty();
-        json::list_mut(sub, "presets")[0] = Dict{{"skills", List{"skill_s01"}}, {"spirits", List{"", "", ""}}};
+        json::list_mut(sub, "presets")[0] =
+            Dict{{"skills", List{"skill_s01"}}, {"spirits", List{"", "", ""}}};
         game().state()[bp::KEY] = std::move(sub);
     }
     GameState &game() { return run.game(); }
