@@ -15,8 +15,8 @@ namespace {
 constexpr int64_t BENCH_NOW = 1'700'000'000;
 
 void BM_MailboxPoll(benchmark::State &state) {
-    Dict saved{{"level", 70}, {"highest_stage", 40}};
-    const mailbox::Settings settings;
+    Dict saved{{"level", 1}, {"highest_stage", 40}};
+    const mailbox::Settings settings{false, ""};
     for (int i = 0; i < 500; ++i)
         mailbox::send_reward(saved, "Gift",
                              Dict{{"type", i % 2 ? "diamond" : "hollow_jade"}, {"amount", 100 + i}},
@@ -34,7 +34,7 @@ BENCHMARK(BM_MailboxPoll)->Unit(benchmark::kMicrosecond);
 
 HeadlessGame &mailbox_run() {
     static std::unique_ptr<HeadlessGame> game = [] {
-        std::unique_ptr<HeadlessGame> g = headless_game::playing_at("mailbox", 40, 20);
+        std::unique_ptr<HeadlessGame> g = headless_game::playing_at("mailbox", 40, 1);
         GameState &game = *g->shell.screen()->game();
         mailbox::settings(game).gifts_enabled = false;
         const double now = double(mailbox::now(game));
