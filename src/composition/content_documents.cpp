@@ -54,6 +54,7 @@
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
+#include "progression/umbral_orb.h"
 #include "progression/wanted_hunts.h"
 #include "progression/wardens_garb.h"
 #include "story/homage.h"
@@ -107,6 +108,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     promotion::TRIALS_CONTENT,
     wardens_garb::CONTENT,
     runes::CONTENT,
+    umbral_orb::CONTENT,
     familiars::CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,

@@ -33,7 +33,7 @@ struct EconomyHooks {
     // Adds `amount` to a counter of the daily and weekly quests.
     void (*quest_count)(GameState &game, std::string_view counter, int64_t amount);
     // Umbral Fragments for `steps` talisman awakening steps; answers the amount added.
-    int64_t (*talisman_fragments)(Dict &state, int64_t steps);
+    int64_t (*talisman_fragments)(GameState &game, int64_t steps);
     // Credits up to `amount` Oath Sigils from an offline claim; answers the amount credited.
     int64_t (*offline_sigils)(GameState &game, int64_t amount);
 };

@@ -1351,7 +1351,7 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     }
     json::rec_mut(json::rec_mut(game.state()[KEY].get_object(), "types"), id)["awakening"] = next;
     bump_revision(game.state()[KEY].get_object());
-    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game.state().edit(), 1) : 0;
+    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game, 1) : 0;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Awakening could not be saved. Materials were kept.");

@@ -50,7 +50,8 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     }
     const GamePartsKit &kit = shipped_game_parts();
     parts_.reset(kit.make(*this, region_quests));
-    rng().set_state(system_seed());
+    entropy_ = system_seed;
+    rng().set_state(entropy_());
     _idle_combat();
 }
 

@@ -631,6 +631,10 @@ public:
     const SavedState &state() const { return state_; }
     Rng &rng() { return rng_; }
     const Rng &rng() const { return rng_; }
+    // Fresh random bits for a generator seeded "from a random source" rather than from the game's own
+    // (libsodium's by default); a test sets its own source to fix what such a generator draws.
+    uint64_t entropy() const { return entropy_(); }
+    void set_entropy(std::function<uint64_t()> source) { entropy_ = std::move(source); }
     const std::string &save_path() const { return save_path_; }
     void set_save_path(std::string path) { save_path_ = std::move(path); }
     // Off: nothing is saved. Deferred: a change waits for the deferred save.
@@ -740,6 +744,7 @@ private:
     SavedState state_;
     std::shared_ptr<const ContentDB> data_;
     Rng rng_;
+    std::function<uint64_t()> entropy_;
     std::string save_path_ = SAVE_FILE_NAME;
     bool auto_save_enabled_ = true;
     bool defer_saves_ = false;

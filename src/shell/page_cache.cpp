@@ -201,7 +201,7 @@ std::string AtlasMain::_page_cache_shape(int route) {
             const Dict orb = umbral_orb::view(state);
             const Value *pending = orb.if_contains("pending");
             const bool waiting = pending && pending->is_array() && !pending->get_array().empty();
-            parts.push_back(List{umbral_orb::unlocked(*game()), umbral_orb::mana_ready(state) || waiting});
+            parts.push_back(List{umbral_orb::unlocked(*game()), umbral_orb::mana_ready(*game()) || waiting});
         } else {
             parts.push_back(List{});
         }

@@ -755,7 +755,9 @@ TEST(EquipmentCollectionAwaken, StepsUpToTheLastAndRaiseTheCap) {
     col(*game)["protected_types"] = List{"accessory_mythic_g1"};
     Dict talisman = ec(*game).awaken(*game, "accessory_immortal", revision(*game));
     EXPECT_EQ(talisman["message"], "Awakened to step 1.");
-    EXPECT_EQ(json::whole(talisman, "umbral_fragments"), 0);
+    // A talisman's step gives the Umbral Orb its fragments; a blade's gives none.
+    EXPECT_EQ(json::whole(talisman, "umbral_fragments"), 1);
+    EXPECT_EQ(json::whole(json::rec(game->state(), "umbral_orb"), "fragments"), 1);
     EXPECT_TRUE(valid(*game));
 }
 

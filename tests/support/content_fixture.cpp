@@ -201,6 +201,14 @@ void minimal_content(Root &root, int stages) {
         text << in.rdbuf();
         root.files["data/progression/familiars_v1.json"] = json::parse(text.str()).value;
     }
+    // Nor without the Umbral Orb's table.
+    {
+        std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/data/progression/umbral_orb_v1.json",
+                         std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        root.files["data/progression/umbral_orb_v1.json"] = json::parse(text.str()).value;
+    }
     // Start-up stops without an offer catalogue; the fixture's has the ad-free pack and timed packs.
     root.files[std::string(OFFERS_PATH)] = Value(fixture_offers_text());
     adventure_content(root);
