@@ -552,7 +552,7 @@ Dict ad_skip(GameState &game) {
     // Still a running wait: `finish` completes it when the cut reached now.
     record["ready_at"] = std::max<int64_t>(1, json::whole(record, "ready_at") - c.ads_minutes * 60);
     game.state()[KEY] = std::move(record);
-    ad_items::count_watch(game.state().edit());
+    ad_items::count_watch(game);
     finish(game);
     return uo_save_skip(game, std::move(previous), 0);
 }
