@@ -5,6 +5,8 @@
 
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "progression/familiar_extras_ui.h"
+#include "progression/familiars_ui.h"
 #include "shell/main_screen.h"
 #include "tutorial/tutorial_director_ui.h"
 #include "ui/help_library_ui.h"
@@ -260,6 +262,17 @@ void register_entries(EntryRegistry &entries) {
     entries.add("help_library", "open", [](MainScreen &h, const List &) { help_library_ui::open(h); });
     entries.add("help_library", "open_page",
                 [text_of](MainScreen &h, const List &x) { help_library_ui::open_page(h, text_of(x, 0)); });
+    entries.add("familiars_ui", "open_tab",
+                [text_of](MainScreen &h, const List &x) { familiars_ui::open_tab(h, text_of(x, 0)); });
+    entries.add("familiars_ui", "odds", [](MainScreen &h, const List &) { familiars_ui::odds(h); });
+    entries.add("familiar_extras_ui", "mastery",
+                [](MainScreen &h, const List &) { familiar_extras_ui::mastery(h); });
+    entries.add("familiar_extras_ui", "altar",
+                [](MainScreen &h, const List &) { familiar_extras_ui::altar(h); });
+    entries.add("familiar_extras_ui", "sanctuary",
+                [](MainScreen &h, const List &) { familiar_extras_ui::sanctuary(h); });
+    entries.add("familiar_extras_ui", "presets",
+                [](MainScreen &h, const List &) { familiar_extras_ui::presets(h); });
     entries.add("wanted_ui", "show", [](MainScreen &h, const List &x) {
         wanted_ui::show(h, !x.empty() && x[0].is_int64() ? x[0].get_int64() : 0);
     });
@@ -341,6 +354,14 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
         {"offline", host_call(entries, "_show_offline")},
         {"toast", host_call(entries, "_toast_message", List{Value("Not enough Diamonds to summon.")})},
         {"promotion_intro", below_top_rank(stat(entries, "promotion_intro", "show"))},
+        {"familiars", stat(entries, "familiars_ui", "open_tab", List{Value("kin")})},
+        {"familiar_summon", stat(entries, "familiars_ui", "open_tab", List{Value("summon")})},
+        {"familiar_combine", stat(entries, "familiars_ui", "open_tab", List{Value("combine")})},
+        {"familiar_odds", stat(entries, "familiars_ui", "odds", List{})},
+        {"familiar_kinship", stat(entries, "familiar_extras_ui", "mastery", List{})},
+        {"familiar_ossuary", stat(entries, "familiar_extras_ui", "altar", List{})},
+        {"familiar_crypt", stat(entries, "familiar_extras_ui", "sanctuary", List{})},
+        {"familiar_covens", stat(entries, "familiar_extras_ui", "presets", List{})},
     };
     const auto row = [&](const std::string &name) {
         auto it = known.find(name);

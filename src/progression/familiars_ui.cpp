@@ -526,7 +526,7 @@ std::vector<std::string> fam_owned_keys(const fm::Content &c, const Dict &state,
 
 // Columns of cards that fit the window's width, at most `want`.
 int fam_columns(const ScreenHost &host, int want) {
-    const float room = std::max(200.0f, host.size().x - 2 * wk::SHEET_SIDE - 48);
+    const float room = std::max(200.0f, host.size().x - 2 * wk::SHEET_SIDE - 24);
     return std::clamp(int(room / (CARD_SIZE.x + 8)), 1, want);
 }
 
