@@ -24,7 +24,7 @@ using namespace game_run;
 
 // A new hero on the shipped content; `allow` lets the headless screen make its director itself.
 struct DirectorRun {
-    explicit DirectorRun(bool allow = true) : run(data.str(), DRAVIK_PACK_DIR, nullptr, &clock) {
+    explicit DirectorRun(bool allow = true) : run(data.str(), DRAVIK_PACK_DIR, &faulty, &clock) {
         if (allow)
             run.screen().set_meta(TutorialDirector::ALLOW_HEADLESS, true);
         create(run);
@@ -51,6 +51,8 @@ struct DirectorRun {
         return t && t->is_visible() ? t->text() : std::string();
     }
     Scratch data;
+    RealFileSystem disk{data.str()};
+    FaultyFileSystem faulty{disk};
     ManualClock clock;
     GameRun run;
 };
@@ -182,6 +184,38 @@ TEST(TutorialDirectorScreen, ALoadEndsTheRunningTutorialWithoutMarkingIt) {
     EXPECT_FALSE(tutorial_state::is_closed(d.record(), "first_battle", 1));
 }
 
+TEST(TutorialDirectorScreen, AVeteranIsOfferedTheCatchUpOnceAndLaterSnoozesADay) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        DirectorRun d;
+        Dict &r = d.record();
+        r["mode"] = "veteran";
+        r["asked"] = true;
+        r["catchup"] = List{"soul_forge"};
+        d.pass(1.5);
+        ASSERT_TRUE(d.run.visible("TutorialBox"));
+        EXPECT_EQ(d.director()->offer_id(), "soul_forge");
+        EXPECT_EQ(d.run.find<Label>("TutorialText")->text(), tutorial_director::OFFER_TEXT);
+        EXPECT_EQ(d.run.find<Button>("TutorialNext")->text(), "Show me");
+        EXPECT_EQ(d.run.find<Button>("TutorialLater")->text(), "Later");
+        EXPECT_FALSE(d.run.visible("TutorialSkip")) << "no close control";
+        if (accept) {
+            d.run.tap("TutorialNext");
+            EXPECT_EQ(d.director()->active_id(), "soul_forge");
+            EXPECT_TRUE(json::list(d.record(), "catchup").empty());
+            continue;
+        }
+        // The back request answers "Later": a day of server time, saved with the record.
+        const int64_t now = d.director()->server_now();
+        d.run.back();
+        EXPECT_FALSE(d.run.visible("TutorialBox"));
+        EXPECT_EQ(json::whole(d.record(), "offer_snooze_until"), now + tutorial_director::OFFER_SNOOZE);
+        EXPECT_FALSE(d.run.screen().overlay()) << "the director took the back request";
+        d.pass(3.0);
+        EXPECT_FALSE(d.run.visible("TutorialBox")) << "once a run";
+    }
+}
+
 TEST(TutorialDirectorScreen, TheSettingsSwitchTurnsTutorialsOnAndOff) {
     // With the host's director, and without one (the record is written through the game).
     for (bool allow : {true, false}) {
@@ -232,6 +266,20 @@ TEST(TutorialStepRunnerScreen, ATapStepGoesOnAtTheRealTapAndSwallowsTheNextTaps)
     r.run.tap("TutorialNext");
     EXPECT_TRUE(r.director_->active_id().empty());
     EXPECT_TRUE(tutorial_state::is_done(r.record(), "claim", 1));
+}
+
+TEST(TutorialStepRunnerScreen, AFailedSaveKeepsTheRecordForTheNextSave) {
+    RunnerRun r;
+    ASSERT_TRUE(r.director_->start("claim"));
+    r.pass(0.1);
+    r.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    r.run.tap("TutorialSkip");
+    EXPECT_TRUE(r.director_->active_id().empty());
+    EXPECT_TRUE(tutorial_state::is_skipped(r.record(), "claim", 1)) << "kept in memory";
+    r.faulty.clear();
+    ASSERT_TRUE(json::flag(r.run.game().save_game(), "ok"));
+    ASSERT_TRUE(json::flag(r.run.game().load_game(false), "ok"));
+    EXPECT_TRUE(tutorial_state::is_skipped(r.record(), "claim", 1)) << "written by the next save";
 }
 
 TEST(TutorialStepRunnerScreen, AWindowOverTheTargetHidesTheStepUntilItCloses) {
