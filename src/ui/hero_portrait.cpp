@@ -58,6 +58,22 @@ private:
     bool female_;
 };
 
+// A copy of a look's picture that this painting owns: the pixels while the texture still holds
+// them, else read again from its packaged file (the screen's renderer keeps only its own copy once
+// it has drawn a picture).
+TextureRef portrait_own_copy(ScreenHost &host, const TextureRef &texture) {
+    if (!texture)
+        return nullptr;
+    if (const Image *held = texture->image())
+        return Texture::create(*held);
+    FileSystem *pack = host.services().pack;
+    if (!pack || texture->path().empty())
+        return nullptr;
+    const std::optional<std::string> bytes = pack->read_text(texture->path());
+    std::optional<Image> image = bytes ? Image::decode(*bytes) : std::nullopt;
+    return image ? Texture::create(std::move(*image)) : nullptr;
+}
+
 // How much of the figure's height the bust keeps, from the top of the head.
 constexpr float PORTRAIT_UPPER = 0.55f;
 
@@ -77,7 +93,9 @@ AppearanceRecord portrait_look(ScreenHost &host, std::string_view gender) {
     look.near_hand_texture = nullptr;
     look.body_bounds.reset();
     Rect2 seen(look.region.position, look.region.size);
-    if (const Image *pixels = look.texture->image()) {
+    // The screen's renderer may hold the sheet's pixels no more; a copy of its own is read then.
+    const TextureRef held = portrait_own_copy(host, look.texture);
+    if (const Image *pixels = held ? held->image() : nullptr) {
         const Rect2i in{int(look.region.position.x), int(look.region.position.y), int(look.region.size.x),
                         int(look.region.size.y)};
         const Rect2i used = pixels->cropped(in).opaque_bounds();
@@ -132,26 +150,6 @@ bool ArmedBody::pose(ScreenHost &host) {
     set_appearance(atlas->appearance_preview_data(look));
     return !appearance().empty();
 }
-
-namespace {
-
-// A copy of a look's picture that this painting owns: the pixels while the texture still holds
-// them, else read again from its packaged file (the screen's renderer keeps only its own copy once
-// it has drawn a picture).
-TextureRef portrait_own_copy(ScreenHost &host, const TextureRef &texture) {
-    if (!texture)
-        return nullptr;
-    if (const Image *held = texture->image())
-        return Texture::create(*held);
-    FileSystem *pack = host.services().pack;
-    if (!pack || texture->path().empty())
-        return nullptr;
-    const std::optional<std::string> bytes = pack->read_text(texture->path());
-    std::optional<Image> image = bytes ? Image::decode(*bytes) : std::nullopt;
-    return image ? Texture::create(std::move(*image)) : nullptr;
-}
-
-} // namespace
 
 TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size) {
     GameState *game = host.game();

@@ -2,6 +2,7 @@
 // garb worn, square, its weapon left out.
 
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
@@ -54,4 +55,10 @@ TEST(HeroBust, IsTheUpperBodyOfTheLookInTheGarbWorn) {
     EXPECT_GE(json::number_of(painted[1]).value_or(-1), 0.0);
     EXPECT_LE(json::number_of(painted[0]).value_or(0) + json::number_of(painted[2]).value_or(0), 96.0);
     EXPECT_LE(json::number_of(painted[1]).value_or(0) + json::number_of(painted[3]).value_or(0), 96.0);
+    // On screen the square shows the figure's colours.
+    host.hide_toast();
+    const Image shot = run.shot("hero_bust");
+    const float scale = float(shot.width()) / host.size().x;
+    const Rect2 at = bust->global_rect();
+    EXPECT_GT(shot_colours(shot, Rect2(at.position * scale, at.size * scale)), 8u);
 }
