@@ -58,34 +58,27 @@ private:
     bool female_;
 };
 
-// The upper body cut square from the appearance view: the body alone (no weapon) fitted to twice
-// the side, centred across, its head at the top of the square.
-class PortraitCut : public Control {
-public:
-    PortraitCut(const AppearanceRecord &look, float side) : Control("HeroBust") {
-        set_custom_minimum_size({side, side});
-        set_clip_contents(true);
-        set_mouse_filter(MouseFilter::Ignore);
-        view_ = make_child<CharacterAppearanceView>("HeroBustFigure");
-        view_->set_mouse_filter(MouseFilter::Ignore);
-        view_->set_filter(CanvasItem::FilterMode::Nearest);
-        view_->set_appearance(look);
-        on_resized();
-    }
+// A copy of a look's picture that this painting owns: the pixels while the texture still holds
+// them, else read again from its packaged file (the screen's renderer keeps only its own copy once
+// it has drawn a picture).
+TextureRef portrait_own_copy(ScreenHost &host, const TextureRef &texture) {
+    if (!texture)
+        return nullptr;
+    if (const Image *held = texture->image())
+        return Texture::create(*held);
+    FileSystem *pack = host.services().pack;
+    if (!pack || texture->path().empty())
+        return nullptr;
+    const std::optional<std::string> bytes = pack->read_text(texture->path());
+    std::optional<Image> image = bytes ? Image::decode(*bytes) : std::nullopt;
+    return image ? Texture::create(std::move(*image)) : nullptr;
+}
 
-protected:
-    void on_resized() override {
-        const float w = std::max(1.0f, std::min(size().x, size().y));
-        const float head = w * 0.04f;
-        view_->set_size({2 * w, 2 * w});
-        view_->set_position({(size().x - 2 * w) / 2, head - CharacterAppearanceView::MARGIN});
-    }
+// How much of the figure's height the bust keeps, from the top of the head.
+constexpr float PORTRAIT_UPPER = 0.55f;
 
-private:
-    CharacterAppearanceView *view_ = nullptr;
-};
-
-// The hero's look in the garb worn, body only; empty without a game or a pose.
+// The hero's look in the garb worn, its body only and cut to the upper part of its visible pixels
+// (the whole region when they cannot be read); empty without a game or a pose.
 AppearanceRecord portrait_look(ScreenHost &host, std::string_view gender) {
     GameState *game = host.game();
     if (!game)
@@ -98,14 +91,35 @@ AppearanceRecord portrait_look(ScreenHost &host, std::string_view gender) {
     AppearanceRecord look = figure.appearance();
     look.weapon = AppearanceWeapon{};
     look.near_hand_texture = nullptr;
+    look.body_bounds.reset();
+    Rect2 seen(look.region.position, look.region.size);
+    // The screen's renderer may hold the sheet's pixels no more; a copy of its own is read then.
+    const TextureRef held = portrait_own_copy(host, look.texture);
+    if (const Image *pixels = held ? held->image() : nullptr) {
+        const Rect2i in{int(look.region.position.x), int(look.region.position.y), int(look.region.size.x),
+                        int(look.region.size.y)};
+        const Rect2i used = pixels->cropped(in).opaque_bounds();
+        if (used.w > 0 && used.h > 0)
+            seen = Rect2(look.region.position + Vec2(float(used.x), float(used.y)),
+                         Vec2(float(used.w), float(used.h)));
+    }
+    look.region =
+        Rect2(seen.position, Vec2(seen.size.x, std::max(1.0f, std::round(seen.size.y * PORTRAIT_UPPER))));
+    look.pivot = Vec2();
+    look.action.clear();
     return look;
 }
 
 } // namespace
 
 std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, float side) {
-    if (const AppearanceRecord look = portrait_look(host, gender); !look.empty())
-        return std::make_unique<PortraitCut>(look, side);
+    if (const AppearanceRecord look = portrait_look(host, gender); !look.empty()) {
+        auto cut = std::make_unique<CharacterAppearanceView>("HeroBust");
+        cut->set_appearance(look);
+        cut->set_custom_minimum_size({side, side});
+        cut->set_mouse_filter(MouseFilter::Ignore);
+        return cut;
+    }
     TextureRef art = bust(host, gender);
     if (!art) {
         auto disc = std::make_unique<PortraitDisc>(gender == "female");
@@ -136,26 +150,6 @@ bool ArmedBody::pose(ScreenHost &host) {
     set_appearance(atlas->appearance_preview_data(look));
     return !appearance().empty();
 }
-
-namespace {
-
-// A copy of a look's picture that this painting owns: the pixels while the texture still holds
-// them, else read again from its packaged file (the screen's renderer keeps only its own copy once
-// it has drawn a picture).
-TextureRef portrait_own_copy(ScreenHost &host, const TextureRef &texture) {
-    if (!texture)
-        return nullptr;
-    if (const Image *held = texture->image())
-        return Texture::create(*held);
-    FileSystem *pack = host.services().pack;
-    if (!pack || texture->path().empty())
-        return nullptr;
-    const std::optional<std::string> bytes = pack->read_text(texture->path());
-    std::optional<Image> image = bytes ? Image::decode(*bytes) : std::nullopt;
-    return image ? Texture::create(std::move(*image)) : nullptr;
-}
-
-} // namespace
 
 TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size) {
     GameState *game = host.game();

@@ -59,9 +59,9 @@ TextureRef bust(ScreenHost &host, std::string_view gender);
 // its pixels kept readable); a west facing mirrors it. None without a pose or when the look's art
 // cannot be read.
 TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size);
-// A node of the bust, `side` square, drawn without smoothing and letting touches through: the upper
-// body of the appearance view in the garb worn (no weapon); without a pose of it the packaged bust
-// picture, kept in proportion; a drawn disc when neither is there.
+// A node of the bust, `side` square, drawn without smoothing and letting touches through: the
+// appearance view of the upper body in the garb worn (no weapon); without a pose of it the packaged
+// bust picture, kept in proportion; a drawn disc when neither is there.
 std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, float side);
 // An armed figure in the look a card names: empty when the card has none of `garb`, `weapon` and
 // `sword`; else `garb` (1 to 99, else 0), `art_key` (the art of `weapon`, `DEFAULT_SWORD` without

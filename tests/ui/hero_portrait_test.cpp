@@ -1,7 +1,8 @@
-// The hero's bust on the real game screen, headless: the upper body of the appearance view in the
-// garb worn, cut square, its weapon left out and its head at the top.
+// The hero's bust on the real game screen, headless: the appearance view of the upper body in the
+// garb worn, square, its weapon left out.
 
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
@@ -32,10 +33,11 @@ TEST(HeroBust, IsTheUpperBodyOfTheLookInTheGarbWorn) {
     EXPECT_EQ(bust->size(), Vec2(96, 96));
     EXPECT_TRUE(bust->clips_contents());
     EXPECT_EQ(bust->mouse_filter(), MouseFilter::Ignore);
-    auto *figure = dynamic_cast<CharacterAppearanceView *>(bust->find_child("HeroBustFigure"));
+    auto *figure = dynamic_cast<CharacterAppearanceView *>(bust);
     ASSERT_TRUE(figure);
 
-    // The same look the armed body takes for this gender and garb, without its weapon.
+    // The same look the armed body takes for this gender and garb, without its weapon and cut to
+    // the upper part of the body.
     hero_portrait::ArmedBody expected;
     expected.gender = gender;
     expected.garb = 2;
@@ -44,12 +46,19 @@ TEST(HeroBust, IsTheUpperBodyOfTheLookInTheGarbWorn) {
     EXPECT_FALSE(expected.appearance().actor.empty());
     EXPECT_EQ(json::text(drawn, "actor"), expected.appearance().actor);
     EXPECT_EQ(json::text(drawn, "weapon_family"), "baked") << "no weapon in the bust";
-    // Painted at twice the square, its head just under the square's top edge.
+    EXPECT_LT(figure->appearance().region.size.y, expected.appearance().region.size.y * 0.6f);
+    EXPECT_GE(figure->appearance().region.position.x, expected.appearance().region.position.x);
+    // Painted inside the square.
     const List &painted = json::list(drawn, "painted_bounds");
     ASSERT_EQ(painted.size(), 4u);
-    const float top = float(json::number_of(painted[1]).value_or(-1)) + figure->position().y;
-    EXPECT_GE(top, 0.0f);
-    EXPECT_LE(top, 96 * 0.1f);
-    const float height = float(json::number_of(painted[3]).value_or(0));
-    EXPECT_GT(height, 96.0f) << "only the upper body fits the square";
+    EXPECT_GE(json::number_of(painted[0]).value_or(-1), 0.0);
+    EXPECT_GE(json::number_of(painted[1]).value_or(-1), 0.0);
+    EXPECT_LE(json::number_of(painted[0]).value_or(0) + json::number_of(painted[2]).value_or(0), 96.0);
+    EXPECT_LE(json::number_of(painted[1]).value_or(0) + json::number_of(painted[3]).value_or(0), 96.0);
+    // On screen the square shows the figure's colours.
+    host.hide_toast();
+    const Image shot = run.shot("hero_bust");
+    const float scale = float(shot.width()) / host.size().x;
+    const Rect2 at = bust->global_rect();
+    EXPECT_GT(shot_colours(shot, Rect2(at.position * scale, at.size * scale)), 8u);
 }
