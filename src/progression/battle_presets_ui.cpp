@@ -11,6 +11,7 @@
 #include "progression/beasts.h"
 #include "progression/familiars.h"
 #include "progression/oath_inscriptions.h"
+#include "progression/oath_inscriptions_ui.h"
 #include "progression/skill_stones.h"
 #include "ui/ally_menu_kit.h"
 #include "ui/button_skin_v2.h"
@@ -33,11 +34,6 @@ constexpr Color SETTINGS_TAB_IDLE = Color::bytes(0x8a, 0x7f, 0x72);
 constexpr Color SETTINGS_RAIL_BAR = Color::bytes(0x14, 0x0f, 0x0b);
 constexpr float SETTINGS_RAIL_BAR_H = 10;
 constexpr float SETTINGS_SKILL_INSET = 6;
-
-Color settings_tier_colour(int64_t tier) {
-    const uint32_t rgb = oath_inscriptions::TIER_COLOURS[size_t(tier)];
-    return Color::bytes(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
-}
 
 // The spirit ring drawn where its picture is not packaged.
 class SettingsRing : public Control {
@@ -261,22 +257,10 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
     auto *scroll = column->make_child<ScrollContainer>("PresetOathLines");
     scroll->set_custom_minimum_size({0, OATH_LINES_HEIGHT});
     scroll->set_horizontal_mode(ScrollMode::Never);
-    auto *lines = scroll->make_child<VBoxContainer>("PresetOathLineList");
+    // The oath screen's own rows, read only, so both show a line the same way.
+    VBoxContainer *lines = oath_inscriptions_ui::add_lines(host, *scroll, page, false, {});
+    lines->set_name("PresetOathLineList");
     lines->set_h_size_flags(EXPAND_FILL);
-    lines->add_theme_constant_override("separation", 2);
-    const List &held = json::list(json::rec(oath, "pages"), page);
-    for (int64_t i = 0; i < oath_inscriptions::LINES; ++i) {
-        const Dict *line = size_t(i) < held.size() ? held[size_t(i)].if_object() : nullptr;
-        const int64_t stat = line ? oath_inscriptions::stat_index(json::text(*line, "stat")) : -1;
-        const int64_t tier = line ? std::clamp<int64_t>(json::whole(*line, "tier"), 0, 5) : 0;
-        const std::string text = stat < 0
-                                     ? "—"
-                                     : fill("%s +%d", {std::string(oath_inscriptions::LABELS[size_t(stat)]),
-                                                       json::whole(*line, "value")});
-        auto label = ui_kit::plain_label(host, text, ui_kit::FONT_SMALL, settings_tier_colour(tier));
-        label->set_name("PresetOathLine_" + std::to_string(i));
-        lines->add_child(std::move(label));
-    }
     std::vector<std::string> captions, names;
     for (size_t p = 0; p < oath_inscriptions::PAGES.size(); ++p) {
         captions.emplace_back(oath_inscriptions::PAGE_NAMES[p]);
