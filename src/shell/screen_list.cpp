@@ -207,7 +207,8 @@ void MainScreen::_register_screens() {
         if (game())
             _change_gender(json::text(game()->state(), "gender") == "female" ? "male" : "female");
     });
-    _screens.add_window("blessings", [](ScreenHost &host) { ad_items_ui::show(host); });
+    _screens.add_window(
+        "blessings", [](ScreenHost &host) { ad_items_ui::show(host); }, ad_items_ui::prepare_sample);
     _screens.add_window("battle_presets", [](ScreenHost &host) {
         battle_presets_window::open(host, dungeon_kit::MODAL_ORDER);
     });

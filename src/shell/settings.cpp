@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/play_review_ui.h"
+#include "economy/ad_service_ui.h"
 #include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
@@ -203,6 +204,7 @@ void MainScreen::_show_settings() {
     auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
+    ad_service_ui::privacy_row(*this, *box);
     auto help = _button("HELP", [this] { help_library_ui::open(*this); });
     help->set_name("SettingsHelp");
     box->add_child(std::move(help));

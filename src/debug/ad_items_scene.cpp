@@ -1,0 +1,19 @@
+#include "debug/ad_items_scene.h"
+
+#include "debug/host_scene.h"
+#include "economy/ad_items_ui.h"
+#include "ui/screen_host.h"
+
+namespace ad_items_scene {
+
+Control *build(ScreenHost &host) {
+    ad_items_ui::prepare_sample(host);
+    ad_items_ui::show(host);
+    return host.modal_box();
+}
+
+void register_scene(Tree &tree) {
+    host_scene::register_scene(tree, std::string(SCENE), "AdItemsScene", SETTLE_FRAMES, build);
+}
+
+} // namespace ad_items_scene
