@@ -1,6 +1,7 @@
 #pragma once
 // A developer scene ("ad_items", reached only through `--scene`) that opens the AD ITEMS window on
-// the game screen with the gold blessing running and the others idle.
+// the game screen with the gold blessing running and the others idle; a data folder without a hero
+// gets a new one first.
 //
 //   dravik --headless --scene ad_items --frames 8 --shot ad_items.png
 
@@ -15,7 +16,7 @@ namespace ad_items_scene {
 inline constexpr std::string_view SCENE = "ad_items";
 inline constexpr int SETTLE_FRAMES = 2;
 
-// Grants the gold blessing (through the game's operation) and opens the window; returns its body.
+// Grants the gold blessing (through the game's operations) and opens the window; returns its body.
 Control *build(ScreenHost &host);
 void register_scene(Tree &tree);
 
