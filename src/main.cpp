@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
+#include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/liquid_orbs_scene.h"
 #include "debug/oaths_scene.h"
@@ -45,6 +46,7 @@ constexpr const char *USAGE =
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
+    "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  battle_settings (the battle settings window over the game),\n"
     "                  help_layer (the online screens' rules layer on a sample), mailbox (the mailbox\n"
@@ -287,6 +289,7 @@ int main(int argc, char **argv) {
     portrait_frames_scene::register_scene(app.tree());
     tutorial_overlay_scene::register_scene(app.tree());
     oaths_scene::register_scenes(app.tree());
+    ad_items_scene::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

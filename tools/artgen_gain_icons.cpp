@@ -123,8 +123,13 @@ bool flask(float x, float y) {
     return bowl || neck || stopper;
 }
 
-const std::array<Icon, 13> &icons() {
-    static const std::array<Icon, 13> all = {{
+bool shield(float x, float y) {
+    // A kite shield: a flat top, straight sides, a point below.
+    return in_polygon(x, y, {{-0.7f, -0.8f}, {0.7f, -0.8f}, {0.7f, 0.1f}, {0.0f, 0.92f}, {-0.7f, 0.1f}});
+}
+
+const std::array<Icon, 16> &icons() {
+    static const std::array<Icon, 16> all = {{
         {"assets/presentation/ui/icons_px/currency_gold.png", rgb(241, 199, 102), coin},
         {"assets/presentation/icons/currency_exp.png", rgb(143, 211, 255), star},
         {"assets/presentation/icons/soul_splinter_v2.png", rgb(196, 120, 236), splinter},
@@ -138,6 +143,9 @@ const std::array<Icon, 13> &icons() {
         {"assets/presentation/icons/rift_candle_v01.png", rgb(170, 122, 236), candle},
         {"assets/presentation/icons/grove_candle_v01.png", rgb(96, 184, 150), candle},
         {"assets/presentation/icons/lantern_oil.png", rgb(240, 190, 80), flask},
+        {"assets/presentation/icons/ad_items/blessing_gold.png", rgb(255, 214, 92), coin},
+        {"assets/presentation/icons/ad_items/blessing_cube.png", rgb(214, 140, 250), splinter},
+        {"assets/presentation/icons/ad_items/blessing_equip.png", rgb(120, 180, 236), shield},
     }};
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "cloud/plugin.h"
 #include "engine/tree.h"
+#include "engine/widgets.h"
 #include "ui/screen_host.h"
 
 namespace ad_service_ui {
@@ -48,6 +49,18 @@ ad_service::Service *service(Tree *tree, bool make, bool development) {
             tree->root().add_child(std::move(*held));
     });
     return answer;
+}
+
+void privacy_row(ScreenHost &host, Control &box) {
+    if (!ad_service::privacy_options_required(host.ad_plugins()))
+        return;
+    NodeRef host_ref(&host);
+    auto button = host._button("AD PRIVACY", [host_ref] {
+        if (auto *h = host_ref.as<ScreenHost>())
+            ad_service::show_privacy_options(h->ad_plugins());
+    });
+    button->set_name("SettingsAdPrivacy");
+    box.add_child(std::move(button));
 }
 
 } // namespace ad_service_ui

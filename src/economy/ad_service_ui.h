@@ -10,6 +10,8 @@
 #include <memory>
 
 class CloudPlugin;
+class Control;
+class ScreenHost;
 class Tree;
 
 namespace ad_service_ui {
@@ -31,5 +33,8 @@ private:
 // The tree's service: an existing one, or (when `make` and the plugin is present) a new one, added
 // under the root at the end of the frame.
 ad_service::Service *service(Tree *tree, bool make, bool development);
+// The settings' "AD PRIVACY" button ("SettingsAdPrivacy"), added to `box` only while the plugin asks
+// for its privacy form.
+void privacy_row(ScreenHost &host, Control &box);
 
 } // namespace ad_service_ui

@@ -215,7 +215,8 @@ void MainScreen::_register_screens() {
         if (game())
             _change_gender(json::text(game()->state(), "gender") == "female" ? "male" : "female");
     });
-    _screens.add_window("blessings", [](ScreenHost &host) { ad_items_ui::show(host); });
+    _screens.add_window(
+        "blessings", [](ScreenHost &host) { ad_items_ui::show(host); }, ad_items_ui::prepare_sample);
     _screens.add_window("battle_presets", [](ScreenHost &host) { battle_presets_ui::show(host); });
     _screens.add_window("battle_analysis", open_sample_analysis);
     _screens.add_window("result_sheet", open_sample_result);

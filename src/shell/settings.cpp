@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/play_review_ui.h"
+#include "economy/ad_service_ui.h"
 #include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
@@ -207,6 +208,7 @@ void MainScreen::_show_settings() {
     box->add_child(std::move(rate));
     tutorial_director_ui::settings_row(*this, *box);
     tutorial_library_ui::settings_entry(*this, *box);
+    ad_service_ui::privacy_row(*this, *box);
     auto help = _button("HELP", [this] { help_library_ui::open(*this); });
     help->set_name("SettingsHelp");
     box->add_child(std::move(help));

@@ -393,12 +393,14 @@ TEST(CinderMineClaim, BlessingsFrozenAtEntryAndTheConstellationScaleGoldXpAndCub
     // Through a run: a blessing running at entry pays even after it has expired.
     MineWorld w;
     const double now = w.f.server.unix();
-    w.game->state()["ad_items"] = Dict{{"until", Dict{{"gold", now + 60.0}}}};
+    w.game->state()["ad_items"] =
+        Dict{{"version", 1}, {"used", Dict{}}, {"until", Dict{{"gold", now + 60.0}}}};
     ASSERT_TRUE(json::flag(w.begin(), "ok"));
     w.rt->trial()->death_queue().push_back(Death{"e1", false, 1.0});
     w.rt->trial()->abandon();
     ASSERT_TRUE(json::flag(w.rt->settle(*w.game), "ok"));
-    w.game->state()["ad_items"] = Dict{{"until", Dict{{"gold", now - 1.0}}}};
+    w.game->state()["ad_items"] =
+        Dict{{"version", 1}, {"used", Dict{}}, {"until", Dict{{"gold", now - 1.0}}}};
     const double gold = json::num(w.game->state().view(), "gold");
     ASSERT_TRUE(json::flag(w.rt->claim(*w.game, w.revision()), "ok"));
     EXPECT_EQ(json::num(w.game->state().view(), "gold"), gold + 30.0)

@@ -48,6 +48,9 @@ struct Played {
         create(run);
         plugins.add(plugin);
         run.app().tree().set_service<PluginRegistry>(&plugins);
+        // The plugin came after start-up: the advert network starts now and is ready a few frames on.
+        ad_service::boot(host());
+        run.frames(4);
         ScreenProbe(host()).result_beat_enabled() = false;
         game().state()["highest_stage"] = 12;
     }
@@ -161,7 +164,8 @@ TEST(BossResult, TheDoubleIsPaidAfterTheAdvert) {
     p.run.tap("RewardReveal");
     p.run.tap("RevealBonus");
     p.advert_frames();
-    EXPECT_EQ(p.plugin->call_count("adShow"), 1);
+    // The doubling is a premium placement: the loaded slot 1 plays it.
+    EXPECT_EQ(p.plugin->call_count("adShowSlot"), 1);
     EXPECT_EQ(p.toast(), "Reward doubled.");
     EXPECT_DOUBLE_EQ(p.gold(), before + 500.0);
     ASSERT_TRUE(reward_reveal::is_open(p.host()));

@@ -3,6 +3,7 @@
 // node and in the frame) at one height, rows with their badges, bars and GO taps, and the claims; the
 // guide button opens Task Rewards with the soul task rewired by the forge's access, shot and probed.
 
+#include "economy/ad_items.h"
 #include "economy/dungeon_keys.h"
 #include "economy/soul_weapons.h"
 #include "engine/containers.h"
@@ -86,7 +87,8 @@ struct Board {
     }
     // Six dailies done, so "Claim all" ends with the bonus.
     void six_dailies() {
-        game().state().rec_mut("ad_items")["watched"] = 3;
+        for (int i = 0; i < 3; ++i)
+            ad_items::count_watch(game());
         json::rec_mut(game().state().rec_mut("guide_quests"), "counters")["kill"] = 300;
         qb::bump(game(), "play_seconds", 1800);
         qb::bump(game(), "combines", 3);

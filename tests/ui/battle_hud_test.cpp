@@ -312,14 +312,13 @@ TEST_F(BattleHud, ATapInTheGapDoesNothingAndACellOpensTheBlessings) {
     run_->tap("Buff_xp");
     ASSERT_TRUE(host().overlay());
     EXPECT_EQ(host().overlay_title(), ad_items_ui::TITLE);
-    // The window lists every blessing: the running ones with their time, the others as not running.
+    // The window lists every blessing: the running ones with their time, the others without.
     auto line = [](std::string_view id) {
-        Node *row = run_->find("Blessing_" + std::string(id));
-        auto *text = row ? dynamic_cast<Label *>(row->find_child("BlessingText")) : nullptr;
+        auto *text = run_->find<Label>("AdTimer_" + std::string(id));
         return text ? text->text() : std::string("(none)");
     };
-    EXPECT_EQ(line("xp"), "EXP x3 · 10:00");
-    EXPECT_EQ(line("equip"), "Equipment drops x2 · Not active");
+    EXPECT_EQ(line("xp"), "EXP 300%  ·  10:00");
+    EXPECT_EQ(line("equip"), "Equipment drop 200%");
 }
 
 TEST_F(BattleHud, TheTrayHidesUnderAWindowAndOnAShortArea) {
