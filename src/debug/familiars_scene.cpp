@@ -1,5 +1,7 @@
 #include "debug/familiars_scene.h"
 
+#include "debug/host_scene.h"
+
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -37,49 +39,11 @@ void seed(GameState &game) {
     game._recalculate();
 }
 
-namespace {
-
-// Waits for play: a new player's bearer is awakened with saving off, then the state is seeded once and
-// the page opened.
-class FamiliarsSceneDriver : public Node {
-public:
-    FamiliarsSceneDriver(AtlasMain &host, std::string page)
-        : Node("FamiliarsSceneDriver"), host_(&host), page_(std::move(page)) {
-        set_process(true);
-    }
-    void process(double) override {
-        GameState *game = host_->game();
-        if (!game)
-            return;
-        if (!host_->started()) {
-            auto *awaken = dynamic_cast<Button *>(host_->find("AWAKEN"));
-            if (awaken && !awaken->disabled() && !pressed_) {
-                pressed_ = true;
-                // The scene's bearer is never written to the data folder.
-                game->set_auto_save_enabled(false);
-                if (SaveMode *mode = game->services().save_mode)
-                    mode->read_only = true;
-                awaken->pressed.emit();
-            }
-            return;
-        }
-        if (game->state().empty())
-            return;
-        set_process(false);
-        seed(*game);
-        familiars_ui::open_scene(*host_, page_);
-    }
-
-private:
-    AtlasMain *host_;
-    std::string page_;
-    bool pressed_ = false;
-};
-
-} // namespace
-
 void dress(AtlasMain &host, std::string_view page) {
-    host.add_child(std::make_unique<FamiliarsSceneDriver>(host, std::string(page)));
+    host_scene::when_playing(host, [&host, page = std::string(page)](GameState &game) {
+        seed(game);
+        familiars_ui::open_scene(host, page);
+    });
 }
 
 } // namespace familiars_scene

@@ -1,5 +1,7 @@
 #include "debug/forge_scene.h"
 
+#include "debug/host_scene.h"
+
 #include "economy/engraving.h"
 #include "economy/engraving_ui.h"
 #include "economy/regional_essence.h"
@@ -59,54 +61,16 @@ void seed(GameState &game) {
     game._recalculate();
 }
 
-namespace {
-
-// Waits for play: a new player's bearer is awakened with saving off, then the state is seeded once and
-// the screen opened.
-class ForgeSceneDriver : public Node {
-public:
-    ForgeSceneDriver(AtlasMain &host, std::string scene)
-        : Node("ForgeSceneDriver"), host_(&host), scene_(std::move(scene)) {
-        set_process(true);
-    }
-    void process(double) override {
-        GameState *game = host_->game();
-        if (!game)
-            return;
-        if (!host_->started()) {
-            auto *awaken = dynamic_cast<Button *>(host_->find("AWAKEN"));
-            if (awaken && !awaken->disabled() && !pressed_) {
-                pressed_ = true;
-                // The scene's bearer is never written to the data folder.
-                game->set_auto_save_enabled(false);
-                if (SaveMode *mode = game->services().save_mode)
-                    mode->read_only = true;
-                awaken->pressed.emit();
-            }
-            return;
-        }
-        if (game->state().empty())
-            return;
-        set_process(false);
-        seed(*game);
-        if (scene_ == ENGRAVING)
-            engraving_ui::show(*host_);
-        else if (scene_ == ESSENCE)
-            essence_ui::show(*host_);
-        else
-            soul_forge_ui::_detail(*host_, "soul_cinderbrand");
-    }
-
-private:
-    AtlasMain *host_;
-    std::string scene_;
-    bool pressed_ = false;
-};
-
-} // namespace
-
 void dress(AtlasMain &host, const char *scene) {
-    host.add_child(std::make_unique<ForgeSceneDriver>(host, scene));
+    host_scene::when_playing(host, [&host, open = std::string(scene)](GameState &game) {
+        seed(game);
+        if (open == ENGRAVING)
+            engraving_ui::show(host);
+        else if (open == ESSENCE)
+            essence_ui::show(host);
+        else
+            soul_forge_ui::_detail(host, "soul_cinderbrand");
+    });
 }
 
 } // namespace forge_scene

@@ -1,6 +1,9 @@
 #include "debug/host_scene.h"
 
 #include "engine/tree.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game/save_mode.h"
 #include "shell/shell.h"
 #include "ui/screen_host.h"
 
@@ -41,7 +44,44 @@ private:
     std::function<Control *(ScreenHost &)> build_;
 };
 
+class PlaySceneDriver : public Node {
+public:
+    PlaySceneDriver(ScreenHost &host, std::function<void(GameState &)> ready)
+        : Node("PlaySceneDriver"), host_(&host), ready_(std::move(ready)) {
+        set_process(true);
+    }
+    void process(double) override {
+        GameState *game = host_->game();
+        if (!game)
+            return;
+        if (!host_->started()) {
+            auto *awaken = dynamic_cast<Button *>(host_->find("AWAKEN"));
+            if (awaken && !awaken->disabled() && !pressed_) {
+                pressed_ = true;
+                game->set_auto_save_enabled(false);
+                if (SaveMode *mode = game->services().save_mode)
+                    mode->read_only = true;
+                awaken->pressed.emit();
+            }
+            return;
+        }
+        if (game->state().empty())
+            return;
+        set_process(false);
+        ready_(*game);
+    }
+
+private:
+    ScreenHost *host_;
+    std::function<void(GameState &)> ready_;
+    bool pressed_ = false;
+};
+
 } // namespace
+
+void when_playing(ScreenHost &host, std::function<void(GameState &)> ready) {
+    host.add_child(std::make_unique<PlaySceneDriver>(host, std::move(ready)));
+}
 
 void register_scene(Tree &tree, std::string scene, std::string node, int settle,
                     std::function<Control *(ScreenHost &)> build) {

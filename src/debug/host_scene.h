@@ -6,6 +6,7 @@
 #include <string>
 
 class Control;
+class GameState;
 class ScreenHost;
 class Tree;
 
@@ -15,5 +16,9 @@ namespace host_scene {
 // screen once `settle` frames have passed. The game scene must be registered with the tree too.
 void register_scene(Tree &tree, std::string scene, std::string node, int settle,
                     std::function<Control *(ScreenHost &)> build);
+
+// Waits for play on `host`: a new player's bearer is awakened with saving off (the scene's bearer is
+// never written to the data folder), then `ready` runs once with the game in play.
+void when_playing(ScreenHost &host, std::function<void(GameState &)> ready);
 
 } // namespace host_scene

@@ -20,42 +20,6 @@ Dict oaths_scene_line(const char *stat, int64_t tier, int64_t value, bool locked
     return Dict{{"stat", stat}, {"tier", tier}, {"value", value}, {"locked", locked}};
 }
 
-// Waits for play: a new hero is awakened with saving off, then the state is seeded once and the
-// window opened.
-class OathsSceneDriver : public Node {
-public:
-    OathsSceneDriver(ScreenHost &host, std::string scene)
-        : Node("OathsSceneDriver"), host_(&host), scene_(std::move(scene)) {
-        set_process(true);
-    }
-    void process(double) override {
-        GameState *game = host_->game();
-        if (!game)
-            return;
-        if (!host_->started()) {
-            auto *awaken = dynamic_cast<Button *>(host_->find("AWAKEN"));
-            if (awaken && !awaken->disabled() && !pressed_) {
-                pressed_ = true;
-                game->set_auto_save_enabled(false);
-                if (SaveMode *mode = game->services().save_mode)
-                    mode->read_only = true;
-                awaken->pressed.emit();
-            }
-            return;
-        }
-        if (game->state().empty())
-            return;
-        set_process(false);
-        seed(*game);
-        open(*host_, scene_);
-    }
-
-private:
-    ScreenHost *host_;
-    std::string scene_;
-    bool pressed_ = false;
-};
-
 } // namespace
 
 void seed(GameState &game) {
@@ -109,7 +73,10 @@ void register_scenes(Tree &tree) {
         const std::string name(scene);
         host_scene::register_scene(tree, name, "OathsScene", SETTLE_FRAMES,
                                    [name](ScreenHost &host) -> Control * {
-                                       host.add_child(std::make_unique<OathsSceneDriver>(host, name));
+                                       host_scene::when_playing(host, [&host, name](GameState &game) {
+                                           seed(game);
+                                           open(host, name);
+                                       });
                                        return nullptr;
                                    });
     }
