@@ -62,24 +62,13 @@ std::shared_ptr<const void> load_chapter(std::string_view path, FileSystem &file
                            {"previous_story", &out->previous_story}})
         f.text(key, *at);
     f.text("icon_path", out->icon_path, false, false);
-    if (const Value *lines = f.present("dialogue")) {
-        if (!lines->is_array())
-            f.fail("dialogue", "not a list of lines");
-        for (size_t i = 0; lines->is_array() && i < lines->get_array().size(); ++i) {
-            const Value &row = lines->get_array()[i];
-            const std::string at = fill("dialogue[%d]", {int64_t(i)});
-            if (!row.is_object()) {
-                f.fail(at, "not a line");
-                continue;
-            }
-            const content_error::Fields line{path, row.get_object(), at + ".", errors};
-            DialogueLine out_line;
-            line.text("speaker", out_line.speaker);
-            line.text("text", out_line.text, true, false);
-            if (!out_line.text.empty())
-                out->dialogue.push_back(std::move(out_line));
-        }
-    }
+    f.each_record("dialogue", false, [&](size_t, const content_error::Fields &line) {
+        DialogueLine out_line;
+        line.text("speaker", out_line.speaker);
+        line.text("text", out_line.text, true, false);
+        if (!out_line.text.empty())
+            out->dialogue.push_back(std::move(out_line));
+    });
     return out;
 }
 

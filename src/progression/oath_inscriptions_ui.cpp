@@ -175,23 +175,6 @@ void oath_chapel(VBoxContainer &box, float height) {
     middle->add_child(oath_sigil_icon(96));
 }
 
-// The system screen's own backdrop under the window, when it is packaged.
-void oath_backdrop(ScreenHost &host) {
-    PanelContainer *panel = host.modal_panel();
-    if (!panel || panel->find_child("SystemBackdrop"))
-        return;
-    TextureRef picture = host._hud_picture(BACKDROP);
-    if (!picture)
-        return;
-    auto *backdrop = panel->make_child<TextureRect>("SystemBackdrop");
-    backdrop->set_texture(std::move(picture));
-    backdrop->set_ignore_texture_size(true);
-    backdrop->set_stretch_mode(StretchMode::KeepAspectCovered);
-    backdrop->set_mouse_filter(MouseFilter::Ignore);
-    backdrop->set_modulate(Color(0.55f, 0.55f, 0.55f, 1));
-    panel->move_child(backdrop, 0);
-}
-
 bool oath_run_busy(ScreenHost &host, std::string_view page) {
     const Choices &c = choices(host);
     return c.run && c.run->active && c.run->page == page;
@@ -500,7 +483,7 @@ void show_page(ScreenHost &host, std::string_view requested) {
         return;
     box->set_meta("oath_page", Value(page));
     box->add_theme_constant_override("separation", 12);
-    oath_backdrop(host);
+    window_kit::system_backdrop(host, BACKDROP);
     oath_head(host, *box, page, page);
     oath_chapel(*box, MAIN_CHAPEL);
     ScreenHost *h = &host;
@@ -527,7 +510,7 @@ void content_pages(ScreenHost &host, std::string_view requested) {
         return;
     box->set_meta("oath_content", Value(content));
     box->add_theme_constant_override("separation", 12);
-    oath_backdrop(host);
+    window_kit::system_backdrop(host, BACKDROP);
     oath_head(host, *box, "", page);
     ScreenHost *h = &host;
 

@@ -63,24 +63,13 @@ void modal_system_backdrop(ScreenHost &host) {
         {"DrillLedgerWindow", "assets/presentation/system_backdrops/drill_ledger.png"},
     }};
     VBoxContainer *box = host.modal_box();
-    PanelContainer *panel = host.modal_panel();
-    if (!box || !panel || panel->find_child("SystemBackdrop"))
+    if (!box)
         return;
-    for (const auto &[window, path] : BACKDROPS) {
-        if (box->name() != window)
-            continue;
-        TextureRef picture = host._hud_picture(path);
-        if (!picture)
+    for (const auto &[window, path] : BACKDROPS)
+        if (box->name() == window) {
+            window_kit::system_backdrop(host, path);
             return;
-        auto *backdrop = panel->make_child<TextureRect>("SystemBackdrop");
-        backdrop->set_texture(std::move(picture));
-        backdrop->set_ignore_texture_size(true);
-        backdrop->set_stretch_mode(StretchMode::KeepAspectCovered);
-        backdrop->set_mouse_filter(MouseFilter::Ignore);
-        backdrop->set_modulate(Color(0.55f, 0.55f, 0.55f, 1));
-        panel->move_child(backdrop, 0);
-        return;
-    }
+        }
 }
 
 } // namespace

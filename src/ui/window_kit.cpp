@@ -230,6 +230,22 @@ void pin_top(ScreenHost &host, float top) {
     frame->set_margins(m);
 }
 
+void system_backdrop(ScreenHost &host, std::string_view path) {
+    PanelContainer *panel = host.modal_panel();
+    if (!panel || panel->find_child("SystemBackdrop"))
+        return;
+    TextureRef picture = host._hud_picture(path);
+    if (!picture)
+        return;
+    auto *backdrop = panel->make_child<TextureRect>("SystemBackdrop");
+    backdrop->set_texture(std::move(picture));
+    backdrop->set_ignore_texture_size(true);
+    backdrop->set_stretch_mode(StretchMode::KeepAspectCovered);
+    backdrop->set_mouse_filter(MouseFilter::Ignore);
+    backdrop->set_modulate(Color(0.55f, 0.55f, 0.55f, 1));
+    panel->move_child(backdrop, 0);
+}
+
 void lock_size(ScreenHost &host, float height) {
     MarginContainer *frame = host.modal_frame();
     if (!frame)

@@ -218,6 +218,9 @@ Button *page_close(ScreenHost &host);
 void pin_top(ScreenHost &host, float top);
 // The open window `height` high (0: the whole height the screen leaves it).
 void lock_size(ScreenHost &host, float height = 0);
+// A system screen's picture, dimmed, under the open window's content; nothing when it is not
+// packaged or the window has one already.
+void system_backdrop(ScreenHost &host, std::string_view path);
 // The height of the open window's body without scrolling; 0 without a window.
 float room(ScreenHost &host);
 // The row fixed under the open window's scrolling body, above its page bar ("WindowFixedFooter"),
