@@ -35,11 +35,6 @@ double retry_delay(int index) {
     return RETRY_SECONDS[size_t(std::clamp(index, 0, int(RETRY_SECONDS.size()) - 1))];
 }
 
-Host *host_of(const std::weak_ptr<Host *> &handle) {
-    const std::shared_ptr<Host *> alive = handle.lock();
-    return alive ? *alive : nullptr;
-}
-
 void track(GameState *game, std::string_view event, std::string_view placement,
            std::string_view reason = "") {
     if (!game)
@@ -70,6 +65,11 @@ Reward wrap(Host &host, std::string placement, bool ad_free, Reward reward) {
 }
 
 } // namespace
+
+Host *host_of(const std::weak_ptr<Host *> &handle) {
+    const std::shared_ptr<Host *> alive = handle.lock();
+    return alive ? *alive : nullptr;
+}
 
 std::string_view unit_id(bool development) {
     if (AD_SERVICE_IOS)
@@ -404,50 +404,11 @@ void Service::later(double seconds, std::function<void()> fn) {
     });
 }
 
-// The earlier road.
-
-bool can_show(const PluginRegistry *plugins, bool ad_free) {
-    if (ad_free)
+bool can_show(const Host &host) {
+    GameState *game = host.game();
+    if (game && !game->state().empty() && offers::ad_free(*game))
         return true;
-    const CloudPlugin *plugin = plugins ? plugins->get(MORVANE_CLOUD) : nullptr;
-    return plugin && plugin->has_method("adShow") && plugin->has_signal("ad_rewarded");
-}
-
-void show_at(PluginRegistry *plugins, std::string_view placement, bool ad_free,
-             std::function<void()> on_reward) {
-    if (ad_free) {
-        if (on_reward)
-            on_reward();
-        return;
-    }
-    CloudPlugin *plugin = plugins ? plugins->get(MORVANE_CLOUD) : nullptr;
-    if (!plugin || !plugin->has_method("adShow") || !plugin->has_signal("ad_rewarded")) {
-        log_line::info("MORVANE_ADS", "no advert for " + std::string(placement));
-        return;
-    }
-    // One advert, one answer: every link goes once the advert is rewarded, fails or closes.
-    struct Links {
-        Connection rewarded, failed, closed;
-        std::function<void()> reward;
-        void drop() {
-            rewarded.disconnect();
-            failed.disconnect();
-            closed.disconnect();
-        }
-    };
-    auto links = std::make_shared<Links>();
-    links->reward = std::move(on_reward);
-    links->rewarded = plugin->connect("ad_rewarded", [links](const std::string &) {
-        std::function<void()> reward = std::move(links->reward);
-        links->drop();
-        if (reward)
-            reward();
-    });
-    links->failed = plugin->connect("ad_failed", [links](const std::string &) { links->drop(); });
-    links->closed = plugin->connect("ad_closed", [links](const std::string &) { links->drop(); });
-    if (plugin->has_method("adLoad"))
-        plugin->call("adLoad", List{std::string(placement)});
-    plugin->call("adShow", List{std::string(placement)});
+    return plugin_present(host.ad_plugins()) || mock_allowed(game && game->services().development);
 }
 
 } // namespace ad_service

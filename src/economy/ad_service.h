@@ -71,6 +71,9 @@ private:
     std::shared_ptr<Host *> alive_;
 };
 
+// The host behind a handle, or null once it went.
+Host *host_of(const std::weak_ptr<Host *> &handle);
+
 // One-shot delays of the service.
 class Timers {
 public:
@@ -99,6 +102,9 @@ void show(Host &host, Reward reward, std::string_view placement = "other");
 void boot(Host &host);
 // An advert covers the app (false where the host's tree has no service).
 bool showing(const Host &host);
+// A request could pay here: the ad-free benefit, a plugin that plays adverts, or a platform that
+// pays without one. A plugin without a loaded advert still says so itself when asked.
+bool can_show(const Host &host);
 
 // The state machine over one plugin; its own signals' connections die with it.
 class Service {
@@ -162,12 +168,5 @@ private:
     bool s1_loaded_ = false;
     int s1_retry_ = 0;
 };
-
-// The earlier road, for the callers that pass the plugins: a registered plugin plays the advert,
-// an ad-free owner is paid at once, and otherwise nothing is paid.
-void show_at(PluginRegistry *plugins, std::string_view placement, bool ad_free,
-             std::function<void()> on_reward);
-// `show_at` of the earlier road would give the reward.
-bool can_show(const PluginRegistry *plugins, bool ad_free);
 
 } // namespace ad_service

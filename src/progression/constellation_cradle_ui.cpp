@@ -198,14 +198,12 @@ void cradle_speed_ups(ScreenHost &host, VBoxContainer &box, GameState &game, std
     row->add_theme_constant_override("separation", 12);
     const int64_t ads = std::max<int64_t>(0, constellation::uses_left(db, game.state(), now, "ads"));
     const std::string el(element);
-    GameState *g = &game;
     auto redo = [&host] { cradle_window(host); };
     auto advert = host._small_button(
         fill("AD -%dm  %d", {f.ad_minutes, ads}),
-        [&host, g, el, redo] {
+        [&host, el, redo] {
             NodeRef host_ref(&host);
-            PluginRegistry *plugins = host.tree() ? host.tree()->service<PluginRegistry>() : nullptr;
-            ad_service::show_at(plugins, ADVERT_PLACEMENT, offers::ad_free(*g), [host_ref, el, redo] {
+            ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref, el, redo] {
                 if (auto *h = host_ref.as<ScreenHost>())
                     _act(
                         *h, [el](GameState &gs) { return constellation::speed_up(gs, el, "ads"); }, redo);

@@ -202,16 +202,13 @@ void lobby_ad_entry(ScreenHost &host, Control &box, const std::string &id,
     auto button = host._small_button(
         "+1",
         [h, host_ref, id, on_enter] {
-            PluginRegistry *plugins = h->tree() ? h->tree()->service<PluginRegistry>() : nullptr;
-            ad_service::show_at(plugins, "dungeon_entry", offers::ad_free(*h->game()),
-                                [host_ref, id, on_enter] {
-                                    auto *screen = host_ref.as<ScreenHost>();
-                                    if (!screen || !screen->game())
-                                        return;
-                                    screen->_toast_message(
-                                        json::text(dungeons::grant_ad_entry(*screen->game(), id), "message"));
-                                    _reopen(*screen, id, on_enter);
-                                });
+            ad_service::show_at(*h, "dungeon_entry", [host_ref, id, on_enter] {
+                auto *screen = host_ref.as<ScreenHost>();
+                if (!screen || !screen->game())
+                    return;
+                screen->_toast_message(json::text(dungeons::grant_ad_entry(*screen->game(), id), "message"));
+                _reopen(*screen, id, on_enter);
+            });
         },
         false, 120, 56);
     button->set_name("DungeonAdEntry");

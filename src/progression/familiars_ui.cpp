@@ -954,14 +954,13 @@ void fam_free_summon(ScreenHost &host) {
     GameState *game = host.game();
     if (!game || fam_free_left(host) <= 0)
         return;
-    PluginRegistry *plugins = host.tree() ? host.tree()->service<PluginRegistry>() : nullptr;
-    if (!ad_service::can_show(plugins, offers::ad_free(*game))) {
+    if (!ad_service::can_show(host)) {
         host._toast_answer("No ad available right now. Try again soon.");
         return;
     }
     // The advert may end after this page and its host moved on: the answer finds the host again.
     NodeRef host_ref(&host);
-    ad_service::show_at(plugins, FAM_AD_PLACEMENT, offers::ad_free(*game), [host_ref] {
+    ad_service::show_at(host, FAM_AD_PLACEMENT, [host_ref] {
         auto *h = host_ref.as<ScreenHost>();
         if (!h || !h->game())
             return;

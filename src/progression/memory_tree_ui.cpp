@@ -165,12 +165,10 @@ void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Readi
     auto advert = host._small_button(
         fill(ui_kit::tr_text(box, "AD -%dm"), {minutes}),
         [&host] {
-            GameState *g = host.game();
-            if (!g)
+            if (!host.game())
                 return;
             NodeRef host_ref(&host);
-            PluginRegistry *plugins = host.tree() ? host.tree()->service<PluginRegistry>() : nullptr;
-            ad_service::show_at(plugins, ADVERT_PLACEMENT, offers::ad_free(*g), [host_ref] {
+            ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref] {
                 if (auto *h = host_ref.as<ScreenHost>())
                     tree_act(*h, [](GameState &gs) { return memory_tree::ad_speedup(gs); });
             });

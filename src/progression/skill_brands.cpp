@@ -291,8 +291,11 @@ Dict set_brand(GameState &game, std::string_view id, std::string_view brand) {
     return set_brand_paid(game, id, brand, BrandPay::Sigils);
 }
 
-void advert_brand(PluginRegistry *plugins, GameState &game, std::string_view id, std::string_view brand,
+void advert_brand(ad_service::Host &host, std::string_view id, std::string_view brand,
                   std::function<void(const Dict &)> done) {
+    if (!host.game())
+        return;
+    GameState &game = *host.game();
     // No advert for a change that would be refused anyway.
     if (const std::string refused = brand_refusal(game, id, brand, BrandPay::Advert); !refused.empty()) {
         const Dict r = game._result(false, refused);
@@ -300,9 +303,13 @@ void advert_brand(PluginRegistry *plugins, GameState &game, std::string_view id,
             done(r);
         return;
     }
-    ad_service::show_at(plugins, ADVERT_PLACEMENT, offers::ad_free(game),
-                        [&game, id = std::string(id), brand = std::string(brand), done = std::move(done)] {
-                            const Dict r = set_brand_paid(game, id, brand, BrandPay::Advert);
+    ad_service::show_at(host, ADVERT_PLACEMENT,
+                        [handle = host.advert_handle(), id = std::string(id), brand = std::string(brand),
+                         done = std::move(done)] {
+                            ad_service::Host *h = ad_service::host_of(handle);
+                            if (!h || !h->game())
+                                return;
+                            const Dict r = set_brand_paid(*h->game(), id, brand, BrandPay::Advert);
                             if (done)
                                 done(r);
                         });

@@ -27,7 +27,9 @@
 
 class ContentDB;
 class GameState;
-class PluginRegistry;
+namespace ad_service {
+class Host;
+}
 struct Enemy;
 
 namespace skill_brands {
@@ -125,8 +127,8 @@ int64_t ad_left(const GameState &game);
 // Sets `brand` on skill `id` for Oath Sigils; one path transaction, paid and stored together.
 Dict set_brand(GameState &game, std::string_view id, std::string_view brand);
 // Plays a rewarded advert and, once it is earned, sets the brand as the day's free change; `done`
-// gets that result. Nothing runs when no advert can be shown.
-void advert_brand(PluginRegistry *plugins, GameState &game, std::string_view id, std::string_view brand,
+// gets that result; a refusal answers at once, before any advert.
+void advert_brand(ad_service::Host &host, std::string_view id, std::string_view brand,
                   std::function<void(const Dict &)> done);
 Dict clear_brand(GameState &game, std::string_view id);
 

@@ -308,23 +308,20 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
     set->set_disabled(!can_pay);
     add(std::move(set), "SkillBrandSet", can_pay ? std::string() : fill("Requires %d Oath Sigils.", {price}));
     const bool ad_free = offers::ad_free(*game);
-    PluginRegistry *plugins = host.tree() ? host.tree()->service<PluginRegistry>() : nullptr;
-    if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(plugins, ad_free))
+    if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(host))
         return;
     auto free = host._small_button(
         "FREE",
         [h, id, brand, reopen] {
-            GameState *g = h->game();
-            PluginRegistry *plugins = h->tree() ? h->tree()->service<PluginRegistry>() : nullptr;
-            if (!g)
+            if (!h->game())
                 return;
-            if (!ad_service::can_show(plugins, offers::ad_free(*g))) {
+            if (!ad_service::can_show(*h)) {
                 h->_toast_message(NO_ADVERT);
                 return;
             }
             // The advert may end after this window and its host moved on: the answer finds the host again.
             NodeRef host_ref(h);
-            skill_brands::advert_brand(plugins, *g, id, brand, [host_ref, reopen](const Dict &result) {
+            skill_brands::advert_brand(*h, id, brand, [host_ref, reopen](const Dict &result) {
                 if (auto *screen = host_ref.as<ScreenHost>())
                     brand_done(*screen, result, reopen);
             });

@@ -498,11 +498,13 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
                         Dict{{"ids", texts(ids)}, {"learned", texts(learned)}, {"cost", cost}});
 }
 
-void advert_summon(PluginRegistry *plugins, GameState &game, int64_t revision,
-                   std::function<void(const Dict &)> done) {
-    ad_service::show_at(plugins, ADVERT_PLACEMENT, offers::ad_free(game),
-                        [&game, revision, done = std::move(done)] {
-                            const Dict r = summon(game, ADVERT_CARDS, revision, true);
+void advert_summon(ad_service::Host &host, int64_t revision, std::function<void(const Dict &)> done) {
+    ad_service::show_at(host, ADVERT_PLACEMENT,
+                        [handle = host.advert_handle(), revision, done = std::move(done)] {
+                            ad_service::Host *h = ad_service::host_of(handle);
+                            if (!h || !h->game())
+                                return;
+                            const Dict r = summon(*h->game(), ADVERT_CARDS, revision, true);
                             if (done)
                                 done(r);
                         });

@@ -21,7 +21,9 @@
 
 class ContentDB;
 class GameState;
-class PluginRegistry;
+namespace ad_service {
+class Host;
+}
 
 namespace skill_progression {
 
@@ -82,8 +84,7 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free = false)
 // rolled rarity has no skill. A counted draw raises `draws` and clears `pity`.
 std::string sample(GameState &game, Dict &sub, bool track_draw = true);
 // A rewarded advert for three free cards; `done` gets the summon's result once the advert paid.
-void advert_summon(PluginRegistry *plugins, GameState &game, int64_t revision,
-                   std::function<void(const Dict &)> done = {});
+void advert_summon(ad_service::Host &host, int64_t revision, std::function<void(const Dict &)> done = {});
 
 // A field chest's skill reward, inside the settlement's transaction: {leaves, card, card_count,
 // learned}, or an empty record when the counters are spent or the sub-state is broken.

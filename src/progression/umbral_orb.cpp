@@ -557,19 +557,24 @@ Dict ad_skip(GameState &game) {
     return uo_save_skip(game, std::move(previous), 0);
 }
 
-void watch_ad_skip(PluginRegistry *plugins, GameState &game, std::function<void(const Dict &)> done) {
-    const bool ad_free = offers::ad_free(game);
+void watch_ad_skip(ad_service::Host &host, std::function<void(const Dict &)> done) {
+    if (!host.game())
+        return;
+    GameState &game = *host.game();
     const Content &c = doc(game);
     const bool refused =
         level_state(game.state(), c) != LevelState::Waiting || ads_left(game) <= 0 || ad_cooldown(game) > 0;
-    if (refused || !ad_service::can_show(plugins, ad_free)) {
+    if (refused || !ad_service::can_show(host)) {
         const Dict r = game._result(false, "No ad available.");
         if (done)
             done(r);
         return;
     }
-    ad_service::show_at(plugins, ADVERT_PLACEMENT, ad_free, [&game, done = std::move(done)] {
-        const Dict r = ad_skip(game);
+    ad_service::show_at(host, ADVERT_PLACEMENT, [handle = host.advert_handle(), done = std::move(done)] {
+        ad_service::Host *h = ad_service::host_of(handle);
+        if (!h || !h->game())
+            return;
+        const Dict r = ad_skip(*h->game());
         if (done)
             done(r);
     });

@@ -33,7 +33,9 @@
 
 class ContentDB;
 class GameState;
-class PluginRegistry;
+namespace ad_service {
+class Host;
+}
 struct Enemy;
 
 namespace umbral_orb {
@@ -194,7 +196,7 @@ int64_t ad_cooldown(const GameState &game);
 Dict ad_skip(GameState &game);
 // Plays a rewarded advert and, once it is earned, runs `ad_skip`; `done` gets the result. A skip that
 // would be refused, or no advert to play, answers "No ad available." at once and changes nothing.
-void watch_ad_skip(PluginRegistry *plugins, GameState &game, std::function<void(const Dict &)> done);
+void watch_ad_skip(ad_service::Host &host, std::function<void(const Dict &)> done);
 
 // The last step of every other changing operation: stores `record` with its revision raised, commits
 // the path transaction, recalculates and answers success with `extra`; a failed save changes nothing.

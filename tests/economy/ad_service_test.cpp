@@ -7,6 +7,7 @@
 #include "economy/ad_items.h"
 #include "economy/ad_service.h"
 #include "game/content_db.h"
+#include "support/advert_host.h"
 #include "support/analytics_fixture.h"
 #include "support/game_fixture.h"
 #include "support/offer_state.h"
@@ -50,18 +51,7 @@ private:
     std::vector<Due> due_;
 };
 
-class TestHost : public ad_service::Host {
-public:
-    GameState *game() const override { return game_; }
-    void _toast_message(const std::string &message) override { toasts.push_back(message); }
-    PluginRegistry *ad_plugins() const override { return plugins_; }
-    ad_service::Service *ad_instance(bool) const override { return service_; }
-
-    GameState *game_ = nullptr;
-    PluginRegistry *plugins_ = nullptr;
-    ad_service::Service *service_ = nullptr;
-    std::vector<std::string> toasts;
-};
+using TestHost = test_support::AdvertHost;
 
 // A game with a live analytics node, a host, and a plugin whose methods answer nothing: each test
 // sends the plugin's signals itself, as the advert network would.

@@ -5,8 +5,10 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/game_fight.h"
+#include "economy/ad_items.h"
 #include "progression/skill_brands.h"
 #include "save/save_paths.h"
+#include "support/advert_host.h"
 #include "support/fight_setup.h"
 #include "support/offer_state.h"
 #include "support/skill_mods_content.h"
@@ -222,13 +224,20 @@ TEST(SkillBrands, AFailedSaveLeavesTheSigilsTheAdvertCountAndTheBrandsAsTheyWere
     const std::string before = bg.printed();
     EXPECT_EQ(bg.set("skill_a", "bleed"), "Could not be saved. Nothing changed.");
     EXPECT_EQ(bg.printed(), before);
+    // The watch itself still counts; the brands, the sigils and the day's free change do not move.
+    const Dict brands = sb::view(g.state());
+    const int64_t sigils = bg.balance();
     Dict result;
-    sb::advert_brand(nullptr, g, "skill_a", "leech", [&](const Dict &r) { result = r; });
+    AdvertHost host(g);
+    sb::advert_brand(host, "skill_a", "leech", [&](const Dict &r) { result = r; });
     EXPECT_EQ(json::text(result, "message"), "Could not be saved. Nothing changed.");
-    EXPECT_EQ(bg.printed(), before);
+    EXPECT_TRUE(sb::view(g.state()) == brands);
+    EXPECT_EQ(bg.balance(), sigils);
     EXPECT_EQ(sb::ad_left(g), 1);
+    EXPECT_EQ(ad_items::watched(g.state()), 1);
+    const std::string watched = bg.printed();
     EXPECT_EQ(json::text(sb::clear_brand(g, "skill_cap"), "message"), "Could not be saved. Nothing changed.");
-    EXPECT_EQ(bg.printed(), before);
+    EXPECT_EQ(bg.printed(), watched);
 }
 
 TEST(SkillBrands, TheFreeAdvertChangeRenewsOnTheNextUtcDay) {
@@ -236,17 +245,12 @@ TEST(SkillBrands, TheFreeAdvertChangeRenewsOnTheNextUtcDay) {
     GameState &g = bg.g();
     bg.f->clock.set_unix_ms(20'000.0 * 86'400'000.0 + 3'600'000.0);
     bg.sigils(0);
-    // No advert can play here: nothing runs.
-    bool answered = false;
-    sb::advert_brand(nullptr, g, "skill_a", "haste", [&](const Dict &) { answered = true; });
-    EXPECT_FALSE(answered);
-    EXPECT_FALSE(g.state().contains(sb::KEY));
-
-    test_support::own_offer(g, "remove_ads");
+    // No advert plugin on the desktop: the simulated advert pays the day's free change.
+    AdvertHost host(g);
     Dict result;
     const auto advert = [&](const char *id, const char *brand) {
         result = Dict{};
-        sb::advert_brand(nullptr, g, id, brand, [&](const Dict &r) { result = r; });
+        sb::advert_brand(host, id, brand, [&](const Dict &r) { result = r; });
         return json::text(result, "message");
     };
     EXPECT_EQ(advert("skill_a", "haste"), "Haste set.");

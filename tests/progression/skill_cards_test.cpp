@@ -5,8 +5,8 @@
 #include "progression/skill_progression.h"
 #include "progression/skill_rarity.h"
 #include "save/save_paths.h"
+#include "support/advert_host.h"
 #include "support/analytics_recorder.h"
-#include "support/offer_state.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -411,15 +411,10 @@ TEST(SkillCards, AnAdvertPaysThreeFreeCards) {
     CardGame cg;
     GameState &g = cg.g();
     cg.wallets(Dict{});
-    // No advert can play here: nothing runs.
-    bool answered = false;
-    sp::advert_summon(nullptr, g, 0, [&](const Dict &) { answered = true; });
-    EXPECT_FALSE(answered);
-    EXPECT_TRUE(sp::view(g.state()) == sp::empty());
-
-    test_support::own_offer(g, "remove_ads");
+    // No advert plugin on the desktop: the simulated advert pays at once.
+    test_support::AdvertHost host(g);
     Dict result;
-    sp::advert_summon(nullptr, g, 0, [&](const Dict &r) { result = r; });
+    sp::advert_summon(host, 0, [&](const Dict &r) { result = r; });
     EXPECT_TRUE(json::flag(result, "ok"));
     EXPECT_EQ(json::list(result, "ids").size(), 3u);
     EXPECT_EQ(json::whole(result, "cost"), 900);

@@ -5,8 +5,9 @@
 #include "umbral_fixture.h"
 
 #include "game/content_db.h"
+#include "economy/ad_items.h"
+#include "support/advert_host.h"
 #include "support/analytics_recorder.h"
-#include "support/offer_state.h"
 
 #include <gtest/gtest.h>
 
@@ -381,22 +382,22 @@ TEST(UmbralOrbAdverts, TheAdvertSkipCountsADayCoolsDownAndRenewsAtMidnight) {
 TEST(UmbralOrbAdverts, TheAdvertGoesThroughTheServiceAndAFailedSaveKeepsTheCounters) {
     OrbGame t;
     t.have(Dict{{"used", 40}, {"ready_at", DAY_START + 3600 + 3000}});
+    test_support::AdvertHost host(t.g());
     Dict result;
     const auto watch = [&] {
         result = Dict{};
-        uo::watch_ad_skip(nullptr, t.g(), [&](const Dict &r) { result = r; });
+        uo::watch_ad_skip(host, [&](const Dict &r) { result = r; });
         return said(result);
     };
-    // No advert can play here: nothing changes.
-    const std::string before = t.printed();
-    EXPECT_EQ(watch(), "No ad available.");
-    EXPECT_EQ(t.printed(), before);
-
-    test_support::own_offer(t.g(), "remove_ads");
-    const std::string owned = t.printed();
+    // No advert plugin on the desktop: the simulated advert pays. A failed save keeps the orb's record
+    // and the Diamonds; the watch itself still counts.
+    const Dict record = t.record();
+    const Dict wallets = json::rec(t.g().state(), "wallets");
     t.fail_saves();
     EXPECT_EQ(watch(), uo::SAVE_FAILED);
-    EXPECT_EQ(t.printed(), owned);
+    EXPECT_TRUE(t.record() == record);
+    EXPECT_TRUE(json::rec(t.g().state(), "wallets") == wallets);
+    EXPECT_EQ(ad_items::watched(t.g().state()), 1);
     EXPECT_EQ(uo::ads_left(t.g()), 2);
 
     t.economy.f->faulty.clear();

@@ -47,10 +47,7 @@ struct Played {
     Played() {
         create(run);
         plugins.add(plugin);
-        run.app().tree().set_service<PluginRegistry>(&plugins);
-        // The plugin came after start-up: the advert network starts now and is ready a few frames on.
-        ad_service::boot(host());
-        run.frames(4);
+        attach_plugins(run, plugins);
         ScreenProbe(host()).result_beat_enabled() = false;
         game().state()["highest_stage"] = 12;
     }

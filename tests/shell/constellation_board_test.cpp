@@ -40,7 +40,7 @@ struct Board {
     Board() {
         create(run);
         plugins.add(plugin);
-        run.app().tree().set_service<PluginRegistry>(&plugins);
+        attach_plugins(run, plugins);
     }
     ~Board() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     MainScreen &host() { return run.screen(); }

@@ -195,24 +195,25 @@ TEST(FamiliarWindow, TheSummonPageDrawsForDiamondsAndForFree) {
     EXPECT_EQ(k.caption("FamiliarFreeSummon"), "FREE ×1  0/3");
     EXPECT_TRUE(k.run.find<Button>("FamiliarFreeSummon")->disabled());
 
-    // Without the advert-free offer and without an advert plugin the tap answers and draws nothing.
+    // Without the advert-free offer the button wears the advert badge; with no advert plugin on the
+    // desktop the simulated advert draws at once and counts one of today's three.
     json::rec_mut(k.run.game().state(), ad_summons::KEY).erase("family");
     ui::open_tab(k.host(), "summon");
     k.run.frames(1);
     EXPECT_TRUE(k.run.find("FamiliarAdBadge"));
     const int64_t draws = json::whole(k.record(), "draws");
     k.run.tap("FamiliarFreeSummon");
-    EXPECT_EQ(json::whole(k.record(), "draws"), draws);
-    EXPECT_FALSE(k.toast().empty());
+    EXPECT_EQ(json::whole(k.record(), "draws"), draws + 1);
+    EXPECT_EQ(ad_summons::family_left(k.run.game(), "familiar"), 2);
 
-    // With it the draw comes at once, without a badge, and counts one of today's three.
+    // With the offer the draw comes at once too, without a badge.
     test_support::own_offer(k.run.game(), "remove_ads");
     ui::open_tab(k.host(), "summon");
     k.run.frames(1);
     EXPECT_FALSE(k.run.find("FamiliarAdBadge"));
     k.run.tap("FamiliarFreeSummon");
-    EXPECT_EQ(json::whole(k.record(), "draws"), draws + 1);
-    EXPECT_EQ(ad_summons::family_left(k.run.game(), "familiar"), 2);
+    EXPECT_EQ(json::whole(k.record(), "draws"), draws + 2);
+    EXPECT_EQ(ad_summons::family_left(k.run.game(), "familiar"), 1);
     ASSERT_TRUE(k.run.find(summon_reveal::NODE_NAME));
     EXPECT_TRUE(k.run.find("RevealCard0"));
     EXPECT_FALSE(k.run.find("RevealCard1"));

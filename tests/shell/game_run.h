@@ -4,6 +4,8 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "cloud/plugin.h"
+#include "economy/ad_service.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "shell/shell.h"
@@ -167,6 +169,14 @@ inline void create_into_story(GameRun &run) {
 inline void create(GameRun &run) {
     create_into_story(run);
     run.screen()._finish_story_scene("skipped");
+}
+
+// Hands the tree advert plugins after start-up, as a platform that has them does, and starts its
+// advert service: it is ready a few frames on, as the game's own is by the first tap.
+inline void attach_plugins(GameRun &run, PluginRegistry &plugins) {
+    run.app().tree().set_service<PluginRegistry>(&plugins);
+    ad_service::boot(run.screen());
+    run.frames(4);
 }
 
 // How many colours a part of a shot shows, sampled every `step` pixels: a drawn part shows several.

@@ -51,7 +51,7 @@ struct Tab {
     Tab() {
         create(run);
         plugins.add(plugin);
-        run.app().tree().set_service<PluginRegistry>(&plugins);
+        attach_plugins(run, plugins);
     }
     ~Tab() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     MainScreen &host() { return run.screen(); }

@@ -50,7 +50,7 @@ struct Mods {
     explicit Mods(const std::string &pack = DRAVIK_PACK_DIR) : run(data.str(), pack) {
         create(run);
         plugins.add(plugin);
-        run.app().tree().set_service<PluginRegistry>(&plugins);
+        attach_plugins(run, plugins);
         for (const auto &row : catalogue_skill_runtime::catalogue(game()).rows) {
             const bool hits = row.effect == catalogue_skill_runtime::Effect::Damage;
             if (hits && attack.empty())
