@@ -43,11 +43,12 @@ List skill_entries(const GameState &scratch) {
         // A skill that neither waits out a cooldown nor counts attacks never strikes on its own.
         if (cooldown <= 0.0 && every <= 0)
             continue;
-        out.emplace_back(Dict{{"id", row->id},
-                              {"coef", csr::coefficient(scratch, *row) / 100.0},
-                              {"hits", std::max<int64_t>(1, csr::eff_strikes(scratch, row->id, double(row->hits)))},
-                              {"cooldown", cooldown},
-                              {"every", every}});
+        out.emplace_back(
+            Dict{{"id", row->id},
+                 {"coef", csr::coefficient(scratch, *row) / 100.0},
+                 {"hits", std::max<int64_t>(1, csr::eff_strikes(scratch, row->id, double(row->hits)))},
+                 {"cooldown", cooldown},
+                 {"every", every}});
     }
     return out;
 }
