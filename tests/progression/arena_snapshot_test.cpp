@@ -4,6 +4,7 @@
 // loadout), the familiars' strike appears only with a plan, and the player's game, stats and save
 // file stay exactly as they were.
 
+#include "base/log.h"
 #include "combat/combat_state.h"
 #include "progression/arena_snapshot.h"
 #include "progression/battle_presets.h"
@@ -11,6 +12,7 @@
 #include "progression/familiars_fixture.h"
 #include "progression/oath_inscriptions.h"
 #include "save/save_paths.h"
+#include "support/game_probe.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +165,21 @@ TEST(ArenaSnapshot, BuildingLeavesThePlayersGameAsItWas) {
     EXPECT_EQ(g.save_path(), GameState::SAVE_FILE_NAME);
     EXPECT_EQ(json::list(g.state(), "skill_slots"),
               (List{"skill_a", "skill_count", "skill_might", "skill_bolt"}));
+}
+
+TEST(ArenaSnapshot, AHeroBeyondTheFighterBoundsIsPublishedClampedAndLogged) {
+    ArenaGame ag;
+    GameState &g = ag.g();
+    // A stat step gone wrong elsewhere.
+    GameProbe(g).stat_hooks().step("familiars")->apply = [](GameState &, HeroStats &s) {
+        s.attack_speed = 1e9;
+        s.crit_chance = 4.0;
+    };
+    g._recalculate();
+    log_line::TestSink sink;
+    const arena_client::Snapshot s = arena_snapshot::build(g, arena_snapshot::CURRENT);
+    EXPECT_EQ(s.attack_speed, arena_client::MAX_ATTACK_SPEED);
+    EXPECT_EQ(s.crit, 1.0);
+    EXPECT_EQ(arena_client::fighter_error(arena_client::to_json(s)), "");
+    EXPECT_TRUE(sink.contains("MORVANE_SOCIAL arena fighter clamped: attack_speed: out of range"));
 }
