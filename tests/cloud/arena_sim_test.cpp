@@ -102,7 +102,8 @@ TEST(ArenaRng, EveryDrawLiesInTheUnitInterval) {
 }
 
 TEST(ArenaFight, BasicAttacksFallOnTheStepsTheirSpeedReaches) {
-    // A step starts at (n − 1) × 0.1: ten additions of 0.1 stay just below one swing.
+    // A step starts at (n − 1) × 0.1 on a grid of thousandths; ten additions of 0.1 stay just below one
+    // swing.
     struct Case {
         double speed;
         std::vector<double> first;
@@ -117,7 +118,7 @@ TEST(ArenaFight, BasicAttacksFallOnTheStepsTheirSpeedReaches) {
         const std::vector<double> at = times_of(log, 'a', "basic");
         ASSERT_GE(at.size(), c.first.size());
         for (size_t i = 0; i < c.first.size(); ++i)
-            EXPECT_DOUBLE_EQ(at[i], c.first[i]) << "basic " << i + 1;
+            EXPECT_EQ(at[i], c.first[i]) << "basic " << i + 1;
     }
 }
 
@@ -151,7 +152,7 @@ TEST(ArenaFight, TimersStartWhereTheirFirstStrikeIsDue) {
         const std::vector<double> at = times_of(log, 'a', c.kind);
         ASSERT_GE(at.size(), c.first.size());
         for (size_t i = 0; i < c.first.size(); ++i)
-            EXPECT_DOUBLE_EQ(at[i], c.first[i]) << "strike " << i + 1;
+            EXPECT_EQ(at[i], c.first[i]) << "strike " << i + 1;
     }
 }
 
@@ -175,7 +176,7 @@ TEST(ArenaFight, TheSidesTakeTurnsGoingFirst) {
     const double at[] = {0.0, 0.0, 0.1, 0.1, 0.2, 0.2};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(log.events[i].by, want[i]) << i;
-        EXPECT_DOUBLE_EQ(log.events[i].t, at[i]) << i;
+        EXPECT_EQ(log.events[i].t, at[i]) << i;
     }
 }
 
@@ -220,7 +221,7 @@ TEST(ArenaFight, AFoeKilledByTheFirstHitTakesNoMore) {
     EXPECT_GT(log.events[0].dmg, 10.0);
     EXPECT_EQ(log.winner, 'a');
     // The fight ends with the step of the kill.
-    EXPECT_DOUBLE_EQ(log.seconds, 0.6);
+    EXPECT_EQ(log.seconds, 0.6);
 }
 
 TEST(ArenaFight, TheLogIsCutOnlyAfterTheFightIsDecided) {
@@ -307,7 +308,7 @@ TEST(ArenaBots, ABotScalesThePlayersFighterByItsBand) {
     }
     // Seed 0 draws 0.2664… then 0.0003…: an equal bot at 0.92 + 0.2664… × 0.16, the first name.
     const ac::Bot first = ac::bot_for(0, mine, "equal");
-    EXPECT_DOUBLE_EQ(first.snap.attack, 120.0 * (0.92 + 0.26642920868471265 * 0.16));
+    EXPECT_EQ(first.snap.attack, 120.0 * (0.92 + 0.26642920868471265 * 0.16));
     EXPECT_EQ(first.name, "Ash Sentinel");
 }
 
