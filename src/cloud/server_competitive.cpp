@@ -246,11 +246,12 @@ Dict arena_fight(Mock &device, const Dict &data) {
         const Dict &offer = json::rec(*state, "offer");
         const bool live =
             json::text(offer, "week") == sc.week && sc.t - json::whole(offer, "at", 0) < offer_s;
-        const Dict *opponent = nullptr;
+        // A copy: the state's offer is cleared below.
+        std::optional<Dict> opponent;
         if (live)
             for (const Value &v : json::list(offer, "list"))
                 if (v.is_object() && !target.empty() && json::text(v.get_object(), "id") == target) {
-                    opponent = &v.get_object();
+                    opponent = v.get_object();
                     break;
                 }
         if (!opponent)
