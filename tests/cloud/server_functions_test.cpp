@@ -708,3 +708,44 @@ TYPED_TEST(ServerFunctions, ALeaderAloneClosesTheGuildOnDeletionAndItsNameIsHeld
     EXPECT_EQ(json::whole(guild, "count"), 1);
     EXPECT_EQ(json::rec(guild, "members").size(), 1u);
 }
+
+namespace {
+
+// A memory store that cannot remove one path, as a database might refuse one statement.
+class StubbornStore : public MemoryStore {
+public:
+    std::string stuck;
+    bool erase(std::string_view path) override {
+        if (path == stuck) {
+            fail("cannot remove " + stuck);
+            return false;
+        }
+        return MemoryStore::erase(path);
+    }
+};
+
+} // namespace
+
+TEST(ServerDeletion, WhatCannotBeRemovedFailsTheWholeDeletion) {
+    for (const char *stuck : {"users/u1", "users/u1/mail/m1", "chat_limits/u1", "names/hero", "guilds/g1"}) {
+        SCOPED_TRACE(stuck);
+        auto store = std::make_shared<StubbornStore>();
+        store->stuck = stuck;
+        ManualClock clock;
+        auto server = std::make_shared<EmulatedServer>(store);
+        ASSERT_TRUE(store->set_key("clock", Value(FN_NOW)));
+        EmulatedDevice me(server, clock);
+        me.sign_in_as("u1");
+        ASSERT_TRUE(json::flag(me.op("name_claim", Dict{{"display", "Hero"}, {"lower", "hero"}}), "ok"));
+        ASSERT_TRUE(store->put("users/u1/mail/m1", Dict{{"title", "x"}}));
+        ASSERT_TRUE(store->put("chat_limits/u1", Dict{{"last_sent", 1}}));
+        ASSERT_TRUE(store->put(
+            "guilds/g1",
+            Dict{{"leader", "u1"}, {"count", 1}, {"members", Dict{{"u1", Dict{{"role", "leader"}}}}}}));
+        ASSERT_TRUE(store->put("users/u1/server/guild", Dict{{"gid", "g1"}}));
+        const StoreScope scope{{"u1"}, {}, {"world"}};
+        const Dict before = store_picture(*store, scope);
+        fn_refused(fn_call(me, "deleteMyAccount", Dict{{"confirm", "DELETE"}}), "INTERNAL");
+        EXPECT_EQ(store_picture(*store, scope), before) << "never a half-deleted account";
+    }
+}
