@@ -449,6 +449,16 @@ std::string guild_of(Mock &mock) {
 }
 
 void answer(Mock &m, std::string_view name, const Dict &args, const cloud_backend::OpCallback &callback) {
+    // A held translation waits even for the gate: it is answered as if made when it is flushed.
+    if (name == "call" && json::text(args, "name") == "translateChat" &&
+        sdoc_switch(m.store(), server_functions::TRANSLATE_DEFER, false)) {
+        m.translate_pending.push_back(Mock::HeldCall{args, callback});
+        return;
+    }
+    answer_now(m, name, args, callback);
+}
+
+void answer_now(Mock &m, std::string_view name, const Dict &args, const cloud_backend::OpCallback &callback) {
     const cloud_backend::OpCallback reply = [&callback](const Dict &answer) {
         if (callback)
             callback(answer);
@@ -494,4 +504,12 @@ void answer(Mock &m, std::string_view name, const Dict &args, const cloud_backen
 
 void Mock::op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) {
     server_documents::answer(*this, name, args, callback);
+}
+
+int64_t Mock::flush_translate() {
+    std::vector<HeldCall> held;
+    held.swap(translate_pending);
+    for (const HeldCall &call : held)
+        server_documents::answer_now(*this, "call", call.args, call.callback);
+    return int64_t(held.size());
 }

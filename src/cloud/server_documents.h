@@ -72,8 +72,12 @@ bool rules_name(std::string_view key);
 // The refusal of the rules: `read` for a refused read.
 Dict denied(bool read);
 
-// The op gate in its order (signed out, offline, functions down, unknown op), then the op.
+// The op gate in its order (signed out, offline, functions down, unknown op), then the op; a
+// "translateChat" call while the store's `translate_defer` is on is held back unanswered.
 void answer(Mock &mock, std::string_view name, const Dict &args, const cloud_backend::OpCallback &callback);
+// The same without holding back a translation call (`Mock::flush_translate` answers held ones).
+void answer_now(Mock &mock, std::string_view name, const Dict &args,
+                const cloud_backend::OpCallback &callback);
 
 // The read rules, for the chat listeners too: whether the caller may read documents of the
 // collection `collection` (segments already checked).

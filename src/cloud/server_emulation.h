@@ -18,8 +18,10 @@
 #include "cloud/server_store.h"
 #include "cloud/social_rules.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +44,14 @@ public:
     const social_rules::WordList &words() const { return words_ ? *words_ : social_rules::NO_WORDS; }
     void set_words(std::shared_ptr<const social_rules::WordList> words) { words_ = std::move(words); }
 
+    // The translation service behind "translateChat" (none: the built-in stand-in). Its record's
+    // `text`, `sourceLang` and `sameLanguage` replace the stand-in's where it gives them. It belongs
+    // to this process, never to the store.
+    using TranslateHandler = std::function<std::optional<Dict>(std::string_view text, std::string_view lang,
+                                                               std::string_view message_id)>;
+    const TranslateHandler &translate_handler() const { return translate_handler_; }
+    void set_translate_handler(TranslateHandler handler) { translate_handler_ = std::move(handler); }
+
     // Delivers to this server's listeners the chat messages other server processes on the same
     // database stored since the last drain. The frame drain calls it.
     void drain();
@@ -49,6 +59,7 @@ public:
 private:
     std::shared_ptr<ServerStore> store_;
     std::shared_ptr<const social_rules::WordList> words_;
+    TranslateHandler translate_handler_;
     std::vector<std::weak_ptr<Mock>> devices_;
 };
 
@@ -109,6 +120,15 @@ public:
     void request_notification_permission() override;
     void schedule_local(int64_t id, int64_t seconds, std::string_view title, std::string_view body) override;
     void cancel_local(int64_t id) override;
+    // Translation calls held back while the store's `translate_defer` is on: a copy of each call's
+    // args and its callback, in the order made. `flush_translate` answers them all as if they were
+    // made now and says how many it answered.
+    struct HeldCall {
+        Dict args;
+        cloud_backend::OpCallback callback;
+    };
+    std::vector<HeldCall> translate_pending;
+    int64_t flush_translate();
     // Takes the whole server on or off line; tells every listener of this device.
     void set_online(bool online);
 
