@@ -41,12 +41,6 @@ std::string CloudLive::account_uid() const {
     return node_ ? node_->uid() : std::string();
 }
 
-void CloudSync::request_upload(std::string_view reason, bool important) {
-    // Uploads come with the cloud save sync; until then there is nothing to send.
-    (void)reason;
-    (void)important;
-}
-
 void CloudSync::setup(Setup s) {
     game_ = std::move(s.game);
     host_ = std::move(s.host);
@@ -57,6 +51,8 @@ void CloudSync::setup(Setup s) {
     local_ready_ = !s.defer_compare;
     if (backend_) {
         links_.emplace_back(backend_->auth_done.connect([this](const Dict &reply) { on_auth(reply); }));
+        links_.emplace_back(backend_->read_done.connect([this](const Dict &reply) { on_read(reply); }));
+        links_.emplace_back(backend_->write_done.connect([this](const Dict &reply) { on_write(reply); }));
     }
     if (files_)
         meta_ = cloud_meta::load(*files_, cloud_meta::FILE_NAME);
@@ -251,6 +247,9 @@ void CloudSync::on_auth_ok(const Dict &reply) {
         provider_ = "google";
     if (provider_ != "anonymous")
         meta_.account_used = true;
+    // Another account owns the save on this device: the first cloud read settles the switch.
+    switched_from_ = save_owner();
+    switch_pending_ = !switched_from_.empty() && switched_from_ != uid_;
     if (meta_.uid != uid_) {
         meta_.uid = uid_;
         meta_.cloud_checksum.clear();
@@ -269,6 +268,14 @@ void CloudSync::on_auth_ok(const Dict &reply) {
 void CloudSync::sign_out() {
     if (!backend_)
         return;
+    // The account's progress stays on the device in its own copy, and goes to its cloud slot.
+    if (signed_in() && files_ && has_state()) {
+        const Dict local = local_info();
+        if (!local.empty())
+            account_saves::write_copy(*files_, save_path(), uid_, json::text(local, "text"));
+        if (status_ == "ready")
+            upload_now();
+    }
     backend_->sign_out();
     meta_.last_uid = uid_;
     uid_.clear();
@@ -276,6 +283,8 @@ void CloudSync::sign_out() {
     meta_.cloud_checksum.clear();
     meta_.signed_in_before = false;
     compare_wanted_ = false;
+    uploads_.clear_pending();
+    read_retry_ = -1.0;
     save_meta();
     set_status(backend_->available() ? "guest" : "unavailable");
     provider_.clear();
@@ -305,6 +314,8 @@ void CloudSync::delete_account(std::function<void(const Dict &)> done) {
                          game_.wait_for_save();
                      if (game_.wipe_local_save)
                          game_.wipe_local_save();
+                     if (files_)
+                         account_saves::remove_copy(*files_, save_path(), asked_for);
                      sign_out();
                      if (files_)
                          files_->remove(cloud_meta::FILE_NAME);
@@ -324,14 +335,6 @@ void CloudSync::request_compare() {
     compare_wanted_ = true;
     if (local_ready_)
         run_compare();
-}
-
-void CloudSync::run_compare() {
-    compare_wanted_ = false;
-    // Reading and comparing the cloud save comes with the save sync; until then a signed-in account
-    // settles at once.
-    if (signed_in() && status_ == "checking")
-        set_status("ready");
 }
 
 void CloudSync::save_meta() {

@@ -103,7 +103,7 @@ TEST(CloudSyncAccount, TheStatusFollowsEachEventOfTheAccount) {
              p.start();
              p.auth_answers.push_back(Phone::signed_in("anon-1", "anonymous"));
              p.node->play_as_guest();
-             p.run(0.5);
+             p.run(1.0);
              ASSERT_EQ(p.node->status(), "ready");
              p.auth_answers.push_back(REFUSED);
              p.node->sign_in();
@@ -113,7 +113,7 @@ TEST(CloudSyncAccount, TheStatusFollowsEachEventOfTheAccount) {
         {"sign-out",
          [](Phone &p) {
              p.start_signed_in();
-             p.run(0.5);
+             p.run(1.0);
              ASSERT_EQ(p.node->status(), "ready");
              p.node->sign_out();
          },
