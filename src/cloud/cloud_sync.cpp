@@ -314,9 +314,9 @@ void CloudSync::delete_account(std::function<void(const Dict &)> done) {
                          game_.wait_for_save();
                      if (game_.wipe_local_save)
                          game_.wipe_local_save();
+                     sign_out();
                      if (files_)
                          account_saves::remove_copy(*files_, save_path(), asked_for);
-                     sign_out();
                      if (files_)
                          files_->remove(cloud_meta::FILE_NAME);
                      if (done)

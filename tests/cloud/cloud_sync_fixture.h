@@ -116,6 +116,7 @@ struct FakeGame : game_analytics::Recorder {
         g.wipe_local_save = [this] {
             ++wipes;
             diamonds.reset();
+            state.clear();
         };
         g.save_path = [this] { return save_path; };
         g.analytics = &channel;
@@ -156,6 +157,7 @@ struct Phone {
     int gate_passed = 0;
     int gate_changes = 0;
     int fresh = 0;
+    int restored = 0;
     std::vector<bool> online_flips;
     bool paused = false;
     std::unique_ptr<CloudSync> node;
@@ -257,6 +259,7 @@ struct Phone {
         s.host.pause_game = [this](bool on) { paused = on; };
         s.host.gate_changed = [this] { ++gate_changes; };
         s.host.account_fresh = [this] { ++fresh; };
+        s.host.cloud_restored = [this] { ++restored; };
         s.files = files;
         s.clock = &clock;
         s.server_clock = &server_clock;
