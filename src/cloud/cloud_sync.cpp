@@ -30,6 +30,8 @@ CloudSync::~CloudSync() {
     links_.clear();
     if (game_.live)
         game_.live->clear(this);
+    if (elapsed_source_ && server_clock_)
+        server_clock_->set_elapsed_source(nullptr);
 }
 
 void CloudLive::note_important(std::string_view reason) const {
@@ -63,6 +65,17 @@ void CloudSync::setup(Setup s) {
         !s.override_backend && backend_ && backend_->backend_name() == "android" && backend_->accounts();
     if (online_required_) {
         links_.emplace_back(backend_->net_event.connect([this](const Dict &event) { on_net_event(event); }));
+        // A phone's elapsed time keeps counting while the app sleeps: the server time runs on it.
+        if (server_clock_ && backend_->elapsed_ms() >= 0) {
+            cloud_backend::Backend *transport = backend_.get();
+            auto latest = std::make_shared<double>(0.0);
+            server_clock_->set_elapsed_source([transport, latest] {
+                // A failed reading keeps the last one: the time never goes back.
+                *latest = std::max(*latest, double(transport->elapsed_ms()));
+                return *latest;
+            });
+            elapsed_source_ = true;
+        }
         backend_->watch_network();
         show_gate("connecting");
     }

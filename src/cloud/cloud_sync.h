@@ -291,6 +291,8 @@ private:
     FileSystem *files_ = nullptr;
     const Clock *clock_ = nullptr;
     ServerClock *server_clock_ = nullptr;
+    // The server clock runs on the transport's elapsed time, until this node goes.
+    bool elapsed_source_ = false;
     std::string app_version_;
 
     // The account.

@@ -144,6 +144,8 @@ struct Phone {
     FakeGame game;
     bool firebase = true;
     bool network = true;
+    // The phone's time since boot; negative: the plugin has none.
+    int64_t elapsed_ms = -1;
     // Answers to the next sign-ins; none left: the sign-in is never answered.
     std::deque<Dict> auth_answers;
     // The session function: the whole reply, or nothing for a reply that never comes.
@@ -225,7 +227,7 @@ struct Phone {
         plugin->add_method("networkOnline", [this](const List &) { return Value(network); });
         for (const char *method : {"watchNetwork", "crashLog", "logEvent"})
             plugin->add_constant(method, nullptr);
-        plugin->add_constant("elapsedRealtimeMs", -1);
+        plugin->add_method("elapsedRealtimeMs", [this](const List &) { return Value(elapsed_ms); });
         for (const char *signal : {"auth_result", "cloud_read", "cloud_write", "op_result", "net_event"})
             plugin->add_signal(signal);
     }
