@@ -163,6 +163,9 @@ void CloudSync::run_compare() {
 void CloudSync::on_read(const Dict &reply) {
     if (status_ != "checking")
         return;
+    // A read asked for an account signed out since then is no answer about this one.
+    if (const std::string asked = json::text(reply, "uid"); !asked.empty() && asked != uid_)
+        return;
     const bool exists = json::flag(reply, "exists");
     const bool from_cache = json::flag(reply, "from_cache");
     // A cached answer without a document is never taken for an empty slot.

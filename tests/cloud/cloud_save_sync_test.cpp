@@ -260,6 +260,18 @@ TEST(CloudSaveSync, ACachedEmptyReadIsRetriedAndNeverUploads) {
     EXPECT_EQ(p.writes.size(), 1u) << "the real answer, an empty slot, uploads";
 }
 
+TEST(CloudSaveSync, AReadAnsweredForAnotherAccountIsDropped) {
+    Phone p;
+    p.game.play(progress_state(1));
+    p.read_answers.push_back(
+        Dict{{"ok", true}, {"exists", true}, {"data", document_of(6)}, {"uid", "uid-0"}});
+    p.start_signed_in();
+    p.run(1.0);
+    EXPECT_EQ(p.node->status(), "checking");
+    EXPECT_EQ(p.game.rank(), 1) << "another player's save is never installed";
+    EXPECT_TRUE(p.writes.empty());
+}
+
 TEST(CloudSaveSync, AnUnreadableCloudSaveIsKeptOnceAndOnlyOverwrittenWhenBehind) {
     const auto unreadable = [](int64_t rank, const char *checksum) {
         return Dict{{"schema", 1},
