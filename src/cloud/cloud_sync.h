@@ -6,7 +6,8 @@
 //
 // Its work is split by subject: the account, sign-in, sign-out and deletion here and in
 // cloud_sync.cpp; the server session, the online flag, the gate's mode and its timers, the world
-// reset and the diamond cap in cloud_session.cpp. The gate is in force (`online_required`) only on
+// reset and the diamond cap in cloud_session.cpp; reading, comparing and uploading the cloud save
+// and settling account switches in cloud_save_sync.cpp. The gate is in force (`online_required`) only on
 // the plugin transport ("android"); on the desktop's emulated server nothing blocks play. Every
 // timer runs on `tick`, and the monotonic clock only serves the time away in the background, so a
 // test drives it all by hand. Main thread only.
