@@ -39,7 +39,7 @@ double ServerClock::unix() const {
     if (!synced_)
         return clock_->unix_ms() / 1000.0;
     // A monotonic reading below the sync's holds the time at the sync rather than going back.
-    return (server_ms_ + std::max(0.0, clock_->monotonic_ms() - mono_at_sync_)) / 1000.0;
+    return (server_ms_ + std::max(0.0, mono() - mono_at_sync_)) / 1000.0;
 }
 
 int64_t ServerClock::today() const {
@@ -47,10 +47,10 @@ int64_t ServerClock::today() const {
 }
 
 double ServerClock::sync(double server_ms) {
-    const double mono = clock_->monotonic_ms();
+    const double now = mono();
     server_ms_ = server_ms;
-    mono_at_sync_ = mono;
-    device_offset_ = clock_->unix_ms() - mono;
+    mono_at_sync_ = now;
+    device_offset_ = clock_->unix_ms() - now;
     synced_ = true;
     last_skew_s_ = (clock_->unix_ms() - server_ms) / 1000.0;
     return last_skew_s_;
@@ -63,7 +63,7 @@ bool ServerClock::clock_wrong() const {
 bool ServerClock::check_tamper() {
     if (!synced_)
         return false;
-    const double offset = clock_->unix_ms() - clock_->monotonic_ms();
+    const double offset = clock_->unix_ms() - mono();
     if (std::fabs(offset - device_offset_) <= TAMPER_S * 1000.0)
         return false;
     // The new difference is the reference now, so one change is counted once.
@@ -75,6 +75,16 @@ bool ServerClock::check_tamper() {
 void ServerClock::set_offline_cap(double cap_s) {
     const double cap = cap_s > 0.0 ? cap_s : 0.0; // NaN counts as 0 too
     offline_floor_ = clock_floor_seconds(unix() - cap);
+}
+
+void ServerClock::set_elapsed_source(std::function<double()> elapsed_ms) {
+    const double shown_ms = unix() * 1000.0;
+    elapsed_ = std::move(elapsed_ms);
+    if (!synced_)
+        return;
+    server_ms_ = shown_ms;
+    mono_at_sync_ = mono();
+    device_offset_ = clock_->unix_ms() - mono_at_sync_;
 }
 
 void ServerClock::reset() {

@@ -2,6 +2,7 @@
 // Time sources behind an interface so tests drive them by hand.
 
 #include <cstdint>
+#include <functional>
 
 class Clock {
 public:
@@ -80,6 +81,11 @@ public:
     // Back to the device clock: unsynced, no events, no floor.
     void reset();
 
+    // Milliseconds of the device's own elapsed time (a phone's time since boot, which also counts
+    // while the app sleeps) in place of the clock's monotonic time; null: the clock's own. A synced
+    // clock carries on from the time it shows, so the switch moves nothing.
+    void set_elapsed_source(std::function<double()> elapsed_ms);
+
     const Clock &clock() const { return *clock_; }
 
 protected:
@@ -87,6 +93,9 @@ protected:
     int64_t offline_floor_ = -1;
 
 private:
+    double mono() const { return elapsed_ ? elapsed_() : clock_->monotonic_ms(); }
+
+    std::function<double()> elapsed_;
     bool synced_ = false;
     double server_ms_ = 0.0;
     double mono_at_sync_ = 0.0;

@@ -281,8 +281,12 @@ void CloudSync::skip_update() {
 
 void CloudSync::tick(double dt) {
     settle_cap_spend();
-    if (!online_required_)
-        return;
+    if (online_required_)
+        online_tick(dt);
+    sync_tick(dt);
+}
+
+void CloudSync::online_tick(double dt) {
     if (auth_backoff_ >= 0.0) {
         auth_backoff_ -= dt;
         if (auth_backoff_ <= 0.0) {
@@ -325,11 +329,6 @@ void CloudSync::tick(double dt) {
         if (server_clock_ && server_clock_->check_tamper())
             log_event("clock_tamper");
     }
-}
-
-void CloudSync::app_paused() {
-    if (clock_)
-        paused_at_ = clock_->monotonic_ms();
 }
 
 void CloudSync::app_resumed() {

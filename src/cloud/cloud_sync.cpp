@@ -30,6 +30,8 @@ CloudSync::~CloudSync() {
     links_.clear();
     if (game_.live)
         game_.live->clear(this);
+    if (elapsed_source_ && server_clock_)
+        server_clock_->set_elapsed_source(nullptr);
 }
 
 void CloudLive::note_important(std::string_view reason) const {
@@ -39,12 +41,6 @@ void CloudLive::note_important(std::string_view reason) const {
 
 std::string CloudLive::account_uid() const {
     return node_ ? node_->uid() : std::string();
-}
-
-void CloudSync::request_upload(std::string_view reason, bool important) {
-    // Uploads come with the cloud save sync; until then there is nothing to send.
-    (void)reason;
-    (void)important;
 }
 
 void CloudSync::setup(Setup s) {
@@ -57,6 +53,8 @@ void CloudSync::setup(Setup s) {
     local_ready_ = !s.defer_compare;
     if (backend_) {
         links_.emplace_back(backend_->auth_done.connect([this](const Dict &reply) { on_auth(reply); }));
+        links_.emplace_back(backend_->read_done.connect([this](const Dict &reply) { on_read(reply); }));
+        links_.emplace_back(backend_->write_done.connect([this](const Dict &reply) { on_write(reply); }));
     }
     if (files_)
         meta_ = cloud_meta::load(*files_, cloud_meta::FILE_NAME);
@@ -67,6 +65,17 @@ void CloudSync::setup(Setup s) {
         !s.override_backend && backend_ && backend_->backend_name() == "android" && backend_->accounts();
     if (online_required_) {
         links_.emplace_back(backend_->net_event.connect([this](const Dict &event) { on_net_event(event); }));
+        // A phone's elapsed time keeps counting while the app sleeps: the server time runs on it.
+        if (server_clock_ && backend_->elapsed_ms() >= 0) {
+            cloud_backend::Backend *transport = backend_.get();
+            auto latest = std::make_shared<double>(0.0);
+            server_clock_->set_elapsed_source([transport, latest] {
+                // A failed reading keeps the last one: the time never goes back.
+                *latest = std::max(*latest, double(transport->elapsed_ms()));
+                return *latest;
+            });
+            elapsed_source_ = true;
+        }
         backend_->watch_network();
         show_gate("connecting");
     }
@@ -251,6 +260,9 @@ void CloudSync::on_auth_ok(const Dict &reply) {
         provider_ = "google";
     if (provider_ != "anonymous")
         meta_.account_used = true;
+    // Another account owns the save on this device: the first cloud read settles the switch.
+    switched_from_ = save_owner();
+    switch_pending_ = !switched_from_.empty() && switched_from_ != uid_;
     if (meta_.uid != uid_) {
         meta_.uid = uid_;
         meta_.cloud_checksum.clear();
@@ -269,6 +281,14 @@ void CloudSync::on_auth_ok(const Dict &reply) {
 void CloudSync::sign_out() {
     if (!backend_)
         return;
+    // The account's progress stays on the device in its own copy, and goes to its cloud slot.
+    if (signed_in() && files_ && has_state()) {
+        const Dict local = local_info();
+        if (!local.empty())
+            account_saves::write_copy(*files_, save_path(), uid_, json::text(local, "text"));
+        if (status_ == "ready")
+            upload_now();
+    }
     backend_->sign_out();
     meta_.last_uid = uid_;
     uid_.clear();
@@ -276,6 +296,8 @@ void CloudSync::sign_out() {
     meta_.cloud_checksum.clear();
     meta_.signed_in_before = false;
     compare_wanted_ = false;
+    uploads_.clear_pending();
+    read_retry_ = -1.0;
     save_meta();
     set_status(backend_->available() ? "guest" : "unavailable");
     provider_.clear();
@@ -307,6 +329,8 @@ void CloudSync::delete_account(std::function<void(const Dict &)> done) {
                          game_.wipe_local_save();
                      sign_out();
                      if (files_)
+                         account_saves::remove_copy(*files_, save_path(), asked_for);
+                     if (files_)
                          files_->remove(cloud_meta::FILE_NAME);
                      if (done)
                          done(Dict{{"ok", true}});
@@ -324,14 +348,6 @@ void CloudSync::request_compare() {
     compare_wanted_ = true;
     if (local_ready_)
         run_compare();
-}
-
-void CloudSync::run_compare() {
-    compare_wanted_ = false;
-    // Reading and comparing the cloud save comes with the save sync; until then a signed-in account
-    // settles at once.
-    if (signed_in() && status_ == "checking")
-        set_status("ready");
 }
 
 void CloudSync::save_meta() {

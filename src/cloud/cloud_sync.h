@@ -6,7 +6,8 @@
 //
 // Its work is split by subject: the account, sign-in, sign-out and deletion here and in
 // cloud_sync.cpp; the server session, the online flag, the gate's mode and its timers, the world
-// reset and the diamond cap in cloud_session.cpp. The gate is in force (`online_required`) only on
+// reset and the diamond cap in cloud_session.cpp; reading, comparing and uploading the cloud save
+// and settling account switches in cloud_save_sync.cpp. The gate is in force (`online_required`) only on
 // the plugin transport ("android"); on the desktop's emulated server nothing blocks play. Every
 // timer runs on `tick`, and the monotonic clock only serves the time away in the background, so a
 // test drives it all by hand. Main thread only.
@@ -15,10 +16,12 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "cloud/account_saves.h"
 #include "cloud/analytics_sessions.h"
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_live.h"
 #include "cloud/cloud_meta.h"
+#include "cloud/cloud_save_sync.h"
 #include "cloud/game_analytics.h"
 #include "cloud/online_social.h"
 
@@ -54,6 +57,14 @@ struct CloudGame {
     // The server's switches: the ash hour and the monthly event's window.
     std::function<void(bool)> set_ash_hour;
     std::function<void(const Dict &)> set_event_window;
+    // The saved state in memory (an empty record: no character yet), or null without a game.
+    std::function<const Dict *()> state;
+    // The game may not save now (a read-only session): nothing is uploaded from it.
+    std::function<bool()> read_only;
+    // The newest save version this game reads; a cloud save above it is left alone (0: no check).
+    int64_t save_version = 0;
+    // How an install flushes, checks, loads and forgets the game's save.
+    account_saves::SaveHooks saves;
     // The game's analytics channel (currency spends), or null.
     game_analytics::Analytics *analytics = nullptr;
     // Where the node registers as the game's live one, or null.
@@ -67,8 +78,11 @@ struct CloudHost {
     std::function<void(bool)> pause_game;
     // The gate's mode changed ("" when hidden).
     std::function<void()> gate_changed;
-    // The game in play was reset for a new world: the screen starts over for a new character.
+    // The game in play was reset for a new world, or a new account starts without a save: the
+    // screen starts over for a new character.
     std::function<void()> account_fresh;
+    // Another save was installed under the game in play: the screen starts the stage from it.
+    std::function<void()> cloud_restored;
 };
 
 class CloudSync {
@@ -161,8 +175,16 @@ public:
     void delete_account(std::function<void(const Dict &)> done);
     // The host loaded the save or showed the creation screen: the cloud compare may run.
     void local_ready();
-    // An upload that must not wait; the cloud save sync carries it out.
+    // A change for the cloud save: an important one uploads after a short wait, any other with the
+    // next periodic, background or debounced upload.
     void request_upload(std::string_view reason, bool important);
+    // The window is closing: what is not in the cloud yet goes now.
+    void app_closing();
+    // The account that owns the save on this device ("" when none yet).
+    std::string save_owner() const;
+    // A signed-in account differs from the save's owner and the switch has not settled yet.
+    bool account_switch_pending() const { return switch_pending_; }
+    const cloud_save_sync::Uploads &uploads() const { return uploads_; }
 
     // Classifying a failed sign-in reply.
     static bool network_auth_error(const Dict &reply);
@@ -240,6 +262,23 @@ private:
     void settle_cap_spend();
     void request_compare();
     void run_compare();
+    void online_tick(double dt);
+
+    // Cloud save sync and account switches (cloud_save_sync.cpp).
+    std::string save_path() const;
+    account_saves::SaveHooks save_hooks();
+    bool has_state() const;
+    // The save as the device holds it, flushed first; an empty record when there is none.
+    Dict local_info();
+    void become_owner();
+    void check_cloud();
+    void on_read(const Dict &reply);
+    void settle_switch(const Dict &local, const Dict &cloud, const Dict &raw,
+                       const std::string &raw_checksum);
+    void upload_now();
+    void on_write(const Dict &reply);
+    void progress_poll();
+    void sync_tick(double dt);
 
     std::unique_ptr<cloud_backend::Backend> backend_;
     // The sessions go before the node they send through.
@@ -253,6 +292,8 @@ private:
     FileSystem *files_ = nullptr;
     const Clock *clock_ = nullptr;
     ServerClock *server_clock_ = nullptr;
+    // The server clock runs on the transport's elapsed time, until this node goes.
+    bool elapsed_source_ = false;
     std::string app_version_;
 
     // The account.
@@ -298,4 +339,20 @@ private:
     // generation it waits to pass.
     int64_t cap_spend_pending_ = 0;
     int64_t cap_spend_after_ = 0;
+
+    // The save sync: upload timing, the read retry (negative: off), the write in flight with its
+    // checksum and account, the polls' last signatures and their timer, whether this run's
+    // one-time safety copies exist, and the account switch waiting to settle with the account
+    // switched from.
+    cloud_save_sync::Uploads uploads_;
+    double read_retry_ = -1.0;
+    bool in_flight_ = false;
+    std::string uploading_checksum_;
+    std::string upload_uid_;
+    std::string progress_sig_;
+    std::string look_sig_;
+    double poll_timer_ = 0.0;
+    bool snapshot_done_ = false;
+    bool switch_pending_ = false;
+    std::string switched_from_;
 };

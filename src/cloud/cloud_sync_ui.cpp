@@ -48,7 +48,7 @@ void CloudSyncNode::sync_gate() {
 }
 
 CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,
-                     std::function<void()> account_fresh) {
+                     std::function<void()> account_fresh, std::function<void()> cloud_restored) {
     CloudSyncNode *node = host.add(std::make_unique<CloudSyncNode>(host, cloud));
     CloudSync::Setup s;
     if (game)
@@ -61,6 +61,7 @@ CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, Server
     };
     s.host.gate_changed = [node] { node->sync_gate(); };
     s.host.account_fresh = std::move(account_fresh);
+    s.host.cloud_restored = std::move(cloud_restored);
     s.files = host.services().files;
     s.clock = host.services().clock;
     s.server_clock = server_clock;

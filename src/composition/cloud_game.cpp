@@ -28,6 +28,30 @@ CloudGame cloud_game_of(GameState &game) {
     link.wait_for_save = [g] { g->wait_for_save(); };
     link.wipe_local_save = [g] { g->wipe_local_save(); };
     link.save_path = [g] { return g->save_path(); };
+    link.state = [g]() -> const Dict * { return &g->state().view(); };
+    link.read_only = [g] { return g->read_only_session(); };
+    link.save_version = GameState::SAVE_VERSION;
+    account_saves::SaveHooks &saves = link.saves;
+    saves.flush = [g] {
+        if (g->has_pending_save())
+            g->flush_deferred_save();
+        g->wait_for_save();
+    };
+    saves.wait_for_save = [g] { g->wait_for_save(); };
+    saves.generation = [g] { return g->saver().generation(); };
+    // The loader's own reading of one file: version range, checksum, migrations and the checks.
+    saves.accepts = [g](std::string_view path) { return !g->_read_save(path).empty(); };
+    saves.load = [g] {
+        const Dict loaded = g->load_game(true);
+        // A load that kept the live state (its flush failed) has not taken the installed save.
+        return json::flag(loaded, "ok") && !json::flag(loaded, "kept_live");
+    };
+    // The saver keeps no change waiting once the state is gone: its flush ran before the copies
+    // were taken, and a save of an empty state writes nothing.
+    saves.forget_state = [g] {
+        g->wait_for_save();
+        g->state() = Dict{};
+    };
     link.analytics = &g->analytics();
     link.live = &g->cloud_live();
     return link;

@@ -117,6 +117,8 @@ void MainScreen::_application_event(Notice notice) {
     // The online session counts the time away.
     if (_cloud && notice == Notice::AppPaused)
         _cloud->app_paused();
+    else if (_cloud && notice == Notice::CloseRequest)
+        _cloud->app_closing();
     else if (_cloud && notice == Notice::AppResumed)
         _cloud->app_resumed();
     if (notice == Notice::AppResumed)

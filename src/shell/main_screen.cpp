@@ -192,13 +192,30 @@ void MainScreen::_create_cloud_sync() {
                              : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
     // An open settings window follows the account while it shows.
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
-    cloud_sync_ui::start(*this, *_cloud, game(), services_.server_clock_sync, [this] {
-        // The new world starts with a new character: the screen starts over at the end of the frame.
-        _started = false;
-        _close_modal();
-        if (tree())
-            tree()->change_scene(Shell::SCENE);
-    });
+    cloud_sync_ui::start(
+        *this, *_cloud, game(), services_.server_clock_sync,
+        [this] {
+            // The new world starts with a new character: the screen starts over at the end of the frame.
+            _started = false;
+            _close_modal();
+            if (tree())
+                tree()->change_scene(Shell::SCENE);
+        },
+        [this] { _on_cloud_restored(); });
+}
+
+// Another save now lies under the game: play starts over from it on the first page.
+void MainScreen::_on_cloud_restored() {
+    if (!game() || game()->state().empty())
+        return;
+    _auto_boss_attempt = false;
+    _auto_boss_lost.reset();
+    _close_modal();
+    game()->stop_combat();
+    game()->set_defer_saves(false);
+    _begin_play();
+    game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state(), "selected_stage", 1)));
+    _show_offline();
 }
 
 void MainScreen::_attach_analytics() {

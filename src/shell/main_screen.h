@@ -163,6 +163,7 @@ public:
     // Window reuse for feature windows (ScreenHost): this screen keeps no windows, so it always
     // builds, and a marked window closes as any other.
     void _show_offline();
+    void _on_cloud_restored();
     // `stay_with` reopens what the prompt covered when the player stays (the creation window).
     void _show_quit_confirm(std::function<void()> stay_with = {});
     // The 14 languages by their own names; a choice applies and saves it, then shows the settings.

@@ -24,7 +24,7 @@ TEST(CloudSession, AReturningPlayerPassesTheGateOnceTheFullSessionAnswers) {
     EXPECT_TRUE(p.node->online_required());
     EXPECT_TRUE(p.node->gate_required());
     EXPECT_EQ(p.node->gate_mode(), "connecting");
-    p.run(0.5);
+    p.run(1.0);
     EXPECT_FALSE(p.node->gate_required());
     EXPECT_EQ(p.node->gate_mode(), "");
     EXPECT_TRUE(p.node->online());
@@ -468,6 +468,8 @@ TEST(CloudDiamondCap, AWaitingLocalSaveTakesTheCapWhenItIsReady) {
     EXPECT_EQ(p.node->status(), "checking");
     p.node->local_ready();
     EXPECT_EQ(p.game.diamonds, 5000);
+    EXPECT_EQ(p.node->status(), "checking") << "the cloud read is on its way";
+    p.run(0.5);
     EXPECT_EQ(p.node->status(), "ready");
 }
 

@@ -103,7 +103,7 @@ TEST(CloudSyncAccount, TheStatusFollowsEachEventOfTheAccount) {
              p.start();
              p.auth_answers.push_back(Phone::signed_in("anon-1", "anonymous"));
              p.node->play_as_guest();
-             p.run(0.5);
+             p.run(1.0);
              ASSERT_EQ(p.node->status(), "ready");
              p.auth_answers.push_back(REFUSED);
              p.node->sign_in();
@@ -113,7 +113,7 @@ TEST(CloudSyncAccount, TheStatusFollowsEachEventOfTheAccount) {
         {"sign-out",
          [](Phone &p) {
              p.start_signed_in();
-             p.run(0.5);
+             p.run(1.0);
              ASSERT_EQ(p.node->status(), "ready");
              p.node->sign_out();
          },
@@ -304,6 +304,33 @@ TEST(CloudSyncAccount, DeletingTheAccountNeedsTheServersYes) {
     signed_out.node->delete_account([&](const Dict &d) { answer = d; });
     ASSERT_TRUE(answer);
     EXPECT_EQ(json::text(*answer, "error_code"), "signed_out");
+}
+
+TEST(CloudSyncClock, TheServerTimeRunsOnThePhonesElapsedTimeWhileTheNodeLives) {
+    Phone p;
+    p.elapsed_ms = 5'000'000;
+    p.start_signed_in();
+    p.run(1.0);
+    ASSERT_TRUE(p.server_clock.synced());
+    const double synced_at = p.server_clock.unix();
+    // The app sleeps: the process's own monotonic clock stands still, the phone's time since boot
+    // goes on.
+    p.elapsed_ms += 600'000;
+    EXPECT_NEAR(p.server_clock.unix(), synced_at + 600.0, 1e-6);
+    p.elapsed_ms = -1;
+    EXPECT_NEAR(p.server_clock.unix(), synced_at + 600.0, 1e-6) << "a failed reading never goes back";
+    p.elapsed_ms = 5'600'000;
+    p.node.reset();
+    p.clock.advance_seconds(30.0);
+    EXPECT_NEAR(p.server_clock.unix(), synced_at + 630.0, 1e-6)
+        << "without the node it carries on from where it was, on the process's clock";
+
+    Phone no_elapsed;
+    no_elapsed.start_signed_in();
+    no_elapsed.run(1.0);
+    const double at = no_elapsed.server_clock.unix();
+    no_elapsed.clock.advance_seconds(10.0);
+    EXPECT_NEAR(no_elapsed.server_clock.unix(), at + 10.0, 1e-6);
 }
 
 } // namespace

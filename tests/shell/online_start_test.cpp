@@ -8,6 +8,7 @@
 #include "cloud/emulated_plugin.h"
 #include "cloud/online_gate_ui.h"
 #include "cloud/plugin.h"
+#include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
 
@@ -28,14 +29,17 @@ struct Phone {
     std::unique_ptr<InputRouter> input;
     std::unique_ptr<Shell> shell;
 
-    explicit Phone(bool returning, bool server_online = true, bool with_plugin = true) {
+    // `server`: the emulated server this phone shares with others (null: its own, in its data folder).
+    explicit Phone(bool returning, bool server_online = true, bool with_plugin = true,
+                   std::shared_ptr<EmulatedServer> server = nullptr) {
         if (returning) {
             cloud_meta::Meta meta;
             meta.signed_in_before = true;
             EXPECT_TRUE(cloud_meta::save(files, cloud_meta::FILE_NAME, meta));
         }
         if (with_plugin) {
-            plugin = EmulatedPlugin::on_folder(files, clock);
+            plugin = server ? std::make_shared<EmulatedPlugin>(server, clock)
+                            : EmulatedPlugin::on_folder(files, clock);
             plugin->device().set_online(server_online);
             plugins.add(plugin);
         }
@@ -154,6 +158,34 @@ TEST(OnlineStart, TheDesktopsOwnServerShowsNoGate) {
     EXPECT_FALSE(cloud.online_required());
     EXPECT_FALSE(cloud.gate_required());
     EXPECT_FALSE(phone.gate());
+}
+
+TEST(OnlineStart, ASaveFollowsThePlayerToANewPhone) {
+    auto server = std::make_shared<EmulatedServer>(nullptr);
+    std::string name;
+    {
+        Phone first(true, true, true, server);
+        CloudSync &cloud = first.cloud();
+        first.frames_until([&] { return cloud.status() == "ready"; }, 60);
+        ASSERT_EQ(cloud.status(), "ready");
+        first.frames(2);
+        first.tap("AWAKEN");
+        ASSERT_TRUE(first.shell->screen()->started());
+        name = json::text(json::rec(first.shell->screen()->game()->state(), "player_profile"), "name");
+        // Leaving for the background sends the new character, the run's first upload.
+        first.app->tree().notify(Notice::AppPaused);
+        first.frames(3);
+        ASSERT_FALSE(server->store().slot(cloud.uid()).empty());
+    }
+    Phone second(true, true, true, server);
+    CloudSync &cloud = second.cloud();
+    second.frames_until([&] { return cloud.status() == "ready"; }, 60);
+    ASSERT_EQ(cloud.status(), "ready");
+    second.frames(2);
+    EXPECT_TRUE(second.shell->screen()->started()) << "play goes on from the installed save";
+    EXPECT_FALSE(second.shell->screen()->find("AWAKEN")) << "the creation window is gone";
+    EXPECT_EQ(json::text(json::rec(second.shell->screen()->game()->state(), "player_profile"), "name"), name);
+    EXPECT_EQ(cloud.save_owner(), cloud.uid());
 }
 
 TEST(OnlineGate, EachModeShowsItsTextsAndButtons) {
