@@ -23,6 +23,9 @@ public:
     void note_important(std::string_view reason) const;
     // The signed-in account's id, or "".
     std::string account_uid() const;
+    // The signed-in account owns this arena cosmetic ("arena_frame", "arena_garb"); false while
+    // signed out, without a node, or before the account's list was loaded.
+    bool owns_cosmetic(std::string_view id) const;
 
 private:
     CloudSync *node_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/log.h"
+#include "cloud/arena_client.h"
 
 #include <algorithm>
 #include <array>
@@ -41,6 +42,12 @@ void CloudLive::note_important(std::string_view reason) const {
 
 std::string CloudLive::account_uid() const {
     return node_ ? node_->uid() : std::string();
+}
+
+bool CloudLive::owns_cosmetic(std::string_view id) const {
+    if (!node_ || !node_->signed_in() || node_->meta().uid != node_->uid())
+        return false;
+    return arena_client::owns_cosmetic(arena_client::load_owned(node_->meta()), id);
 }
 
 void CloudSync::setup(Setup s) {

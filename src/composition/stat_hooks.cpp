@@ -75,7 +75,7 @@ constexpr StatReader STAT_READERS[] = {
 };
 
 int64_t worn_garb_rank(const GameState &g) {
-    return g.state().empty() ? 0 : wardens_garb::worn(g.state(), g.data().get());
+    return g.state().empty() ? 0 : wardens_garb::worn(g);
 }
 
 // Made once, then only read: the core steps and every feature's.
@@ -97,7 +97,7 @@ constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
 
 constexpr BuildFingerprintList BUILD_FINGERPRINT{
     FINGERPRINT_PIECES,
-    [](const GameState &g) { return wardens_garb::worn(g.state(), g.data().get()); },
+    [](const GameState &g) { return wardens_garb::worn(g); },
     beasts::first_mount,
 };
 

@@ -50,17 +50,43 @@ bool owns(const Dict &state, std::string_view id) {
     return std::find(held.begin(), held.end(), id) != held.end();
 }
 
-std::string worn(const Dict &state) {
+bool owns(const GameState &game, std::string_view id) {
+    if (id == ARENA_FRAME)
+        return game.cloud_live().owns_cosmetic("arena_frame");
+    return owns(game.state(), id);
+}
+
+namespace {
+
+template <class Owner> std::string worn_by(const Owner &owner, const Dict &state) {
     const std::string id = json::text(json::rec(state, "player_profile"), "portrait_frame");
-    return known(id) && owns(state, id) ? id : "";
+    return known(id) && owns(owner, id) ? id : "";
+}
+
+template <class Owner> std::vector<std::string> choices_of(const Owner &owner) {
+    std::vector<std::string> out{""};
+    for (const Frame &f : FRAMES)
+        if (owns(owner, f.id))
+            out.emplace_back(f.id);
+    return out;
+}
+
+} // namespace
+
+std::string worn(const Dict &state) {
+    return worn_by(state, state);
+}
+
+std::string worn(const GameState &game) {
+    return worn_by(game, game.state());
 }
 
 std::vector<std::string> choices(const Dict &state) {
-    std::vector<std::string> out{""};
-    for (const Frame &f : FRAMES)
-        if (owns(state, f.id))
-            out.emplace_back(f.id);
-    return out;
+    return choices_of(state);
+}
+
+std::vector<std::string> choices(const GameState &game) {
+    return choices_of(game);
 }
 
 std::string display_name(std::string_view id) {
@@ -114,7 +140,7 @@ Square place(double x, double y, double w, double h) {
 Dict wear(GameState &game, std::string_view id) {
     if (game.state().empty())
         return frame_answer(false, "Create a character first.");
-    if (!id.empty() && !owns(game.state(), id))
+    if (!id.empty() && !owns(game, id))
         return frame_answer(false, "You do not own this frame.");
     const Value *had = game.state().if_contains("player_profile");
     const std::optional<Value> previous = had && had->is_object() ? std::optional<Value>(*had) : std::nullopt;

@@ -32,6 +32,8 @@ inline constexpr std::array<std::string_view, 5> ORDER = {"frame_bronze", "frame
                                                           "frame_mythic", "frame_arena"};
 inline constexpr std::array<std::string_view, 4> SHOP = {"frame_bronze", "frame_silver", "frame_ember",
                                                          "frame_mythic"};
+// Owned through the arena, never sold here.
+inline constexpr std::string_view ARENA_FRAME = "frame_arena";
 // Every frame picture is square and its opening is this share of its side.
 inline constexpr double WINDOW = 72.0 / 96.0;
 
@@ -40,11 +42,15 @@ bool known(std::string_view id);
 int64_t price(std::string_view id);
 // The bought frames the profile lists, sold ids only, first occurrence, in stored order.
 std::vector<std::string> bought(const Dict &state);
+// The arena frame comes with the signed-in account: only the game's overloads can own it.
 bool owns(const Dict &state, std::string_view id);
+bool owns(const GameState &game, std::string_view id);
 // The worn frame when it is known and owned, else "".
 std::string worn(const Dict &state);
+std::string worn(const GameState &game);
 // "" (no frame), then every owned frame in table order.
 std::vector<std::string> choices(const Dict &state);
+std::vector<std::string> choices(const GameState &game);
 // The frame's name; "No frame" for "" and unknown ids.
 std::string display_name(std::string_view id);
 // The art path of a frame, "" for none.

@@ -67,11 +67,6 @@ Dict garb_arena_row() {
     return r;
 }
 
-// The arena's owned cosmetics come with the signed-in account; none are known on this device yet.
-bool garb_arena_owned(const Dict & /*state*/) {
-    return false;
-}
-
 const Dict *garb_event_row(const List &events, int64_t rank) {
     for (const Value &v : events)
         if (const Dict *r = v.if_object(); r && json::whole(*r, "rank", -1) == rank)
@@ -122,9 +117,15 @@ Dict garb(const ContentDB *db, int64_t rank) {
     return {};
 }
 
+bool owns(const GameState &game, int64_t rank) {
+    if (rank == ARENA_RANK)
+        return game.cloud_live().owns_cosmetic("arena_garb");
+    return owns(game.state(), game.data().get(), rank);
+}
+
 bool owns(const Dict &state, const ContentDB *db, int64_t rank) {
     if (rank == ARENA_RANK)
-        return garb_arena_owned(state);
+        return false;
     if (rank > ARENA_RANK) {
         const List events = paperdoll_look::event_garbs(paperdoll_look::look(db));
         const Dict *r = garb_event_row(events, rank);
@@ -149,7 +150,10 @@ List listed(const ContentDB *db) {
     return out;
 }
 
-int64_t worn(const Dict &state, const ContentDB *db) {
+namespace {
+
+// The saved worn rank when it is a rank number at all, else 0.
+int64_t saved_worn(const Dict &state) {
     const Value *profile = state.if_contains("player_profile");
     if (!profile || !profile->is_object())
         return 0;
@@ -157,7 +161,19 @@ int64_t worn(const Dict &state, const ContentDB *db) {
     const std::optional<double> n = rank ? json::finite_of(rank) : std::nullopt;
     if (!n || *n != std::floor(*n) || *n < 1 || *n > double(RANK_MAX))
         return 0;
-    return owns(state, db, int64_t(*n)) ? int64_t(*n) : 0;
+    return int64_t(*n);
+}
+
+} // namespace
+
+int64_t worn(const Dict &state, const ContentDB *db) {
+    const int64_t rank = saved_worn(state);
+    return rank != 0 && owns(state, db, rank) ? rank : 0;
+}
+
+int64_t worn(const GameState &game) {
+    const int64_t rank = saved_worn(game.state());
+    return rank != 0 && owns(game, rank) ? rank : 0;
 }
 
 std::vector<std::string> bonus_lines(const Dict &garb, GameState *game) {
@@ -188,7 +204,7 @@ std::vector<std::string> bonus_lines(const Dict &garb, GameState *game) {
 Dict GameState::set_worn_garb(int64_t rank) {
     if (state().empty())
         return _result(false, "Create a character first.");
-    if (rank != 0 && !wardens_garb::owns(state(), data().get(), rank))
+    if (rank != 0 && !wardens_garb::owns(*this, rank))
         return _result(false, "Earn this garb with a promotion first.");
     _join_reward_save();
     // What the save writes besides the profile is put back too, as it was.
@@ -206,6 +222,6 @@ Dict GameState::set_worn_garb(int64_t rank) {
         state() = std::move(previous);
         return saved;
     }
-    _worn_garb = wardens_garb::worn(state(), data().get());
+    _worn_garb = wardens_garb::worn(*this);
     return _result(true, "");
 }

@@ -66,11 +66,14 @@ Dict bonuses(const Dict &state, const ContentDB *db);
 
 // The row of a rank number (the arena row, an event garb or a promotion garb), empty for none.
 Dict garb(const ContentDB *db, int64_t rank);
+// The arena garb comes with the signed-in account: only the game's overload can own it.
 bool owns(const Dict &state, const ContentDB *db, int64_t rank);
+bool owns(const GameState &game, int64_t rank);
 // What the appearance page lists: the promotion garbs, the arena row, then the event garbs.
 List listed(const ContentDB *db);
 // The profile's worn garb when the player owns it here, else 0; the saved field is left alone.
 int64_t worn(const Dict &state, const ContentDB *db);
+int64_t worn(const GameState &game);
 
 // The lines that describe a garb row's bonus, its value written as a whole number; dodge and
 // accuracy lines end with the chance they buy for the hero of `game` (nothing without one).

@@ -22,7 +22,7 @@ std::string gender_of(const Dict &state) {
 }
 
 int64_t worn_garb(const GameState &game) {
-    return wardens_garb::worn(game.state(), game.data().get());
+    return wardens_garb::worn(game);
 }
 
 std::string bust_path(std::string_view gender, int64_t garb) {

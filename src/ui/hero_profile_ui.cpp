@@ -189,7 +189,7 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
             profile_text(host, json::text(garb, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GarbName"));
         for (const std::string &line : wardens_garb::bonus_lines(garb, &game))
             cell->add_child(profile_text(host, line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
-        const bool owned = rank == 0 || wardens_garb::owns(game.state(), game.data().get(), rank);
+        const bool owned = rank == 0 || wardens_garb::owns(game, rank);
         const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
         auto wear = host._small_button(
             caption, [&host, rank] { profile_after(host, host.game()->set_worn_garb(rank), 1); }, owned, 150);
@@ -200,14 +200,14 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
 }
 
 void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
-    const std::string worn = portrait_frames::worn(game.state());
+    const std::string worn = portrait_frames::worn(game);
     const std::string gender = hero_portrait::gender_of(game.state());
     auto *grid = box.make_child<GridContainer>("FrameGrid");
     grid->set_columns(PROFILE_COLUMNS / 2);
     grid->add_theme_constant_override("h_separation", 8);
     grid->add_theme_constant_override("v_separation", 8);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
-    for (const std::string &id : portrait_frames::choices(game.state())) {
+    for (const std::string &id : portrait_frames::choices(game)) {
         const std::string key = id.empty() ? "none" : id;
         auto *cell = grid->make_child<VBoxContainer>(fill("Frame_%s", {key}));
         std::unique_ptr<Control> face = portrait_frames_view::framed_bust(host, gender, id, 72);

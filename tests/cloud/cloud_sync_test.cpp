@@ -155,6 +155,39 @@ TEST(CloudSyncAccount, TheMetaRecordKeepsOnlyItsOwnKeys) {
     }
 }
 
+TEST(CloudSyncAccount, ArenaCosmeticsBelongToTheSignedInAccountOnly) {
+    struct Case {
+        const char *what;
+        const char *holder;
+        bool garb, frame;
+    } cases[] = {
+        {"the signed-in account's own list", "uid-1", true, false},
+        {"another account's list on this phone", "uid-9", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone p;
+        cloud_meta::Meta meta;
+        meta.uid = "uid-1";
+        meta.signed_in_before = true;
+        meta.account_used = true;
+        meta.arena_owned = Dict{{"uid", c.holder}, {"items", List{"arena_garb", "arena_garb", 7}}};
+        ASSERT_TRUE(cloud_meta::save(*p.files, cloud_meta::FILE_NAME, meta));
+        CloudLive live;
+        EXPECT_FALSE(live.owns_cosmetic("arena_garb")) << "no node";
+        p.auth_answers.push_back(Phone::signed_in("uid-1"));
+        p.start();
+        live.set(p.node.get());
+        p.run(0.5);
+        ASSERT_TRUE(p.node->signed_in());
+        EXPECT_EQ(live.owns_cosmetic("arena_garb"), c.garb);
+        EXPECT_EQ(live.owns_cosmetic("arena_frame"), c.frame);
+        p.node->sign_out();
+        EXPECT_FALSE(live.owns_cosmetic("arena_garb")) << "signed out";
+        live.reset();
+    }
+}
+
 TEST(CloudSyncAccount, FailedSignInsAreToldApartByTheirReply) {
     struct Case {
         Dict reply;
