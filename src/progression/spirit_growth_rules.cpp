@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace spirit_growth_rules {
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int64_t GROWTH_GRADES = 5;
 constexpr int64_t GROWTH_COPY_MAX = 1'000'000'000;
+constexpr const char *GROWTH_UNAVAILABLE = "Spirits are unavailable.";
+constexpr const char *GROWTH_NEEDS_FOUR = "Needs four copies of the same rarity.";
 
 // Whether the slot holds some instance.
 bool growth_slot_filled(const Dict &saved, int64_t slot) {
@@ -154,11 +157,159 @@ int64_t copy_grade_of(const Dict &record) {
     return std::clamp<int64_t>(json::whole(record, "copy_grade"), 0, GROWTH_GRADES);
 }
 
+bool integer(const Value *value, double low, double high) {
+    return BoundLanterns::_integer(value, low, high);
+}
+
+int64_t copy_value(int64_t grade) {
+    return int64_t(1) << (2 * (std::clamp<int64_t>(grade, 1, GROWTH_GRADES) - 1));
+}
+
+std::array<int64_t, 5> copies_of(const Dict &saved, std::string_view id) {
+    std::array<int64_t, 5> out{};
+    const List &row = json::list(json::rec(saved, "copies"), id);
+    for (size_t g = 0; g < out.size() && g < row.size(); ++g)
+        out[g] = std::clamp<int64_t>(json::whole(row[g]), 0, GROWTH_COPY_MAX);
+    return out;
+}
+
 int64_t copy_count(const Dict &saved, std::string_view id, int64_t grade) {
     if (grade < 1 || grade > GROWTH_GRADES)
         return 0;
-    const List &row = json::list(json::rec(saved, "copies"), id);
-    return size_t(grade) <= row.size() ? json::whole(row[size_t(grade - 1)]) : 0;
+    return copies_of(saved, id)[size_t(grade - 1)];
+}
+
+bool take_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) {
+    if (count < 0 || grade < 1 || grade > GROWTH_GRADES)
+        return false;
+    const int64_t held = copy_count(saved, id, grade);
+    if (held < count)
+        return false;
+    if (count == 0)
+        return true;
+    List &row = json::list_mut(json::rec_mut(saved, "copies"), id);
+    while (row.size() < size_t(GROWTH_GRADES))
+        row.emplace_back(0);
+    row[size_t(grade - 1)] = held - count;
+    return true;
+}
+
+int64_t capacity(const Dict &saved) {
+    const int64_t expansions =
+        std::clamp<int64_t>(json::whole(json::rec(saved, "inventory"), "expansions"), 0, 1000);
+    return std::min(INVENTORY_MAX, INVENTORY_BASE + INVENTORY_STEP * expansions);
+}
+
+int64_t used_slots(const Dict &saved) {
+    int64_t used = 0;
+    for (const Value &owned : json::list(saved, "owned"))
+        if (!owned.is_string() || owned.get_string() != RETIRED_ID)
+            ++used;
+    for (const auto &row : json::rec(saved, "copies"))
+        for (int64_t n : copies_of(saved, row.key()))
+            used += n;
+    return used;
+}
+
+int64_t free_slots(const Dict &saved) {
+    return capacity(saved) - used_slots(saved);
+}
+
+int64_t expand_price(const Dict &saved, std::string_view currency) {
+    const int64_t k = std::clamp<int64_t>(json::whole(json::rec(saved, "inventory"), "expansions"), 0, 1000);
+    if (currency == "diamond")
+        return 500 + 250 * k;
+    if (currency == "hollow_jade")
+        return 1000 + 500 * k;
+    return 0;
+}
+
+Dict merge(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade,
+           int64_t expected_revision) {
+    if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
+        return game._result(false, GROWTH_UNAVAILABLE);
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    if (grade < 1 || grade > GROWTH_GRADES - 1)
+        return game._result(false, "Legendary copies are the highest rarity.");
+    Dict previous = game._path_transaction_snapshot();
+    if (!take_copies(saved, id, grade, COPY_RATIO))
+        return game._result(false, GROWTH_NEEDS_FOUR);
+    add_copies(saved, id, grade + 1, 1);
+    return lanterns._commit(game, std::move(saved), std::move(previous), "");
+}
+
+Dict merge_all_preview(const Dict &saved) {
+    std::array<int64_t, 5> sets{};
+    for (const auto &row : json::rec(saved, "copies")) {
+        const std::array<int64_t, 5> counts = copies_of(saved, row.key());
+        for (int64_t g = 1; g < GROWTH_GRADES; ++g)
+            sets[size_t(g - 1)] += counts[size_t(g - 1)] / COPY_RATIO;
+    }
+    List rows;
+    int64_t total = 0;
+    for (int64_t g = 1; g < GROWTH_GRADES; ++g)
+        if (sets[size_t(g - 1)] > 0) {
+            rows.emplace_back(List{g, sets[size_t(g - 1)]});
+            total += sets[size_t(g - 1)];
+        }
+    return Dict{{"sets", total}, {"rows", std::move(rows)}};
+}
+
+Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revision) {
+    if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
+        return game._result(false, GROWTH_UNAVAILABLE);
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    const Dict plan = merge_all_preview(saved);
+    if (json::whole(plan, "sets") <= 0)
+        return game._result(false, GROWTH_NEEDS_FOUR);
+    Dict previous = game._path_transaction_snapshot();
+    std::vector<std::string> ids;
+    for (const auto &row : json::rec(saved, "copies"))
+        ids.emplace_back(row.key());
+    for (const std::string &id : ids) {
+        // Each grade merges from the counts it held before this call: what a merge makes waits.
+        const std::array<int64_t, 5> before = copies_of(saved, id);
+        for (int64_t g = 1; g < GROWTH_GRADES; ++g) {
+            const int64_t s = before[size_t(g - 1)] / COPY_RATIO;
+            if (s > 0 && take_copies(saved, id, g, s * COPY_RATIO))
+                add_copies(saved, id, g + 1, s);
+        }
+    }
+    Dict result = lanterns._commit(game, std::move(saved), std::move(previous), "");
+    if (json::flag(result, "ok")) {
+        result["sets"] = plan.at("sets");
+        result["rows"] = plan.at("rows");
+    }
+    return result;
+}
+
+Dict expand(BoundLanterns &lanterns, GameState &game, std::string_view currency, int64_t expected_revision) {
+    if (currency != "diamond" && currency != "hollow_jade")
+        return game._result(false, "Choose Diamonds or Emeralds.");
+    if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
+        return game._result(false, GROWTH_UNAVAILABLE);
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    if (capacity(saved) >= INVENTORY_MAX)
+        return game._result(false, "The inventory is at its largest.");
+    const int64_t price = expand_price(saved, currency);
+    const int64_t held = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), currency));
+    if (held < price)
+        return game._result(false, currency == "diamond" ? "Not enough Diamonds." : "Not enough Emeralds.");
+    Dict previous = game._path_transaction_snapshot();
+    game.state().rec_mut("wallets")[currency] = held - price;
+    Dict &inventory = json::rec_mut(saved, "inventory");
+    inventory["expansions"] = std::clamp<int64_t>(json::whole(inventory, "expansions"), 0, 1000) + 1;
+    Dict result = lanterns._commit(game, std::move(saved), std::move(previous), "");
+    // Reported only once the spend is saved.
+    if (json::flag(result, "ok"))
+        game.analytics().spend(currency, price, "spirit_slots");
+    return result;
 }
 
 void add_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) {

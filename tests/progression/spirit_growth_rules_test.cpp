@@ -1,0 +1,248 @@
+// The spirits' graded copies over the shipped spirits: copy values, counts that read missing rows as
+// 0, taking only what is held, the inventory's room and expansions with their prices and refusals,
+// merging one set and every set, and failed saves that leave wallets and copies as they were.
+
+#include "economy/economy_fixture.h"
+#include "game/game_state.h"
+#include "progression/bound_lanterns.h"
+#include "progression/spirit_growth_rules.h"
+#include "support/game_content.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sg = spirit_growth_rules;
+
+namespace {
+
+std::string spirit(size_t i) {
+    static const Value doc = test_support::shipped_document(std::string(bound_lanterns::DATA_PATH));
+    return json::text(json::list(doc.as_object(), "catalog")[i].get_object(), "id");
+}
+
+// A fresh character owning the first `owned` catalogue spirits, each its main Spirit, with `copies`
+// rows stored in the read form.
+struct CopyGame {
+    explicit CopyGame(size_t owned = 2, Dict copies = {}, int64_t expansions = 0)
+        : economy(false, [](fixture::Root &root) {
+              for (std::string_view path : {bound_lanterns::DATA_PATH, bound_lanterns::LEVEL_COSTS_PATH})
+                  root.files[std::string(path)] = test_support::shipped_document(std::string(path));
+          }) {
+        game = economy.make();
+        Dict instances;
+        List ids;
+        for (size_t i = 0; i < owned; ++i) {
+            instances[spirit(i)] = lanterns()._record(spirit(i));
+            ids.emplace_back(spirit(i));
+        }
+        g().state()["bound_lanterns"] = Dict{{"version", 2},
+                                             {"revision", 0},
+                                             {"owned", std::move(ids)},
+                                             {"instances", std::move(instances)},
+                                             {"slots", List{"", "", ""}},
+                                             {"cooldowns", Dict{}},
+                                             {"equipped", ""},
+                                             {"cooldown_remaining", 0.0}};
+        Dict saved = lanterns()._saved(g().state());
+        // Stored rows hold five counts; the tests write only the grades they use.
+        for (auto &row : copies)
+            while (row.value().as_array().size() < 5)
+                row.value().as_array().emplace_back(0);
+        saved["copies"] = std::move(copies);
+        saved["inventory"] = Dict{{"expansions", expansions}};
+        g().state()["bound_lanterns"] = std::move(saved);
+        EXPECT_TRUE(lanterns().valid(g().state()));
+    }
+    GameState &g() { return *game; }
+    BoundLanterns &lanterns() { return game->bound_lanterns(); }
+    Dict saved() { return lanterns()._saved(game->state()); }
+    int64_t revision() { return json::whole(saved(), "revision"); }
+    void wallet(const char *currency, int64_t amount) { g().state().rec_mut("wallets")[currency] = amount; }
+    int64_t wallet(const char *currency) { return json::whole(json::rec(g().state(), "wallets"), currency); }
+    void fail_saves() {
+        economy.f->faulty.fail_on(FaultyFileSystem::Op::Write,
+                                  std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    }
+    economy_test::EconomyGame economy;
+    std::unique_ptr<GameState> game;
+};
+
+std::string said(const Dict &r) {
+    return json::text(r, "message");
+}
+
+} // namespace
+
+TEST(SpiritCopies, ValuesCountsAndTakingOnlyWhatIsHeld) {
+    const std::pair<int64_t, int64_t> values[] = {{0, 1},  {1, 1},   {2, 4},  {3, 16},
+                                                  {4, 64}, {5, 256}, {9, 256}};
+    for (const auto &[grade, value] : values) {
+        SCOPED_TRACE(grade);
+        EXPECT_EQ(sg::copy_value(grade), value);
+    }
+
+    Dict saved{{"copies", Dict{{"ember", List{3, 0, 2}}}}};
+    EXPECT_EQ(sg::copies_of(saved, "ember"), (std::array<int64_t, 5>{3, 0, 2, 0, 0}))
+        << "a short row reads 0";
+    EXPECT_EQ(sg::copies_of(saved, "tide"), (std::array<int64_t, 5>{}));
+    EXPECT_EQ(sg::copy_count(saved, "ember", 0), 0);
+    EXPECT_EQ(sg::copy_count(saved, "ember", 6), 0);
+
+    struct Case {
+        const char *what;
+        int64_t grade, count;
+        bool ok;
+        int64_t left;
+    };
+    const Case cases[] = {
+        {"all that is held", 1, 3, true, 0},        {"nothing", 1, 0, true, 3},
+        {"more than held", 1, 4, false, 3},         {"a negative count", 1, -1, false, 3},
+        {"a grade outside 1 to 5", 6, 1, false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict copy = saved;
+        EXPECT_EQ(sg::take_copies(copy, "ember", c.grade, c.count), c.ok);
+        EXPECT_EQ(sg::copy_count(copy, "ember", 1), c.left);
+    }
+    sg::add_copies(saved, "ember", 9, 2);
+    sg::add_copies(saved, "ember", 2, 0);
+    EXPECT_EQ(sg::copies_of(saved, "ember"), (std::array<int64_t, 5>{3, 0, 2, 0, 2})) << "grade clamped to 5";
+}
+
+TEST(SpiritInventory, RoomGrowsByFivePerExpansionUpToOneHundredSixty) {
+    struct Case {
+        int64_t expansions, capacity, diamonds, jade;
+    };
+    const Case cases[] = {{0, 60, 500, 1000},
+                          {1, 65, 750, 1500},
+                          {19, 155, 5250, 10500},
+                          {20, 160, 5500, 11000},
+                          {40, 160, 10500, 21000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expansions);
+        const Dict saved{{"inventory", Dict{{"expansions", c.expansions}}}};
+        EXPECT_EQ(sg::capacity(saved), c.capacity);
+        EXPECT_EQ(sg::expand_price(saved, "diamond"), c.diamonds);
+        EXPECT_EQ(sg::expand_price(saved, "hollow_jade"), c.jade);
+        EXPECT_EQ(sg::expand_price(saved, "gold"), 0);
+    }
+    // The retired founding spirit takes no slot; every other owned spirit and every copy takes one.
+    const Dict saved{{"owned", List{"lantern_lumen_01", "ember", "tide"}},
+                     {"copies", Dict{{"ember", List{50, 5, 0, 0, 1}}, {"tide", List{6}}}}};
+    EXPECT_EQ(sg::used_slots(saved), 2 + 56 + 6);
+    EXPECT_EQ(sg::free_slots(saved), -4) << "more than fits";
+}
+
+TEST(SpiritInventory, ExpandRefusesInOrderAndChangesNothing) {
+    struct Case {
+        const char *what;
+        std::string currency;
+        int64_t expansions;
+        int64_t diamonds, jade;
+        bool stale;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"an unknown currency", "gold", 20, 0, 0, true, "Choose Diamonds or Emeralds."},
+        {"a stale screen", "diamond", 0, 9999, 9999, true, "Your Spirits changed. Review them again."},
+        {"the largest inventory", "diamond", 20, 99999, 99999, false, "The inventory is at its largest."},
+        {"too few Diamonds", "diamond", 1, 749, 99999, false, "Not enough Diamonds."},
+        {"too little Hollow Jade", "hollow_jade", 1, 99999, 1499, false, "Not enough Emeralds."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(2, {}, c.expansions);
+        t.wallet("diamond", c.diamonds);
+        t.wallet("hollow_jade", c.jade);
+        const Dict before = t.g().state();
+        const Dict r = sg::expand(t.lanterns(), t.g(), c.currency, t.revision() + (c.stale ? 1 : 0));
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(t.g().state(), before);
+    }
+}
+
+TEST(SpiritInventory, AnExpansionPaysItsPriceAndAFailedSaveKeepsEverything) {
+    for (const char *currency : {"diamond", "hollow_jade"}) {
+        SCOPED_TRACE(currency);
+        CopyGame t(2, {}, 1);
+        t.wallet(currency, 2000);
+        const Dict r = sg::expand(t.lanterns(), t.g(), currency, t.revision());
+        ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+        EXPECT_EQ(t.wallet(currency), std::string_view(currency) == "diamond" ? 1250 : 500);
+        EXPECT_EQ(sg::capacity(t.saved()), 70);
+        EXPECT_EQ(t.revision(), 1);
+    }
+    CopyGame t(2, {}, 0);
+    t.wallet("diamond", 600);
+    const Dict before = t.g().state();
+    t.fail_saves();
+    const Dict r = sg::expand(t.lanterns(), t.g(), "diamond", t.revision());
+    EXPECT_EQ(said(r), "The Spirit change could not be saved. Your previous state was restored.");
+    EXPECT_EQ(t.g().state(), before);
+}
+
+TEST(SpiritMerge, OneSetTakesFourCopiesForOneOfTheNextGrade) {
+    struct Case {
+        const char *what;
+        int64_t grade;
+        List row;
+        bool ok;
+        std::string message;
+        std::array<int64_t, 5> after;
+    };
+    const Case cases[] = {
+        {"four Commons", 1, List{5}, true, "", {1, 1, 0, 0, 0}},
+        {"four Epics", 4, List{0, 0, 0, 4}, true, "", {0, 0, 0, 0, 1}},
+        {"three Greats", 2, List{0, 3}, false, "Needs four copies of the same rarity.", {0, 3, 0, 0, 0}},
+        {"Legendary",
+         5,
+         List{0, 0, 0, 0, 8},
+         false,
+         "Legendary copies are the highest rarity.",
+         {0, 0, 0, 0, 8}},
+        {"no grade", 0, List{8}, false, "Legendary copies are the highest rarity.", {8, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(1, Dict{{spirit(0), c.row}});
+        const Dict r = sg::merge(t.lanterns(), t.g(), spirit(0), c.grade, t.revision());
+        EXPECT_EQ(json::flag(r, "ok"), c.ok);
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(sg::copies_of(t.saved(), spirit(0)), c.after);
+    }
+    CopyGame t(1, Dict{{spirit(0), List{4}}});
+    EXPECT_EQ(said(sg::merge(t.lanterns(), t.g(), spirit(0), 1, t.revision() + 1)),
+              "Your Spirits changed. Review them again.");
+}
+
+TEST(SpiritMerge, MergeAllMergesWhatWasHeldNotWhatItMade) {
+    CopyGame t(2, Dict{{spirit(0), List{9, 4}}, {spirit(1), List{0, 0, 3}}});
+    const Dict plan = sg::merge_all_preview(t.saved());
+    EXPECT_EQ(json::whole(plan, "sets"), 3);
+    EXPECT_EQ(json::list(plan, "rows"), (List{List{1, 2}, List{2, 1}}));
+    const Dict r = sg::merge_all(t.lanterns(), t.g(), t.revision());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    EXPECT_EQ(json::whole(r, "sets"), 3);
+    EXPECT_EQ(json::list(r, "rows"), json::list(plan, "rows"));
+    EXPECT_EQ(sg::copies_of(t.saved(), spirit(0)), (std::array<int64_t, 5>{1, 2, 1, 0, 0}))
+        << "the two Greats it made wait for the next merge";
+    EXPECT_EQ(sg::copies_of(t.saved(), spirit(1)), (std::array<int64_t, 5>{0, 0, 3, 0, 0}));
+
+    const Dict none = sg::merge_all(t.lanterns(), t.g(), t.revision());
+    EXPECT_FALSE(json::flag(none, "ok"));
+    EXPECT_EQ(said(none), "Needs four copies of the same rarity.");
+}
+
+TEST(SpiritMerge, AFailedSaveKeepsEveryCopy) {
+    CopyGame t(1, Dict{{spirit(0), List{8, 4}}});
+    const Dict before = t.g().state();
+    t.fail_saves();
+    EXPECT_EQ(said(sg::merge_all(t.lanterns(), t.g(), t.revision())),
+              "The Spirit change could not be saved. Your previous state was restored.");
+    EXPECT_EQ(t.g().state(), before);
+}
