@@ -15,6 +15,8 @@ namespace {
 
 constexpr int64_t GROWTH_GRADES = 5;
 constexpr int64_t GROWTH_COPY_MAX = 1'000'000'000;
+// Spares one rarity step cost under the retired three-to-one model, from rarity 1, 2, 3 and 4.
+constexpr std::array<int64_t, 4> GROWTH_OLD_RARITY = {2, 6, 18, 54};
 constexpr const char *GROWTH_UNAVAILABLE = "Spirits are unavailable.";
 constexpr const char *GROWTH_NEEDS_FOUR = "Needs four copies of the same rarity.";
 
@@ -39,6 +41,13 @@ bool growth_untouched(const Dict &record) {
     return json::whole(record, "normal_level", 1) == 1 && json::whole(record, "unique_rank", 1) == 1 &&
            json::whole(record, "awakening") == 0 && json::whole(record, "rarity", 1) == rarity &&
            json::whole(record, "evolution_stage") == evolution;
+}
+
+// The spirit's main instance: the one its development entry names.
+const Dict *growth_main_instance(const Dict &saved, std::string_view id) {
+    const Dict &entry = json::rec(json::rec(json::rec(saved, "development"), "mastery"), id);
+    const Value *main = json::rec(saved, "instances").if_contains(json::text(entry, "base_uid", id));
+    return main ? main->if_object() : nullptr;
 }
 
 bool growth_spent_on(const Dict &record) {
@@ -136,9 +145,70 @@ void fold_spares(const BoundLanterns &lanterns, const Dict &state, Dict &saved) 
     }
 }
 
-// The older spare pools have not reached any save this game wrote: nothing to bring forward yet.
-void migrate_copy_ratio(const BoundLanterns & /*lanterns*/, Dict & /*saved*/) {}
-void migrate_to_copies(const BoundLanterns & /*lanterns*/, Dict & /*saved*/) {}
+void migrate_copy_ratio(const BoundLanterns & /*lanterns*/, Dict &saved) {
+    if (!saved.contains("development") || json::whole(saved, "copy_ratio", 3) >= COPY_RATIO)
+        return;
+    saved["copy_ratio"] = COPY_RATIO;
+    Value *spares = saved.if_contains("spares");
+    if (!spares || !spares->is_object())
+        return;
+    for (auto &pool : spares->get_object()) {
+        const int64_t units = std::clamp<int64_t>(json::whole(pool.value()), 0, GROWTH_COPY_MAX);
+        const Dict *main = growth_main_instance(saved, pool.key());
+        if (units <= 0 || !main)
+            continue;
+        int64_t r = std::clamp<int64_t>(json::whole(*main, "rarity", 1), 1, GROWTH_GRADES);
+        int64_t left = units;
+        int64_t paid = 0;
+        while (r < GROWTH_GRADES && left >= GROWTH_OLD_RARITY[size_t(r - 1)]) {
+            left -= GROWTH_OLD_RARITY[size_t(r - 1)];
+            paid += 3 * copy_value(r);
+            ++r;
+        }
+        // The rest converts at the ratio of the step it stopped short of.
+        const int64_t share = r == GROWTH_GRADES
+                                  ? (left * 256 + 80) / 81
+                                  : (left * 3 * copy_value(r) + GROWTH_OLD_RARITY[size_t(r - 1)] - 1) /
+                                        GROWTH_OLD_RARITY[size_t(r - 1)];
+        pool.value() = std::min(GROWTH_COPY_MAX, std::max(units, paid + share));
+    }
+}
+
+void migrate_to_copies(const BoundLanterns & /*lanterns*/, Dict &saved) {
+    if (!saved.contains("development") || json::whole(saved, "copies_model") >= 1)
+        return;
+    saved["copies_model"] = 1;
+    if (!saved.contains("copies") || !saved.at("copies").is_object())
+        saved["copies"] = Dict{};
+    if (!saved.contains("inventory") || !saved.at("inventory").is_object())
+        saved["inventory"] = Dict{{"expansions", 0}};
+    const Value *spares = saved.if_contains("spares");
+    if (!spares || !spares->is_object()) {
+        saved["spares"] = Dict{};
+        return;
+    }
+    const Dict pools = spares->get_object();
+    for (const auto &pool : pools) {
+        int64_t units = std::clamp<int64_t>(json::whole(pool.value()), 0, GROWTH_COPY_MAX);
+        if (units <= 0)
+            continue;
+        const Dict *main = growth_main_instance(saved, pool.key());
+        int64_t g = main ? std::clamp<int64_t>(json::whole(*main, "rarity", 1), 1, GROWTH_GRADES) : 1;
+        // Three copies of each grade from the main Spirit's own, as far as the pool reaches...
+        while (g < GROWTH_GRADES && units >= 3 * copy_value(g)) {
+            add_copies(saved, pool.key(), g, 3);
+            units -= 3 * copy_value(g);
+            ++g;
+        }
+        // ...then the rest in the largest copies it pays for.
+        for (int64_t grade = GROWTH_GRADES; grade >= 1; --grade) {
+            const int64_t n = units / copy_value(grade);
+            add_copies(saved, pool.key(), grade, n);
+            units -= n * copy_value(grade);
+        }
+    }
+    saved["spares"] = Dict{};
+}
 
 bool valid(const BoundLanterns & /*lanterns*/, const Dict & /*saved*/) {
     return true;

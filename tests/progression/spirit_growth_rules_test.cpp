@@ -246,3 +246,66 @@ TEST(SpiritMerge, AFailedSaveKeepsEveryCopy) {
               "The Spirit change could not be saved. Your previous state was restored.");
     EXPECT_EQ(t.g().state(), before);
 }
+
+TEST(SpiritMigration, OldSparePoolsArePricedForFourToOneThenBecomeGradedCopies) {
+    CopyGame t(1);
+    const std::string id = spirit(0);
+    struct Case {
+        const char *what;
+        int64_t rarity, pool;
+        int64_t repriced;
+        std::array<int64_t, 5> copies; // of the pool as it stands, without re-pricing
+    };
+    const Case cases[] = {
+        {"ten units of a Common", 1, 10, 21, {6, 1, 0, 0, 0}},
+        // 2 + 6 + 18 + 54 pay every step to Legendary (255); 20 left at 256 / 81 make 64 more.
+        {"a hundred units of a Common", 1, 100, 319, {4, 4, 5, 0, 0}},
+        // The pool is in Common units, whatever the main Spirit's rarity.
+        {"five units of a Legendary", 5, 5, 16, {1, 1, 0, 0, 0}},
+        {"an empty pool", 1, 0, 0, {0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict saved = t.saved();
+        json::rec_mut(json::rec_mut(saved, "instances"), id)["rarity"] = c.rarity;
+        saved.erase("copies_model");
+        saved.erase("copy_ratio");
+        saved.erase("copies");
+        saved["spares"] = Dict{{id, c.pool}};
+
+        Dict repriced = saved;
+        sg::migrate_copy_ratio(t.lanterns(), repriced);
+        EXPECT_EQ(json::whole(repriced, "copy_ratio"), 4);
+        EXPECT_EQ(json::whole(json::rec(repriced, "spares"), id), c.repriced);
+        sg::migrate_copy_ratio(t.lanterns(), repriced);
+        EXPECT_EQ(json::whole(json::rec(repriced, "spares"), id), c.repriced) << "once only";
+
+        Dict converted = saved;
+        sg::migrate_to_copies(t.lanterns(), converted);
+        EXPECT_EQ(json::whole(converted, "copies_model"), 1);
+        EXPECT_EQ(sg::copies_of(converted, id), c.copies);
+        EXPECT_TRUE(json::rec(converted, "spares").empty());
+        EXPECT_EQ(json::whole(json::rec(converted, "inventory"), "expansions"), 0);
+    }
+}
+
+TEST(SpiritMigration, ReadingConvertsAWorkingCopyAndLeavesTheSaveAsItWas) {
+    CopyGame t(1);
+    const std::string id = spirit(0);
+    Dict stored = json::rec(t.g().state(), "bound_lanterns");
+    stored.erase("copies_model");
+    stored.erase("copy_ratio");
+    stored.erase("copies");
+    stored["spares"] = Dict{{id, 10}};
+    t.g().state()["bound_lanterns"] = stored;
+    const Dict read = t.saved();
+    // Re-priced to 21 first, then 21 units from a Common: 3 Commons and 3 Greats, then 6 left as one
+    // Great and two Commons.
+    EXPECT_EQ(sg::copies_of(read, id), (std::array<int64_t, 5>{5, 4, 0, 0, 0}));
+    EXPECT_EQ(json::rec(t.g().state(), "bound_lanterns"), stored);
+    // Without a development record neither step runs.
+    Dict bare{{"spares", Dict{{id, 10}}}};
+    sg::migrate_copy_ratio(t.lanterns(), bare);
+    sg::migrate_to_copies(t.lanterns(), bare);
+    EXPECT_EQ(bare, (Dict{{"spares", Dict{{id, 10}}}}));
+}
