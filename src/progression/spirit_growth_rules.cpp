@@ -1,5 +1,6 @@
 #include "progression/spirit_growth_rules.h"
 #include "base/digest.h"
+#include "base/format.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
@@ -391,6 +392,83 @@ void add_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) 
     while (row.size() < size_t(GROWTH_GRADES))
         row.emplace_back(0);
     row[size_t(grade - 1)] = std::min(GROWTH_COPY_MAX, json::whole(row[size_t(grade - 1)]) + count);
+}
+
+Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade, int64_t slot,
+                int64_t expected_revision) {
+    const Dict &state = game.state();
+    if (!lanterns.configuration_ok() || !lanterns.valid(state) || !lanterns._usable(id) ||
+        id == lanterns.founding_id())
+        return game._result(false, "This Spirit is not available in this build.");
+    Dict saved = lanterns._saved(state);
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    if (slot < 0 || slot >= BoundLanterns::SLOT_COUNT || !unlocked(lanterns, state, saved, slot))
+        return game._result(false, "Open this slot first.");
+    const List &owned = json::list(saved, "owned");
+    const bool held = std::any_of(owned.begin(), owned.end(),
+                                  [&](const Value &v) { return v.is_string() && v.get_string() == id; });
+    if (!held || copy_count(saved, id, grade) < 1)
+        return game._result(false, "No copy of this rarity is left.");
+
+    Dict previous = game._path_transaction_snapshot();
+    take_copies(saved, id, grade, 1);
+    Dict &instances = json::rec_mut(saved, "instances");
+    std::string uid;
+    for (int64_t n = 1; uid.empty() || instances.contains(uid); ++n)
+        uid = fill(COPY_FORMAT, {id, grade, n});
+    Dict record = lanterns._record(id);
+    record["rarity"] = grade;
+    record["evolution_stage"] = grade - 1;
+    record["copy_grade"] = grade;
+    instances[uid] = std::move(record);
+    List &slots = json::list_mut(saved, "slots");
+    slots.resize(size_t(BoundLanterns::SLOT_COUNT), Value(""));
+    for (Value &held_uid : slots) {
+        const Value *other = held_uid.is_string() ? instances.if_contains(held_uid.get_string()) : nullptr;
+        if (other && other->is_object() && json::text(other->get_object(), "id") == id)
+            held_uid = "";
+    }
+    slots[size_t(slot)] = uid;
+    return lanterns._commit(game, std::move(saved), std::move(previous), "Spirit slots updated.");
+}
+
+void earn(const BoundLanterns &lanterns, Dict &saved) {
+    if (!saved.contains("development"))
+        return;
+    const Dict &instances = json::rec(saved, "instances");
+    std::vector<std::string> ids;
+    for (const Value &uid : json::list(saved, "slots")) {
+        const Value *record = uid.is_string() ? instances.if_contains(uid.get_string()) : nullptr;
+        if (record && record->is_object())
+            ids.push_back(json::text(record->get_object(), "id"));
+    }
+    for (const std::string &id : ids) {
+        Value *entry = json::rec_mut(json::rec_mut(saved, "development"), "mastery").if_contains(id);
+        if (!lanterns._usable(id) || !entry || !entry->is_object())
+            continue;
+        Dict &d = entry->get_object();
+        const int64_t kills = std::clamp<int64_t>(json::whole(d, "kills"), 0, BOND_MAX);
+        if (kills >= BOND_MAX)
+            continue;
+        d["kills"] = kills + 1;
+        d["bond_xp"] = std::min(kills + 1, std::clamp<int64_t>(json::whole(d, "bond_xp"), 0, BOND_MAX) + 1);
+        const int64_t earned = (kills + 1) / KILLS_PER_COPY;
+        const int64_t generated = std::clamp<int64_t>(json::whole(d, "spares_generated"), 0, earned);
+        const int64_t give = std::min(earned - generated, free_slots(saved));
+        if (give > 0) {
+            // `d` may move when the copies row is made: write the counter through the entry's key.
+            json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"),
+                          id)["spares_generated"] = generated + give;
+            add_copies(saved, id, 1, give);
+        }
+    }
+}
+
+std::string cycle_key(const GameState &game) {
+    const Dict &cycle = json::rec(game.state(), "field_cycle");
+    return fill("%d:%d:%d",
+                {json::whole(cycle, "stage"), json::whole(cycle, "run"), json::whole(cycle, "cycle")});
 }
 
 Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t expected_revision) {

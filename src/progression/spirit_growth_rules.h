@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class BoundLanterns;
@@ -69,6 +70,20 @@ Dict merge(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_
 Dict merge_all_preview(const Dict &saved);
 Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revision);
 Dict expand(BoundLanterns &lanterns, GameState &game, std::string_view currency, int64_t expected_revision);
+
+// Puts a fresh copy instance of a held copy into an open battle slot, emptying any other slot that
+// holds the same spirit.
+Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade, int64_t slot,
+                int64_t expected_revision);
+
+// Bond earning: one accepted field kill for every equipped spirit with a development entry, up to
+// 9,000 kills; every 150 kills earn a Common copy, held back while the inventory is full and given by
+// a later kill once room frees. Changes the live sub-state in place, without a revision.
+inline constexpr int64_t BOND_MAX = 9000;
+inline constexpr int64_t KILLS_PER_COPY = 150;
+void earn(const BoundLanterns &lanterns, Dict &saved);
+// The field cycle the kills belong to: "stage:run:cycle" of the saved `field_cycle`.
+std::string cycle_key(const GameState &game);
 
 // The free claim of a catalogue spirit once the boss of its stage fell for the first time.
 Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t expected_revision);

@@ -309,3 +309,94 @@ TEST(SpiritMigration, ReadingConvertsAWorkingCopyAndLeavesTheSaveAsItWas) {
     sg::migrate_to_copies(t.lanterns(), bare);
     EXPECT_EQ(bare, (Dict{{"spares", Dict{{id, 10}}}}));
 }
+
+TEST(SpiritCopies, EquippingACopyRefusesInOrderThenEmptiesTheOtherSlotOfThatSpirit) {
+    struct Case {
+        const char *what;
+        std::string id;
+        int64_t grade, slot;
+        bool stale;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the founding spirit", "lantern_lumen_01", 1, 0, false,
+         "This Spirit is not available in this build."},
+        {"an unknown spirit", "spirit_nobody", 1, 0, false, "This Spirit is not available in this build."},
+        {"a stale screen", spirit(0), 1, 0, true, "Your Spirits changed. Review them again."},
+        {"no such slot", spirit(0), 1, 3, false, "Open this slot first."},
+        {"no copy of that grade", spirit(0), 2, 0, false, "No copy of this rarity is left."},
+        {"a spirit not owned", spirit(3), 1, 0, false, "No copy of this rarity is left."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(2, Dict{{spirit(0), List{2}}});
+        const Dict before = t.g().state();
+        const Dict r =
+            sg::equip_copy(t.lanterns(), t.g(), c.id, c.grade, c.slot, t.revision() + (c.stale ? 1 : 0));
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(t.g().state(), before);
+    }
+
+    CopyGame t(2, Dict{{spirit(0), List{2}}});
+    Dict r = sg::equip_copy(t.lanterns(), t.g(), spirit(0), 1, 0, t.revision());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    EXPECT_EQ(said(r), "Spirit slots updated.");
+    const std::string first = spirit(0) + "~copy1_1";
+    EXPECT_EQ(json::list(t.saved(), "slots")[0], Value(first));
+    const Dict copy = json::rec(json::rec(t.saved(), "instances"), first);
+    EXPECT_EQ(json::whole(copy, "copy_grade"), 1);
+    EXPECT_EQ(json::whole(copy, "rarity"), 1);
+    EXPECT_EQ(sg::copy_count(t.saved(), spirit(0), 1), 1);
+
+    // The second copy counts up while the first still stands, and takes the spirit's place.
+    r = sg::equip_copy(t.lanterns(), t.g(), spirit(0), 1, 2, t.revision());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    const List slots = json::list(json::rec(t.g().state(), "bound_lanterns"), "slots");
+    EXPECT_EQ(slots[0], Value(""));
+    EXPECT_EQ(slots[2], Value(spirit(0) + "~copy1_2"));
+    EXPECT_EQ(sg::copy_count(t.saved(), spirit(0), 1), 1) << "the first copy, no longer held, folds back";
+}
+
+TEST(SpiritBond, EachKillCountsForEquippedSpiritsAndEveryHundredFiftiethEarnsACopyWhenThereIsRoom) {
+    CopyGame t(2);
+    Dict saved = t.saved();
+    json::list_mut(saved, "slots")[0] = spirit(0);
+    Dict &entry = json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), spirit(0));
+    entry["kills"] = 149;
+    entry["bond_xp"] = 100;
+    sg::earn(t.lanterns(), saved);
+    const Dict &after = json::rec(json::rec(json::rec(saved, "development"), "mastery"), spirit(0));
+    EXPECT_EQ(json::whole(after, "kills"), 150);
+    EXPECT_EQ(json::whole(after, "bond_xp"), 101);
+    EXPECT_EQ(json::whole(after, "spares_generated"), 1);
+    EXPECT_EQ(sg::copy_count(saved, spirit(0), 1), 1);
+    EXPECT_EQ(
+        json::whole(json::rec(json::rec(json::rec(saved, "development"), "mastery"), spirit(1)), "kills"), 0)
+        << "an unequipped spirit earns nothing";
+
+    // A full inventory holds the copy back; it arrives with the first kill after room frees.
+    json::rec_mut(saved, "copies")[spirit(1)] = List{57, 0, 0, 0, 0};
+    json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), spirit(0))["kills"] = 299;
+    sg::earn(t.lanterns(), saved);
+    EXPECT_EQ(sg::copy_count(saved, spirit(0), 1), 1) << "no room: 2 spirits and 58 copies fill 60";
+    json::list_mut(json::rec_mut(saved, "copies"), spirit(1))[0] = 50;
+    sg::earn(t.lanterns(), saved);
+    EXPECT_EQ(sg::copy_count(saved, spirit(0), 1), 2);
+    EXPECT_EQ(json::whole(json::rec(json::rec(json::rec(saved, "development"), "mastery"), spirit(0)),
+                          "spares_generated"),
+              2);
+
+    // At 9,000 kills nothing more is earned, copies still owed included.
+    Dict &capped = json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), spirit(0));
+    capped["kills"] = 9000;
+    capped["bond_xp"] = 9000;
+    const Dict still = saved;
+    sg::earn(t.lanterns(), saved);
+    EXPECT_EQ(saved, still);
+
+    t.g().state()["field_cycle"] = Dict{{"stage", 12}, {"run", 3}, {"cycle", 7}};
+    EXPECT_EQ(sg::cycle_key(t.g()), "12:3:7");
+    t.g().state().erase("field_cycle");
+    EXPECT_EQ(sg::cycle_key(t.g()), "0:0:0");
+}
