@@ -1,6 +1,7 @@
 #include "progression/spirit_growth_rules.h"
 #include "base/digest.h"
 #include "base/format.h"
+#include "base/validator_kit.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
@@ -16,6 +17,27 @@ namespace {
 
 constexpr int64_t GROWTH_GRADES = 5;
 constexpr int64_t GROWTH_COPY_MAX = 1'000'000'000;
+// The development axes: their fixed bounds, the value of a fresh instance and the recipe list of a step.
+struct GrowthAxis {
+    std::string_view name;
+    int64_t low, high, fresh;
+    std::string_view recipes;
+};
+constexpr GrowthAxis GROWTH_AXES[] = {
+    {"normal_level", 1, 1'000'000, 1, ""},
+    {"rarity", 1, 5, 1, "rarity_recipes"},
+    {"unique_rank", 1, 5, 1, "unique_rank_recipes"},
+    {"awakening", 0, 18, 0, "awakening_recipes"},
+    {"evolution_stage", 0, 7, 0, "evolution_recipes"},
+};
+
+const GrowthAxis *growth_axis(std::string_view name) {
+    for (const GrowthAxis &a : GROWTH_AXES)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
 // Spares one rarity step cost under the retired three-to-one model, from rarity 1, 2, 3 and 4.
 constexpr std::array<int64_t, 4> GROWTH_OLD_RARITY = {2, 6, 18, 54};
 constexpr const char *GROWTH_UNAVAILABLE = "Spirits are unavailable.";
@@ -62,7 +84,50 @@ bool growth_spent_on(const Dict &record) {
 
 bool valid_configuration(const Dict &document) {
     const Value *progression = document.if_contains("progression");
-    return progression && progression->is_object() && json::rec(progression->get_object(), "axes").size() > 0;
+    if (!progression || !progression->is_object())
+        return false;
+    const Dict &p = progression->get_object();
+    const Value *axes = p.if_contains("axes");
+    if (!axes || !axes->is_object())
+        return false;
+    for (const GrowthAxis &axis : GROWTH_AXES) {
+        const Value *bounds = axes->get_object().if_contains(axis.name);
+        const List *pair = bounds ? bounds->if_array() : nullptr;
+        if (!pair || pair->size() != 2 || !integer(&(*pair)[0], 0, 1e6) || !integer(&(*pair)[1], 0, 1e6) ||
+            json::whole((*pair)[0]) != axis.low || json::whole((*pair)[1]) != axis.high)
+            return false;
+    }
+    for (const GrowthAxis &axis : GROWTH_AXES) {
+        if (axis.recipes.empty())
+            continue;
+        const Value *list = p.if_contains(axis.recipes);
+        if (!list || !list->is_array() || int64_t(list->get_array().size()) != axis.high - axis.low)
+            return false;
+        std::set<int64_t> froms;
+        for (const Value &v : list->get_array()) {
+            const Dict *entry = v.if_object();
+            if (!entry || !integer(entry->if_contains("from"), double(axis.low), double(axis.high - 1)) ||
+                !integer(entry->if_contains("to"), 1, 20) ||
+                json::whole(*entry, "to") != json::whole(*entry, "from") + 1 ||
+                !integer(entry->if_contains("same_identity_spares"), 1, 200) ||
+                !froms.insert(json::whole(*entry, "from")).second)
+                return false;
+            if (const Value *price = entry->if_contains("light_shards"); price && !integer(price, 0, 1e6))
+                return false;
+            if (const Value *grade = entry->if_contains("copy_grade"); grade && !integer(grade, 1, 5))
+                return false;
+            if (const Value *needs = entry->if_contains("requires")) {
+                if (!needs->is_object())
+                    return false;
+                for (const auto &need : needs->get_object()) {
+                    const GrowthAxis *on = growth_axis(need.key());
+                    if (!on || !integer(&need.value(), double(on->low), double(on->high)))
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void decorate(const BoundLanterns &lanterns, const Dict &state, Dict &saved) {
@@ -211,7 +276,84 @@ void migrate_to_copies(const BoundLanterns & /*lanterns*/, Dict &saved) {
     saved["spares"] = Dict{};
 }
 
-bool valid(const BoundLanterns & /*lanterns*/, const Dict & /*saved*/) {
+bool valid(const BoundLanterns &lanterns, const Dict &saved) {
+    const Value *dv = saved.if_contains("development");
+    if (!dv)
+        return true;
+    const Dict *d = dv->if_object();
+    if (!d || !integer(d->if_contains("version"), 1, 1) ||
+        !validator_kit::is_record(d->if_contains("mastery")))
+        return false;
+    const Value *opened = d->if_contains("opened_slots");
+    if (!opened || !opened->is_array() || opened->get_array().size() != size_t(BoundLanterns::SLOT_COUNT) ||
+        !std::all_of(opened->get_array().begin(), opened->get_array().end(),
+                     [](const Value &v) { return v.is_bool(); }))
+        return false;
+    const Value *seed = d->if_contains("reward_seed");
+    const Value *chest = d->if_contains("chest_receipt");
+    if (!seed || !seed->is_string() || seed->get_string().size() != 64 || !chest || !chest->is_string() ||
+        chest->get_string().size() > 200)
+        return false;
+    const Value *receipts = d->if_contains("normal_receipts");
+    const Dict *r = receipts ? receipts->if_object() : nullptr;
+    const Value *cycle = r ? r->if_contains("cycle") : nullptr;
+    const Value *seen = r ? r->if_contains("seen") : nullptr;
+    if (!cycle || !cycle->is_string() || cycle->get_string().size() > 200 || !seen || !seen->is_object() ||
+        seen->get_object().size() > 1000)
+        return false;
+    for (const auto &kv : seen->get_object())
+        if (kv.key().size() > 100 || !kv.value().is_bool() || !kv.value().get_bool())
+            return false;
+
+    std::set<std::string, std::less<>> owned;
+    for (const Value &v : json::list(saved, "owned"))
+        if (v.is_string())
+            owned.insert(std::string(v.get_string()));
+    const Dict &instances = json::rec(saved, "instances");
+    const Dict &mastery = d->at("mastery").get_object();
+    for (const auto &kv : mastery) {
+        const Dict *entry = kv.value().if_object();
+        if (!entry || !owned.contains(std::string_view(kv.key())) || kv.key() == lanterns.founding_id())
+            return false;
+        const Value *base = entry->if_contains("base_uid");
+        const Value *main = base && base->is_string() ? instances.if_contains(base->get_string()) : nullptr;
+        if (!main || !main->is_object() || json::text(main->get_object(), "id") != std::string_view(kv.key()))
+            return false;
+        if (!integer(entry->if_contains("kills"), 0, double(BOND_MAX)) ||
+            !integer(entry->if_contains("bond_xp"), 0, double(BOND_MAX)) ||
+            !integer(entry->if_contains("spares_generated"), 0, 60))
+            return false;
+        const int64_t kills = json::whole(*entry, "kills");
+        if (json::whole(*entry, "spares_generated") > kills / KILLS_PER_COPY ||
+            json::whole(*entry, "bond_xp") > kills)
+            return false;
+    }
+    // The axes' bounds: the content's, or the fixed ones while the content has no progression block.
+    const Dict &axes = json::rec(json::rec(lanterns.content(), "progression"), "axes");
+    for (const auto &kv : instances) {
+        const Dict *record = kv.value().if_object();
+        if (!record)
+            return false;
+        const Value *spent_receipts = record->if_contains("investment_receipts");
+        const Value *spent = record->if_contains("spent");
+        if ((spent_receipts && !spent_receipts->is_array()) || (spent && !spent->is_object()))
+            return false;
+        const std::string id = json::text(*record, "id");
+        if (id == lanterns.founding_id())
+            continue;
+        if (!mastery.contains(id) || json::flag(*record, "ancient"))
+            return false;
+        for (const GrowthAxis &axis : GROWTH_AXES) {
+            const List &bounds = json::list(axes, axis.name);
+            const double low =
+                bounds.size() == 2 ? json::number_of(bounds[0]).value_or(0.0) : double(axis.low);
+            const double high =
+                bounds.size() == 2 ? json::number_of(bounds[1]).value_or(0.0) : double(axis.high);
+            const Value *v = record->if_contains(axis.name);
+            if (v ? !integer(v, low, high) : double(axis.fresh) < low || double(axis.fresh) > high)
+                return false;
+        }
+    }
     return true;
 }
 

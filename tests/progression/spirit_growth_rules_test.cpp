@@ -400,3 +400,168 @@ TEST(SpiritBond, EachKillCountsForEquippedSpiritsAndEveryHundredFiftiethEarnsACo
     t.g().state().erase("field_cycle");
     EXPECT_EQ(sg::cycle_key(t.g()), "0:0:0");
 }
+
+namespace {
+
+// A progression block whose recipes count up one step at a time on every axis.
+Dict recipes(int64_t low, int64_t high, Dict extra = {}) {
+    List out;
+    for (int64_t from = low; from < high; ++from) {
+        Dict e{{"from", from}, {"to", from + 1}, {"same_identity_spares", 4}};
+        for (const auto &kv : extra)
+            e[kv.key()] = kv.value();
+        out.emplace_back(std::move(e));
+    }
+    return Dict{{"list", out}};
+}
+
+Dict sound_block() {
+    return Dict{
+        {"progression",
+         Dict{{"axes", Dict{{"normal_level", List{1, 1000000}},
+                            {"rarity", List{1, 5}},
+                            {"unique_rank", List{1, 5}},
+                            {"awakening", List{0, 18}},
+                            {"evolution_stage", List{0, 7}}}},
+              {"rarity_recipes", recipes(1, 5)["list"]},
+              {"unique_rank_recipes", recipes(1, 5, Dict{{"requires", Dict{{"rarity", 5}}}})["list"]},
+              {"awakening_recipes", recipes(0, 18, Dict{{"copy_grade", 5}, {"light_shards", 100}})["list"]},
+              {"evolution_recipes", recipes(0, 7)["list"]}}}};
+}
+
+List &recipe_list(Dict &doc, const char *name) {
+    return doc["progression"].as_object()[name].as_array();
+}
+
+} // namespace
+
+TEST(SpiritConfiguration, TheProgressionBlockMustCountEveryStepOnce) {
+    struct Case {
+        const char *what;
+        std::function<void(Dict &)> edit;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"a sound block", [](Dict &) {}, true},
+        {"reals without fraction",
+         [](Dict &d) { recipe_list(d, "rarity_recipes")[0].as_object()["from"] = 1.0; }, true},
+        {"no block", [](Dict &d) { d.erase("progression"); }, false},
+        {"other axis bounds",
+         [](Dict &d) {
+             d["progression"].as_object()["axes"].as_object()["rarity"] = List{1, 6};
+         },
+         false},
+        {"a step too few", [](Dict &d) { recipe_list(d, "awakening_recipes").pop_back(); }, false},
+        {"a repeated from",
+         [](Dict &d) {
+             recipe_list(d, "rarity_recipes")[1].as_object()["from"] = 1;
+             recipe_list(d, "rarity_recipes")[1].as_object()["to"] = 2;
+         },
+         false},
+        {"to not from + 1", [](Dict &d) { recipe_list(d, "evolution_recipes")[2].as_object()["to"] = 5; },
+         false},
+        {"no spares",
+         [](Dict &d) { recipe_list(d, "rarity_recipes")[0].as_object()["same_identity_spares"] = 0; }, false},
+        {"too many spares",
+         [](Dict &d) { recipe_list(d, "rarity_recipes")[0].as_object()["same_identity_spares"] = 201; },
+         false},
+        {"a requirement on no axis",
+         [](Dict &d) {
+             recipe_list(d, "unique_rank_recipes")[0].as_object()["requires"] = Dict{{"luck", 1}};
+         },
+         false},
+        {"a requirement past its axis",
+         [](Dict &d) {
+             recipe_list(d, "unique_rank_recipes")[0].as_object()["requires"] = Dict{{"rarity", 6}};
+         },
+         false},
+        {"a copy grade of 6",
+         [](Dict &d) { recipe_list(d, "awakening_recipes")[0].as_object()["copy_grade"] = 6; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict doc = sound_block();
+        c.edit(doc);
+        EXPECT_EQ(sg::valid_configuration(doc), c.ok);
+    }
+}
+
+TEST(SpiritRecord, TheGrowthKeysKeepTheirBoundsEvenWithGrowthOff) {
+    struct Case {
+        const char *what;
+        std::function<void(Dict &, const std::string &)> edit;
+        bool ok;
+    };
+    auto entry = [](Dict &s, const std::string &id) -> Dict & {
+        return json::rec_mut(json::rec_mut(json::rec_mut(s, "development"), "mastery"), id);
+    };
+    auto main = [](Dict &s, const std::string &id) -> Dict & {
+        return json::rec_mut(json::rec_mut(s, "instances"), id);
+    };
+    const std::vector<Case> cases = {
+        {"the read form", [](Dict &, const std::string &) {}, true},
+        {"a developed spirit",
+         [&](Dict &s, const std::string &id) {
+             main(s, id)["rarity"] = 5;
+             main(s, id)["awakening"] = 18;
+             main(s, id)["evolution_stage"] = 7;
+             main(s, id)["normal_level"] = 1000000;
+             entry(s, id)["kills"] = 9000;
+             entry(s, id)["bond_xp"] = 9000;
+             entry(s, id)["spares_generated"] = 60;
+         },
+         true},
+        {"rarity 6", [&](Dict &s, const std::string &id) { main(s, id)["rarity"] = 6; }, false},
+        {"awakening 19", [&](Dict &s, const std::string &id) { main(s, id)["awakening"] = 19; }, false},
+        {"a fractional level", [&](Dict &s, const std::string &id) { main(s, id)["normal_level"] = 2.5; },
+         false},
+        {"an ancient spirit", [&](Dict &s, const std::string &id) { main(s, id)["ancient"] = true; }, false},
+        {"bond past the kills", [&](Dict &s, const std::string &id) { entry(s, id)["bond_xp"] = 1; }, false},
+        {"copies past the kills",
+         [&](Dict &s, const std::string &id) {
+             entry(s, id)["kills"] = 299;
+             entry(s, id)["bond_xp"] = 299;
+             entry(s, id)["spares_generated"] = 2;
+         },
+         false},
+        {"kills past 9,000", [&](Dict &s, const std::string &id) { entry(s, id)["kills"] = 9001; }, false},
+        {"an entry for a spirit not owned",
+         [&](Dict &s, const std::string &) {
+             entry(s, spirit(5)) = json::rec(json::rec(json::rec(s, "development"), "mastery"), spirit(0));
+         },
+         false},
+        {"a base uid naming nothing",
+         [&](Dict &s, const std::string &id) { entry(s, id)["base_uid"] = "gone"; }, false},
+        {"an instance without an entry",
+         [&](Dict &s, const std::string &id) {
+             json::rec_mut(json::rec_mut(s, "development"), "mastery").erase(id);
+         },
+         false},
+        {"two opened slots",
+         [](Dict &s, const std::string &) {
+             json::rec_mut(s, "development")["opened_slots"] = List{true, true};
+         },
+         false},
+        {"a short seed",
+         [](Dict &s, const std::string &) { json::rec_mut(s, "development")["reward_seed"] = "abc"; }, false},
+        {"a seen kill that is not true",
+         [](Dict &s, const std::string &) {
+             json::rec_mut(json::rec_mut(json::rec_mut(s, "development"), "normal_receipts"), "seen")["e1"] =
+                 1;
+         },
+         false},
+        {"receipts that are no list",
+         [&](Dict &s, const std::string &id) { main(s, id)["investment_receipts"] = Dict{}; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(2);
+        Dict saved = t.saved();
+        c.edit(saved, spirit(0));
+        EXPECT_EQ(sg::valid(t.lanterns(), saved), c.ok);
+    }
+    CopyGame t(2);
+    Dict bare = t.saved();
+    bare.erase("development");
+    EXPECT_TRUE(sg::valid(t.lanterns(), bare)) << "no growth record yet";
+}
