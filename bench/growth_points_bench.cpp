@@ -1,9 +1,12 @@
 // Growth points on a late-game character over the shipped content: ten rapid taps of "+" while saves
 // are deferred (each only marks the save), and the stat recalculation with every growth stat spent, so
-// all three growth steps do their work.
+// all three growth steps do their work; then the same with every wyrmblood page open and a high rung of
+// the awakening lit, so each growth stat's factor reads the pages, the awakening and the shrine.
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/growth_points.h"
+#include "progression/wyrmblood.h"
+#include "progression/wyrmblood_awakening.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 
@@ -66,5 +69,48 @@ void BM_RecalculateWithEveryGrowthStat(benchmark::State &st) {
     }
 }
 BENCHMARK(BM_RecalculateWithEveryGrowthStat)->Unit(benchmark::kMicrosecond);
+
+void BM_RecalculateWithWyrmbloodAndItsAwakening(benchmark::State &st) {
+    GrowthWorld &w = growth_world();
+    w.spend_everything();
+    GameState &g = *w.game;
+    const wyrmblood::Content &pages = wyrmblood::doc(g);
+    const int64_t deepest = pages.page_unlock_depth.empty() ? 1 : pages.page_unlock_depth.back();
+    g.state().erase(wyrmblood::KEY);
+    wyrmblood::credit(g, 1000, deepest);
+    Dict record = wyrmblood::view(g.state());
+    Dict awaken = wyrmblood_awakening::empty();
+    awaken["step"] = int64_t(wyrmblood_awakening::doc(g).rows.size()) - 1;
+    record["awaken"] = std::move(awaken);
+    g.state()[wyrmblood::KEY] = std::move(record);
+    for (auto _ : st) {
+        g._recalculate();
+        benchmark::DoNotOptimize(g.stats());
+    }
+    g.state().erase(wyrmblood::KEY);
+}
+BENCHMARK(BM_RecalculateWithWyrmbloodAndItsAwakening)->Unit(benchmark::kMicrosecond);
+
+// The growth-point factors alone: every growth stat's factor, as one recalculation reads them.
+void BM_GrowthFactorsWithAllThreeRead(benchmark::State &st) {
+    GrowthWorld &w = growth_world();
+    GameState &g = *w.game;
+    g.state().erase(wyrmblood::KEY);
+    wyrmblood::credit(g, 1000, 1'000'000);
+    Dict record = wyrmblood::view(g.state());
+    Dict awaken = wyrmblood_awakening::empty();
+    awaken["step"] = int64_t(wyrmblood_awakening::doc(g).rows.size()) - 1;
+    record["awaken"] = std::move(awaken);
+    g.state()[wyrmblood::KEY] = std::move(record);
+    const ContentDB *db = g.data().get();
+    for (auto _ : st) {
+        double sum = 0.0;
+        for (const char *stat : {"str", "hp", "vit", "cri", "luk"})
+            sum += growth_points::point_factor(db, g.state(), stat);
+        benchmark::DoNotOptimize(sum);
+    }
+    g.state().erase(wyrmblood::KEY);
+}
+BENCHMARK(BM_GrowthFactorsWithAllThreeRead)->Unit(benchmark::kMicrosecond);
 
 } // namespace

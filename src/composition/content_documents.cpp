@@ -55,8 +55,11 @@
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
 #include "progression/umbral_orb.h"
+#include "progression/vigil_font.h"
 #include "progression/wanted_hunts.h"
 #include "progression/wardens_garb.h"
+#include "progression/wyrmblood.h"
+#include "progression/wyrmblood_awakening.h"
 #include "story/homage.h"
 #include "story/story_passages.h"
 #include "tutorial/help_pages.h"
@@ -109,6 +112,9 @@ constexpr ContentDocument DOCUMENTS[] = {
     wardens_garb::CONTENT,
     runes::CONTENT,
     umbral_orb::CONTENT,
+    vigil_font::CONTENT,
+    wyrmblood::CONTENT,
+    wyrmblood_awakening::CONTENT,
     familiars::CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,

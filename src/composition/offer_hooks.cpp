@@ -2,6 +2,7 @@
 
 #include "economy/offer_hooks.h"
 #include "progression/content_unlocks.h"
+#include "progression/dungeons.h"
 #include "progression/monthly_event.h"
 #include "progression/novice_diary.h"
 #include "progression/oath_inscriptions.h"
@@ -9,6 +10,9 @@
 #include "progression/seal_mantles.h"
 #include "progression/skill_brands.h"
 #include "progression/spirit_summon.h"
+#include "progression/vigil_font.h"
+#include "progression/wyrmblood.h"
+#include "progression/wyrmblood_awakening.h"
 
 namespace {
 
@@ -22,6 +26,18 @@ void event_melt(const ContentDB *db, int64_t &per, int64_t &amount) {
     const monthly_event::Leftover l = monthly_event::leftover(db);
     per = l.per;
     amount = l.amount;
+}
+
+bool credit_dungeon_currency(GameState &game, std::string_view type, double amount) {
+    if (type == "lantern_oil")
+        vigil_font::credit(game, amount);
+    else if (type == "wyrm_cinder")
+        wyrmblood_awakening::credit(game, amount);
+    else if (type == "wyrmheart_ash")
+        wyrmblood::credit(game, amount, dungeons::level_of(game.state(), "unslain_ember"));
+    else
+        return false;
+    return true;
 }
 
 constexpr OfferHooks OFFER_HOOKS{
@@ -43,6 +59,7 @@ constexpr OfferHooks OFFER_HOOKS{
                           int64_t amount) { return oath_inscriptions::credit(state, amount) > 0; },
     .add_mantles = seal_mantles::grant,
     .add_spirits = spirit_summon::pay,
+    .credit_dungeon_currency = credit_dungeon_currency,
     .mantle_portrait = seal_mantles::portrait,
 };
 

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/validator_kit.h"
 #include "economy/ad_items.h"
+#include "economy/offer_hooks.h"
 #include "economy/offers.h"
 #include "game/game_state.h"
 
@@ -140,8 +141,9 @@ List x2_rows(std::string_view kind, const Dict &reward, const Dict &state, doubl
         ad_bonus_row(rows, "gold", reward, "gold", false);
         ad_bonus_row(rows, "xp", reward, "xp", true);
     } else if (kind == "dungeon") {
-        // The wyrmblood and vigil font rows wait for their features' credits.
         ad_bonus_row(rows, "soul_splinter", reward, "cubes", true);
+        for (const char *kept : {"lantern_oil", "wyrm_cinder", "wyrmheart_ash"})
+            ad_bonus_row(rows, kept, reward, kept, true);
         ad_bonus_row(rows, "gold", reward, "gold", false);
         ad_bonus_row(rows, "xp", reward, "xp", true);
     }
@@ -198,7 +200,7 @@ Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
             game._add_currency(amount, 0.0);
         else if (type == "xp")
             game._add_xp(amount, false);
-        else
+        else if (!shipped_offer_hooks().credit_dungeon_currency(game, type, amount))
             offers::pay(game, row);
     }
     // This advert is counted here, so the advert service does not count it again.

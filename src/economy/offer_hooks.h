@@ -39,6 +39,9 @@ struct OfferHooks {
     bool (*add_oath_sigils)(Dict &state, int64_t amount);
     bool (*add_mantles)(GameState &game, std::string_view id, int64_t amount);
     bool (*add_spirits)(GameState &game, std::string_view id, int64_t grade, int64_t amount);
+    // The dungeon currencies a feature keeps ("lantern_oil", "wyrm_cinder", "wyrmheart_ash"), credited
+    // inside the caller's transaction; false for any other type.
+    bool (*credit_dungeon_currency)(GameState &game, std::string_view type, double amount);
     // A mantle's portrait, "" when it has none.
     std::string (*mantle_portrait)(const GameState &game, std::string_view id);
 };

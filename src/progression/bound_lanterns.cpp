@@ -316,6 +316,7 @@ void BoundLanterns::configure_from(const ContentDB *db) {
     const auto &costs = content_document::of<bound_lanterns::LevelCosts>(
         db ? db->document(bound_lanterns::LEVEL_COSTS_CONTENT) : nullptr);
     level_costs_ = costs;
+    data_ = db;
     if (content.loaded) {
         // The database checked it once for every game state made over it.
         unconfigure();

@@ -215,6 +215,8 @@ private:
     Dict definitions_;
     std::string founding_id_;
     bound_lanterns::LevelCosts level_costs_;
+    // The database the feature was configured from (it outlives the game state): the font's steps.
+    const ContentDB *data_ = nullptr;
     PresetHolds preset_holds_ = nullptr;
 
     // Where a cache stood when it was filled: the state, its entries' stamps and the key text.

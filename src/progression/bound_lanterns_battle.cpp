@@ -132,7 +132,7 @@ const std::vector<spirit_role_rules::ActiveRole> &BoundLanterns::active_roles(co
     if (synced)
         key += "|s" + std::to_string(sync_source_level(stored));
     const Value *font = state.if_contains(vigil_font::KEY);
-    key += "|f" + (font ? std::to_string(vigil_font::level_expand(state)) : std::string());
+    key += "|f" + (font ? std::to_string(vigil_font::level_expand(data_, state)) : std::string());
     auto field_of = [&state](std::string_view entry, std::string_view field) -> const Value * {
         const Value *v = state.if_contains(entry);
         return v && v->is_object() ? v->get_object().if_contains(field) : nullptr;

@@ -228,7 +228,7 @@ int64_t BoundLanterns::level_cap(const Dict &record, const Dict &state) const {
             cap = json::whole((*r)[2]);
     }
     if (g >= 5 && !state.empty())
-        cap += vigil_font::level_expand(state);
+        cap += vigil_font::level_expand(data_, state);
     return cap;
 }
 

@@ -25,6 +25,7 @@
 #include "progression/vigil_font.h"
 #include "progression/wanted_hunts.h"
 #include "progression/wyrmblood.h"
+#include "progression/wyrmblood_awakening.h"
 
 #include <algorithm>
 #include <cmath>
@@ -629,7 +630,7 @@ Dict preview(const GameState &game, std::string_view id, int64_t depth) {
         out["reward_max"] = dungeon_score_reward(*d, level, 1.0) * clear;
         // The ember pays Wyrm Cinder from the awakening's own table instead, when that reward is picked.
         if (id == "unslain_ember")
-            out["cinder_max"] = wyrmblood::cinder_reward(db, level) * clear;
+            out["cinder_max"] = wyrmblood_awakening::cinder_reward(db, level) * clear;
         out["reward_name"] = d->reward_name;
         if (d->line_seconds)
             out["per_line"] = dungeon_score_reward(*d, level, 1.0) * d->line_reward_fraction.value_or(0.0);
@@ -1359,7 +1360,7 @@ DungeonPay settle_grove(GameState &game, const Dungeon &d, const DungeonRun &run
     double oil = std::round(double(run.layers_broken) * dungeon_grove_oil(game.data().get(), d, level) *
                             (success ? d.clear_bonus.value_or(1.0) : 1.0));
     oil = dungeon_whole_held(std::floor(oil * (1.0 + constellation::gain(game, d.id, "oil"))),
-                             vigil_font::OIL_CAP);
+                             double(vigil_font::OIL_CAP));
     if (success)
         dungeon_raise_depth(record, d.id, level + 1);
     const int64_t waves = d.waves.value_or(0);
@@ -1404,7 +1405,7 @@ DungeonPay settle_score(GameState &game, const Dungeon &d, const DungeonRun &run
     const double fraction = success ? 1.0 : std::clamp(run.damage / std::max(1.0, run.boss_hp), 0.0, 1.0);
     const std::string currency = !run.reward.empty() ? run.reward : d.reward.empty() ? "cubes" : d.reward;
     const bool cinder = currency == "wyrm_cinder";
-    const double base = cinder ? std::round(wyrmblood::cinder_reward(db, level) * fraction)
+    const double base = cinder ? std::round(wyrmblood_awakening::cinder_reward(db, level) * fraction)
                                : dungeon_score_reward(d, level, fraction);
     double amount = std::trunc(dungeon_whole_held(
         base * (success ? d.clear_bonus.value_or(1.0) : 1.0) * double(run.mult.value_or(1)), 1e12));
@@ -1416,9 +1417,9 @@ DungeonPay settle_score(GameState &game, const Dungeon &d, const DungeonRun &run
     dungeon_keep_best(record, d.id, double(level) + fraction);
     game.state()[KEY] = record;
     if (cinder)
-        wyrmblood::credit_cinder(game, amount);
+        wyrmblood_awakening::credit(game, amount);
     else if (currency == "wyrmheart_ash")
-        wyrmblood::credit_ash(game, amount, level_of(game.state(), d.id));
+        wyrmblood::credit(game, amount, level_of(game.state(), d.id));
     else
         equipment_collection::add_soul_splinters(game, int64_t(amount));
     DungeonPay pay;
@@ -1479,7 +1480,7 @@ void settle_catalogue_run(GameState &game, const DungeonRun &run, bool success) 
     }
     game.state()[KEY] = std::move(record);
     if (d->kind == Kind::Crystal)
-        vigil_font::credit_oil(game, json::num(pay.reward, "lantern_oil"));
+        vigil_font::credit(game, json::num(pay.reward, "lantern_oil"));
     if (d->kind == Kind::ScoreBoss && run.lines)
         equipment_collection::add_soul_splinters(game, json::whole(pay.reward, "cubes"));
 

@@ -8,6 +8,7 @@
 #include "progression/drill_ledger.h"
 #include "progression/sealed_shrine.h"
 #include "progression/wyrmblood.h"
+#include "progression/wyrmblood_awakening.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,8 +238,8 @@ double shrine_factor(const Dict &state, std::string_view id) {
     return 1.0 + json::num(sealed_shrine::totals(state), "growth_" + std::string(id)) / 100.0;
 }
 
-double awaken_factor(const Dict &state, std::string_view id) {
-    return wyrmblood::awakening_factor(state, id);
+double awaken_factor(const ContentDB *db, const Dict &state, std::string_view id) {
+    return wyrmblood_awakening::factor(db, state, id);
 }
 
 double stage_factor(const ContentDB *db, const Dict &state, std::string_view id) {
@@ -250,7 +251,7 @@ double stage_factor(const ContentDB *db, const Dict &state, std::string_view id)
 }
 
 double point_factor(const ContentDB *db, const Dict &state, std::string_view id) {
-    return latent_factor(state, id) * shrine_factor(state, id) * awaken_factor(state, id) *
+    return latent_factor(state, id) * shrine_factor(state, id) * awaken_factor(db, state, id) *
            stage_factor(db, state, id);
 }
 

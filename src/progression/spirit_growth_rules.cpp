@@ -1,5 +1,7 @@
 #include "progression/spirit_growth_rules.h"
 #include "base/digest.h"
+#include "base/format.h"
+#include "base/validator_kit.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace spirit_growth_rules {
 
@@ -14,6 +17,31 @@ namespace {
 
 constexpr int64_t GROWTH_GRADES = 5;
 constexpr int64_t GROWTH_COPY_MAX = 1'000'000'000;
+// The development axes: their fixed bounds, the value of a fresh instance and the recipe list of a step.
+struct GrowthAxis {
+    std::string_view name;
+    int64_t low, high, fresh;
+    std::string_view recipes;
+};
+constexpr GrowthAxis GROWTH_AXES[] = {
+    {"normal_level", 1, 1'000'000, 1, ""},
+    {"rarity", 1, 5, 1, "rarity_recipes"},
+    {"unique_rank", 1, 5, 1, "unique_rank_recipes"},
+    {"awakening", 0, 18, 0, "awakening_recipes"},
+    {"evolution_stage", 0, 7, 0, "evolution_recipes"},
+};
+
+const GrowthAxis *growth_axis(std::string_view name) {
+    for (const GrowthAxis &a : GROWTH_AXES)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+// Spares one rarity step cost under the retired three-to-one model, from rarity 1, 2, 3 and 4.
+constexpr std::array<int64_t, 4> GROWTH_OLD_RARITY = {2, 6, 18, 54};
+constexpr const char *GROWTH_UNAVAILABLE = "Spirits are unavailable.";
+constexpr const char *GROWTH_NEEDS_FOUR = "Needs four copies of the same rarity.";
 
 // Whether the slot holds some instance.
 bool growth_slot_filled(const Dict &saved, int64_t slot) {
@@ -38,6 +66,13 @@ bool growth_untouched(const Dict &record) {
            json::whole(record, "evolution_stage") == evolution;
 }
 
+// The spirit's main instance: the one its development entry names.
+const Dict *growth_main_instance(const Dict &saved, std::string_view id) {
+    const Dict &entry = json::rec(json::rec(json::rec(saved, "development"), "mastery"), id);
+    const Value *main = json::rec(saved, "instances").if_contains(json::text(entry, "base_uid", id));
+    return main ? main->if_object() : nullptr;
+}
+
 bool growth_spent_on(const Dict &record) {
     const Value *receipts = record.if_contains("investment_receipts");
     const Value *spent = record.if_contains("spent");
@@ -49,7 +84,50 @@ bool growth_spent_on(const Dict &record) {
 
 bool valid_configuration(const Dict &document) {
     const Value *progression = document.if_contains("progression");
-    return progression && progression->is_object() && json::rec(progression->get_object(), "axes").size() > 0;
+    if (!progression || !progression->is_object())
+        return false;
+    const Dict &p = progression->get_object();
+    const Value *axes = p.if_contains("axes");
+    if (!axes || !axes->is_object())
+        return false;
+    for (const GrowthAxis &axis : GROWTH_AXES) {
+        const Value *bounds = axes->get_object().if_contains(axis.name);
+        const List *pair = bounds ? bounds->if_array() : nullptr;
+        if (!pair || pair->size() != 2 || !integer(&(*pair)[0], 0, 1e6) || !integer(&(*pair)[1], 0, 1e6) ||
+            json::whole((*pair)[0]) != axis.low || json::whole((*pair)[1]) != axis.high)
+            return false;
+    }
+    for (const GrowthAxis &axis : GROWTH_AXES) {
+        if (axis.recipes.empty())
+            continue;
+        const Value *list = p.if_contains(axis.recipes);
+        if (!list || !list->is_array() || int64_t(list->get_array().size()) != axis.high - axis.low)
+            return false;
+        std::set<int64_t> froms;
+        for (const Value &v : list->get_array()) {
+            const Dict *entry = v.if_object();
+            if (!entry || !integer(entry->if_contains("from"), double(axis.low), double(axis.high - 1)) ||
+                !integer(entry->if_contains("to"), 1, 20) ||
+                json::whole(*entry, "to") != json::whole(*entry, "from") + 1 ||
+                !integer(entry->if_contains("same_identity_spares"), 1, 200) ||
+                !froms.insert(json::whole(*entry, "from")).second)
+                return false;
+            if (const Value *price = entry->if_contains("light_shards"); price && !integer(price, 0, 1e6))
+                return false;
+            if (const Value *grade = entry->if_contains("copy_grade"); grade && !integer(grade, 1, 5))
+                return false;
+            if (const Value *needs = entry->if_contains("requires")) {
+                if (!needs->is_object())
+                    return false;
+                for (const auto &need : needs->get_object()) {
+                    const GrowthAxis *on = growth_axis(need.key());
+                    if (!on || !integer(&need.value(), double(on->low), double(on->high)))
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void decorate(const BoundLanterns &lanterns, const Dict &state, Dict &saved) {
@@ -133,11 +211,149 @@ void fold_spares(const BoundLanterns &lanterns, const Dict &state, Dict &saved) 
     }
 }
 
-// The older spare pools have not reached any save this game wrote: nothing to bring forward yet.
-void migrate_copy_ratio(const BoundLanterns & /*lanterns*/, Dict & /*saved*/) {}
-void migrate_to_copies(const BoundLanterns & /*lanterns*/, Dict & /*saved*/) {}
+void migrate_copy_ratio(const BoundLanterns & /*lanterns*/, Dict &saved) {
+    if (!saved.contains("development") || json::whole(saved, "copy_ratio", 3) >= COPY_RATIO)
+        return;
+    saved["copy_ratio"] = COPY_RATIO;
+    Value *spares = saved.if_contains("spares");
+    if (!spares || !spares->is_object())
+        return;
+    for (auto &pool : spares->get_object()) {
+        const int64_t units = std::clamp<int64_t>(json::whole(pool.value()), 0, GROWTH_COPY_MAX);
+        const Dict *main = growth_main_instance(saved, pool.key());
+        if (units <= 0 || !main)
+            continue;
+        int64_t r = std::clamp<int64_t>(json::whole(*main, "rarity", 1), 1, GROWTH_GRADES);
+        int64_t left = units;
+        int64_t paid = 0;
+        while (r < GROWTH_GRADES && left >= GROWTH_OLD_RARITY[size_t(r - 1)]) {
+            left -= GROWTH_OLD_RARITY[size_t(r - 1)];
+            paid += 3 * copy_value(r);
+            ++r;
+        }
+        // The rest converts at the ratio of the step it stopped short of.
+        const int64_t share = r == GROWTH_GRADES
+                                  ? (left * 256 + 80) / 81
+                                  : (left * 3 * copy_value(r) + GROWTH_OLD_RARITY[size_t(r - 1)] - 1) /
+                                        GROWTH_OLD_RARITY[size_t(r - 1)];
+        pool.value() = std::min(GROWTH_COPY_MAX, std::max(units, paid + share));
+    }
+}
 
-bool valid(const BoundLanterns & /*lanterns*/, const Dict & /*saved*/) {
+void migrate_to_copies(const BoundLanterns & /*lanterns*/, Dict &saved) {
+    if (!saved.contains("development") || json::whole(saved, "copies_model") >= 1)
+        return;
+    saved["copies_model"] = 1;
+    if (!saved.contains("copies") || !saved.at("copies").is_object())
+        saved["copies"] = Dict{};
+    if (!saved.contains("inventory") || !saved.at("inventory").is_object())
+        saved["inventory"] = Dict{{"expansions", 0}};
+    const Value *spares = saved.if_contains("spares");
+    if (!spares || !spares->is_object()) {
+        saved["spares"] = Dict{};
+        return;
+    }
+    const Dict pools = spares->get_object();
+    for (const auto &pool : pools) {
+        int64_t units = std::clamp<int64_t>(json::whole(pool.value()), 0, GROWTH_COPY_MAX);
+        if (units <= 0)
+            continue;
+        const Dict *main = growth_main_instance(saved, pool.key());
+        int64_t g = main ? std::clamp<int64_t>(json::whole(*main, "rarity", 1), 1, GROWTH_GRADES) : 1;
+        // Three copies of each grade from the main Spirit's own, as far as the pool reaches...
+        while (g < GROWTH_GRADES && units >= 3 * copy_value(g)) {
+            add_copies(saved, pool.key(), g, 3);
+            units -= 3 * copy_value(g);
+            ++g;
+        }
+        // ...then the rest in the largest copies it pays for.
+        for (int64_t grade = GROWTH_GRADES; grade >= 1; --grade) {
+            const int64_t n = units / copy_value(grade);
+            add_copies(saved, pool.key(), grade, n);
+            units -= n * copy_value(grade);
+        }
+    }
+    saved["spares"] = Dict{};
+}
+
+bool valid(const BoundLanterns &lanterns, const Dict &saved) {
+    const Value *dv = saved.if_contains("development");
+    if (!dv)
+        return true;
+    const Dict *d = dv->if_object();
+    if (!d || !integer(d->if_contains("version"), 1, 1) ||
+        !validator_kit::is_record(d->if_contains("mastery")))
+        return false;
+    const Value *opened = d->if_contains("opened_slots");
+    if (!opened || !opened->is_array() || opened->get_array().size() != size_t(BoundLanterns::SLOT_COUNT) ||
+        !std::all_of(opened->get_array().begin(), opened->get_array().end(),
+                     [](const Value &v) { return v.is_bool(); }))
+        return false;
+    const Value *seed = d->if_contains("reward_seed");
+    const Value *chest = d->if_contains("chest_receipt");
+    if (!seed || !seed->is_string() || seed->get_string().size() != 64 || !chest || !chest->is_string() ||
+        chest->get_string().size() > 200)
+        return false;
+    const Value *receipts = d->if_contains("normal_receipts");
+    const Dict *r = receipts ? receipts->if_object() : nullptr;
+    const Value *cycle = r ? r->if_contains("cycle") : nullptr;
+    const Value *seen = r ? r->if_contains("seen") : nullptr;
+    if (!cycle || !cycle->is_string() || cycle->get_string().size() > 200 || !seen || !seen->is_object() ||
+        seen->get_object().size() > 1000)
+        return false;
+    for (const auto &kv : seen->get_object())
+        if (kv.key().size() > 100 || !kv.value().is_bool() || !kv.value().get_bool())
+            return false;
+
+    std::set<std::string, std::less<>> owned;
+    for (const Value &v : json::list(saved, "owned"))
+        if (v.is_string())
+            owned.insert(std::string(v.get_string()));
+    const Dict &instances = json::rec(saved, "instances");
+    const Dict &mastery = d->at("mastery").get_object();
+    for (const auto &kv : mastery) {
+        const Dict *entry = kv.value().if_object();
+        if (!entry || !owned.contains(std::string_view(kv.key())) || kv.key() == lanterns.founding_id())
+            return false;
+        const Value *base = entry->if_contains("base_uid");
+        const Value *main = base && base->is_string() ? instances.if_contains(base->get_string()) : nullptr;
+        if (!main || !main->is_object() || json::text(main->get_object(), "id") != std::string_view(kv.key()))
+            return false;
+        if (!integer(entry->if_contains("kills"), 0, double(BOND_MAX)) ||
+            !integer(entry->if_contains("bond_xp"), 0, double(BOND_MAX)) ||
+            !integer(entry->if_contains("spares_generated"), 0, 60))
+            return false;
+        const int64_t kills = json::whole(*entry, "kills");
+        if (json::whole(*entry, "spares_generated") > kills / KILLS_PER_COPY ||
+            json::whole(*entry, "bond_xp") > kills)
+            return false;
+    }
+    // The axes' bounds: the content's, or the fixed ones while the content has no progression block.
+    const Dict &axes = json::rec(json::rec(lanterns.content(), "progression"), "axes");
+    for (const auto &kv : instances) {
+        const Dict *record = kv.value().if_object();
+        if (!record)
+            return false;
+        const Value *spent_receipts = record->if_contains("investment_receipts");
+        const Value *spent = record->if_contains("spent");
+        if ((spent_receipts && !spent_receipts->is_array()) || (spent && !spent->is_object()))
+            return false;
+        const std::string id = json::text(*record, "id");
+        if (id == lanterns.founding_id())
+            continue;
+        if (!mastery.contains(id) || json::flag(*record, "ancient"))
+            return false;
+        for (const GrowthAxis &axis : GROWTH_AXES) {
+            const List &bounds = json::list(axes, axis.name);
+            const double low =
+                bounds.size() == 2 ? json::number_of(bounds[0]).value_or(0.0) : double(axis.low);
+            const double high =
+                bounds.size() == 2 ? json::number_of(bounds[1]).value_or(0.0) : double(axis.high);
+            const Value *v = record->if_contains(axis.name);
+            if (v ? !integer(v, low, high) : double(axis.fresh) < low || double(axis.fresh) > high)
+                return false;
+        }
+    }
     return true;
 }
 
@@ -154,11 +370,159 @@ int64_t copy_grade_of(const Dict &record) {
     return std::clamp<int64_t>(json::whole(record, "copy_grade"), 0, GROWTH_GRADES);
 }
 
+bool integer(const Value *value, double low, double high) {
+    return BoundLanterns::_integer(value, low, high);
+}
+
+int64_t copy_value(int64_t grade) {
+    return int64_t(1) << (2 * (std::clamp<int64_t>(grade, 1, GROWTH_GRADES) - 1));
+}
+
+std::array<int64_t, 5> copies_of(const Dict &saved, std::string_view id) {
+    std::array<int64_t, 5> out{};
+    const List &row = json::list(json::rec(saved, "copies"), id);
+    for (size_t g = 0; g < out.size() && g < row.size(); ++g)
+        out[g] = std::clamp<int64_t>(json::whole(row[g]), 0, GROWTH_COPY_MAX);
+    return out;
+}
+
 int64_t copy_count(const Dict &saved, std::string_view id, int64_t grade) {
     if (grade < 1 || grade > GROWTH_GRADES)
         return 0;
-    const List &row = json::list(json::rec(saved, "copies"), id);
-    return size_t(grade) <= row.size() ? json::whole(row[size_t(grade - 1)]) : 0;
+    return copies_of(saved, id)[size_t(grade - 1)];
+}
+
+bool take_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) {
+    if (count < 0 || grade < 1 || grade > GROWTH_GRADES)
+        return false;
+    const int64_t held = copy_count(saved, id, grade);
+    if (held < count)
+        return false;
+    if (count == 0)
+        return true;
+    List &row = json::list_mut(json::rec_mut(saved, "copies"), id);
+    while (row.size() < size_t(GROWTH_GRADES))
+        row.emplace_back(0);
+    row[size_t(grade - 1)] = held - count;
+    return true;
+}
+
+int64_t capacity(const Dict &saved) {
+    const int64_t expansions =
+        std::clamp<int64_t>(json::whole(json::rec(saved, "inventory"), "expansions"), 0, 1000);
+    return std::min(INVENTORY_MAX, INVENTORY_BASE + INVENTORY_STEP * expansions);
+}
+
+int64_t used_slots(const Dict &saved) {
+    int64_t used = 0;
+    for (const Value &owned : json::list(saved, "owned"))
+        if (!owned.is_string() || owned.get_string() != RETIRED_ID)
+            ++used;
+    for (const auto &row : json::rec(saved, "copies"))
+        for (int64_t n : copies_of(saved, row.key()))
+            used += n;
+    return used;
+}
+
+int64_t free_slots(const Dict &saved) {
+    return capacity(saved) - used_slots(saved);
+}
+
+int64_t expand_price(const Dict &saved, std::string_view currency) {
+    const int64_t k = std::clamp<int64_t>(json::whole(json::rec(saved, "inventory"), "expansions"), 0, 1000);
+    if (currency == "diamond")
+        return 500 + 250 * k;
+    if (currency == "hollow_jade")
+        return 1000 + 500 * k;
+    return 0;
+}
+
+Dict merge(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade,
+           int64_t expected_revision) {
+    if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
+        return game._result(false, GROWTH_UNAVAILABLE);
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    if (grade < 1 || grade > GROWTH_GRADES - 1)
+        return game._result(false, "Legendary copies are the highest rarity.");
+    Dict previous = game._path_transaction_snapshot();
+    if (!take_copies(saved, id, grade, COPY_RATIO))
+        return game._result(false, GROWTH_NEEDS_FOUR);
+    add_copies(saved, id, grade + 1, 1);
+    return lanterns._commit(game, std::move(saved), std::move(previous), "");
+}
+
+Dict merge_all_preview(const Dict &saved) {
+    std::array<int64_t, 5> sets{};
+    for (const auto &row : json::rec(saved, "copies")) {
+        const std::array<int64_t, 5> counts = copies_of(saved, row.key());
+        for (int64_t g = 1; g < GROWTH_GRADES; ++g)
+            sets[size_t(g - 1)] += counts[size_t(g - 1)] / COPY_RATIO;
+    }
+    List rows;
+    int64_t total = 0;
+    for (int64_t g = 1; g < GROWTH_GRADES; ++g)
+        if (sets[size_t(g - 1)] > 0) {
+            rows.emplace_back(List{g, sets[size_t(g - 1)]});
+            total += sets[size_t(g - 1)];
+        }
+    return Dict{{"sets", total}, {"rows", std::move(rows)}};
+}
+
+Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revision) {
+    if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
+        return game._result(false, GROWTH_UNAVAILABLE);
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    const Dict plan = merge_all_preview(saved);
+    if (json::whole(plan, "sets") <= 0)
+        return game._result(false, GROWTH_NEEDS_FOUR);
+    Dict previous = game._path_transaction_snapshot();
+    std::vector<std::string> ids;
+    for (const auto &row : json::rec(saved, "copies"))
+        ids.emplace_back(row.key());
+    for (const std::string &id : ids) {
+        // Each grade merges from the counts it held before this call: what a merge makes waits.
+        const std::array<int64_t, 5> before = copies_of(saved, id);
+        for (int64_t g = 1; g < GROWTH_GRADES; ++g) {
+            const int64_t s = before[size_t(g - 1)] / COPY_RATIO;
+            if (s > 0 && take_copies(saved, id, g, s * COPY_RATIO))
+                add_copies(saved, id, g + 1, s);
+        }
+    }
+    Dict result = lanterns._commit(game, std::move(saved), std::move(previous), "");
+    if (json::flag(result, "ok")) {
+        result["sets"] = plan.at("sets");
+        result["rows"] = plan.at("rows");
+    }
+    return result;
+}
+
+Dict expand(BoundLanterns &lanterns, GameState &game, std::string_view currency, int64_t expected_revision) {
+    if (currency != "diamond" && currency != "hollow_jade")
+        return game._result(false, "Choose Diamonds or Emeralds.");
+    if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
+        return game._result(false, GROWTH_UNAVAILABLE);
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    if (capacity(saved) >= INVENTORY_MAX)
+        return game._result(false, "The inventory is at its largest.");
+    const int64_t price = expand_price(saved, currency);
+    const int64_t held = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), currency));
+    if (held < price)
+        return game._result(false, currency == "diamond" ? "Not enough Diamonds." : "Not enough Emeralds.");
+    Dict previous = game._path_transaction_snapshot();
+    game.state().rec_mut("wallets")[currency] = held - price;
+    Dict &inventory = json::rec_mut(saved, "inventory");
+    inventory["expansions"] = std::clamp<int64_t>(json::whole(inventory, "expansions"), 0, 1000) + 1;
+    Dict result = lanterns._commit(game, std::move(saved), std::move(previous), "");
+    // Reported only once the spend is saved.
+    if (json::flag(result, "ok"))
+        game.analytics().spend(currency, price, "spirit_slots");
+    return result;
 }
 
 void add_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) {
@@ -170,6 +534,83 @@ void add_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) 
     while (row.size() < size_t(GROWTH_GRADES))
         row.emplace_back(0);
     row[size_t(grade - 1)] = std::min(GROWTH_COPY_MAX, json::whole(row[size_t(grade - 1)]) + count);
+}
+
+Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade, int64_t slot,
+                int64_t expected_revision) {
+    const Dict &state = game.state();
+    if (!lanterns.configuration_ok() || !lanterns.valid(state) || !lanterns._usable(id) ||
+        id == lanterns.founding_id())
+        return game._result(false, "This Spirit is not available in this build.");
+    Dict saved = lanterns._saved(state);
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    if (slot < 0 || slot >= BoundLanterns::SLOT_COUNT || !unlocked(lanterns, state, saved, slot))
+        return game._result(false, "Open this slot first.");
+    const List &owned = json::list(saved, "owned");
+    const bool held = std::any_of(owned.begin(), owned.end(),
+                                  [&](const Value &v) { return v.is_string() && v.get_string() == id; });
+    if (!held || copy_count(saved, id, grade) < 1)
+        return game._result(false, "No copy of this rarity is left.");
+
+    Dict previous = game._path_transaction_snapshot();
+    take_copies(saved, id, grade, 1);
+    Dict &instances = json::rec_mut(saved, "instances");
+    std::string uid;
+    for (int64_t n = 1; uid.empty() || instances.contains(uid); ++n)
+        uid = fill(COPY_FORMAT, {id, grade, n});
+    Dict record = lanterns._record(id);
+    record["rarity"] = grade;
+    record["evolution_stage"] = grade - 1;
+    record["copy_grade"] = grade;
+    instances[uid] = std::move(record);
+    List &slots = json::list_mut(saved, "slots");
+    slots.resize(size_t(BoundLanterns::SLOT_COUNT), Value(""));
+    for (Value &held_uid : slots) {
+        const Value *other = held_uid.is_string() ? instances.if_contains(held_uid.get_string()) : nullptr;
+        if (other && other->is_object() && json::text(other->get_object(), "id") == id)
+            held_uid = "";
+    }
+    slots[size_t(slot)] = uid;
+    return lanterns._commit(game, std::move(saved), std::move(previous), "Spirit slots updated.");
+}
+
+void earn(const BoundLanterns &lanterns, Dict &saved) {
+    if (!saved.contains("development"))
+        return;
+    const Dict &instances = json::rec(saved, "instances");
+    std::vector<std::string> ids;
+    for (const Value &uid : json::list(saved, "slots")) {
+        const Value *record = uid.is_string() ? instances.if_contains(uid.get_string()) : nullptr;
+        if (record && record->is_object())
+            ids.push_back(json::text(record->get_object(), "id"));
+    }
+    for (const std::string &id : ids) {
+        Value *entry = json::rec_mut(json::rec_mut(saved, "development"), "mastery").if_contains(id);
+        if (!lanterns._usable(id) || !entry || !entry->is_object())
+            continue;
+        Dict &d = entry->get_object();
+        const int64_t kills = std::clamp<int64_t>(json::whole(d, "kills"), 0, BOND_MAX);
+        if (kills >= BOND_MAX)
+            continue;
+        d["kills"] = kills + 1;
+        d["bond_xp"] = std::min(kills + 1, std::clamp<int64_t>(json::whole(d, "bond_xp"), 0, BOND_MAX) + 1);
+        const int64_t earned = (kills + 1) / KILLS_PER_COPY;
+        const int64_t generated = std::clamp<int64_t>(json::whole(d, "spares_generated"), 0, earned);
+        const int64_t give = std::min(earned - generated, free_slots(saved));
+        if (give > 0) {
+            // `d` may move when the copies row is made: write the counter through the entry's key.
+            json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"),
+                          id)["spares_generated"] = generated + give;
+            add_copies(saved, id, 1, give);
+        }
+    }
+}
+
+std::string cycle_key(const GameState &game) {
+    const Dict &cycle = json::rec(game.state(), "field_cycle");
+    return fill("%d:%d:%d",
+                {json::whole(cycle, "stage"), json::whole(cycle, "run"), json::whole(cycle, "cycle")});
 }
 
 Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t expected_revision) {

@@ -32,7 +32,7 @@ void show(ScreenHost &host) {
     HeroStats unit;
     unit.attack = 1;
     unit.health = 1;
-    vigil_font::apply(game->state(), unit);
+    vigil_font::apply(vigil_font::doc(*game), game->state(), unit);
     auto *list = box->make_child<VBoxContainer>("VigilFontTotals");
     window_kit::stat_row(*list, "Attack", "×" + window_kit::fmt_num(unit.attack));
     window_kit::stat_row(*list, "Health", "×" + window_kit::fmt_num(unit.health));

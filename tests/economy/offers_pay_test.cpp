@@ -8,6 +8,7 @@
 #include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "progression/bound_lanterns.h"
+#include "progression/spirit_growth_rules.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
 #include "support/content_fixture.h"
@@ -160,13 +161,14 @@ TEST(RewardApplier, SpiritRowsGiveCopiesOfADefinedSpiritOnly) {
     EXPECT_EQ(std::count(owned.begin(), owned.end(), Value(id)), 1);
     EXPECT_EQ(json::whole(json::rec(json::rec(lanterns, "instances"), id), "rarity"), 5)
         << "the grade is held to 1..5";
-    EXPECT_EQ(json::whole(json::rec(lanterns, "spares"), id), 2)
-        << "the first copy is the spirit, two are spares";
+    EXPECT_EQ(spirit_growth_rules::copy_count(lanterns, id, 5), 2)
+        << "the first copy is the spirit, two are Legendary copies";
     EXPECT_EQ(json::whole(lanterns, "revision"), 1) << "one revision for the row";
     Dict whole = g.state().view();
     EXPECT_TRUE(g._valid_state(whole)) << "the record stays one the save accepts";
     EXPECT_TRUE(offers::_pay_spirit(g, id, 0, 1));
-    EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "bound_lanterns"), "spares"), id), 3);
+    EXPECT_EQ(spirit_growth_rules::copy_count(json::rec(g.state(), "bound_lanterns"), id, 1), 1)
+        << "a grade below 1 gives a Common copy";
     whole = g.state().view();
     EXPECT_TRUE(g._valid_state(whole));
 }

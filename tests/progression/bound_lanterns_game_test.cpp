@@ -88,7 +88,9 @@ struct SpiritGame {
     void stage(int64_t highest) { g().state()["highest_stage"] = highest; }
     void jade(int64_t amount) { g().state().rec_mut("wallets")["hollow_jade"] = amount; }
     void oil(int64_t amount) {
-        g().state()[vigil_font::KEY] = Dict{{"version", 1}, {"revision", 0}, {"oil", amount}};
+        Dict font = vigil_font::empty();
+        font["oil"] = amount;
+        g().state()[vigil_font::KEY] = std::move(font);
     }
     void splinters(int64_t amount) { g().state().rec_mut(EquipmentCollection::KEY)["cubes"] = amount; }
     int64_t held_oil() { return json::whole(vigil_font::view(state()), "oil"); }

@@ -438,7 +438,8 @@ TEST(DungeonRecord, PreviewPerKind) {
     EXPECT_EQ(json::whole(ember, "max_level"), 2);
     EXPECT_EQ(json::text(ember, "boss_id"), "boss_unslain_wyrm");
     EXPECT_DOUBLE_EQ(json::num(ember, "reward_max"), 25.0);
-    EXPECT_DOUBLE_EQ(json::num(ember, "cinder_max", -1.0), 0.0) << "the awakening's table is empty";
+    // The awakening's 60 Wyrm Cinder at depth 1, times the clear bonus 1.25.
+    EXPECT_DOUBLE_EQ(json::num(ember, "cinder_max", -1.0), 75.0);
     EXPECT_FALSE(rift.contains("cinder_max"));
     EXPECT_FALSE(ember.contains("per_line"));
     EXPECT_EQ(json::whole(ember, "passes"), 0);

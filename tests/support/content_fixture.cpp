@@ -209,6 +209,14 @@ void minimal_content(Root &root, int stages) {
         text << in.rdbuf();
         root.files["data/progression/umbral_orb_v1.json"] = json::parse(text.str()).value;
     }
+    // Nor without the font's and the wyrmblood tables.
+    for (const char *path : {"data/progression/vigil_font_v1.json", "data/progression/wyrmblood_v1.json",
+                             "data/progression/wyrmblood_awakening_v1.json"}) {
+        std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        root.files[path] = json::parse(text.str()).value;
+    }
     // Start-up stops without an offer catalogue; the fixture's has the ad-free pack and timed packs.
     root.files[std::string(OFFERS_PATH)] = Value(fixture_offers_text());
     adventure_content(root);

@@ -1,0 +1,567 @@
+// The spirits' graded copies over the shipped spirits: copy values, counts that read missing rows as
+// 0, taking only what is held, the inventory's room and expansions with their prices and refusals,
+// merging one set and every set, and failed saves that leave wallets and copies as they were.
+
+#include "economy/economy_fixture.h"
+#include "game/game_state.h"
+#include "progression/bound_lanterns.h"
+#include "progression/spirit_growth_rules.h"
+#include "support/game_content.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sg = spirit_growth_rules;
+
+namespace {
+
+std::string spirit(size_t i) {
+    static const Value doc = test_support::shipped_document(std::string(bound_lanterns::DATA_PATH));
+    return json::text(json::list(doc.as_object(), "catalog")[i].get_object(), "id");
+}
+
+// A fresh character owning the first `owned` catalogue spirits, each its main Spirit, with `copies`
+// rows stored in the read form.
+struct CopyGame {
+    explicit CopyGame(size_t owned = 2, Dict copies = {}, int64_t expansions = 0)
+        : economy(false, [](fixture::Root &root) {
+              for (std::string_view path : {bound_lanterns::DATA_PATH, bound_lanterns::LEVEL_COSTS_PATH})
+                  root.files[std::string(path)] = test_support::shipped_document(std::string(path));
+          }) {
+        game = economy.make();
+        Dict instances;
+        List ids;
+        for (size_t i = 0; i < owned; ++i) {
+            instances[spirit(i)] = lanterns()._record(spirit(i));
+            ids.emplace_back(spirit(i));
+        }
+        g().state()["bound_lanterns"] = Dict{{"version", 2},
+                                             {"revision", 0},
+                                             {"owned", std::move(ids)},
+                                             {"instances", std::move(instances)},
+                                             {"slots", List{"", "", ""}},
+                                             {"cooldowns", Dict{}},
+                                             {"equipped", ""},
+                                             {"cooldown_remaining", 0.0}};
+        Dict saved = lanterns()._saved(g().state());
+        // Stored rows hold five counts; the tests write only the grades they use.
+        for (auto &row : copies)
+            while (row.value().as_array().size() < 5)
+                row.value().as_array().emplace_back(0);
+        saved["copies"] = std::move(copies);
+        saved["inventory"] = Dict{{"expansions", expansions}};
+        g().state()["bound_lanterns"] = std::move(saved);
+        EXPECT_TRUE(lanterns().valid(g().state()));
+    }
+    GameState &g() { return *game; }
+    BoundLanterns &lanterns() { return game->bound_lanterns(); }
+    Dict saved() { return lanterns()._saved(game->state()); }
+    int64_t revision() { return json::whole(saved(), "revision"); }
+    void wallet(const char *currency, int64_t amount) { g().state().rec_mut("wallets")[currency] = amount; }
+    int64_t wallet(const char *currency) { return json::whole(json::rec(g().state(), "wallets"), currency); }
+    void fail_saves() {
+        economy.f->faulty.fail_on(FaultyFileSystem::Op::Write,
+                                  std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    }
+    economy_test::EconomyGame economy;
+    std::unique_ptr<GameState> game;
+};
+
+std::string said(const Dict &r) {
+    return json::text(r, "message");
+}
+
+} // namespace
+
+TEST(SpiritCopies, ValuesCountsAndTakingOnlyWhatIsHeld) {
+    const std::pair<int64_t, int64_t> values[] = {{0, 1},  {1, 1},   {2, 4},  {3, 16},
+                                                  {4, 64}, {5, 256}, {9, 256}};
+    for (const auto &[grade, value] : values) {
+        SCOPED_TRACE(grade);
+        EXPECT_EQ(sg::copy_value(grade), value);
+    }
+
+    Dict saved{{"copies", Dict{{"ember", List{3, 0, 2}}}}};
+    EXPECT_EQ(sg::copies_of(saved, "ember"), (std::array<int64_t, 5>{3, 0, 2, 0, 0}))
+        << "a short row reads 0";
+    EXPECT_EQ(sg::copies_of(saved, "tide"), (std::array<int64_t, 5>{}));
+    EXPECT_EQ(sg::copy_count(saved, "ember", 0), 0);
+    EXPECT_EQ(sg::copy_count(saved, "ember", 6), 0);
+
+    struct Case {
+        const char *what;
+        int64_t grade, count;
+        bool ok;
+        int64_t left;
+    };
+    const Case cases[] = {
+        {"all that is held", 1, 3, true, 0},        {"nothing", 1, 0, true, 3},
+        {"more than held", 1, 4, false, 3},         {"a negative count", 1, -1, false, 3},
+        {"a grade outside 1 to 5", 6, 1, false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict copy = saved;
+        EXPECT_EQ(sg::take_copies(copy, "ember", c.grade, c.count), c.ok);
+        EXPECT_EQ(sg::copy_count(copy, "ember", 1), c.left);
+    }
+    sg::add_copies(saved, "ember", 9, 2);
+    sg::add_copies(saved, "ember", 2, 0);
+    EXPECT_EQ(sg::copies_of(saved, "ember"), (std::array<int64_t, 5>{3, 0, 2, 0, 2})) << "grade clamped to 5";
+}
+
+TEST(SpiritInventory, RoomGrowsByFivePerExpansionUpToOneHundredSixty) {
+    struct Case {
+        int64_t expansions, capacity, diamonds, jade;
+    };
+    const Case cases[] = {{0, 60, 500, 1000},
+                          {1, 65, 750, 1500},
+                          {19, 155, 5250, 10500},
+                          {20, 160, 5500, 11000},
+                          {40, 160, 10500, 21000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expansions);
+        const Dict saved{{"inventory", Dict{{"expansions", c.expansions}}}};
+        EXPECT_EQ(sg::capacity(saved), c.capacity);
+        EXPECT_EQ(sg::expand_price(saved, "diamond"), c.diamonds);
+        EXPECT_EQ(sg::expand_price(saved, "hollow_jade"), c.jade);
+        EXPECT_EQ(sg::expand_price(saved, "gold"), 0);
+    }
+    // The retired founding spirit takes no slot; every other owned spirit and every copy takes one.
+    const Dict saved{{"owned", List{"lantern_lumen_01", "ember", "tide"}},
+                     {"copies", Dict{{"ember", List{50, 5, 0, 0, 1}}, {"tide", List{6}}}}};
+    EXPECT_EQ(sg::used_slots(saved), 2 + 56 + 6);
+    EXPECT_EQ(sg::free_slots(saved), -4) << "more than fits";
+}
+
+TEST(SpiritInventory, ExpandRefusesInOrderAndChangesNothing) {
+    struct Case {
+        const char *what;
+        std::string currency;
+        int64_t expansions;
+        int64_t diamonds, jade;
+        bool stale;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"an unknown currency", "gold", 20, 0, 0, true, "Choose Diamonds or Emeralds."},
+        {"a stale screen", "diamond", 0, 9999, 9999, true, "Your Spirits changed. Review them again."},
+        {"the largest inventory", "diamond", 20, 99999, 99999, false, "The inventory is at its largest."},
+        {"too few Diamonds", "diamond", 1, 749, 99999, false, "Not enough Diamonds."},
+        {"too little Hollow Jade", "hollow_jade", 1, 99999, 1499, false, "Not enough Emeralds."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(2, {}, c.expansions);
+        t.wallet("diamond", c.diamonds);
+        t.wallet("hollow_jade", c.jade);
+        const Dict before = t.g().state();
+        const Dict r = sg::expand(t.lanterns(), t.g(), c.currency, t.revision() + (c.stale ? 1 : 0));
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(t.g().state(), before);
+    }
+}
+
+TEST(SpiritInventory, AnExpansionPaysItsPriceAndAFailedSaveKeepsEverything) {
+    for (const char *currency : {"diamond", "hollow_jade"}) {
+        SCOPED_TRACE(currency);
+        CopyGame t(2, {}, 1);
+        t.wallet(currency, 2000);
+        const Dict r = sg::expand(t.lanterns(), t.g(), currency, t.revision());
+        ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+        EXPECT_EQ(t.wallet(currency), std::string_view(currency) == "diamond" ? 1250 : 500);
+        EXPECT_EQ(sg::capacity(t.saved()), 70);
+        EXPECT_EQ(t.revision(), 1);
+    }
+    CopyGame t(2, {}, 0);
+    t.wallet("diamond", 600);
+    const Dict before = t.g().state();
+    t.fail_saves();
+    const Dict r = sg::expand(t.lanterns(), t.g(), "diamond", t.revision());
+    EXPECT_EQ(said(r), "The Spirit change could not be saved. Your previous state was restored.");
+    EXPECT_EQ(t.g().state(), before);
+}
+
+TEST(SpiritMerge, OneSetTakesFourCopiesForOneOfTheNextGrade) {
+    struct Case {
+        const char *what;
+        int64_t grade;
+        List row;
+        bool ok;
+        std::string message;
+        std::array<int64_t, 5> after;
+    };
+    const Case cases[] = {
+        {"four Commons", 1, List{5}, true, "", {1, 1, 0, 0, 0}},
+        {"four Epics", 4, List{0, 0, 0, 4}, true, "", {0, 0, 0, 0, 1}},
+        {"three Greats", 2, List{0, 3}, false, "Needs four copies of the same rarity.", {0, 3, 0, 0, 0}},
+        {"Legendary",
+         5,
+         List{0, 0, 0, 0, 8},
+         false,
+         "Legendary copies are the highest rarity.",
+         {0, 0, 0, 0, 8}},
+        {"no grade", 0, List{8}, false, "Legendary copies are the highest rarity.", {8, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(1, Dict{{spirit(0), c.row}});
+        const Dict r = sg::merge(t.lanterns(), t.g(), spirit(0), c.grade, t.revision());
+        EXPECT_EQ(json::flag(r, "ok"), c.ok);
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(sg::copies_of(t.saved(), spirit(0)), c.after);
+    }
+    CopyGame t(1, Dict{{spirit(0), List{4}}});
+    EXPECT_EQ(said(sg::merge(t.lanterns(), t.g(), spirit(0), 1, t.revision() + 1)),
+              "Your Spirits changed. Review them again.");
+}
+
+TEST(SpiritMerge, MergeAllMergesWhatWasHeldNotWhatItMade) {
+    CopyGame t(2, Dict{{spirit(0), List{9, 4}}, {spirit(1), List{0, 0, 3}}});
+    const Dict plan = sg::merge_all_preview(t.saved());
+    EXPECT_EQ(json::whole(plan, "sets"), 3);
+    EXPECT_EQ(json::list(plan, "rows"), (List{List{1, 2}, List{2, 1}}));
+    const Dict r = sg::merge_all(t.lanterns(), t.g(), t.revision());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    EXPECT_EQ(json::whole(r, "sets"), 3);
+    EXPECT_EQ(json::list(r, "rows"), json::list(plan, "rows"));
+    EXPECT_EQ(sg::copies_of(t.saved(), spirit(0)), (std::array<int64_t, 5>{1, 2, 1, 0, 0}))
+        << "the two Greats it made wait for the next merge";
+    EXPECT_EQ(sg::copies_of(t.saved(), spirit(1)), (std::array<int64_t, 5>{0, 0, 3, 0, 0}));
+
+    const Dict none = sg::merge_all(t.lanterns(), t.g(), t.revision());
+    EXPECT_FALSE(json::flag(none, "ok"));
+    EXPECT_EQ(said(none), "Needs four copies of the same rarity.");
+}
+
+TEST(SpiritMerge, AFailedSaveKeepsEveryCopy) {
+    CopyGame t(1, Dict{{spirit(0), List{8, 4}}});
+    const Dict before = t.g().state();
+    t.fail_saves();
+    EXPECT_EQ(said(sg::merge_all(t.lanterns(), t.g(), t.revision())),
+              "The Spirit change could not be saved. Your previous state was restored.");
+    EXPECT_EQ(t.g().state(), before);
+}
+
+TEST(SpiritMigration, OldSparePoolsArePricedForFourToOneThenBecomeGradedCopies) {
+    CopyGame t(1);
+    const std::string id = spirit(0);
+    struct Case {
+        const char *what;
+        int64_t rarity, pool;
+        int64_t repriced;
+        std::array<int64_t, 5> copies; // of the pool as it stands, without re-pricing
+    };
+    const Case cases[] = {
+        {"ten units of a Common", 1, 10, 21, {6, 1, 0, 0, 0}},
+        // 2 + 6 + 18 + 54 pay every step to Legendary (255); 20 left at 256 / 81 make 64 more.
+        {"a hundred units of a Common", 1, 100, 319, {4, 4, 5, 0, 0}},
+        // The pool is in Common units, whatever the main Spirit's rarity.
+        {"five units of a Legendary", 5, 5, 16, {1, 1, 0, 0, 0}},
+        {"an empty pool", 1, 0, 0, {0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict saved = t.saved();
+        json::rec_mut(json::rec_mut(saved, "instances"), id)["rarity"] = c.rarity;
+        saved.erase("copies_model");
+        saved.erase("copy_ratio");
+        saved.erase("copies");
+        saved["spares"] = Dict{{id, c.pool}};
+
+        Dict repriced = saved;
+        sg::migrate_copy_ratio(t.lanterns(), repriced);
+        EXPECT_EQ(json::whole(repriced, "copy_ratio"), 4);
+        EXPECT_EQ(json::whole(json::rec(repriced, "spares"), id), c.repriced);
+        sg::migrate_copy_ratio(t.lanterns(), repriced);
+        EXPECT_EQ(json::whole(json::rec(repriced, "spares"), id), c.repriced) << "once only";
+
+        Dict converted = saved;
+        sg::migrate_to_copies(t.lanterns(), converted);
+        EXPECT_EQ(json::whole(converted, "copies_model"), 1);
+        EXPECT_EQ(sg::copies_of(converted, id), c.copies);
+        EXPECT_TRUE(json::rec(converted, "spares").empty());
+        EXPECT_EQ(json::whole(json::rec(converted, "inventory"), "expansions"), 0);
+    }
+}
+
+TEST(SpiritMigration, ReadingConvertsAWorkingCopyAndLeavesTheSaveAsItWas) {
+    CopyGame t(1);
+    const std::string id = spirit(0);
+    Dict stored = json::rec(t.g().state(), "bound_lanterns");
+    stored.erase("copies_model");
+    stored.erase("copy_ratio");
+    stored.erase("copies");
+    stored["spares"] = Dict{{id, 10}};
+    t.g().state()["bound_lanterns"] = stored;
+    const Dict read = t.saved();
+    // Re-priced to 21 first, then 21 units from a Common: 3 Commons and 3 Greats, then 6 left as one
+    // Great and two Commons.
+    EXPECT_EQ(sg::copies_of(read, id), (std::array<int64_t, 5>{5, 4, 0, 0, 0}));
+    EXPECT_EQ(json::rec(t.g().state(), "bound_lanterns"), stored);
+    // Without a development record neither step runs.
+    Dict bare{{"spares", Dict{{id, 10}}}};
+    sg::migrate_copy_ratio(t.lanterns(), bare);
+    sg::migrate_to_copies(t.lanterns(), bare);
+    EXPECT_EQ(bare, (Dict{{"spares", Dict{{id, 10}}}}));
+}
+
+TEST(SpiritCopies, EquippingACopyRefusesInOrderThenEmptiesTheOtherSlotOfThatSpirit) {
+    struct Case {
+        const char *what;
+        std::string id;
+        int64_t grade, slot;
+        bool stale;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the founding spirit", "lantern_lumen_01", 1, 0, false,
+         "This Spirit is not available in this build."},
+        {"an unknown spirit", "spirit_nobody", 1, 0, false, "This Spirit is not available in this build."},
+        {"a stale screen", spirit(0), 1, 0, true, "Your Spirits changed. Review them again."},
+        {"no such slot", spirit(0), 1, 3, false, "Open this slot first."},
+        {"no copy of that grade", spirit(0), 2, 0, false, "No copy of this rarity is left."},
+        {"a spirit not owned", spirit(3), 1, 0, false, "No copy of this rarity is left."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(2, Dict{{spirit(0), List{2}}});
+        const Dict before = t.g().state();
+        const Dict r =
+            sg::equip_copy(t.lanterns(), t.g(), c.id, c.grade, c.slot, t.revision() + (c.stale ? 1 : 0));
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(t.g().state(), before);
+    }
+
+    CopyGame t(2, Dict{{spirit(0), List{2}}});
+    Dict r = sg::equip_copy(t.lanterns(), t.g(), spirit(0), 1, 0, t.revision());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    EXPECT_EQ(said(r), "Spirit slots updated.");
+    const std::string first = spirit(0) + "~copy1_1";
+    EXPECT_EQ(json::list(t.saved(), "slots")[0], Value(first));
+    const Dict copy = json::rec(json::rec(t.saved(), "instances"), first);
+    EXPECT_EQ(json::whole(copy, "copy_grade"), 1);
+    EXPECT_EQ(json::whole(copy, "rarity"), 1);
+    EXPECT_EQ(sg::copy_count(t.saved(), spirit(0), 1), 1);
+
+    // The second copy counts up while the first still stands, and takes the spirit's place.
+    r = sg::equip_copy(t.lanterns(), t.g(), spirit(0), 1, 2, t.revision());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    const List slots = json::list(json::rec(t.g().state(), "bound_lanterns"), "slots");
+    EXPECT_EQ(slots[0], Value(""));
+    EXPECT_EQ(slots[2], Value(spirit(0) + "~copy1_2"));
+    EXPECT_EQ(sg::copy_count(t.saved(), spirit(0), 1), 1) << "the first copy, no longer held, folds back";
+}
+
+TEST(SpiritBond, EachKillCountsForEquippedSpiritsAndEveryHundredFiftiethEarnsACopyWhenThereIsRoom) {
+    CopyGame t(2);
+    Dict saved = t.saved();
+    json::list_mut(saved, "slots")[0] = spirit(0);
+    Dict &entry = json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), spirit(0));
+    entry["kills"] = 149;
+    entry["bond_xp"] = 100;
+    sg::earn(t.lanterns(), saved);
+    const Dict &after = json::rec(json::rec(json::rec(saved, "development"), "mastery"), spirit(0));
+    EXPECT_EQ(json::whole(after, "kills"), 150);
+    EXPECT_EQ(json::whole(after, "bond_xp"), 101);
+    EXPECT_EQ(json::whole(after, "spares_generated"), 1);
+    EXPECT_EQ(sg::copy_count(saved, spirit(0), 1), 1);
+    EXPECT_EQ(
+        json::whole(json::rec(json::rec(json::rec(saved, "development"), "mastery"), spirit(1)), "kills"), 0)
+        << "an unequipped spirit earns nothing";
+
+    // A full inventory holds the copy back; it arrives with the first kill after room frees.
+    json::rec_mut(saved, "copies")[spirit(1)] = List{57, 0, 0, 0, 0};
+    json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), spirit(0))["kills"] = 299;
+    sg::earn(t.lanterns(), saved);
+    EXPECT_EQ(sg::copy_count(saved, spirit(0), 1), 1) << "no room: 2 spirits and 58 copies fill 60";
+    json::list_mut(json::rec_mut(saved, "copies"), spirit(1))[0] = 50;
+    sg::earn(t.lanterns(), saved);
+    EXPECT_EQ(sg::copy_count(saved, spirit(0), 1), 2);
+    EXPECT_EQ(json::whole(json::rec(json::rec(json::rec(saved, "development"), "mastery"), spirit(0)),
+                          "spares_generated"),
+              2);
+
+    // At 9,000 kills nothing more is earned, copies still owed included.
+    Dict &capped = json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), spirit(0));
+    capped["kills"] = 9000;
+    capped["bond_xp"] = 9000;
+    const Dict still = saved;
+    sg::earn(t.lanterns(), saved);
+    EXPECT_EQ(saved, still);
+
+    t.g().state()["field_cycle"] = Dict{{"stage", 12}, {"run", 3}, {"cycle", 7}};
+    EXPECT_EQ(sg::cycle_key(t.g()), "12:3:7");
+    t.g().state().erase("field_cycle");
+    EXPECT_EQ(sg::cycle_key(t.g()), "0:0:0");
+}
+
+namespace {
+
+// A progression block whose recipes count up one step at a time on every axis.
+Dict recipes(int64_t low, int64_t high, Dict extra = {}) {
+    List out;
+    for (int64_t from = low; from < high; ++from) {
+        Dict e{{"from", from}, {"to", from + 1}, {"same_identity_spares", 4}};
+        for (const auto &kv : extra)
+            e[kv.key()] = kv.value();
+        out.emplace_back(std::move(e));
+    }
+    return Dict{{"list", out}};
+}
+
+Dict sound_block() {
+    return Dict{
+        {"progression",
+         Dict{{"axes", Dict{{"normal_level", List{1, 1000000}},
+                            {"rarity", List{1, 5}},
+                            {"unique_rank", List{1, 5}},
+                            {"awakening", List{0, 18}},
+                            {"evolution_stage", List{0, 7}}}},
+              {"rarity_recipes", recipes(1, 5)["list"]},
+              {"unique_rank_recipes", recipes(1, 5, Dict{{"requires", Dict{{"rarity", 5}}}})["list"]},
+              {"awakening_recipes", recipes(0, 18, Dict{{"copy_grade", 5}, {"light_shards", 100}})["list"]},
+              {"evolution_recipes", recipes(0, 7)["list"]}}}};
+}
+
+List &recipe_list(Dict &doc, const char *name) {
+    return doc["progression"].as_object()[name].as_array();
+}
+
+} // namespace
+
+TEST(SpiritConfiguration, TheProgressionBlockMustCountEveryStepOnce) {
+    struct Case {
+        const char *what;
+        std::function<void(Dict &)> edit;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"a sound block", [](Dict &) {}, true},
+        {"reals without fraction",
+         [](Dict &d) { recipe_list(d, "rarity_recipes")[0].as_object()["from"] = 1.0; }, true},
+        {"no block", [](Dict &d) { d.erase("progression"); }, false},
+        {"other axis bounds",
+         [](Dict &d) {
+             d["progression"].as_object()["axes"].as_object()["rarity"] = List{1, 6};
+         },
+         false},
+        {"a step too few", [](Dict &d) { recipe_list(d, "awakening_recipes").pop_back(); }, false},
+        {"a repeated from",
+         [](Dict &d) {
+             recipe_list(d, "rarity_recipes")[1].as_object()["from"] = 1;
+             recipe_list(d, "rarity_recipes")[1].as_object()["to"] = 2;
+         },
+         false},
+        {"to not from + 1", [](Dict &d) { recipe_list(d, "evolution_recipes")[2].as_object()["to"] = 5; },
+         false},
+        {"no spares",
+         [](Dict &d) { recipe_list(d, "rarity_recipes")[0].as_object()["same_identity_spares"] = 0; }, false},
+        {"too many spares",
+         [](Dict &d) { recipe_list(d, "rarity_recipes")[0].as_object()["same_identity_spares"] = 201; },
+         false},
+        {"a requirement on no axis",
+         [](Dict &d) {
+             recipe_list(d, "unique_rank_recipes")[0].as_object()["requires"] = Dict{{"luck", 1}};
+         },
+         false},
+        {"a requirement past its axis",
+         [](Dict &d) {
+             recipe_list(d, "unique_rank_recipes")[0].as_object()["requires"] = Dict{{"rarity", 6}};
+         },
+         false},
+        {"a copy grade of 6",
+         [](Dict &d) { recipe_list(d, "awakening_recipes")[0].as_object()["copy_grade"] = 6; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict doc = sound_block();
+        c.edit(doc);
+        EXPECT_EQ(sg::valid_configuration(doc), c.ok);
+    }
+}
+
+TEST(SpiritRecord, TheGrowthKeysKeepTheirBoundsEvenWithGrowthOff) {
+    struct Case {
+        const char *what;
+        std::function<void(Dict &, const std::string &)> edit;
+        bool ok;
+    };
+    auto entry = [](Dict &s, const std::string &id) -> Dict & {
+        return json::rec_mut(json::rec_mut(json::rec_mut(s, "development"), "mastery"), id);
+    };
+    auto main = [](Dict &s, const std::string &id) -> Dict & {
+        return json::rec_mut(json::rec_mut(s, "instances"), id);
+    };
+    const std::vector<Case> cases = {
+        {"the read form", [](Dict &, const std::string &) {}, true},
+        {"a developed spirit",
+         [&](Dict &s, const std::string &id) {
+             main(s, id)["rarity"] = 5;
+             main(s, id)["awakening"] = 18;
+             main(s, id)["evolution_stage"] = 7;
+             main(s, id)["normal_level"] = 1000000;
+             entry(s, id)["kills"] = 9000;
+             entry(s, id)["bond_xp"] = 9000;
+             entry(s, id)["spares_generated"] = 60;
+         },
+         true},
+        {"rarity 6", [&](Dict &s, const std::string &id) { main(s, id)["rarity"] = 6; }, false},
+        {"awakening 19", [&](Dict &s, const std::string &id) { main(s, id)["awakening"] = 19; }, false},
+        {"a fractional level", [&](Dict &s, const std::string &id) { main(s, id)["normal_level"] = 2.5; },
+         false},
+        {"an ancient spirit", [&](Dict &s, const std::string &id) { main(s, id)["ancient"] = true; }, false},
+        {"bond past the kills", [&](Dict &s, const std::string &id) { entry(s, id)["bond_xp"] = 1; }, false},
+        {"copies past the kills",
+         [&](Dict &s, const std::string &id) {
+             entry(s, id)["kills"] = 299;
+             entry(s, id)["bond_xp"] = 299;
+             entry(s, id)["spares_generated"] = 2;
+         },
+         false},
+        {"kills past 9,000", [&](Dict &s, const std::string &id) { entry(s, id)["kills"] = 9001; }, false},
+        {"an entry for a spirit not owned",
+         [&](Dict &s, const std::string &) {
+             entry(s, spirit(5)) = json::rec(json::rec(json::rec(s, "development"), "mastery"), spirit(0));
+         },
+         false},
+        {"a base uid naming nothing",
+         [&](Dict &s, const std::string &id) { entry(s, id)["base_uid"] = "gone"; }, false},
+        {"an instance without an entry",
+         [&](Dict &s, const std::string &id) {
+             json::rec_mut(json::rec_mut(s, "development"), "mastery").erase(id);
+         },
+         false},
+        {"two opened slots",
+         [](Dict &s, const std::string &) {
+             json::rec_mut(s, "development")["opened_slots"] = List{true, true};
+         },
+         false},
+        {"a short seed",
+         [](Dict &s, const std::string &) { json::rec_mut(s, "development")["reward_seed"] = "abc"; }, false},
+        {"a seen kill that is not true",
+         [](Dict &s, const std::string &) {
+             json::rec_mut(json::rec_mut(json::rec_mut(s, "development"), "normal_receipts"), "seen")["e1"] =
+                 1;
+         },
+         false},
+        {"receipts that are no list",
+         [&](Dict &s, const std::string &id) { main(s, id)["investment_receipts"] = Dict{}; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyGame t(2);
+        Dict saved = t.saved();
+        c.edit(saved, spirit(0));
+        EXPECT_EQ(sg::valid(t.lanterns(), saved), c.ok);
+    }
+    CopyGame t(2);
+    Dict bare = t.saved();
+    bare.erase("development");
+    EXPECT_TRUE(sg::valid(t.lanterns(), bare)) << "no growth record yet";
+}
