@@ -1,6 +1,7 @@
 // Who answers the offers rules: each slot of the offers' hooks names the feature that fills it.
 
 #include "economy/offer_hooks.h"
+#include "game/game_state.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/monthly_event.h"
