@@ -57,6 +57,7 @@
 #include "progression/umbral_orb.h"
 #include "progression/wanted_hunts.h"
 #include "progression/wardens_garb.h"
+#include "save/patch_notes.h"
 #include "story/homage.h"
 #include "story/story_passages.h"
 #include "tutorial/help_pages.h"
@@ -143,6 +144,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,
     social_word_content::CONTENT,
+    patch_notes::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
