@@ -239,6 +239,19 @@ void OnlineGate::apply_boot_style() {
     center_->set_anchors(Sides(0.0f, boot ? BOOT_TOP : 0.0f, 1.0f, boot ? BOOT_BOTTOM : 1.0f));
     center_->set_offsets(Sides(0.0f));
     card_->set_modulate(Color(1, 1, 1, boot ? BOOT_CARD_ALPHA : 1.0f));
+    // A short screen drops the picture first, then shrinks the card until it fits its band.
+    const float room = host_->size().y * (boot ? BOOT_BOTTOM - BOOT_TOP : 1.0f) - 2 * FIT_MARGIN;
+    auto *scene = dynamic_cast<CanvasItem *>(card_->find("GateScene"));
+    if (scene)
+        scene->set_visible(true);
+    Vec2 need = card_->combined_minimum_size();
+    if (scene && need.y > room) {
+        scene->set_visible(false);
+        need = card_->combined_minimum_size();
+    }
+    const float k = need.y > room && room > 0 ? std::max(MIN_CARD_SCALE, room / need.y) : 1.0f;
+    card_->set_pivot(need * 0.5f);
+    card_->set_scale(Vec2(k, k));
     // Connecting at start-up leaves the cover's own line to speak.
     card_->set_visible(!(boot && mode_ == "connecting"));
 }

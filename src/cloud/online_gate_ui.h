@@ -35,6 +35,9 @@ inline constexpr float MARK_PX = 30;
 inline constexpr float DIM_ALPHA = 0.82f;
 inline constexpr float BOOT_TOP = 0.42f, BOOT_BOTTOM = 0.90f, BOOT_CARD_ALPHA = 0.96f;
 inline constexpr float CARD_WIDTH = 600;
+// Room kept above and below the card; a card taller than its band drops its picture, then shrinks,
+// never below this scale.
+inline constexpr float FIT_MARGIN = 12, MIN_CARD_SCALE = 0.5f;
 // A failed sign-in's text is drawn warm red and smaller than the usual body, and never runs past
 // this many lines.
 inline constexpr Color ERROR_COLOR = Color::bytes(0xf0, 0x6a, 0x50);

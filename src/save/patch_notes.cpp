@@ -30,9 +30,9 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
             errors.push_back(content_error::line(PATH, at, "not a list"));
             continue;
         }
-        const Dict holder{{"notes", list}};
-        const content_error::Fields in{PATH, holder, at + ".", errors};
-        in.each_record("notes", true, [&](size_t, const content_error::Fields &row) {
+        const Dict holder{{name, list}};
+        const content_error::Fields in{PATH, holder, "versions.", errors};
+        in.each_record(name, true, [&](size_t, const content_error::Fields &row) {
             Note note;
             row.text("icon", note.icon, true, false);
             row.text("title", note.title, true, false);

@@ -54,18 +54,18 @@ TEST(PatchNotes, ABrokenDocumentIsAContentErrorNamingItsRow) {
         {"a version that is no list", Dict{{"versions", Dict{{"1.2", "x"}}}},
          path + ": versions.1.2: not a list"},
         {"a row that is no record", Dict{{"versions", Dict{{"1.2", List{1}}}}},
-         path + ": versions.1.2.notes[0]: not a record"},
+         path + ": versions.1.2[0]: not a record"},
         {"a note without a title",
          Dict{{"versions", Dict{{"1.2", List{Dict{{"icon", "assets/a.png"}, {"text", "t"}}}}}}},
-         path + ": versions.1.2.notes[0].title: missing"},
+         path + ": versions.1.2[0].title: missing"},
         {"an icon outside the packaged root",
          Dict{{"versions",
                Dict{{"1.2", List{Dict{{"icon", "../secret.png"}, {"title", "T"}, {"text", "t"}}}}}}},
-         path + ": versions.1.2.notes[0].icon: not a packaged picture path"},
+         path + ": versions.1.2[0].icon: not a packaged picture path"},
         {"an absolute icon path",
          Dict{
              {"versions", Dict{{"1.2", List{Dict{{"icon", "/etc/passwd"}, {"title", "T"}, {"text", "t"}}}}}}},
-         path + ": versions.1.2.notes[0].icon: not a packaged picture path"},
+         path + ": versions.1.2[0].icon: not a packaged picture path"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

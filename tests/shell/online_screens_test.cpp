@@ -16,6 +16,7 @@
 #include "game_run.h"
 #include "save/patch_notes.h"
 #include "shell/main_screen.h"
+#include "sized_run.h"
 #include "ui/patch_notes_ui.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,54 @@ TEST(OnlineGateScreen, EveryModeFitsTheScreenAndIsShotWithItsPlateOverTheDim) {
         EXPECT_GT(brightness(on_plate), brightness(corner) + 0.1f) << plate;
         gate->queue_free();
         p.run.frames(1);
+    }
+}
+
+// What sticks out of the screen under `node`: a visible control past its edges, or a text wider
+// than its box.
+void gate_faults(const Node &node, Vec2 screen, std::vector<std::string> &faults) {
+    for (const Node *child : node.children()) {
+        const auto *c = dynamic_cast<const Control *>(child);
+        if (!c) {
+            gate_faults(*child, screen, faults);
+            continue;
+        }
+        if (!c->is_visible_in_tree() || child->queued_for_freeing())
+            continue;
+        const Rect2 r = c->global_rect();
+        if (r.size.x > 0 && r.size.y > 0) {
+            if (r.position.x < -0.5f || r.position.y < -0.5f || r.position.x + r.size.x > screen.x + 0.5f ||
+                r.position.y + r.size.y > screen.y + 0.5f)
+                faults.push_back(child->name() + " leaves the screen");
+            auto *m = const_cast<Control *>(c);
+            const bool texted =
+                (dynamic_cast<const Label *>(c) && !dynamic_cast<const Label *>(c)->text().empty()) ||
+                (dynamic_cast<const Button *>(c) && !dynamic_cast<const Button *>(c)->text().empty());
+            if (texted && m->combined_minimum_size().x > c->size().x + 0.5f)
+                faults.push_back(child->name() + " cuts its text");
+        }
+        gate_faults(*child, screen, faults);
+    }
+}
+
+TEST(OnlineGateScreen, EveryModeFitsEverySizePlayersUseInPlayAndAtStartUp) {
+    for (const Vec2i size : sized_run::PLAYER_SIZES) {
+        sized_run::Phone phone(size);
+        phone.make_character();
+        MainScreen &screen = phone.screen();
+        auto *gate = screen.add(std::make_unique<online_gate_ui::OnlineGate>(screen, "https://p.invalid"));
+        for (bool boot : {false, true})
+            for (std::string_view mode : online_gate_ui::MODES) {
+                SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y) + " " +
+                             std::string(mode) + (boot ? " at start-up" : ""));
+                gate->fields = {true, true, true, "", boot};
+                gate->show_mode(std::string(mode));
+                phone.frames(2);
+                std::vector<std::string> faults;
+                gate_faults(*gate, phone.tree().platform().view_size(), faults);
+                for (const std::string &fault : faults)
+                    ADD_FAILURE() << fault;
+            }
     }
 }
 
