@@ -4,6 +4,7 @@
 #include "cloud/reset_clock_ui.h"
 #include "debug/host_scene.h"
 #include "engine/containers.h"
+#include "game/game_state.h"
 #include "ui/screen_host.h"
 
 namespace online_scenes {
@@ -29,13 +30,20 @@ Control *build_chip(ScreenHost &host, const std::string &kind) {
 void register_scenes(Tree &tree) {
     for (std::string_view mode : online_gate_ui::MODES) {
         const std::string m(mode);
-        host_scene::register_scene(tree, std::string(GATE_PREFIX) + m, "OnlineGateScene", SETTLE_FRAMES,
-                                   [m](ScreenHost &host) { return build_gate(host, m); });
+        host_scene::register_scene(
+            tree, std::string(GATE_PREFIX) + m, "OnlineGateScene", SETTLE_FRAMES, [m](ScreenHost &host) {
+                // Over a bearer in play, as a lost connection finds the game.
+                host_scene::when_playing(host, [&host, m](GameState &) { build_gate(host, m); });
+                return nullptr;
+            });
     }
     for (std::string_view kind : CHIP_KINDS) {
         const std::string k(kind);
-        host_scene::register_scene(tree, std::string(CHIP_PREFIX) + k, "ResetChipScene", SETTLE_FRAMES,
-                                   [k](ScreenHost &host) { return build_chip(host, k); });
+        host_scene::register_scene(
+            tree, std::string(CHIP_PREFIX) + k, "ResetChipScene", SETTLE_FRAMES, [k](ScreenHost &host) {
+                host_scene::when_playing(host, [&host, k](GameState &) { build_chip(host, k); });
+                return nullptr;
+            });
     }
 }
 

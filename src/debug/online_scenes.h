@@ -2,9 +2,9 @@
 // Developer scenes of the online screens over the game, reached only through `--scene`:
 // "online_gate:<mode>" shows the online gate in one of its six modes with every choice offered, and
 // "reset_chip:daily" or "reset_chip:weekly" the reset countdown chip on its own, counting down by the
-// server clock.
+// server clock. Both wait for a bearer in play (one is awakened, never saved, on an empty folder).
 //
-//   dravik --headless --scene online_gate:signin --frames 8 --shot gate.png
+//   dravik --headless --scene online_gate:signin --frames 30 --shot gate.png
 
 #include <string>
 #include <string_view>
