@@ -8,6 +8,7 @@
 #include "debug/ally_kit_scene.h"
 #include "debug/liquid_orbs_scene.h"
 #include "debug/oaths_scene.h"
+#include "debug/online_scenes.h"
 #include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
@@ -58,7 +59,11 @@ constexpr const char *USAGE =
     "                  purchase look), liquid_orbs (the hero's resource row), forge:soul,\n"
     "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
     "                  saved), or oaths, oaths:page2, oaths:content, oaths:odds, oaths:auto or\n"
-    "                  oaths:running (an oath inscriptions window on a fixed state that is not saved)\n"
+    "                  oaths:running (an oath inscriptions window on a fixed state that is not saved),\n"
+    "                  online_gate:connecting, online_gate:reconnecting, online_gate:offline,\n"
+    "                  online_gate:signin, online_gate:update_required or online_gate:update_available\n"
+    "                  (the online gate in that mode over the game), reset_chip:daily or\n"
+    "                  reset_chip:weekly (the reset countdown chip over the game)\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
@@ -290,6 +295,7 @@ int main(int argc, char **argv) {
     tutorial_overlay_scene::register_scene(app.tree());
     oaths_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
+    online_scenes::register_scenes(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

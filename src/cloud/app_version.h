@@ -1,7 +1,8 @@
 #pragma once
 // The app's version: the whole-number code the server compares, the version name players and the
-// patch notes see, and the store page. The name, the store address and the package id are settings
-// of the build (CMake cache values `DRAVIK_VERSION_NAME`, `DRAVIK_STORE_URL`, `DRAVIK_PACKAGE_ID`).
+// patch notes see, the store page and the privacy policy's page. The name, the addresses and the
+// package id are settings of the build (CMake cache values `DRAVIK_VERSION_NAME`, `DRAVIK_STORE_URL`,
+// `DRAVIK_PACKAGE_ID`, `DRAVIK_PRIVACY_URL`).
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,8 @@ inline constexpr int64_t CODE = 64;
 extern const std::string_view NAME;
 extern const std::string_view STORE_URL;
 extern const std::string_view PACKAGE_ID;
+// The privacy policy's page, which the sign-in gate links to.
+extern const std::string_view PRIVACY_URL;
 
 // The store page with the marks of a link a player shared.
 std::string share_url();

@@ -36,15 +36,15 @@ void CloudSyncNode::sync_gate() {
         }
         return;
     }
-    if (shown) {
-        shown->show_mode();
-        return;
+    if (!shown) {
+        ScreenHost *host = host_;
+        shown = host_->add(
+            std::make_unique<online_gate_ui::OnlineGate>(*host_, std::string(app_version::PRIVACY_URL)));
+        online_gate_ui::connect(*shown, *cloud_, [host] { play_update_ui::open_update(*host); });
+        gate_ = NodeRef(shown);
     }
-    ScreenHost *host = host_;
-    auto gate = std::make_unique<online_gate_ui::OnlineGate>(*host_, *cloud_,
-                                                             [host] { play_update_ui::open_update(*host); });
-    gate_ = NodeRef(gate.get());
-    host_->add(std::move(gate));
+    shown->fields = online_gate_ui::fields_of(*cloud_);
+    shown->show_mode(cloud_->gate_mode());
 }
 
 CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,

@@ -60,6 +60,7 @@
 #include "progression/wardens_garb.h"
 #include "progression/wyrmblood.h"
 #include "progression/wyrmblood_awakening.h"
+#include "save/patch_notes.h"
 #include "story/homage.h"
 #include "story/story_passages.h"
 #include "tutorial/help_pages.h"
@@ -149,6 +150,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,
     social_word_content::CONTENT,
+    patch_notes::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -41,19 +41,28 @@ void BootCover::_build() {
 void BootCover::process(double dt) {
     if (_done || !_band)
         return;
-    if (connecting)
-        _band->set_status(CONNECTING);
-    else if (progress >= 0 && !warm_text.empty())
-        _band->set_status(warm_text);
+    dt = std::max(0.0, dt);
+    const std::string mode = gate_mode ? gate_mode() : std::string();
+    const bool quiet_gate = mode.empty() || mode == "connecting";
+    // Once the gate's card stands over the cover, the card does the talking.
+    if (progress >= 0)
+        _band->set_status(warm_text.empty() ? PREPARING : warm_text);
+    else if (connecting)
+        _band->set_status(quiet_gate && !release ? CONNECTING : "");
     else
         _band->set_status(PREPARING);
-    _band->set_tip_visible(true);
+    _band->set_tip_visible(quiet_gate || progress >= 0);
 
     const double v = _band->value();
     if (release) {
-        const double next = std::min(1.0, v + RELEASE_SPEED * std::max(0.0, dt));
+        // The first cloud check may still be deciding which save wins: give it a little time.
+        if (_check_waited < CHECK_WAIT && cloud_status && cloud_status() == "checking") {
+            _check_waited = std::min(CHECK_WAIT, _check_waited + dt);
+            return;
+        }
+        const double next = std::min(1.0, v + RELEASE_SPEED * dt);
         _band->set_value(next);
-        if (next >= 1.0)
+        if (next >= 0.999)
             dismiss();
         return;
     }
@@ -63,6 +72,6 @@ void BootCover::process(double dt) {
         const double blend = _warm_from + (WARM_TO - _warm_from) * std::clamp(progress, 0.0, 1.0);
         _band->set_value(std::max(v, blend));
     } else if (v < CREEP_TO) {
-        _band->set_value(std::min(CREEP_TO, v + CREEP_SPEED * std::max(0.0, dt)));
+        _band->set_value(std::min(CREEP_TO, v + CREEP_SPEED * dt));
     }
 }

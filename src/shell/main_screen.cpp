@@ -35,6 +35,7 @@
 #include "ui/hud_gauges.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/page_parking.h"
+#include "ui/patch_notes_ui.h"
 #include "ui/player_top_bar.h"
 #include "ui/screen_content.h"
 #include "ui/screen_pass.h"
@@ -251,6 +252,9 @@ void MainScreen::_finish_boot() {
     _boot_done = true;
     log_line::info("MORVANE_BOOT", "ready");
     _analytics_step("ready");
+    // A returning player hears once what the installed version changed, when nothing else asks first.
+    if (_started)
+        patch_notes_ui::open_when_due(*this);
     // Only over a loaded save: a request waits in place through the character creation.
     if (_started && screen_tour::requested(*this))
         screen_tour::start(*this);
@@ -270,6 +274,10 @@ BootCover *MainScreen::_show_boot_cover() {
         return cover;
     auto *cover = make_child<BootCover>();
     _boot_cover = NodeRef(cover);
+    if (CloudSync *cloud = _cloud.get()) {
+        cover->gate_mode = [cloud] { return cloud->gate_mode(); };
+        cover->cloud_status = [cloud] { return cloud->status(); };
+    }
     return cover;
 }
 

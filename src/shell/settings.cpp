@@ -2,6 +2,7 @@
 
 #include "base/big_number.h"
 #include "base/log.h"
+#include "cloud/account_card_ui.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/play_review_ui.h"
 #include "economy/ad_service_ui.h"
@@ -195,14 +196,21 @@ void MainScreen::_show_settings() {
         pick->set_custom_minimum_size({240, ui_kit::CONTROL});
         row->add_child(std::move(pick));
     }
-    // The account's section joins here once accounts exist.
-    box->make_child<VBoxContainer>("CloudSection");
+    auto *cloud_section = box->make_child<VBoxContainer>("CloudSection");
     auto note = ui_kit::label(*this, GUEST_SAVE_NOTE, ui_kit::FONT_SMALL, ui_kit::MUTED);
     note->set_name("GuestSaveNote");
     note->set_autowrap(TextWrap::WordSmart);
     note->set_horizontal_alignment(TextAlign::Center);
     box->add_child(std::move(note));
-    box->make_child<VBoxContainer>("AccountExtras");
+    auto *extras = box->make_child<VBoxContainer>("AccountExtras");
+    if (_cloud)
+        account_card_ui::build_settings_section(
+            *this, *_cloud, *cloud_section, *extras,
+            {setting_flag(game(), "notifications", true), [this](bool on) {
+                 play_ui_cue("click");
+                 _change_setting("notifications", on);
+                 _refresh_settings_window();
+             }});
     auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));

@@ -366,6 +366,11 @@ const std::vector<DocumentCase> &document_cases() {
          "modes[0].position",
          {"modes", "1", "tab"},
          "modes[1].tab"},
+        {"data/presentation/patch_notes_v1.json",
+         {"versions", "0.1.0", "1", "title"},
+         "versions.0.1.0[1].title",
+         {"versions", "0.1.0", "0", "text"},
+         "versions.0.1.0[0].text"},
     };
     return cases;
 }

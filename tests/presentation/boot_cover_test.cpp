@@ -1,6 +1,7 @@
 // The boot cover on a driven frame clock: the creep toward 0.6, the blend toward 0.97 while the
 // warm-up reports, the run to 1.0 once released, the hand-off value cleared and the cover freed,
-// and running on while the tree is paused.
+// running on while the tree is paused, the wait of at most 8 s for a cloud check still running, and
+// what its status line says under each mode of the online gate.
 
 #include "presentation/boot_cover.h"
 
@@ -92,6 +93,93 @@ TEST(BootCover, RunsWhileTheTreeIsPaused) {
     c.cover->release = true;
     c.s.run(1.0);
     EXPECT_FALSE(c.ref.alive());
+}
+
+TEST(BootCover, AWarmUpStartingAboveTheStartRunsFromWhereTheBandStandsToNinetySevenHundredths) {
+    LoadingScreen s;
+    s.screen.tree.shared<LoadingHandoff>().value = 0.55;
+    auto *cover = s.screen.root->make_child<BootCover>();
+    s.frames(1);
+    const double from = cover->value();
+    EXPECT_GE(from, 0.55) << "the band never starts below what the last one showed";
+    double last = from;
+    for (double p : {0.0, 0.1, 0.4, 0.7, 1.0}) {
+        cover->progress = p;
+        s.frames(1);
+        EXPECT_GE(cover->value(), last) << p;
+        EXPECT_NEAR(cover->value(), from + (0.97 - from) * p, 1e-9) << p;
+        last = cover->value();
+    }
+}
+
+TEST(BootCover, ReleasedWhileTheCloudCheckRunsItWaitsAtMostEightSecondsThenFades) {
+    struct Case {
+        const char *name;
+        double check_ends; // seconds after release the status leaves "checking"; < 0: never
+        double leaves_after;
+    } cases[] = {
+        {"no check running", 0.0, 0.3},
+        {"the check answers after 3 s", 3.0, 3.3},
+        {"the check never answers", -1.0, BootCover::CHECK_WAIT + 0.3},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Cover c;
+        double clock = 0.0;
+        c.cover->cloud_status = [&] {
+            return k.check_ends < 0 || clock < k.check_ends ? "checking" : "ready";
+        };
+        c.s.frames(1);
+        const double before = c.cover->value();
+        c.cover->release = true;
+        const double dt = 0.05;
+        double gone_at = -1.0;
+        while (clock < 20.0) {
+            c.s.frames(1, dt);
+            clock += dt;
+            if (!c.ref.alive()) {
+                gone_at = clock;
+                break;
+            }
+            if (clock < std::max(0.0, k.check_ends < 0 ? BootCover::CHECK_WAIT : k.check_ends) - 1e-9)
+                EXPECT_NEAR(c.cover->value(), before, 1e-9) << "holds at " << clock;
+        }
+        // 0.7 of the bar at 2.5 a second is 0.28 s: gone within the frame after.
+        EXPECT_NEAR(gone_at, k.leaves_after, dt + 1e-6);
+    }
+}
+
+TEST(BootCover, TheStatusLineAndTipsFollowTheOnlineGate) {
+    struct Case {
+        const char *mode;
+        bool connecting, released;
+        double progress;
+        const char *status;
+        bool tips;
+    } cases[] = {
+        {"", true, false, -1.0, "Connecting...", true},
+        {"connecting", true, false, -1.0, "Connecting...", true},
+        {"offline", true, false, -1.0, "", false},
+        {"signin", true, false, -1.0, "", false},
+        {"update_required", true, false, -1.0, "", false},
+        {"connecting", true, true, -1.0, "", true},
+        {"", false, false, 0.2, "Preparing the world...", true},
+        {"offline", false, false, 0.2, "Preparing the world...", true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.mode) + (k.released ? " released" : "") +
+                     (k.progress >= 0 ? " warm" : ""));
+        Cover c;
+        const std::string mode = k.mode;
+        c.cover->gate_mode = [mode] { return mode; };
+        c.cover->connecting = k.connecting;
+        c.cover->progress = k.progress;
+        c.cover->release = k.released;
+        c.s.frames(1);
+        ASSERT_TRUE(c.ref.alive());
+        EXPECT_EQ(c.cover->band()->status_label()->text(), k.status);
+        EXPECT_EQ(c.cover->band()->tip_label()->is_visible(), k.tips);
+    }
 }
 
 } // namespace
