@@ -28,6 +28,7 @@
 #include "artgen_mantles.h"
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
+#include "artgen_oath_companion.h"
 #include "artgen_portraits.h"
 #include "artgen_quest_icons.h"
 #include "artgen_refinement_art.h"
@@ -271,6 +272,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_tutorial::write(argv[2]))
         return failed;
     if (const int failed = artgen_mailbox::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_oath_companion::write(files, argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -44,6 +44,7 @@
 #include "progression/memory_tree.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_lore.h"
+#include "progression/oath_companions.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
 #include "progression/raven_errands.h"
@@ -57,6 +58,7 @@
 #include "progression/umbral_orb.h"
 #include "progression/wanted_hunts.h"
 #include "progression/wardens_garb.h"
+#include "progression/witness_group_catalog.h"
 #include "story/homage.h"
 #include "story/story_passages.h"
 #include "tutorial/help_pages.h"
@@ -139,6 +141,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     bound_lanterns::LEVEL_COSTS_CONTENT,
     seal_mantles::CONTENT,
     seal_mantles::AWAKENING_CONTENT,
+    oath_companions::CONTENT,
+    witness_group_catalog::CONTENT,
     quest_board::CONTENT,
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,
