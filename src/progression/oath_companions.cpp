@@ -212,7 +212,7 @@ bool OathCompanions::valid(const Dict &state, SaveCheck &check) const {
     if (!v)
         return true;
     if (!content_.loaded)
-        return fail(check, oc::KEY, "cannot be judged while its content did not load");
+        return fail(check, oc::KEY, "its content did not load");
     if (!v->is_object())
         return fail(check, oc::KEY, "must be a record");
     const Dict &r = v->get_object();

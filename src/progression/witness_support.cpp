@@ -43,16 +43,21 @@ bool is_track(const Definition &def, std::string_view track) {
     return track == AFFINITY || std::find(def.tracks.begin(), def.tracks.end(), track) != def.tracks.end();
 }
 
+// A field left out reads as the empty record's (revision 0) or the default member's (not joined, no
+// ranks); one that is there must keep its rule.
 bool member_valid(const Definition &def, const Value &value) {
     const Dict *member = value.if_object();
-    if (!member || !validator_kit::is_flag(member->if_contains("joined")))
+    if (!member)
         return false;
-    const Value *tracks = member->if_contains("tracks");
-    if (!tracks || !tracks->is_object())
+    if (const Value *joined = member->if_contains("joined"); joined && !joined->is_bool())
         return false;
-    for (const auto &kv : tracks->get_object())
-        if (!is_track(def, kv.key()) || !whole(&kv.value(), 0, double(RANK_MAX)))
+    if (const Value *tracks = member->if_contains("tracks")) {
+        if (!tracks->is_object())
             return false;
+        for (const auto &kv : tracks->get_object())
+            if (!is_track(def, kv.key()) || !whole(&kv.value(), 0, double(RANK_MAX)))
+                return false;
+    }
     if (const Value *advanced = member->if_contains("advanced")) {
         if (!advanced->is_object())
             return false;
@@ -67,7 +72,8 @@ bool member_valid(const Definition &def, const Value &value) {
 std::string_view broken_rule(const Dict &record) {
     if (!whole(record.if_contains("version"), 1, 1))
         return "version must be 1";
-    if (!whole(record.if_contains("revision"), 0, double(CAP - 1)))
+    if (const Value *revision = record.if_contains("revision");
+        revision && !whole(revision, 0, double(CAP - 1)))
         return "revision must be a whole number below the cap";
     const Value *members = record.if_contains("members");
     if (!members || !members->is_object())
@@ -91,6 +97,41 @@ const Dict *sound_record(const Dict &state) {
     const Value *v = state.if_contains(KEY);
     const Dict *record = v ? v->if_object() : nullptr;
     return record && broken_rule(*record).empty() ? record : nullptr;
+}
+
+// The saved record when what `joined` and `rank` read of it is well formed: its version, its members
+// and their ranks. A state in play has passed the whole check when it was loaded; these readers are
+// also handed partial records by the views, which they read as far as they go.
+const Dict *readable_members(const Dict &state) {
+    const Value *v = state.if_contains(KEY);
+    const Dict *record = v ? v->if_object() : nullptr;
+    if (!record || !whole(record->if_contains("version"), 1, 1))
+        return nullptr;
+    const Value *members = record->if_contains("members");
+    if (!members || !members->is_object())
+        return nullptr;
+    for (const auto &kv : members->get_object()) {
+        const Definition *def = definition(kv.key());
+        const Dict *m = kv.value().if_object();
+        if (!def || !m)
+            return nullptr;
+        if (const Value *joined = m->if_contains("joined"); joined && !joined->is_bool())
+            return nullptr;
+        for (const char *group : {"tracks", "advanced"}) {
+            const Value *ranks = m->if_contains(group);
+            if (!ranks)
+                continue;
+            if (!ranks->is_object())
+                return nullptr;
+            for (const auto &r : ranks->get_object()) {
+                const bool known = group == std::string_view("tracks") ? is_track(*def, r.key())
+                                                                       : is_advanced(def->id, r.key());
+                if (!known || !whole(&r.value(), 0, double(RANK_MAX)))
+                    return nullptr;
+            }
+        }
+    }
+    return record;
 }
 
 const Dict *member_of(const Dict &record, std::string_view id) {
@@ -180,7 +221,7 @@ bool joined(const Dict &state, std::string_view id) {
         const Value *owned = oath.if_contains("owned");
         return owned && owned->is_bool() && owned->get_bool();
     }
-    const Dict *saved = sound_record(state);
+    const Dict *saved = readable_members(state);
     const Dict *member = saved ? member_of(*saved, id) : nullptr;
     return member && json::flag(*member, "joined");
 }
@@ -188,7 +229,7 @@ bool joined(const Dict &state, std::string_view id) {
 int64_t rank(const Dict &state, std::string_view id, std::string_view track) {
     if (!joined(state, id))
         return 0;
-    const Dict *saved = sound_record(state);
+    const Dict *saved = readable_members(state);
     const Dict *member = saved ? member_of(*saved, id) : nullptr;
     if (!member)
         return 0;
