@@ -44,6 +44,7 @@
 #include "progression/memory_tree.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_lore.h"
+#include "progression/oath_companions.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
 #include "progression/raven_errands.h"
@@ -58,6 +59,7 @@
 #include "progression/vigil_font.h"
 #include "progression/wanted_hunts.h"
 #include "progression/wardens_garb.h"
+#include "progression/witness_group_catalog.h"
 #include "progression/wyrmblood.h"
 #include "progression/wyrmblood_awakening.h"
 #include "save/patch_notes.h"
@@ -146,6 +148,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     bound_lanterns::LEVEL_COSTS_CONTENT,
     seal_mantles::CONTENT,
     seal_mantles::AWAKENING_CONTENT,
+    oath_companions::CONTENT,
+    witness_group_catalog::CONTENT,
     quest_board::CONTENT,
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,

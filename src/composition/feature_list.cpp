@@ -120,7 +120,7 @@ constexpr Feature FEATURES[] = {
     {new_path::SAVED},
     {patch_notes::SAVED},
     {playtime_gifts::SAVED},
-    {oath_companions::SAVED},
+    {oath_companions::SAVED, {&oath_companions::STAT_STEP}},
     {adventure_schema::SAVED},
     {seal_mantles::SAVED, {&seal_mantles::STAT_STEP}},
     {class_summons::SAVED},

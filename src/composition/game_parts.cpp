@@ -50,7 +50,7 @@ struct GameParts {
         bound_lanterns->set_preset_holds(battle_presets::uids_in_presets);
         seal_mantles = std::make_unique<SealMantles>();
         seal_mantles->configure_from(game.data().get(), game.services().server_clock);
-        oath_companions = std::make_unique<OathCompanions>();
+        oath_companions = std::make_unique<OathCompanions>(game.data().get(), game.services().pack);
         story = std::make_unique<QuestProgress>();
         // A document that is there but does not configure stops the start-up; a missing one the game
         // state reports itself.
@@ -106,7 +106,7 @@ void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> 
          {&parts.proposed->untold_errors(), &parts.seal_mantles->content_errors(),
           &parts.class_summons->content_errors(), &parts.bound_lanterns->content_errors(),
           &parts.essence->content_errors(), &parts.equipment_collection->untold_errors(),
-          &parts.soul->content_errors()})
+          &parts.soul->content_errors(), &parts.oath_companions->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     if (!parts.story_error.empty())
         errors.push_back(

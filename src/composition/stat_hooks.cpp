@@ -16,6 +16,7 @@
 #include "progression/beasts.h"
 #include "progression/bound_lanterns.h"
 #include "progression/morvane_lore.h"
+#include "progression/oath_companions.h"
 #include "progression/oath_inscriptions.h"
 #include "progression/seal_mantles.h"
 #include "progression/sealed_shrine.h"
@@ -89,10 +90,8 @@ std::vector<StatStep> gather_stat_steps() {
 }
 
 constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
-    oath_inscriptions::FINGERPRINT,
-    witness_support::FINGERPRINT,
-    bound_lanterns::FINGERPRINT,
-    seal_mantles::FINGERPRINT,
+    oath_inscriptions::FINGERPRINT, witness_support::FINGERPRINT, oath_companions::FINGERPRINT,
+    bound_lanterns::FINGERPRINT,    seal_mantles::FINGERPRINT,
 };
 
 constexpr BuildFingerprintList BUILD_FINGERPRINT{

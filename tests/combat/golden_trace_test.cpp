@@ -9,10 +9,13 @@
 //
 // A second trace plays the same fight with the spirit party slotted (two support spirits and a rarity-5
 // role spirit, tests/fixtures/combat/spirit_party.json), so the spirits' part of the fight is pinned too.
+// A third plays it with the support's opening cut at 0.8 (so at its cap of a half): every regular enemy
+// spawns with half its health and maximum, the stage boss with all of it.
 
 #include "base/format.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
+#include "support/game_probe.h"
 #include "support/skill_content.h"
 #include "support/spirit_party.h"
 
@@ -44,6 +47,7 @@ void boss_content(fixture::Root &root) {
 }
 const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace.txt";
 const std::string SPIRITS_TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace_spirits.txt";
+const std::string OPENING_TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace_opening.txt";
 
 std::string state_line(int step, const GameState &g) {
     const CombatState &c = g.combat();
@@ -55,7 +59,7 @@ std::string state_line(int step, const GameState &g) {
     return line;
 }
 
-std::vector<std::string> play(bool spirits = false) {
+std::vector<std::string> play(bool spirits = false, bool opening_cut = false) {
     // Two catalogue skills on Auto: one on a cooldown, one counting normal attacks.
     SkillGame cg([spirits](fixture::Root &root) {
         boss_content(root);
@@ -66,6 +70,10 @@ std::vector<std::string> play(bool spirits = false) {
     GameState &g = cg.g();
     if (spirits)
         bind_spirit_party(g);
+    if (opening_cut)
+        GameProbe(g).stat_hooks().step("oath_companions")->apply = [](GameState &, HeroStats &stats) {
+            stats.witness_opening_cut = 0.8;
+        };
     g.state()["auto_skills"] = true;
     std::vector<std::string> lines;
     auto connection = g.combat_event().connect([&](const CombatEvent &e) {
@@ -131,4 +139,26 @@ TEST(GoldenTrace, StageOneWithTheSpiritPartySlotted) {
 
 TEST(GoldenTrace, TheSameSeedPlaysTheSameFight) {
     EXPECT_EQ(play(), play());
+}
+
+TEST(GoldenTrace, StageOneWithTheOpeningCut) {
+    const std::vector<std::string> lines = play(false, true);
+    if (rewrite(OPENING_TRACE_PATH, lines))
+        GTEST_SKIP() << "trace rewritten: " << OPENING_TRACE_PATH;
+    compare_with(OPENING_TRACE_PATH, lines);
+    // The first enemy enters at half of the plain trace's health; the stage boss, the first enemy of
+    // the boss fight, whole.
+    const std::vector<std::string> plain = play();
+    auto first_hp = [](const std::vector<std::string> &trace, int after_step) {
+        for (const std::string &line : trace) {
+            if (line.empty() || line[0] == ' ' || std::stoi(line) <= after_step)
+                continue;
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                return std::stod(line.substr(line.find(':', at) + 1));
+        }
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(first_hp(lines, 0), first_hp(plain, 0) / 2.0);
+    EXPECT_GT(first_hp(plain, STEPS), 0.0);
+    EXPECT_DOUBLE_EQ(first_hp(lines, STEPS), first_hp(plain, STEPS));
 }

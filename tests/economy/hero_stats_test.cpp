@@ -34,6 +34,7 @@ const std::vector<std::string> STEP_ORDER = {
     "relics",
     "talisman",
     "seal_mantles",
+    "oath_companions",
     "oath_inscriptions",
     "memory_tree",
     "constellation",
