@@ -29,6 +29,7 @@
 #include "game/stage_cycles.h"
 #include "progression/adventure_mode_catalog.h"
 #include "progression/adventure_runtime.h"
+#include "progression/attendance.h"
 #include "progression/beasts.h"
 #include "progression/bound_lanterns.h"
 #include "progression/cinder_mine_schema.h"
@@ -143,6 +144,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     morvane_chronicle::CONTENT,
     raven_errands::CONTENT,
     social_word_content::CONTENT,
+    attendance::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

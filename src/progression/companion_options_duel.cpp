@@ -8,6 +8,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/companions_v2.h"

@@ -206,6 +206,7 @@ void MainScreen::_show_settings() {
     auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
+    _community_rows(*box);
     tutorial_director_ui::settings_row(*this, *box);
     tutorial_library_ui::settings_entry(*this, *box);
     ad_service_ui::privacy_row(*this, *box);
