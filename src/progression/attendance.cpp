@@ -59,7 +59,7 @@ Document read(const Dict &d, std::vector<std::string> &errors) {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    const content_cache::Document file = content_error::required(files, PATH, errors);
+    const content_cache::Document file = content_error::read(files, PATH, errors);
     if (!file.ok())
         return std::make_shared<Document>();
     return std::make_shared<Document>(read(file.doc, errors));
@@ -103,7 +103,7 @@ bool can_claim(const Dict &state, int64_t today) {
 }
 
 bool can_claim(const GameState &game) {
-    return can_claim(game.state(), today(game));
+    return doc(game).loaded && can_claim(game.state(), today(game));
 }
 
 int64_t checked(const Document &d, const Dict &state, int64_t today) {
@@ -130,6 +130,8 @@ Keys key_amounts(const Document &d, bool doubled) {
 
 Dict claim(GameState &game, bool doubled) {
     const Document &d = doc(game);
+    if (!d.loaded)
+        return game._result(false, GameState::NOT_AVAILABLE);
     const int64_t day_now = today(game);
     if (!can_claim(game.state(), day_now))
         return game._result(false, ALREADY);

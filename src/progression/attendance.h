@@ -32,7 +32,8 @@ inline constexpr const char *NOT_SAVED = "The check-in could not be saved.";
 inline constexpr const char *PAID = "+%d Diamonds";
 
 // The content document, read once at start-up. A present but wrong value is a content error; a
-// missing `quill_ad` pays `quill`, any other missing candle key pays 0.
+// missing `quill_ad` pays `quill`, any other missing candle key pays 0. Without the document (a
+// catalogue that ships none) the check-in stays closed.
 struct Document {
     bool loaded = false;
     std::vector<double> rewards;
@@ -58,7 +59,7 @@ int64_t seconds_to_reset(const GameState &game);
 
 // The sub-state, or {version 1, revision 0, claimed 0, last_day -1} (not stored).
 Dict view(const Dict &state);
-// A character exists and it has not checked in on `today`.
+// A character exists and it has not checked in on `today` (on the game: and the cycle is there).
 bool can_claim(const Dict &state, int64_t today);
 bool can_claim(const GameState &game);
 // The 0-based day the next claim pays: `claimed`, or 0 once the cycle is done and a claim is open.

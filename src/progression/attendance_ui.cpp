@@ -143,6 +143,10 @@ void show(ScreenHost &host) {
     if (!game || game->state().empty())
         return;
     const attendance::Document &d = attendance::doc(*game);
+    if (!d.loaded) {
+        host._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE));
+        return;
+    }
     const int64_t today = attendance::today(*game);
     const bool open = attendance::can_claim(game->state(), today);
     const int64_t checked = attendance::checked(d, game->state(), today);

@@ -4,7 +4,9 @@
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/play_review_ui.h"
+#include "economy/ad_service.h"
 #include "economy/ad_service_ui.h"
+#include "economy/offers.h"
 #include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
@@ -292,4 +294,15 @@ void MainScreen::_show_offline() {
         _close_modal();
     });
     box->add_child(std::move(claim));
+    // The advert bonus, at once for an ad-free owner.
+    auto bonus = _button(offline_reward::bonus_caption(offers::ad_free(*game())), [this] {
+        ad_service::show_at(*this, "offline_bonus", [this] {
+            if (!game())
+                return;
+            _perform([this] { return game()->claim_offline(offline_reward::AD_BONUS_PERCENT); }, "reward");
+            _close_modal();
+        });
+    });
+    bonus->set_name("OfflineBonus");
+    box->add_child(std::move(bonus));
 }

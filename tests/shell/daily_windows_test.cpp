@@ -270,3 +270,21 @@ TEST(CommunityLinks, WithoutAShareSheetTheStoreLinkIsCopiedAndNothingPaid) {
     EXPECT_EQ(d.wallet("diamond"), diamonds);
     EXPECT_FALSE(share_reward::claimed(d.game().state()));
 }
+
+TEST(OfflineWindow, TheAdvertBonusPaysOneHundredThirtyPercent) {
+    for (const bool ad_free : {false, true}) {
+        SCOPED_TRACE(ad_free ? "ad-free" : "adverts");
+        Daily d;
+        if (ad_free)
+            test_support::own_offer(d.game(), "remove_ads");
+        d.game().state()["offline_pending"] = Dict{{"gold", 1000.0}, {"dice", 3}};
+        d.host()._show_offline();
+        d.run.frames(1);
+        EXPECT_EQ(d.text("OfflineBonus"), ad_free ? "Claim x2" : "Watch x2");
+        const double gold = json::num(d.game().state(), "gold");
+        d.press("OfflineBonus");
+        d.run.frames(2);
+        EXPECT_DOUBLE_EQ(json::num(d.game().state(), "gold") - gold, 1300.0);
+        EXPECT_TRUE(json::rec(d.game().state(), "offline_pending").empty());
+    }
+}
