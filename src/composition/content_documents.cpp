@@ -29,6 +29,7 @@
 #include "game/stage_cycles.h"
 #include "progression/adventure_mode_catalog.h"
 #include "progression/adventure_runtime.h"
+#include "progression/attendance.h"
 #include "progression/beasts.h"
 #include "progression/bound_lanterns.h"
 #include "progression/cinder_mine_schema.h"
@@ -155,6 +156,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     raven_errands::CONTENT,
     social_word_content::CONTENT,
     patch_notes::CONTENT,
+    attendance::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -1,9 +1,9 @@
 #pragma once
-// Share reward: the one-time reward for sharing the game. For now only its saved-state check; the
-// feature's rules grow this module.
+// Share reward: the one-time reward for sharing the game.
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/one_time_reward.h"
 #include "game/features.h"
 
 #include <string_view>
@@ -17,5 +17,15 @@ inline constexpr std::string_view KEY = "share_reward";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+inline constexpr int64_t DIAMONDS = one_time_reward::DIAMONDS;
+inline bool claimed(const Dict &state) {
+    return one_time_reward::claimed(state, KEY);
+}
+// Pays the reward once: "+5000 Diamonds", "Already claimed", "Create a character first." or "The
+// reward could not be saved.".
+inline Dict grant(GameState &game) {
+    return one_time_reward::grant(game, KEY);
+}
 
 } // namespace share_reward

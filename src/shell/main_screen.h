@@ -227,10 +227,18 @@ public:
     // The cause this check repaired ("" when none); the watchdog's timer calls it every 2 s.
     std::string world_watchdog_check();
     void _resume_from_background();
-    // The share sheet's and the community link's rewards when the player comes back; nothing to
-    // pay until those rewards exist.
-    void _share_returned() {}
-    void _discord_returned() {}
+    // Sharing the game and the community link (src/shell/community_links.cpp): the share sheet of
+    // the plugin, or the store link copied where there is none; a successful share or an opened
+    // invite, while its reward is open, notes the time, and a return to the foreground at least
+    // `SHARE_AWAY_MS` later pays the reward and shows it. An earlier return ends the note unpaid.
+    static constexpr double SHARE_AWAY_MS = 4000.0;
+    static constexpr const char *LINK_COPIED = "Store link copied. Paste it to share.";
+    void _share_game_link();
+    void _open_discord();
+    void _share_returned();
+    void _discord_returned();
+    // The settings' SHARE and DISCORD buttons, the latter with a red dot while its reward is open.
+    void _community_rows(VBoxContainer &box);
     bool suspended() const override { return _suspended; }
     bool window_focused() const { return _window_focused; }
     int64_t last_touch_ms() const { return _last_touch_ms; }
@@ -561,6 +569,11 @@ protected:
     double _snapshot_timer = 0.0;
     double _refresh_timer = 0.0;
     double _foreground_presence_timer = 0.0;
+    // When a share or an opened invite was noted (monotonic ms; negative: none), and the share sheet's
+    // answer.
+    double _share_noted_ms = -1.0;
+    double _discord_noted_ms = -1.0;
+    ScopedConnection _share_result;
     Dict _story_active;
     double _story_remaining = 0.0;
     NodeRef _story_window;

@@ -6,8 +6,10 @@
 #include "economy/ad_items_ui.h"
 #include "economy/engraving_ui.h"
 #include "economy/mailbox_ui.h"
+#include "economy/new_path_ui.h"
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
+#include "progression/attendance_ui.h"
 #include "progression/battle_presets_ui.h"
 #include "progression/constellation_ui.h"
 #include "progression/dungeons_ui.h"
@@ -197,6 +199,8 @@ void MainScreen::_register_screens() {
     _screens.add_window("wanted", [](ScreenHost &host) { wanted_ui::show(host, 0); });
     _screens.add_window("mail", mailbox_ui::show, mailbox_ui::prepare_sample);
     _screens.add_window("mail_letter", mailbox_ui::open_sample_letter);
+    _screens.add_window(attendance_ui::PARK_ID, attendance_ui::show);
+    _screens.add_window("new_path", new_path_ui::show);
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });

@@ -5,7 +5,9 @@
 #include "cloud/account_card_ui.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/play_review_ui.h"
+#include "economy/ad_service.h"
 #include "economy/ad_service_ui.h"
+#include "economy/offers.h"
 #include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
@@ -214,6 +216,7 @@ void MainScreen::_show_settings() {
     auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
+    _community_rows(*box);
     tutorial_director_ui::settings_row(*this, *box);
     tutorial_library_ui::settings_entry(*this, *box);
     ad_service_ui::privacy_row(*this, *box);
@@ -299,4 +302,15 @@ void MainScreen::_show_offline() {
         _close_modal();
     });
     box->add_child(std::move(claim));
+    // The advert bonus, at once for an ad-free owner.
+    auto bonus = _button(offline_reward::bonus_caption(offers::ad_free(*game())), [this] {
+        ad_service::show_at(*this, "offline_bonus", [this] {
+            if (!game())
+                return;
+            _perform([this] { return game()->claim_offline(offline_reward::AD_BONUS_PERCENT); }, "reward");
+            _close_modal();
+        });
+    });
+    bonus->set_name("OfflineBonus");
+    box->add_child(std::move(bonus));
 }

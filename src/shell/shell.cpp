@@ -205,6 +205,13 @@ void Shell::register_scene() {
         story_window_scene::dress(*screen, mailbox_ui::PARK_ID);
         return screen;
     });
+    // The game with the daily check-in or the new path open over it.
+    for (const char *window : {"attendance", "new_path"})
+        app_.tree().register_scene(window, [make, window] {
+            std::unique_ptr<AtlasMain> screen = make();
+            story_window_scene::dress(*screen, window);
+            return screen;
+        });
     // The game with a sandboxed trial fighting in the special battle frame over it.
     app_.tree().register_scene(special_battle_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();

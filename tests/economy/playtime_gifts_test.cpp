@@ -8,18 +8,20 @@
 namespace {
 
 TEST(PlaytimeGifts, AMilestoneIsClaimableOncePlayedAndUntilClaimed) {
-    const Dict played{{"playtime_gifts", Dict{{"day", 1}, {"seconds", 600.0}, {"claimed", List{5}}}}};
+    const Dict played{{"playtime_gifts", Dict{{"day", 1}, {"seconds", 600.0}, {"claimed", List{10}}}}};
     struct Case {
         const char *what;
         Dict state;
         int64_t minutes;
         bool claimable, claimed;
     } cases[] = {
-        {"played and claimed", played, 5, false, true},
-        {"played exactly long enough", played, 10, true, false},
-        {"not played long enough", played, 11, false, false},
-        {"no gift record", Dict{}, 5, false, false},
-        {"a broken claimed list", Dict{{"playtime_gifts", Dict{{"seconds", 600.0}, {"claimed", "5"}}}}, 5,
+        {"played and claimed", played, 10, false, true},
+        {"played exactly long enough", Dict{{"playtime_gifts", Dict{{"day", 1}, {"seconds", 1800.0}}}}, 30,
+         true, false},
+        {"not played long enough", played, 30, false, false},
+        {"played long enough, but no chest", played, 5, false, false},
+        {"no gift record", Dict{}, 10, false, false},
+        {"a broken claimed list", Dict{{"playtime_gifts", Dict{{"seconds", 600.0}, {"claimed", "10"}}}}, 10,
          true, false},
     };
     for (const Case &c : cases) {

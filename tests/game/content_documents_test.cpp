@@ -371,6 +371,7 @@ const std::vector<DocumentCase> &document_cases() {
          "regions[0].hunts[1].diamond",
          {"regions", "2", "arena"},
          "regions[2].arena"},
+        {"data/progression/attendance_v1.json", {"rewards", "3"}, "rewards[3]", {"quill"}, "quill"},
         {"data/adventure/mode_catalog.json",
          {"modes", "0", "position", "0"},
          "modes[0].position",
