@@ -11,8 +11,7 @@
 namespace discord_reward {
 
 inline constexpr std::string_view KEY = "discord_reward";
-// The community server's invite.
-inline constexpr std::string_view INVITE_URL = "https://discord.gg/dravik";
+// The community server's invite is a build setting: `app_version::DISCORD_URL`.
 
 // True without the sub-state; otherwise `version` 1 and a truth value `claimed`. The reason is the
 // key alone.

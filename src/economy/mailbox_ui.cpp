@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/patch_notes_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -120,8 +121,11 @@ void mailbox_row(ScreenHost &host, VBoxContainer &well, const Dict &mail, int64_
             book.reward = wk::Reward{wk::Icon(wk::GUIDE_BOOK_ICON), ""};
             book.width = NOTES_W;
             book.height = CLAIM_H;
-            // The patch notes window comes with the online screens; until then the button says so.
-            book.call = [&host] { host._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE)); };
+            // The notes of the gift's version, read from here without marking them seen.
+            book.call = [&host, notes] {
+                if (!patch_notes_ui::show(host, notes, true))
+                    host._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE));
+            };
             spec.extra.push_back(std::move(book));
         }
     }

@@ -65,7 +65,7 @@ void MainScreen::_share_game_link() {
 
 void MainScreen::_open_discord() {
     Device *device = services().device;
-    if (!device || !device->open_url(discord_reward::INVITE_URL))
+    if (!device || !device->open_url(app_version::DISCORD_URL))
         return;
     if (game() && !game()->state().empty() && !discord_reward::claimed(game()->state()))
         _discord_noted_ms = community_now(*this);

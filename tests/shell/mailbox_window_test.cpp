@@ -9,7 +9,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "save/patch_notes.h"
 #include "shell/main_screen.h"
+#include "ui/patch_notes_ui.h"
 #include "ui/reward_reveal.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,28 @@ TEST(MailboxWindow, RowsShowTheirButtonsAndClaimAllNeedsTwoRewardMails) {
     auto *well = m.run.find("MailboxWell");
     ASSERT_TRUE(well && well->child_count() == 3);
     EXPECT_EQ(well->child(0)->name(), id_name("MailRow_", gift));
+}
+
+TEST(MailboxWindow, AnUpdateGiftsNotesOpenTheirVersionWithoutMarkingItSeen) {
+    Mailroom m;
+    const int64_t gift = m.send("Update gift", "diamond", 5000, 0.5);
+    Dict &mail = json::list_mut(m.game().state().rec_mut(mailbox::KEY), "mails").back().as_object();
+    // A version without notes has nothing to open.
+    mail["notes"] = "9.9.9";
+    m.open();
+    m.run.tap(id_name("MailNotes_", gift));
+    m.run.frames(2);
+    EXPECT_EQ(m.window(), "Mailbox");
+    ASSERT_TRUE(m.host().toast());
+    EXPECT_EQ(m.host().toast()->tooltip, GameState::NOT_AVAILABLE);
+
+    mail["notes"] = patch_notes_ui::current_version(m.host());
+    m.host()._close_modal();
+    m.open();
+    m.run.tap(id_name("MailNotes_", gift));
+    m.run.frames(2);
+    EXPECT_TRUE(m.run.visible(patch_notes_ui::WINDOW));
+    EXPECT_FALSE(m.game().state().contains(patch_notes::KEY)) << "read from the mailbox";
 }
 
 TEST(MailboxWindow, AnEmptyMailboxShowsOnlyItsCard) {
