@@ -48,6 +48,7 @@ struct Played {
         create(run);
         plugins.add(plugin);
         attach_plugins(run, plugins);
+        run.frames(4);
         ScreenProbe(host()).result_beat_enabled() = false;
         game().state()["highest_stage"] = 12;
     }

@@ -176,7 +176,6 @@ inline void create(GameRun &run) {
 inline void attach_plugins(GameRun &run, PluginRegistry &plugins) {
     run.app().tree().set_service<PluginRegistry>(&plugins);
     ad_service::boot(run.screen());
-    run.frames(4);
 }
 
 // How many colours a part of a shot shows, sampled every `step` pixels: a drawn part shows several.

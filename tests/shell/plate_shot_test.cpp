@@ -57,28 +57,22 @@ TEST(Plates, EveryButtonOfTheSettingsWindowStandsOnItsVariantsPicture) {
         create(run);
         run.screen()._show_settings();
         run.frames(1);
-        // The window scrolls: the quit button sits at its end, below the fold on a short screen.
-        if (ScrollContainer *scroll = run.screen().modal_scroll())
-            scroll->ensure_control_visible(run.find<Button>("QUIT GAME"));
-        run.frames(1);
         struct Case {
             const char *button, *variant;
         } cases[] = {{"QUIT GAME", "warm"}, {"Down", "iron"}};
-        // The window's list scrolls (the guest note may push the last button below the fold): each
-        // button is brought into view first, as a player would scroll to it.
-        for (const Case &c : cases)
-            if (Control *button = run.find(c.button))
-                for (Node *n = button->parent(); n; n = n->parent())
-                    if (auto *scroll = dynamic_cast<ScrollContainer *>(n)) {
-                        scroll->ensure_control_visible(button);
-                        break;
-                    }
-        run.frames(1);
-        const Image shot = run.shot("settings_plates_" + std::to_string(screen));
         for (const Case &c : cases) {
             SCOPED_TRACE(c.button);
             auto *button = run.find<Button>(c.button);
             ASSERT_TRUE(button);
+            // The window's list scrolls and is longer than a screen: each button is brought into
+            // view and shot on its own, as a player would scroll to it.
+            for (Node *n = button->parent(); n; n = n->parent())
+                if (auto *scroll = dynamic_cast<ScrollContainer *>(n)) {
+                    scroll->ensure_control_visible(button);
+                    break;
+                }
+            run.frames(1);
+            const Image shot = run.shot("settings_plates_" + std::to_string(screen) + "_" + c.variant);
             auto *plate =
                 dynamic_cast<const StyleBoxTexture *>(button->state_style(ButtonState::Normal).get());
             ASSERT_TRUE(plate && plate->texture);
