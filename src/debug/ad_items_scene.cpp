@@ -2,6 +2,7 @@
 
 #include "debug/host_scene.h"
 #include "economy/ad_items_ui.h"
+#include "engine/containers.h"
 #include "game/game_state.h"
 #include "ui/screen_host.h"
 
