@@ -201,8 +201,9 @@ void PlayerTopBar::build_portrait(HBoxContainer &row) {
         profile->add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
     profile->tooltip = "Character Info";
     profile->accessible_name = "Open Character Info";
-    profile->set_position({2, (ROW_HEIGHT - PORTRAIT) / 2});
-    profile->set_size({PORTRAIT, PORTRAIT});
+    // Centred on the space: the shell may grow it to a finger's width around that centre.
+    profile->set_anchors(Sides(0.5f, 0.5f, 0.5f, 0.5f));
+    profile->set_offsets(Sides(-PORTRAIT / 2, -PORTRAIT / 2, PORTRAIT / 2, PORTRAIT / 2));
     if (links_.open_profile)
         profile->pressed.connect(links_.open_profile);
     profile_ = space_->add(std::move(profile));

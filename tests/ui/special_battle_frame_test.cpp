@@ -626,7 +626,7 @@ TEST_F(Frame, TheNavigationSpotSaysFinishFirstAboveAnOpenWindow) {
     EXPECT_NEAR(note.position.y, nav.position.y, 0.5);
     EXPECT_NEAR(note.size.x, nav.size.x, 0.5);
     const Rect2 menu = run_->find("SpecialBattleMenu")->global_rect();
-    const Rect2 gear = run_->find("TopMenuSettings")->global_rect();
+    const Rect2 gear = run_->find("MenuSpace")->global_rect();
     EXPECT_NEAR(menu.size.x, gear.size.x + 16, 0.5);
 
     const int page = host().page_index();
