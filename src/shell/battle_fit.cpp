@@ -18,7 +18,6 @@
 #include "shell/main_screen.h"
 #include "ui/hud_gauges.h"
 #include "ui/liquid_orbs/liquid_resource_row.h"
-#include "ui/player_top_bar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,19 +386,16 @@ void MainScreen::_fit_header_target() {
     const double s = std::max(0.01, double(screen_scale().x));
     const float side = float(std::max(54.0, std::ceil(physical / s)));
     const float half = side / 2;
-    // The menu button's touch area already reaches past its space: it only grows.
-    const float menu_half = std::max(side, player_top_bar::MENU_BUTTON) / 2;
-    menu->set_custom_minimum_size({2 * menu_half, 2 * menu_half});
+    menu->set_custom_minimum_size({side, side});
     float shift = 0;
     if (auto *parent = dynamic_cast<Control *>(menu->parent())) {
         const float centred_top = parent->global_position().y + parent->size().y / 2 - half;
         const float safe_top = _safe_area ? _safe_area->margins().top : 0.0f;
         shift = std::max(0.0f, safe_top - centred_top);
     }
-    menu->set_offsets(Sides(-menu_half, -menu_half + shift, menu_half, menu_half + shift));
+    menu->set_offsets(Sides(-half, -half + shift, half, half + shift));
     if (auto *profile = dynamic_cast<Control *>(_root_box->find("PlayerProfileButton"))) {
-        const float reach = std::max(side, player_top_bar::PORTRAIT) / 2;
-        profile->set_custom_minimum_size({2 * reach, 2 * reach});
-        profile->set_offsets(Sides(-reach, -reach, reach, reach));
+        profile->set_custom_minimum_size({side, side});
+        profile->set_offsets(Sides(-half, -half, half, half));
     }
 }

@@ -7,7 +7,8 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
-ErrandButton::ErrandButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Errand") {
+ErrandButton::ErrandButton(ScreenHost &host_screen)
+    : HudEntryButton(host_screen, NODE_NAME, ICON, "Errand", 3) {
     poll_at_start_ = true;
     dot_ = ui_kit::red_dot(*this);
     dot_->set_visible(false);

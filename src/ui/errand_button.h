@@ -12,7 +12,7 @@ public:
 
     explicit ErrandButton(ScreenHost &host);
     // Whether the last poll found an errand to show.
-    bool wanted() const override { return wanted_; }
+    bool wanted() const { return wanted_; }
 
 protected:
     void process(double dt) override;

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "ui/button_skin_v2.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/quest_button.h"
 #include "ui/screen_host.h"
 
@@ -52,6 +53,21 @@ public:
     }
 };
 
+// A shown button among the host's children, other than this one, that
+// meets `r` grown by 4.
+bool covers_other(const ScreenHost &host, const Rect2 &r) {
+    for (const Node *child : host.children()) {
+        const auto *button = dynamic_cast<const Button *>(child);
+        if (!button || child->name() == HudFoldButton::NODE_NAME || !button->is_visible() ||
+            child->queued_for_freeing())
+            continue;
+        const Rect2 b = button->global_rect();
+        if (b.size.x > 0 && b.size.y > 0 && b.grown(4).intersects(r))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<PanelContainer> make_plate() {
     auto plate = std::make_unique<PanelContainer>(HudFoldButton::PLATE);
     auto style = std::make_shared<StyleBoxFlat>();
@@ -94,6 +110,8 @@ HudFoldButton::HudFoldButton(ScreenHost &host) : Button(NODE_NAME), host_(&host)
     dot->set_visible(false);
     dot_ = add(std::move(dot));
     pressed.connect([this] { toggle(); });
+    // A finger wide on a small screen too.
+    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
     set_process(true);
 }
 
@@ -132,9 +150,16 @@ void HudFoldButton::sync() {
     Control *arena = hud_gate::arena_of(*host);
     const bool blocked = on_screen(host->overlay());
     const bool special = hud_gate::special_fight(host);
-    const bool visible = host->started() && on_screen(arena) && !blocked && !special &&
-                         host->expanded_panel_route() != host->page_index() &&
-                         arena->global_rect().size.y >= LEAST_ARENA_H;
+    bool visible = host->started() && on_screen(arena) && !blocked && !special &&
+                   host->expanded_panel_route() != host->page_index() &&
+                   arena->global_rect().size.y >= LEAST_ARENA_H;
+    if (visible) {
+        const Rect2 view = hud_gate::view_of(*this);
+        const Vec2 at = hud_gate::cell_position(view, arena->global_rect(),
+                                                hud_gate::cell(NODE_NAME, hud_gate::MIN_ROWS));
+        // On a screen so narrow that a finger-wide button meets another one, it gives way.
+        visible = !covers_other(*host, Rect2(at, size()));
+    }
     set_visible(visible);
     Control *plate_node = plate();
     if (visible) {

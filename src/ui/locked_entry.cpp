@@ -41,7 +41,7 @@ void add_badge(ScreenHost &host, Control &entry) {
     glyph->set_name(GLYPH);
     glyph->set_mouse_filter(MouseFilter::Ignore);
     glyph->set_anchors(Sides(1, 0, 1, 0));
-    glyph->set_offsets(Sides(-(BADGE_PX - OUT), -OUT, OUT, BADGE_PX - OUT));
+    glyph->set_offsets(Sides(-BADGE_PX, 0, 0, BADGE_PX));
     layer->add_child(std::move(glyph));
     entry.add_child(std::move(layer));
 }

@@ -18,9 +18,9 @@ namespace locked_entry {
 inline constexpr const char *LOCK_ICON = "assets/presentation/ui/icons_px/glyph_lock.png";
 // Tint of a locked entry and of its children.
 inline constexpr float DIM = 0.42f;
-// The badge's side and how far it stands out over the entry's top and right edges.
+// The badge's side; it sits in the entry's top-right corner, so an entry at a screen's edge keeps
+// its badge on screen.
 inline constexpr float BADGE_PX = 32;
-inline constexpr float OUT = 7;
 // Markers on a locked entry: the gate id (the reason without one) and the reason.
 inline constexpr const char *META = "locked_entry";
 inline constexpr const char *REASON = "locked_reason";

@@ -122,6 +122,17 @@ std::unique_ptr<Label> text(const Node &near, std::string value, int size, Color
     return label;
 }
 
+// A space that no container lays out grows with the button centred in it (a finger-wide button on
+// a dense screen), so the button never leaves it.
+void grow_with(Control &space, Control &button, Vec2 least) {
+    auto follow = [&space, &button, least] {
+        const Vec2 need = button.custom_minimum_size();
+        space.set_custom_minimum_size({std::max(least.x, need.x), std::max(least.y, need.y)});
+    };
+    button.minimum_size_changed.connect(follow);
+    follow();
+}
+
 std::string pill_name(std::string_view icon_name) {
     std::string out(icon_name);
     const size_t at = out.rfind("Icon");
@@ -207,6 +218,7 @@ void PlayerTopBar::build_portrait(HBoxContainer &row) {
     if (links_.open_profile)
         profile->pressed.connect(links_.open_profile);
     profile_ = space_->add(std::move(profile));
+    grow_with(*space_, *profile_, {PORTRAIT + 4, ROW_HEIGHT});
 }
 
 void PlayerTopBar::build_identity(HBoxContainer &row) {
@@ -316,6 +328,7 @@ void PlayerTopBar::build_menu(HBoxContainer &row) {
     menu->set_offsets(Sides(-MENU_BUTTON / 2, -MENU_BUTTON / 2, MENU_BUTTON / 2, MENU_BUTTON / 2));
     menu->pressed.connect([this] { set_menu_open(!menu_open()); });
     menu_button_ = space->add(std::move(menu));
+    grow_with(*space, *menu_button_, {MENU_SPACE_W, 0});
 
     auto glyph = std::make_unique<MenuGlyph>();
     glyph->set_meta("art", MENU_GLYPH_ART);
@@ -431,9 +444,25 @@ void PlayerTopBar::refresh_frame(const Dict &state) {
     const std::string shown = worn.empty() ? "-" : worn;
     if (json::text(frame_art_->meta(), FRAME_MARK) == shown)
         return;
-    frame_art_->set_texture(worn.empty() ? nullptr : portrait_frames_view::texture(*host_, worn));
-    frame_art_->set_visible(!worn.empty());
-    frame_art_->set_meta(FRAME_MARK, Value(shown));
+    // The frames' own view makes the art for the bust's slot; a frame without art leaves it empty.
+    std::unique_ptr<Control> art;
+    if (!worn.empty())
+        art = portrait_frames_view::overlay(*host_, worn, FRAME_SLOT);
+    if (!art) {
+        auto blank = std::make_unique<TextureRect>();
+        portrait_frames_view::place(*blank, FRAME_SLOT);
+        art = std::move(blank);
+    }
+    art->set_name("PortraitFrameArt");
+    art->set_mouse_filter(MouseFilter::Ignore);
+    art->set_visible(!worn.empty());
+    art->set_meta(FRAME_MARK, Value(shown));
+    const int at = frame_art_->index();
+    std::unique_ptr<Node> old = space_->remove_child(frame_art_);
+    if (Tree *t = space_->tree())
+        t->free_later(std::move(old));
+    frame_art_ = space_->add(std::move(art));
+    space_->move_child(frame_art_, at);
     rim_->set_visible(worn.empty());
     if (worn.empty())
         level_->remove_theme_stylebox_override("normal");
@@ -494,8 +523,9 @@ Control *menu_dot(Control &menu_space, std::string_view dot_name) {
 }
 
 void place_level(Label &level) {
+    // Along the portrait's foot and no wider than its space: the space starts at the screen's edge.
     level.set_anchors(Sides(0, 1, 1, 1));
-    level.set_offsets(Sides(-11, -18, 6, 0));
+    level.set_offsets(Sides(0, -18, 0, 0));
 }
 
 } // namespace player_top_bar

@@ -21,7 +21,8 @@ namespace player_top_bar {
 inline constexpr float PORTRAIT = 60;
 inline constexpr float ROW_HEIGHT = 72;
 inline constexpr float MENU_SPACE_W = 58;
-inline constexpr float MENU_BUTTON = 110;
+// The menu button: a finger wide, centred on its space (the shell grows it on dense screens).
+inline constexpr float MENU_BUTTON = 54;
 inline constexpr float MENU_GLYPH = 36;
 inline constexpr float ENTRY = 56;
 inline constexpr int MENU_Z = 120;
@@ -94,7 +95,7 @@ private:
     Control *avatar_holder_ = nullptr;
     Control *avatar_ = nullptr;
     Control *rim_ = nullptr;
-    TextureRect *frame_art_ = nullptr;
+    Control *frame_art_ = nullptr;
     TextureRect *crest_ = nullptr;
     Label *name_ = nullptr;
     Label *level_ = nullptr;
@@ -122,7 +123,6 @@ PlayerTopBar *build(ScreenHost &host, VBoxContainer &root_box, PlayerTopBar::Lin
 // Adds a red dot named `dot_name` on the menu glyph inside `menu_space` (on the space itself without
 // a glyph): its left edge 10 in from that node's right edge, 4 above its top.
 Control *menu_dot(Control &menu_space, std::string_view dot_name);
-// Lays the level label along the bottom 18 of the portrait space, 11 beyond its left edge and 6
-// beyond its right one.
+// Lays the level label along the bottom 18 of the portrait space, across its width.
 void place_level(Label &level);
 } // namespace player_top_bar

@@ -23,11 +23,32 @@ public:
     }
 };
 
+// A shown button under `node`, other than the column's, whose rectangle, grown by 4, meets `r`.
+bool hud_entry_covers(const Node &node, const Rect2 &r, const Node *self) {
+    for (const Node *child : node.children()) {
+        // The column's own buttons each keep a row of their own.
+        if (child == self || child->queued_for_freeing() || dynamic_cast<const HudEntryButton *>(child))
+            continue;
+        const auto *control = dynamic_cast<const Control *>(child);
+        if (control && !control->is_visible())
+            continue;
+        if (const auto *button = dynamic_cast<const Button *>(child)) {
+            const Rect2 b = button->global_rect();
+            if (b.size.x > 0 && b.size.y > 0 && b.grown(4).intersects(r))
+                return true;
+            continue;
+        }
+        if (hud_entry_covers(*child, r, self))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, std::string_view icon,
-                               std::string_view caption)
-    : Button(std::string(name)), host(&host_screen) {
+                               std::string_view caption, int row)
+    : Button(std::string(name)), host(&host_screen), row_(row) {
     set_custom_minimum_size({SIZE, SIZE});
     set_size({SIZE, SIZE});
     // Flat: the picture and the caption are the whole button.
@@ -93,11 +114,28 @@ void HudEntryButton::sync(double dt) {
     }
     if (hud_gate::settled(this, host))
         return;
-    // Its cell follows from its name alone; the drawer button hides it with the other side icons.
-    hud_gate::place_grid_button(*this, *host, host->started() && wanted());
+    Control *arena =
+        host->page_index() == ScreenHost::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
+    const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
+                         host->expanded_panel_route() == host->page_index() ||
+                         hud_gate::special_fight(host) || hud_gate::screen_layer_open(host);
+    const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();
+    set_visible(shown);
+    if (!shown)
+        return;
+    const Vec2 view = tree() ? tree()->platform().view_size() : host->size();
+    const Vec2 corner = hud_gate::corner_position(*this, Rect2({0, 0}, view), arena->global_rect().top());
+    const Vec2 at{corner.x, corner.y + float(row_) * (size().y + CAPTION_H + 8)};
+    // A small screen may have no room left in the column: the button never covers another one.
+    if (hud_entry_covers(*host, Rect2(at, size() + Vec2{0, CAPTION_H}), this)) {
+        set_visible(false);
+        return;
+    }
+    set_position(at);
+    set_z_index(Z);
 }
 
-QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest") {
+QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest", 1) {
     auto made = std::make_unique<QuestDot>();
     made->set_mouse_filter(MouseFilter::Ignore);
     made->set_position({SIZE - 16, 0});

@@ -1,8 +1,7 @@
 #pragma once
 // The HUD's entry buttons to the quest board and the task rewards: a flat icon button with a caption
-// under it and a red attention dot, placed in its HUD grid cell by the HUD gate's protocol, shown
-// only over a visible arena of a game in play with no window open (the drawer button hides it with the
-// other side icons during a special fight).
+// under it and a red attention dot, placed every frame in the column under the arena's top-right
+// corner, shown only over a visible arena of a game in play with no window open and no special fight.
 // Each polls its feature once a second for the dot; a tap opens the feature's window. The host makes
 // each once, hidden; `HudEntryButton` is the family, `QuestButton` the quest board's.
 
@@ -18,8 +17,9 @@ public:
     static constexpr float CAPTION_H = 18;
     static constexpr int Z = 20;
 
-    // Its HUD cell follows from `name`.
-    HudEntryButton(ScreenHost &host, std::string_view name, std::string_view icon, std::string_view caption);
+    // `row` is its place in the column (0 is the corner itself).
+    HudEntryButton(ScreenHost &host, std::string_view name, std::string_view icon, std::string_view caption,
+                   int row);
 
     // One frame's visibility and place; polls the dot on its own clock.
     void sync(double dt);
@@ -31,8 +31,6 @@ protected:
     // Whether the feature has something for the player now.
     virtual bool poll() = 0;
     virtual void open() = 0;
-    // Whether the feature wants the button on the HUD now.
-    virtual bool wanted() const { return true; }
     // The first poll: after one whole second, or at once.
     bool poll_at_start_ = false;
     ScreenHost *host;
@@ -40,6 +38,7 @@ protected:
 
 private:
     Label *caption_ = nullptr;
+    int row_ = 0;
     double clock_ = 0;
     bool polled_ = false;
 };

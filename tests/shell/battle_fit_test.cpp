@@ -226,9 +226,9 @@ TEST(BattleFit, HeaderTargetsAreAFingerWideAndClearOfTheUnsafeBand) {
     profile->set_anchors(Sides(1, 0.5f, 1, 0.5f));
     column->move_child(bar, 0);
     run.frames(2);
-    // 48 pixels at half a pixel per unit: 96 units; the menu button keeps its wider reach of 110.
+    // 48 pixels at half a pixel per unit: 96 units.
     screen._fit_header_target();
-    EXPECT_EQ(menu->custom_minimum_size(), Vec2(110, 110));
+    EXPECT_EQ(menu->custom_minimum_size(), Vec2(96, 96));
     EXPECT_EQ(profile->custom_minimum_size(), Vec2(96, 96));
     EXPECT_EQ(profile->anchor_layout().offsets.top, -48);
     // A 200-unit unsafe band pushes the menu down by what its centred top lacks.
@@ -237,7 +237,7 @@ TEST(BattleFit, HeaderTargetsAreAFingerWideAndClearOfTheUnsafeBand) {
     run.frames(2);
     screen._fit_header_target();
     const float centred_top = bar->global_position().y + bar->size().y / 2 - 48;
-    EXPECT_NEAR(menu->anchor_layout().offsets.top, -55 + std::max(0.0f, 200 - centred_top), 0.01);
+    EXPECT_NEAR(menu->anchor_layout().offsets.top, -48 + std::max(0.0f, 200 - centred_top), 0.01);
     EXPECT_EQ(profile->anchor_layout().offsets.top, -48);
 }
 

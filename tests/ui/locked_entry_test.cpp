@@ -97,8 +97,8 @@ TEST_F(LockedEntry, AClosedGateDimsBadgesAndExplainsATap) {
     ASSERT_TRUE(glyph);
     const Rect2 entry = b->global_rect(), badge = glyph->global_rect();
     EXPECT_FLOAT_EQ(badge.size.x, 32);
-    EXPECT_FLOAT_EQ(badge.right(), entry.right() + 7) << "7 px out over the right edge";
-    EXPECT_FLOAT_EQ(badge.top(), entry.top() - 7) << "and over the top edge";
+    EXPECT_FLOAT_EQ(badge.right(), entry.right()) << "in the top-right corner";
+    EXPECT_FLOAT_EQ(badge.top(), entry.top());
 
     const int clicks = cues("click"), errors = cues("error");
     tap(*b);

@@ -148,7 +148,8 @@ TEST_F(TopBar, WearingAFrameSwapsTheRimForTheArtAndRefitsTheLevel) {
     const Value kept = profile;
     update();
     auto *rim = static_cast<Control *>(bar()->find("PortraitRim"));
-    auto *art = static_cast<TextureRect *>(bar()->find("PortraitFrameArt"));
+    auto art_now = [] { return static_cast<Control *>(bar()->find("PortraitFrameArt")); };
+    Control *art = art_now();
     Label *level = bar()->level_label();
     ASSERT_TRUE(rim && art && level);
     EXPECT_TRUE(rim->is_visible());
@@ -159,6 +160,7 @@ TEST_F(TopBar, WearingAFrameSwapsTheRimForTheArtAndRefitsTheLevel) {
     profile.as_object()["portrait_frame"] = "frame_bronze";
     level->set_meta(player_top_bar::FIT_KEY, "kept");
     bar()->refresh(state);
+    art = art_now();
     EXPECT_FALSE(rim->is_visible());
     EXPECT_TRUE(art->is_visible());
     EXPECT_EQ(json::text(art->meta(), "frame"), "frame_bronze");
@@ -172,6 +174,7 @@ TEST_F(TopBar, WearingAFrameSwapsTheRimForTheArtAndRefitsTheLevel) {
     level->set_meta(player_top_bar::FIT_KEY, "kept");
     profile = kept;
     bar()->refresh(state);
+    art = art_now();
     EXPECT_TRUE(rim->is_visible());
     EXPECT_FALSE(art->is_visible());
     EXPECT_FALSE(level->has_meta(player_top_bar::FIT_KEY));
