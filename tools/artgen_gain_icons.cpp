@@ -128,8 +128,33 @@ bool shield(float x, float y) {
     return in_polygon(x, y, {{-0.7f, -0.8f}, {0.7f, -0.8f}, {0.7f, 0.1f}, {0.0f, 0.92f}, {-0.7f, 0.1f}});
 }
 
-const std::array<Icon, 16> &icons() {
-    static const std::array<Icon, 16> all = {{
+bool trophy(float x, float y) {
+    // A cup with two handles on a short stem and a foot.
+    const bool cup = y > -0.8f && y < 0.1f && std::abs(x) < 0.55f - 0.25f * std::max(0.0f, y + 0.3f);
+    const bool handles = std::abs(std::hypot(std::abs(x) - 0.55f, y + 0.45f) - 0.22f) < 0.07f;
+    const bool stem = std::abs(x) < 0.1f && y >= 0.1f && y < 0.55f;
+    const bool foot = std::abs(x) < 0.42f && y >= 0.55f && y < 0.78f;
+    return cup || handles || stem || foot;
+}
+
+bool battery(float x, float y) {
+    // An upright cell with its cap, its charge a notch below the top.
+    const bool shell = std::abs(x) < 0.42f && y > -0.7f && y < 0.88f;
+    const bool hollow = std::abs(x) < 0.26f && y > -0.54f && y < -0.1f;
+    const bool cap = std::abs(x) < 0.18f && y > -0.88f && y <= -0.7f;
+    return (shell && !hollow) || cap;
+}
+
+bool gear(float x, float y) {
+    // A cog of eight teeth around a hole.
+    const float r = std::hypot(x, y);
+    const float a = std::atan2(y, x);
+    const bool tooth = std::cos(8.0f * a) > 0.3f;
+    return r > 0.25f && (r < 0.62f || (tooth && r < 0.86f));
+}
+
+const std::array<Icon, 19> &icons() {
+    static const std::array<Icon, 19> all = {{
         {"assets/presentation/ui/icons_px/currency_gold.png", rgb(241, 199, 102), coin},
         {"assets/presentation/icons/currency_exp.png", rgb(143, 211, 255), star},
         {"assets/presentation/icons/soul_splinter_v2.png", rgb(196, 120, 236), splinter},
@@ -146,6 +171,9 @@ const std::array<Icon, 16> &icons() {
         {"assets/presentation/icons/ad_items/blessing_gold.png", rgb(255, 214, 92), coin},
         {"assets/presentation/icons/ad_items/blessing_cube.png", rgb(214, 140, 250), splinter},
         {"assets/presentation/icons/ad_items/blessing_equip.png", rgb(120, 180, 236), shield},
+        {"assets/presentation/icons/social/ranking_trophy.png", rgb(240, 196, 84), trophy},
+        {"assets/presentation/ui/battery_icon.png", rgb(120, 214, 120), battery},
+        {"assets/presentation/ui/icons_px/glyph_settings.png", rgb(200, 192, 176), gear},
     }};
     return all;
 }

@@ -73,10 +73,28 @@ public:
             s->connected = false;
     }
 
-    Connection connect(Handler h) {
+    // `tag` marks a connection for whoever lists them later (a shared handler connected to many
+    // signals, which a listing must tell from the owner's own).
+    Connection connect(Handler h, const void *tag = nullptr) {
         auto slot = std::make_shared<Slot>(std::move(h));
+        slot->tag = tag;
         slots_.push_back(slot);
         return Connection(slot);
+    }
+
+    // The live connections in connection order, each with its handler and tag, so a caller can
+    // move handlers aside and call them later in the same order.
+    struct Listed {
+        Connection connection;
+        Handler handler;
+        const void *tag = nullptr;
+    };
+    std::vector<Listed> connections() const {
+        std::vector<Listed> out;
+        for (const auto &s : slots_)
+            if (s->connected)
+                out.push_back({Connection(s), s->fn, s->tag});
+        return out;
     }
 
     void emit(Args... args) {
@@ -118,6 +136,7 @@ private:
     struct Slot : detail::SignalSlotBase {
         explicit Slot(Handler h) : fn(std::move(h)) {}
         Handler fn;
+        const void *tag = nullptr;
     };
     void prune() {
         std::erase_if(slots_, [](const std::shared_ptr<Slot> &s) { return !s->connected; });

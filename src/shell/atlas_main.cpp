@@ -29,6 +29,7 @@
 #include "ui/errand_button.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/guide_button.h"
+#include "ui/hud_fold_button.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
 #include "ui/power_saving_button.h"
@@ -145,6 +146,8 @@ void AtlasMain::_host_additions() {
     quest_button::setup(*this);
     guide_button::setup(*this);
     errand_button::setup(*this);
+    // The side icons' drawer button, its work after theirs in each frame.
+    hud_fold_button::setup(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {

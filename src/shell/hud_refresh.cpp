@@ -272,11 +272,12 @@ void MainScreen::_hud_header(const Dict &state) {
         const std::string number = level >= 10000 ? BigNumber::grouped(double(level)) : std::to_string(level);
         const std::string key = std::to_string(level) + "|" + locale_of(&label);
         const std::string text = fill("Lv. %s", {number});
-        if (key != _level_fit_key || label.text().empty()) {
+        // The key lives on the label: a change of the portrait's frame clears it to fit again.
+        if (key != json::text(label.meta(), player_top_bar::FIT_KEY) || label.text().empty()) {
             const FontRef font = label.theme_font();
             std::string chosen = text;
             if (label.size().x > 0 && font) {
-                _level_fit_key = key;
+                label.set_meta(player_top_bar::FIT_KEY, Value(key));
                 const StyleBoxRef box = label.theme_stylebox("normal");
                 const float room = label.size().x - (box ? box->minimum_size().x : 0.0f);
                 auto as_shown = [&](const std::string &t) {
@@ -366,6 +367,8 @@ void MainScreen::_hud_header(const Dict &state) {
         _iron->tooltip = "Diamonds: " + _number(diamonds);
         _iron->accessible_name = _iron->tooltip;
     }
+    if (auto *jade = dynamic_cast<Label *>(host_mark(player_top_bar::HEADER_JADE)))
+        jade->set_text(_number(json::num(wallets, "hollow_jade", 0.0)));
     if (_ad_gold_hud)
         _ad_gold_hud->sync(gold);
 

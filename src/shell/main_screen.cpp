@@ -9,6 +9,7 @@
 #include "cloud/analytics_sessions_ui.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/cloud_sync_ui.h"
+#include "cloud/leaderboard_ui.h"
 #include "cloud/play_review.h"
 #include "cloud/plugin.h"
 #include "engine/audio.h"
@@ -318,10 +319,19 @@ void MainScreen::_build_shell() {
     _root_box->add_theme_constant_override("separation", 0);
     _root_box->set_mouse_filter(MouseFilter::Ignore);
 
-    _top_bar =
-        _root_box->make_child<PlayerTopBar>([this] { _show_settings(); }, [this] { _show_player_profile(); });
+    PlayerTopBar::Links links;
+    links.open_settings = [this] { _show_settings(); };
+    links.open_profile = [this] { _show_player_profile(); };
+    links.open_ranking = [this] { leaderboard_ui::show(*this, _cloud ? &_cloud->social() : nullptr); };
+    links.can_link = [this] { return _cloud && _cloud->can_link(); };
+    _top_bar = player_top_bar::build(*this, *_root_box, std::move(links));
+    _header_name = _top_bar->name_label();
+    _header_level = _top_bar->level_label();
+    _header_health = _top_bar->health_gauge();
     _header_xp = _top_bar->xp_bar();
     _header_xp_percentage = _top_bar->xp_caption();
+    _gold = _top_bar->gold_label();
+    _iron = _top_bar->diamond_label();
 
     // The battle strip shown above every page but the battle page; a tap goes back to the fight.
     _context_arena = _root_box->make_child<Control>("PersistentBattleContext");
@@ -577,6 +587,8 @@ std::unique_ptr<Button> MainScreen::_button(std::string text, std::function<void
 
 // Routes 3 and 4 are folded into 1 and 8.
 void MainScreen::_navigate(int index) {
+    if (_top_bar)
+        _top_bar->set_menu_open(false);
     _finish_story_scene("skipped");
     if (index == 3)
         index = 1;

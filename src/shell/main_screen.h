@@ -624,7 +624,6 @@ protected:
     ProgressBar *_header_xp = nullptr;
     Label *_gold = nullptr;
     Label *_iron = nullptr;
-    std::string _level_fit_key;
     double _wave_bar_low = 1.0;
     int64_t _wave_bar_wave = 0;
     // The run the bar last saw, told apart by its id, kind, depth and multiplier, and whether it

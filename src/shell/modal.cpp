@@ -7,6 +7,7 @@
 #include "presentation/thread_load.h"
 #include "shell/main_screen.h"
 #include "ui/button_skin_v2.h"
+#include "ui/player_top_bar.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -85,6 +86,8 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
         keep_scroll = _last_modal_scroll;
     if (had)
         _close_modal();
+    if (_top_bar)
+        _top_bar->set_menu_open(false);
     _drop_page_hint();
 
     const Vec2 view = tree()->platform().view_size();

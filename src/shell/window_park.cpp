@@ -16,6 +16,7 @@
 #include "ui/full_tile_icon_frame.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_fill.h"
+#include "ui/locked_entry.h"
 #include "ui/screen_pass.h"
 
 #include <algorithm>
@@ -298,7 +299,7 @@ void AtlasMain::_on_ui_scroll_added(Node *node) {
         // A button moved to another parent enters the tree again; it is connected once.
         if (!button->has_meta(TAP_MARK)) {
             button->set_meta(TAP_MARK, true);
-            button->pressed.connect([this] { _ui_tap(); });
+            button->pressed.connect([this] { _ui_tap(); }, &locked_entry::UI_TAP);
             button->gui_input.connect([this, button](const InputEvent &e) { _disabled_tap(e, *button); });
         }
         if (typeid(*node) == typeid(Button)) {

@@ -1,45 +1,108 @@
 #include "ui/locked_entry.h"
 
+#include "base/format.h"
+#include "engine/input.h"
+#include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "progression/content_unlocks.h"
 #include "ui/screen_host.h"
 
+#include <memory>
+#include <vector>
+
 namespace locked_entry {
 
 namespace {
-constexpr const char *LOCKED_ENTRY_ART = "assets/presentation/ui/icons_px/glyph_lock.png";
+
+constexpr Color TINT = Color(DIM, DIM, DIM, 1);
+
+void explain(ScreenHost *host, const std::string &why) {
+    if (!host)
+        return;
+    host->play_ui_cue("error");
+    host->_toast_message(why);
 }
 
-bool lock(ScreenHost &host, Button &entry, std::function<bool()> is_open, std::string why,
-          std::function<void()> action) {
-    if (is_open()) {
-        entry.pressed.connect(std::move(action));
+void dim(Control &entry) {
+    entry.set_self_modulate(TINT);
+    for (Node *node : entry.children())
+        if (auto *item = dynamic_cast<CanvasItem *>(node))
+            item->set_self_modulate(TINT);
+}
+
+void add_badge(ScreenHost &host, Control &entry) {
+    auto layer = std::make_unique<Control>(BADGE);
+    layer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    layer->set_mouse_filter(MouseFilter::Ignore);
+    layer->set_meta("align_badge", true);
+    layer->set_meta("skills_density_skip", true);
+    auto glyph = host._hud_glyph(LOCK_ICON, BADGE_PX);
+    glyph->set_name(GLYPH);
+    glyph->set_mouse_filter(MouseFilter::Ignore);
+    glyph->set_anchors(Sides(1, 0, 1, 0));
+    glyph->set_offsets(Sides(-BADGE_PX, 0, 0, BADGE_PX));
+    layer->add_child(std::move(glyph));
+    entry.add_child(std::move(layer));
+}
+
+} // namespace
+
+bool lock(ScreenHost &host, Control &entry, std::function<bool()> is_open, std::string why, std::string id) {
+    if (!is_open || is_open())
         return false;
-    }
-    entry.set_modulate(Color(0.6f, 0.6f, 0.6f, 1));
+    entry.set_meta(META, Value(id.empty() ? why : id));
+    entry.set_meta(REASON, Value(why));
     entry.tooltip = why;
-    entry.set_meta("locked", true);
-    auto badge = host._hud_glyph(LOCKED_ENTRY_ART, 20);
-    badge->set_name(BADGE);
-    badge->set_anchors_and_offsets_preset(LayoutPreset::TopRight);
-    badge->set_offsets(Sides(-22, 2, -2, 22));
-    badge->set_meta("skills_density_skip", true);
-    entry.add_child(std::move(badge));
+    const std::string own = entry.accessible_name.empty() ? entry.name() : entry.accessible_name;
+    entry.accessible_name = fill("%s · %s", {own, translated(entry, "Locked")});
+
     ScreenHost *h = &host;
-    entry.pressed.connect(
-        [h, is_open = std::move(is_open), why = std::move(why), action = std::move(action)] {
-            if (is_open()) {
-                action();
+    auto open = std::make_shared<std::function<bool()>>(std::move(is_open));
+    if (auto *button = dynamic_cast<Button *>(&entry)) {
+        // The entry's own handlers wait for the gate; the host's click sound stays where it is.
+        auto actions = std::make_shared<std::vector<std::function<void()>>>();
+        for (auto &listed : button->pressed.connections()) {
+            if (listed.tag == &UI_TAP)
+                continue;
+            actions->push_back(listed.handler);
+            listed.connection.disconnect();
+        }
+        button->pressed.connect([h, open, actions, why] {
+            if (!(*open)()) {
+                explain(h, why);
                 return;
             }
-            h->play_ui_cue("error");
-            h->_toast_message(why);
+            const auto run = *actions;
+            for (const auto &action : run)
+                action();
         });
+        // A press look never leaves it bright.
+        button->press_ended.connect([button] { button->set_self_modulate(TINT); });
+    } else {
+        auto handlers = std::make_shared<std::vector<std::function<void(const InputEvent &)>>>();
+        for (auto &listed : entry.gui_input.connections()) {
+            handlers->push_back(listed.handler);
+            listed.connection.disconnect();
+        }
+        entry.set_mouse_filter(MouseFilter::Stop);
+        entry.gui_input.connect([h, open, handlers, why](const InputEvent &event) {
+            if ((*open)()) {
+                const auto run = *handlers;
+                for (const auto &handler : run)
+                    handler(event);
+                return;
+            }
+            if (event.kind == InputKind::Pointer && event.phase == PointerPhase::Down)
+                explain(h, why);
+        });
+    }
+    dim(entry);
+    add_badge(host, entry);
     return true;
 }
 
-bool gate(ScreenHost &host, Button &entry, std::string_view id, std::function<void()> action) {
+bool gate(ScreenHost &host, Control &entry, std::string_view id) {
     ScreenHost *h = &host;
     const std::string gate_id(id);
     const std::string why = host.db()
@@ -47,7 +110,18 @@ bool gate(ScreenHost &host, Button &entry, std::string_view id, std::function<vo
                                 : std::string();
     return lock(
         host, entry, [h, gate_id] { return !h->game() || content_unlocks::open(*h->game(), gate_id); }, why,
-        std::move(action));
+        gate_id);
+}
+
+bool lock(ScreenHost &host, Button &entry, std::function<bool()> is_open, std::string why,
+          std::function<void()> action) {
+    entry.pressed.connect(std::move(action));
+    return lock(host, static_cast<Control &>(entry), std::move(is_open), std::move(why));
+}
+
+bool gate(ScreenHost &host, Button &entry, std::string_view id, std::function<void()> action) {
+    entry.pressed.connect(std::move(action));
+    return gate(host, static_cast<Control &>(entry), id);
 }
 
 } // namespace locked_entry

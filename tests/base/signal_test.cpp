@@ -93,3 +93,31 @@ TEST(Signal, HandlerMayDestroyTheSignalsOwner) {
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(later, 0);
 }
+
+TEST(Signal, ListingMovesHandlersAsideInConnectionOrder) {
+    Signal<> pressed;
+    std::string order;
+    static const char click_tag = 0;
+    pressed.connect([&] { order += "a"; });
+    pressed.connect([&] { order += "tap"; }, &click_tag);
+    Connection gone = pressed.connect([&] { order += "x"; });
+    pressed.connect([&] { order += "b"; });
+    gone.disconnect();
+
+    // The disconnected one is not listed; the tag tells the shared handler from the owner's own.
+    std::vector<Signal<>::Handler> aside;
+    for (auto &listed : pressed.connections()) {
+        if (listed.tag == &click_tag)
+            continue;
+        aside.push_back(listed.handler);
+        listed.connection.disconnect();
+    }
+    ASSERT_EQ(aside.size(), 2u);
+    pressed.emit();
+    EXPECT_EQ(order, "tap") << "only the tagged handler stays connected";
+    order.clear();
+    for (auto &handler : aside)
+        handler();
+    EXPECT_EQ(order, "ab");
+    EXPECT_TRUE(Signal<int>().connections().empty());
+}

@@ -163,7 +163,7 @@ TEST(StoryMapHub, TheDockShowsTheMapSelectedWhileItIsOpenAndThePageUnderItStaysR
     EXPECT_FALSE(h.dock(1)->disabled()) << "the page under the map is one press away";
     h.run.frames(2);
     const Rect2 shown = h.map()->global_rect();
-    EXPECT_EQ(shown.top(), h.run.find<Control>("PlayerTopBar")->global_rect().bottom() + 4);
+    EXPECT_EQ(shown.top(), h.run.find<Control>("CompactPlayerHeader")->global_rect().bottom() + 4);
     EXPECT_EQ(shown.bottom(), h.run.find<Control>("NavigationBar")->global_rect().top() - 4);
 
     // Parked by its own button, then left for the page under it: each time the page shows selected.

@@ -634,6 +634,8 @@ TEST(AtlasStartUp, TheTopBarAnswersTapsAfterTheWarmUp) {
     for (int i = 0; i < 120 && screen.boot_cover(); ++i)
         run.frames(1);
     ASSERT_FALSE(screen.boot_cover());
+    // Settings is an entry of the bar's menu.
+    run.tap("HamburgerMenu");
     run.tap("TopMenuSettings");
     run.frames(2);
     EXPECT_EQ(screen.overlay_title(), "SETTINGS");

@@ -12,6 +12,7 @@
 #include "shell/proto_audio.h"
 #include "support/screen_probe.h"
 #include "ui/hud_gauges.h"
+#include "ui/player_top_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(HudHeader, LevelLabelGroupsFromTenThousandAndShrinksToEleven) {
     for (const Row &row : rows) {
         h.game().state()["level"] = row.level;
         label->set_size({row.width > 0 ? row.width : bare13, 40});
-        ScreenProbe(s).level_fit_key().clear();
+        label->remove_meta(player_top_bar::FIT_KEY);
         s._update_hud();
         EXPECT_EQ(label->text(), row.text) << row.level << " at " << row.width;
         const int px = label->theme_font_size();
@@ -120,8 +121,8 @@ TEST(HudHeader, LevelUpFlashesForItsTimeThenThePercentageReturns) {
 TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
     Hud h;
     MainScreen &s = h.screen();
-    auto *bar = dynamic_cast<ProgressBar *>(s.find("TopBarXp"));
-    auto *caption = dynamic_cast<Label *>(s.find("TopBarXpPercentage"));
+    auto *bar = dynamic_cast<ProgressBar *>(s.find("HeaderXPGauge"));
+    auto *caption = dynamic_cast<Label *>(s.find("XPPercentage"));
     ASSERT_TRUE(bar && caption);
     EXPECT_EQ(ScreenProbe(s).header_xp(), bar);
     EXPECT_EQ(ScreenProbe(s).header_xp_percentage(), caption);
@@ -131,7 +132,7 @@ TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
     EXPECT_DOUBLE_EQ(bar->value(), h.level_cost() / 2);
     EXPECT_TRUE(bar->is_visible_in_tree());
     h.run.frames(1);
-    auto *top_bar = h.run.find<Control>("PlayerTopBar");
+    auto *top_bar = h.run.find<Control>("CompactPlayerHeader");
     ASSERT_TRUE(top_bar);
     const Rect2 top = top_bar->global_rect(), in = bar->global_rect();
     EXPECT_GT(in.size.x, 0);

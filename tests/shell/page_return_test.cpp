@@ -430,6 +430,7 @@ TEST(WarmUpHints, TheWarmUpsPageVisitsSpendNoHintAndLeaveNoCardOverThePage) {
     ASSERT_TRUE(json::flag(json::rec(run.game().state(), "settings"), "first_hints"));
     EXPECT_EQ(run.find("IconHelp"), nullptr);
     EXPECT_TRUE(json::list(json::rec(run.game().state(), "settings"), "hints_seen").empty());
+    run.tap("HamburgerMenu");
     run.tap("TopMenuSettings");
     EXPECT_EQ(s.overlay_title(), "SETTINGS");
 }

@@ -30,6 +30,8 @@
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
+#include "ui/locked_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -285,7 +287,7 @@ TEST(PromotionPage, LockedEntriesExplainAndOpenEntriesOpenTheirWindows) {
     t.page();
     auto *tree = t.run.find<Control>("PromotionMemoryTree");
     ASSERT_TRUE(tree);
-    EXPECT_TRUE(tree->has_meta("locked"));
+    EXPECT_TRUE(tree->has_meta(locked_entry::META));
     t.press("PromotionMemoryTree");
     EXPECT_EQ(t.toast(), promotion_page::MEMORY_TREE_NEED);
     EXPECT_EQ(t.window(), "PromotionPageWindow");

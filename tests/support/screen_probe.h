@@ -40,7 +40,6 @@ public:
     auto &header_level() { return screen_._header_level; }
     auto &header_xp_percentage() { return screen_._header_xp_percentage; }
     auto &header_xp() { return screen_._header_xp; }
-    auto &level_fit_key() { return screen_._level_fit_key; }
     auto &level_flash_seen_level() { return screen_._level_flash_seen_level; }
     auto &modal_back() { return screen_._modal_back; }
     auto &pending_skill_assignment() { return screen_._pending_skill_assignment; }

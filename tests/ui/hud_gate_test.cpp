@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace game_run;
 
 namespace {
@@ -37,6 +39,18 @@ protected:
             if (child->name().rfind("GateProbe", 0) == 0)
                 child->queue_free();
         run_->frames(1);
+        still();
+    }
+    // Runs frames until the screen stands still (a closed window has faded out).
+    static void still() {
+        std::string last;
+        for (int i = 0; i < 240; ++i) {
+            run_->frames(1);
+            const std::string now = hud_gate::layout_signature(host());
+            if (now == last)
+                return;
+            last = now;
+        }
     }
     static MainScreen &host() { return run_->screen(); }
 
@@ -184,6 +198,248 @@ TEST(HudGateBands, ColumnsAndBandBottom) {
         EXPECT_FLOAT_EQ(hud_gate::analysis_left(row.view), row.analysis);
         EXPECT_FLOAT_EQ(hud_gate::band_bottom(row.view, row.arena), row.bottom);
     }
+}
+
+} // namespace
+
+// The grid's geometry, no window: a phone-wide view over an arena from y 100, four rows from a usable
+// height of 796 and three below it.
+namespace grid {
+
+const Rect2 VIEW{0, 0, 720, 1280};
+Rect2 arena(float usable) {
+    return {0, 100, 720, usable};
+}
+
+TEST(HudGateGrid, RowsFollowTheUsableHeight) {
+    struct Row {
+        Rect2 view, arena;
+        int rows;
+    };
+    const Row rows[] = {
+        {VIEW, arena(796), 4},
+        {VIEW, arena(795), 3},
+        {VIEW, arena(400), 3},
+        // The view's own edges bound the usable height too.
+        {{0, 150, 720, 796}, {0, 100, 720, 2000}, 4},
+        {{0, 150, 720, 795}, {0, 100, 720, 2000}, 3},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.view.size.y);
+        EXPECT_EQ(hud_gate::column_rows(row.view, row.arena), row.rows);
+    }
+}
+
+TEST(HudGateGrid, EveryNamedCellSitsAtTheRightEdge) {
+    struct Row {
+        const char *name;
+        float usable;
+        hud_gate::Cell cell;
+        Vec2 at;
+    };
+    const Row rows[] = {
+        {"EventButton", 796, {false, 0, 0}, {656, 154}},
+        {"QuestButton", 796, {false, 0, 1}, {656, 254}},
+        {"AdItemsButton", 796, {false, 0, 2}, {656, 354}},
+        {"GuideButton", 796, {false, 0, 3}, {656, 454}},
+        {"HudFoldButton", 796, {false, 1, 0}, {570, 154}},
+        {"ErrandButton", 796, {false, 1, 1}, {570, 254}},
+        {"PlayChestButton", 796, {false, 1, 3}, {570, 454}},
+        {"NoviceDiaryButton", 796, {true, 0, 0}, {643, 554}},
+        {"RewardsHubButton", 796, {true, 0, 1}, {547, 554}},
+        {"CommunityButton", 796, {true, 0, 4}, {259, 554}},
+        // Three rows: the guide moves into the drawer's first slot, the rest follow it.
+        {"GuideButton", 795, {true, 0, 0}, {643, 454}},
+        {"NoviceDiaryButton", 795, {true, 0, 1}, {547, 454}},
+        {"PlayChestButton", 795, {false, 1, 2}, {570, 354}},
+        {"CommunityButton", 795, {true, 0, 5}, {643, 554}},
+        // A name the gate does not list lands on the event button's cell.
+        {"StrayButton", 796, {false, 0, 0}, {656, 154}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(int(row.usable)));
+        const Rect2 field = arena(row.usable);
+        const hud_gate::Cell at = hud_gate::cell(row.name, hud_gate::column_rows(VIEW, field));
+        EXPECT_EQ(at, row.cell);
+        EXPECT_EQ(hud_gate::cell_position(VIEW, field, at), row.at);
+    }
+    bool known = true;
+    hud_gate::cell("StrayButton", 4, &known);
+    EXPECT_FALSE(known);
+}
+
+TEST(HudGateGrid, TheDrawerHoldsTheOverflowThenTheMoreEntries) {
+    using List = std::vector<std::string_view>;
+    EXPECT_EQ(hud_gate::overflow(4), (List{"NoviceDiaryButton", "RewardsHubButton", "OfferHudButton",
+                                           "OfflineRewardButton", "CommunityButton"}));
+    EXPECT_EQ(hud_gate::overflow(3), (List{"GuideButton", "NoviceDiaryButton", "RewardsHubButton",
+                                           "OfferHudButton", "OfflineRewardButton", "CommunityButton"}));
+}
+
+TEST(HudGateGrid, ThePlateCoversOneOrTwoDrawerLines) {
+    EXPECT_EQ(hud_gate::more_rect(VIEW, arena(796)), Rect2(235, 544, 485, 106));
+    EXPECT_EQ(hud_gate::more_rect(VIEW, arena(795)), Rect2(235, 444, 485, 206));
+}
+
+TEST(HudGateGrid, DrawerCellsFitOnlyWhileOpenAndAboveTheCorner) {
+    struct Row {
+        const char *what;
+        float usable;
+        hud_gate::Cell cell;
+        bool open, fits;
+    };
+    const Row rows[] = {
+        {"a grid cell, drawer closed", 500, {false, 0, 2}, false, true},
+        {"a drawer cell, drawer closed", 900, {true, 0, 0}, false, false},
+        {"four rows, open", 796, {true, 0, 4}, true, true},
+        {"three rows, first line at 530", 530, {true, 0, 0}, true, true},
+        {"three rows, first line at 529", 529, {true, 0, 0}, true, false},
+        {"three rows, second line at 630", 630, {true, 0, 5}, true, true},
+        {"three rows, second line at 629", 629, {true, 0, 5}, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(hud_gate::cell_fits(VIEW, arena(row.usable), row.cell, row.open), row.fits);
+    }
+}
+
+TEST(HudGateGrid, TopsOfTheTrackerGearCornerAndBand) {
+    struct Row {
+        float usable;
+        float quest, gear, corner, band;
+    };
+    const Row rows[] = {{796, 534, 628, 806, 836}, {795, 434, 528, 805, 835}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.usable);
+        const Rect2 field = arena(row.usable);
+        EXPECT_FLOAT_EQ(hud_gate::quest_top(VIEW, field), row.quest);
+        EXPECT_FLOAT_EQ(hud_gate::gear_top(VIEW, field), row.gear);
+        EXPECT_FLOAT_EQ(hud_gate::corner_top(VIEW, field), row.corner);
+        EXPECT_FLOAT_EQ(hud_gate::band_bottom(VIEW, field), row.band);
+    }
+    EXPECT_FLOAT_EQ(hud_gate::rows_top(VIEW, 100), 154);
+    EXPECT_FLOAT_EQ(hud_gate::columns_left(VIEW, arena(796)), 570);
+}
+
+TEST(HudGateGrid, CaptionsStayInTheirColumnsSpan) {
+    struct Row {
+        const char *what;
+        hud_gate::Cell cell;
+        float text_width;
+        Rect2 box;
+    };
+    const Row rows[] = {
+        {"a short right caption keeps the icon's width", {false, 0, 1}, 30, {0, 54, 56, 18}},
+        {"a wide right caption is held to its span", {false, 0, 1}, 200, {-38, 54, 100, 18}},
+        {"a short left caption may be narrower than the icon", {false, 1, 1}, 30, {11, 52, 34, 18}},
+        {"a wide drawer caption keeps to its slot", {true, 0, 4}, 200, {-19, 52, 94, 18}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const Rect2 field = arena(796);
+        const Vec2 corner = hud_gate::cell_position(VIEW, field, row.cell);
+        const hud_gate::CaptionKind kind = hud_gate::caption_kind(row.cell);
+        const hud_gate::Span span = hud_gate::caption_span(VIEW, kind, corner);
+        EXPECT_EQ(hud_gate::caption_box(span, kind, corner, row.text_width), row.box);
+    }
+}
+
+TEST(HudGateGrid, TheDrawerStateReadsAnyValueAsABoolean) {
+    struct Row {
+        const char *what;
+        Dict state;
+        bool open;
+    };
+    const Row rows[] = {
+        {"a new game", Dict{}, false},
+        {"settings without the key", Dict{{"settings", Dict{}}}, false},
+        {"open", Dict{{"settings", Dict{{"hud_more_open", true}}}}, true},
+        {"closed", Dict{{"settings", Dict{{"hud_more_open", false}}}}, false},
+        {"a number", Dict{{"settings", Dict{{"hud_more_open", 1}}}}, true},
+        {"a zero", Dict{{"settings", Dict{{"hud_more_open", 0}}}}, false},
+        {"settings not an object", Dict{{"settings", "yes"}}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(hud_gate::more_open(row.state), row.open);
+    }
+}
+
+} // namespace grid
+
+namespace {
+
+TEST_F(HudGate, TheSignatureIsBuiltOncePerFrameHoweverManyAsk) {
+    run_->frames(1);
+    auto &state = run_->game().state();
+    const Value kept = state["settings"];
+    const std::string before = hud_gate::layout_signature(host());
+    state["settings"].emplace_object()["hud_more_open"] = true;
+    for (int ask = 0; ask < 5; ++ask)
+        EXPECT_EQ(hud_gate::layout_signature(host()), before) << "the frame's signature is kept";
+    run_->frames(1);
+    EXPECT_NE(hud_gate::layout_signature(host()), before) << "the next frame sees the open drawer";
+    state["settings"] = kept;
+}
+
+TEST_F(HudGate, ASettledWidgetPlacesAgainWhenAnElementOfTheSignatureChanges) {
+    Control *widget = host().make_child<Control>("GateProbeWidget");
+    auto &state = run_->game().state();
+    const Value kept = state["settings"];
+    struct Change {
+        const char *what;
+        std::function<void()> make, undo;
+    };
+    Control *listed = nullptr;
+    const Change changes[] = {
+        {"the drawer opens", [&] { state["settings"].as_object()["hud_more_open"] = true; },
+         [&] { state["settings"] = kept; }},
+        {"a listed button shows", [&] { listed = host().make_child<Control>("NoviceDiaryButton"); },
+         [&] { host().remove_child(listed).reset(); }},
+        {"a window opens", [&] { host()._modal("Gate"); }, [&] { host()._close_modal(); }},
+        {"the page's panel expands", [&] { ScreenProbe(host()).expanded_panel_route() = 3; },
+         [&] { ScreenProbe(host()).expanded_panel_route() = -1; }},
+    };
+    if (!state["settings"].is_object())
+        state["settings"] = Dict();
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        run_->frames(1);
+        hud_gate::settled(widget, &host());
+        clock_->advance_ms(10);
+        run_->frames(1);
+        ASSERT_TRUE(hud_gate::settled(widget, &host())) << "nothing changed yet";
+        change.make();
+        clock_->advance_ms(10);
+        run_->frames(1);
+        EXPECT_FALSE(hud_gate::settled(widget, &host())) << "placed again at once";
+        clock_->advance_ms(10);
+        run_->frames(1);
+        EXPECT_TRUE(hud_gate::settled(widget, &host())) << "then it holds";
+        change.undo();
+        still();
+    }
+    state["settings"] = kept;
+}
+
+TEST_F(HudGate, AMissingQuitButtonIsSearchedForAtMostEvery200Ms) {
+    run_->frames(1);
+    const std::string name = "GateProbeQuit";
+    EXPECT_EQ(hud_gate::quit_node(host(), name), nullptr);
+    Control *quit = host().make_child<Control>(name);
+    EXPECT_EQ(hud_gate::quit_node(host(), name), nullptr) << "the miss holds";
+    clock_->advance_ms(199);
+    EXPECT_EQ(hud_gate::quit_node(host(), name), nullptr);
+    clock_->advance_ms(1);
+    EXPECT_EQ(hud_gate::quit_node(host(), name), quit) << "searched again after 200 ms";
+    // Once found it is held: renamed, it is no longer the quit button and the search starts over.
+    EXPECT_EQ(hud_gate::quit_node(host(), name), quit);
+    quit->set_name("GateProbeQuitRenamed");
+    EXPECT_EQ(hud_gate::quit_node(host(), name), nullptr);
+    quit->set_name(name);
+    EXPECT_EQ(hud_gate::quit_node(host(), name), nullptr) << "a fresh miss waits its 200 ms";
+    clock_->advance_ms(200);
+    EXPECT_EQ(hud_gate::quit_node(host(), name), quit);
 }
 
 } // namespace

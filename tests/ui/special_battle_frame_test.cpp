@@ -256,7 +256,7 @@ TEST_F(Frame, LayoutNumbers) {
 TEST_F(Frame, AShortScreenKeepsItsFieldAndTheDockTakesTheRest) {
     GameState &g = trial();
     SpecialBattleFrame &frame = attach(&g);
-    const Control *header = run_->find("PlayerTopBar");
+    const Control *header = run_->find("CompactPlayerHeader");
     ASSERT_TRUE(header);
     const float top = in(frame, *header).bottom();
     EXPECT_NEAR(frame.field->rect().position.y, top, 0.5);
@@ -626,7 +626,7 @@ TEST_F(Frame, TheNavigationSpotSaysFinishFirstAboveAnOpenWindow) {
     EXPECT_NEAR(note.position.y, nav.position.y, 0.5);
     EXPECT_NEAR(note.size.x, nav.size.x, 0.5);
     const Rect2 menu = run_->find("SpecialBattleMenu")->global_rect();
-    const Rect2 gear = run_->find("TopMenuSettings")->global_rect();
+    const Rect2 gear = run_->find("MenuSpace")->global_rect();
     EXPECT_NEAR(menu.size.x, gear.size.x + 16, 0.5);
 
     const int page = host().page_index();
@@ -737,10 +737,10 @@ TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
     EXPECT_TRUE(run_->find("SpecialSkillSlot5")->find("SlotLock"));
     // The main page's header and navigation dock look as they did before the frame came.
     const Rect2 covered = run_->find("SpecialBattleBacking")->global_rect();
-    EXPECT_GE(covered.top() + 0.5f, run_->find("PlayerTopBar")->global_rect().bottom());
+    EXPECT_GE(covered.top() + 0.5f, run_->find("CompactPlayerHeader")->global_rect().bottom());
     EXPECT_LE(covered.bottom() - 0.5f, run_->find("NavigationBar")->global_rect().top());
     for (auto [name, at] :
-         {std::pair{"PlayerTopBar", Vec2(0.5f, 0.1f)}, std::pair{"NavigationBar", Vec2(0.3f, 0.1f)},
+         {std::pair{"CompactPlayerHeader", Vec2(0.5f, 0.1f)}, std::pair{"NavigationBar", Vec2(0.3f, 0.1f)},
           std::pair{"NavigationBar", Vec2(0.9f, 0.9f)}}) {
         SCOPED_TRACE(name);
         const Rect2 r = run_->find(name)->global_rect();
