@@ -243,8 +243,11 @@ TEST(OnlineGateScreen, EveryModeFitsTheScreenAndIsShotWithItsPlateOverTheDim) {
         EXPECT_LE(card.position.y + card.size.y, screen.y + 0.5f);
         const Image shot = p.run.shot("online_gate_" + std::string(mode));
         ASSERT_FALSE(shot.empty());
-        // The dim leaves the game behind at most a fifth of its light.
-        const Color corner = shot_at(shot, p.screen(), Vec2(6, 6));
+        // The dim leaves the game behind at most a fifth of its light (sampled under the top bar,
+        // whose bright portrait frame sits in the very corner).
+        const Control *bar = p.run.find<Control>("CompactPlayerHeader");
+        const float under_bar = bar ? bar->global_rect().bottom() + 12 : 6;
+        const Color corner = shot_at(shot, p.screen(), Vec2(6, under_bar));
         EXPECT_LT(brightness(corner), 0.2f);
         // The button plate (or, with no button, the card's frame) stands out of the dim.
         const char *plate = mode == "connecting"         ? "GateCard"

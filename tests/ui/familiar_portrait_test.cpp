@@ -240,7 +240,7 @@ struct Portrait {
     }
 };
 
-TEST(FamiliarPortraitScreen, ShowsOnTheBattlePageOnlyWhileEveryConditionHolds) {
+TEST(FamiliarPortraitScreen, ShowsOverTheFightWhileEveryConditionHolds) {
     Portrait p;
     ASSERT_TRUE(p.widget());
     EXPECT_TRUE(p.shows());
@@ -263,7 +263,6 @@ TEST(FamiliarPortraitScreen, ShowsOnTheBattlePageOnlyWhileEveryConditionHolds) {
          [](Portrait &q) { q.game().state()["familiars"] = equipped("", "scythe:4", ""); }},
         {"the gate closed", [](Portrait &q) { q.game().state()["level"] = 1; }},
         {"a window open", [](Portrait &q) { q.run.screen()._modal("Window"); }},
-        {"another page", [](Portrait &q) { q.run.screen()._navigate(2); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -273,6 +272,16 @@ TEST(FamiliarPortraitScreen, ShowsOnTheBattlePageOnlyWhileEveryConditionHolds) {
         q.settle();
         EXPECT_FALSE(q.shows());
     }
+
+    // Over another page the fight's strip is the arena: the portrait stands at its bottom right.
+    Portrait s;
+    s.run.screen()._navigate(2);
+    s.settle();
+    const Control *strip = s.run.screen().context_arena();
+    ASSERT_TRUE(strip && strip->is_visible_in_tree());
+    ASSERT_GE(strip->global_rect().size.y, familiar_portrait::MIN_ARENA_H);
+    ASSERT_TRUE(s.shows());
+    EXPECT_FLOAT_EQ(s.widget()->global_rect().bottom(), std::min(strip->global_rect().bottom(), 1280.0f) - 6);
 }
 
 TEST(FamiliarPortraitScreen, ANewCharacterWithoutFamiliarsShowsNone) {
