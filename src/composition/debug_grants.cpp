@@ -1,0 +1,233 @@
+#include "composition/debug_grants.h"
+
+#include "base/format.h"
+#include "combat/catalogue_skill_runtime.h"
+#include "economy/engraving.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "game/growth_rules.h"
+#include "progression/beasts.h"
+#include "progression/dungeons.h"
+#include "progression/promotion.h"
+#include "progression/raven_errands.h"
+#include "progression/vigil_font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace debug_grants {
+namespace {
+
+// The highest revision a grant writes: the save checks ask for a whole number.
+constexpr int64_t REVISION_MOST = 1'000'000'000'000'000;
+
+void bump(Dict &sub) {
+    sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, REVISION_MOST);
+}
+
+int64_t plus_capped(int64_t held, int64_t amount, int64_t cap) {
+    const int64_t base = std::clamp<int64_t>(held, 0, cap);
+    return amount >= cap - base ? cap : base + amount;
+}
+
+// Runs `edit` as one path transaction: refused outside a development build and on an empty state;
+// a failed commit has put everything back.
+template <class Edit> Done transaction(GameState &game, Edit &&edit) {
+    if (!game.development_build())
+        return {false, REFUSED};
+    if (game.state().empty())
+        return {false, "No game is loaded."};
+    Dict previous = game._path_transaction_snapshot();
+    std::string message = edit();
+    if (!game._commit_path_transaction(std::move(previous)))
+        return {false, NOT_SAVED};
+    return {true, std::move(message)};
+}
+
+void credit_wallet(GameState &game, std::string_view id, int64_t amount) {
+    Dict &wallets = game.state().rec_mut("wallets");
+    wallets[id] = plus_capped(json::whole(wallets, id), amount, GameState::CURRENCY_CAP);
+}
+
+} // namespace
+
+Done set_level(GameState &game, int64_t level) {
+    return transaction(game, [&] {
+        game.state()["level"] = std::clamp<int64_t>(level, 1, growth_rules::LIMIT);
+        return std::string();
+    });
+}
+
+Done add_level(GameState &game, int64_t levels) {
+    const int64_t level = json::whole(game.state(), "level", 1);
+    return set_level(game, levels >= growth_rules::LIMIT - level ? growth_rules::LIMIT : level + levels);
+}
+
+Done unlock_stages(GameState &game) {
+    return transaction(game, [&] {
+        const int64_t last = game.data() ? game.data()->max_stage() : 0;
+        const int64_t top = last > 0 ? last : 1000;
+        SavedState &s = game.state();
+        s["highest_stage"] = std::max(json::whole(s, "highest_stage"), top);
+        List &clears = s.list_mut("first_clears");
+        std::set<int64_t> held;
+        for (const Value &v : clears)
+            if (json::is_number(v))
+                held.insert(json::whole(v));
+        for (int64_t n = 1; n <= std::min(top, CLEARS_GRANTED_MOST); ++n)
+            if (!held.count(n))
+                clears.emplace_back(n);
+        return std::string();
+    });
+}
+
+Done add_gold(GameState &game, double amount) {
+    return transaction(game, [&] {
+        const double gold = std::max(0.0, json::num(game.state(), "gold"));
+        game.state()["gold"] = std::min(GameState::GOLD_CAP, gold + amount);
+        return std::string();
+    });
+}
+
+Done add_wallet(GameState &game, std::string_view id, int64_t amount) {
+    return transaction(game, [&] {
+        credit_wallet(game, id, amount);
+        return std::string();
+    });
+}
+
+Done grant_materials(GameState &game) {
+    return transaction(game, [&] {
+        SavedState &s = game.state();
+        std::vector<std::string> ids(WALLETS.begin(), WALLETS.end());
+        if (const Value *held = s.if_contains("wallets"); held && held->is_object())
+            for (const auto &entry : held->get_object())
+                if (std::find(ids.begin(), ids.end(), std::string_view(entry.key())) == ids.end())
+                    ids.emplace_back(entry.key());
+        for (const std::string &id : ids)
+            credit_wallet(game, id, WALLET_GRANT);
+
+        Dict beasts = beasts::view(s);
+        Dict &wallet = json::rec_mut(beasts, "wallet");
+        for (std::string_view id : beasts::WALLETS)
+            wallet[id] = plus_capped(json::whole(wallet, id), BEAST_WALLET_GRANT, beasts::COUNT_CAP);
+        if (beasts.contains("revision"))
+            bump(beasts);
+        s[beasts::KEY] = std::move(beasts);
+
+        s["ash_iron"] = plus_capped(json::whole(s, "ash_iron"), ASH_IRON_GRANT, GameState::CURRENCY_CAP);
+
+        Dict engraving = engraving::view(s);
+        engraving["chaos"] =
+            plus_capped(json::whole(engraving, "chaos"), CHAOS_GRANT, engraving::CHAOS_LIMIT);
+        bump(engraving);
+        s[engraving::KEY] = std::move(engraving);
+
+        Dict font = vigil_font::view(s);
+        const double oil = std::max(0.0, json::num(font, "oil"));
+        font["oil"] = std::min(vigil_font::OIL_CAP, oil + double(OIL_GRANT));
+        bump(font);
+        s[vigil_font::KEY] = std::move(font);
+        return std::string();
+    });
+}
+
+Done refill_entries(GameState &game) {
+    return transaction(game, [&] {
+        Dict sub = dungeons::view(game.state());
+        sub["entries"] = Dict{};
+        bump(sub);
+        game.state()[dungeons::KEY] = std::move(sub);
+        credit_wallet(game, "grove_ticket", GROVE_TICKETS);
+        return std::string();
+    });
+}
+
+namespace {
+
+Done set_promotion(GameState &game, bool top) {
+    return transaction(game, [&] {
+        const Value *held = game.state().if_contains(promotion::KEY);
+        Dict sub = held && held->is_object() ? held->get_object() : Dict{{"rank", 0}, {"revision", 0}};
+        const int64_t rows = int64_t(promotion::rank_table(game.data().get()).rows.size());
+        sub["rank"] = top ? std::max<int64_t>(0, rows - 1) : 0;
+        bump(sub);
+        game.state()[promotion::KEY] = std::move(sub);
+        return std::string();
+    });
+}
+
+} // namespace
+
+Done max_promotion(GameState &game) {
+    return set_promotion(game, true);
+}
+
+Done reset_promotion(GameState &game) {
+    return set_promotion(game, false);
+}
+
+Done grant_all_skills(GameState &game) {
+    return transaction(game, [&] {
+        Dict &ranks = game.state().rec_mut("skill_ranks");
+        const auto &catalogue = game.data() ? game.data()->catalogue_skills : nullptr;
+        if (!catalogue)
+            return std::string();
+        for (const auto &entry : game.data()->skills)
+            if (catalogue->find(entry.key()) && !ranks.contains(entry.key()))
+                ranks[entry.key()] = 1;
+        return std::string();
+    });
+}
+
+Done next_errand(GameState &game) {
+    return transaction(game, [&] {
+        const raven_errands::Document &doc = raven_errands::doc(game);
+        const int64_t count = int64_t(doc.errands.size());
+        if (count == 0)
+            return std::string();
+        Dict sub = raven_errands::view(game.state());
+        const int64_t n = std::max<int64_t>(1, json::whole(sub, "n", 1));
+        sub["n"] = (n % count) + 1;
+        sub["until"] = 0;
+        sub["arrive"] = 0;
+        bump(sub);
+        game.state()[raven_errands::KEY] = std::move(sub);
+        raven_errands::refresh(game);
+        return std::string();
+    });
+}
+
+Done grant_all_gear(GameState &game) {
+    return transaction(game, [] { return std::string(); });
+}
+Done grant_late_unlocks(GameState &game, bool) {
+    return transaction(game, [] { return std::string(); });
+}
+Done grant_wraithkin(GameState &game) {
+    return transaction(game, [] { return std::string(); });
+}
+Done zero_worn_blade(GameState &game) {
+    return transaction(game, [] { return std::string(); });
+}
+Done crypt_clock(GameState &game, bool) {
+    return transaction(game, [] { return std::string("Crypt: empty"); });
+}
+Done review_day_over(FileSystem &, int64_t) {
+    return {};
+}
+Done rune_on_other_blade(GameState &game) {
+    return transaction(game, [] { return std::string("no second blade"); });
+}
+Done mantle_zero(GameState &game) {
+    return transaction(game, [] { return std::string("no mantles"); });
+}
+Done orb_pieces(GameState &game) {
+    return transaction(game, [] { return std::string(); });
+}
+Done qa_1030(GameState &game) {
+    return transaction(game, [] { return std::string(); });
+}
+
+} // namespace debug_grants

@@ -1,0 +1,230 @@
+// The tester's grants on a new game: each edits exactly its own keys (the whole saved state is
+// compared before and after), keeps every cap and bound, and leaves a state that saves and loads
+// back equal. Outside a development build each is refused and edits nothing.
+
+#include "composition/debug_grants.h"
+
+#include "combat/catalogue_skill_runtime.h"
+
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "game/growth_rules.h"
+#include "progression/beasts.h"
+#include "progression/promotion.h"
+#include "progression/raven_errands.h"
+#include "support/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace test_support;
+namespace dg = debug_grants;
+
+namespace {
+
+// The keys every save writes into the state, whatever changed.
+const std::set<std::string> SAVE_KEYS = {"last_seen", "rng_state", "uid_counter", "save_generation"};
+// What a load works out afresh from the rest (the skill slots a level owns).
+const std::set<std::string> LOAD_DERIVED = {"active_slot_floor"};
+
+// Equal as the save file writes them (a whole number may be held signed or unsigned).
+bool same(const Value &a, const Value &b) {
+    return json::print_sorted(a).text == json::print_sorted(b).text;
+}
+
+// The top-level keys whose value differs between two states.
+std::set<std::string> changed_keys(const Dict &before, const Dict &after) {
+    std::set<std::string> keys;
+    for (const auto &e : before)
+        if (!after.contains(e.key()) || !same(e.value(), after.at(e.key())))
+            keys.insert(std::string(e.key()));
+    for (const auto &e : after)
+        if (!before.contains(e.key()))
+            keys.insert(std::string(e.key()));
+    for (const std::string &k : SAVE_KEYS)
+        keys.erase(k);
+    return keys;
+}
+
+struct Game {
+    GameFixture f;
+    std::unique_ptr<GameState> game;
+    explicit Game(bool development = true) {
+        f.services.development = development;
+        game = f.make();
+        EXPECT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    }
+    Dict saved() const { return game->state().view(); }
+};
+
+int64_t wallet(const GameState &g, std::string_view id) {
+    return json::whole(json::rec(g.state(), "wallets"), id);
+}
+
+struct Row {
+    const char *name;
+    std::function<void(GameState &)> setup; // before the state is remembered
+    std::function<dg::Done(GameState &)> grant;
+    std::set<std::string> keys; // the keys it edits, and nothing else
+    std::function<void(const GameState &)> check;
+};
+
+} // namespace
+
+TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
+    const int64_t cap = GameState::CURRENCY_CAP;
+    const std::vector<Row> rows = {
+        {"level +100 clamps at the bound",
+         [](GameState &g) { g.state()["level"] = growth_rules::LIMIT - 50; },
+         [](GameState &g) { return dg::add_level(g, 100); },
+         {"level"},
+         [](const GameState &g) { EXPECT_EQ(json::whole(g.state(), "level"), growth_rules::LIMIT); }},
+        {"level 3000",
+         nullptr,
+         [](GameState &g) { return dg::set_level(g, 3000); },
+         {"level"},
+         [](const GameState &g) { EXPECT_EQ(json::whole(g.state(), "level"), 3000); }},
+        {"all stages",
+         nullptr,
+         [](GameState &g) { return dg::unlock_stages(g); },
+         // The story repairs its stage facts on the next load.
+         {"highest_stage", "first_clears", "story"},
+         [](const GameState &g) {
+             // The stage horizon may have grown past the content's last stage meanwhile.
+             const int64_t top = json::whole(g.state(), "highest_stage");
+             EXPECT_GE(json::whole(g.state(), "highest_stage"), top);
+             EXPECT_EQ(int64_t(json::list(g.state(), "first_clears").size()),
+                       std::min(top, dg::CLEARS_GRANTED_MOST));
+         }},
+        {"gold stops at its cap",
+         [](GameState &g) { g.state()["gold"] = GameState::GOLD_CAP * 0.999999; },
+         [](GameState &g) { return dg::add_gold(g, GameState::GOLD_CAP); },
+         {"gold"},
+         [](const GameState &g) { EXPECT_EQ(json::num(g.state(), "gold"), GameState::GOLD_CAP); }},
+        {"diamonds",
+         nullptr,
+         [](GameState &g) { return dg::add_wallet(g, "diamond", dg::DIAMOND_GRANT); },
+         {"wallets"},
+         [](const GameState &g) { EXPECT_EQ(wallet(g, "diamond"), dg::DIAMOND_GRANT); }},
+        {"materials never lift a wallet above the cap",
+         [cap](GameState &g) {
+             g.state().rec_mut("wallets")["diamond"] = cap - 5;
+             g.state().rec_mut("wallets")["own_coin"] = 7;
+             g.state()["ash_iron"] = cap - 1;
+         },
+         [](GameState &g) { return dg::grant_materials(g); },
+         {"wallets", "ash_iron", "beasts", "engraving", "vigil_font"},
+         [cap](const GameState &g) {
+             EXPECT_EQ(wallet(g, "diamond"), cap);
+             EXPECT_EQ(wallet(g, "own_coin"), 7 + dg::WALLET_GRANT);
+             for (std::string_view id : dg::WALLETS)
+                 EXPECT_GE(wallet(g, id), dg::WALLET_GRANT) << id;
+             EXPECT_EQ(json::whole(g.state(), "ash_iron"), cap);
+             for (std::string_view id : beasts::WALLETS)
+                 EXPECT_EQ(beasts::wallet(g.state(), id), dg::BEAST_WALLET_GRANT) << id;
+             EXPECT_EQ(json::whole(json::rec(g.state(), "engraving"), "chaos"), dg::CHAOS_GRANT);
+             EXPECT_EQ(json::num(json::rec(g.state(), "vigil_font"), "oil"), double(dg::OIL_GRANT));
+         }},
+        {"entries",
+         [](GameState &g) {
+             g.state()["dungeons"] = Dict{
+                 {"version", 1}, {"revision", 2}, {"entries", Dict{}}, {"rift_level", 1}, {"best", Dict{}}};
+         },
+         [](GameState &g) { return dg::refill_entries(g); },
+         {"dungeons", "wallets"},
+         [](const GameState &g) {
+             EXPECT_EQ(wallet(g, "grove_ticket"), dg::GROVE_TICKETS);
+             EXPECT_TRUE(json::rec(json::rec(g.state(), "dungeons"), "entries").empty());
+             EXPECT_EQ(json::whole(json::rec(g.state(), "dungeons"), "revision"), 3);
+         }},
+        {"promotion to the last rank",
+         nullptr,
+         [](GameState &g) { return dg::max_promotion(g); },
+         {"promotion"},
+         [](const GameState &g) {
+             const int64_t rows = int64_t(promotion::rank_table(g.data().get()).rows.size());
+             EXPECT_EQ(promotion::rank(g.state(), g.data().get()), rows - 1);
+         }},
+        {"promotion 0",
+         [](GameState &g) {
+             g.state()["promotion"] = Dict{{"rank", 2}, {"revision", 4}};
+         },
+         [](GameState &g) { return dg::reset_promotion(g); },
+         {"promotion"},
+         [](const GameState &g) {
+             EXPECT_EQ(json::whole(json::rec(g.state(), "promotion"), "rank"), 0);
+             EXPECT_EQ(json::whole(json::rec(g.state(), "promotion"), "revision"), 5);
+         }},
+        {"all skills",
+         nullptr,
+         [](GameState &g) { return dg::grant_all_skills(g); },
+         {"skill_ranks"},
+         [](const GameState &g) {
+             const auto &catalogue = *g.data()->catalogue_skills;
+             for (const auto &row : catalogue.rows)
+                 EXPECT_GE(json::whole(json::rec(g.state(), "skill_ranks"), row.id), 1) << row.id;
+         }},
+        {"next errand wraps to the first",
+         [](GameState &g) {
+             const int64_t last = int64_t(raven_errands::doc(g).errands.size());
+             g.state()["raven_errands"] =
+                 Dict{{"version", 1}, {"revision", 0}, {"n", last}, {"until", 0}, {"arrive", 0}};
+         },
+         [](GameState &g) { return dg::next_errand(g); },
+         {"raven_errands"},
+         [](const GameState &g) { EXPECT_EQ(json::whole(json::rec(g.state(), "raven_errands"), "n"), 1); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Game t;
+        GameState &g = *t.game;
+        if (row.setup)
+            row.setup(g);
+        ASSERT_TRUE(json::flag(g.save_game(), "ok"));
+        const Dict before = t.saved();
+        // What a load makes of the file before the grant, to hold the load after it against.
+        auto base = t.f.make();
+        ASSERT_TRUE(json::flag(base->load_game(false), "ok"));
+        const dg::Done done = row.grant(g);
+        EXPECT_TRUE(done.ok) << done.message;
+        g.wait_for_save();
+        const std::set<std::string> changed = changed_keys(before, t.saved());
+        for (const std::string &k : changed)
+            EXPECT_TRUE(row.keys.count(k)) << "edited " << k;
+        row.check(g);
+
+        // The edit was saved and passes the save check: the file loads, changed in the same keys only,
+        // and each of them loads back as it was written.
+        auto again = t.f.make();
+        ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
+        for (const std::string &k : changed_keys(base->state().view(), again->state().view())) {
+            if (LOAD_DERIVED.count(k))
+                continue;
+            EXPECT_TRUE(row.keys.count(k)) << "loaded with " << k << " changed";
+            EXPECT_TRUE(same(again->state().at(k), g.state().at(k))) << "loaded " << k;
+        }
+    }
+}
+
+TEST(DebugGrants, RefusedOutsideADevelopmentBuild) {
+    Game t(false);
+    const Dict before = t.saved();
+    const dg::Done done = dg::grant_materials(*t.game);
+    EXPECT_FALSE(done.ok);
+    EXPECT_TRUE(changed_keys(before, t.saved()).empty());
+}
+
+TEST(DebugGrants, AFailedSaveLeavesTheStateAsItWas) {
+    Game t;
+    ASSERT_TRUE(json::flag(t.game->save_game(), "ok"));
+    const Dict before = t.saved();
+    t.f.faulty.fail_on(FaultyFileSystem::Op::Rename, GameState::SAVE_FILE_NAME);
+    const dg::Done done = dg::set_level(*t.game, 3000);
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.message, dg::NOT_SAVED);
+    EXPECT_TRUE(changed_keys(before, t.saved()).empty());
+}
