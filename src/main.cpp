@@ -6,6 +6,7 @@
 #include "cloud/plugin.h"
 #include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/debug_test_panel.h"
 #include "debug/liquid_orbs_scene.h"
 #include "debug/oaths_scene.h"
 #include "debug/portrait_frames_scene.h"
@@ -290,6 +291,7 @@ int main(int argc, char **argv) {
     tutorial_overlay_scene::register_scene(app.tree());
     oaths_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
+    debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())
