@@ -1,15 +1,23 @@
 #include "composition/debug_grants.h"
 
+#include "base/clock.h"
 #include "base/format.h"
+#include "cloud/play_review.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "economy/engraving.h"
+#include "economy/equipment_collection.h"
+#include "economy/soul_weapons.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "progression/beasts.h"
 #include "progression/dungeons.h"
+#include "progression/familiar_extras.h"
+#include "progression/familiars.h"
+#include "progression/memory_tree.h"
 #include "progression/promotion.h"
 #include "progression/raven_errands.h"
+#include "progression/seal_mantles.h"
 #include "progression/vigil_font.h"
 
 #include <algorithm>
@@ -200,23 +208,137 @@ Done next_errand(GameState &game) {
 }
 
 Done grant_all_gear(GameState &game) {
-    return transaction(game, [] { return std::string(); });
+    return transaction(game, [&] {
+        const EquipmentCollection &rules = game.equipment_collection();
+        rules.ensure(game.state());
+        Dict probe = game.state().view();
+        Dict collection = json::rec(game.state(), EquipmentCollection::KEY);
+        Dict &types = json::rec_mut(collection, "types");
+        for (const char *category : {"weapon", "accessory"})
+            for (const Value &row : rules.rows(probe, category)) {
+                const std::string id = json::text(row.as_object(), "id");
+                if (id.empty())
+                    continue;
+                Dict &record = json::rec_mut(types, id);
+                record["copies"] = std::max<int64_t>(
+                    1, std::clamp<int64_t>(json::whole(record, "copies"), 0, EquipmentCollection::LIMIT));
+                if (!record.contains("enhancement_level"))
+                    record["enhancement_level"] = 0;
+                record["discovered"] = true;
+            }
+        collection["first_weapon_claimed"] = true;
+        bump(collection);
+        game.state()[EquipmentCollection::KEY] = std::move(collection);
+        return std::string();
+    });
 }
-Done grant_late_unlocks(GameState &game, bool) {
-    return transaction(game, [] { return std::string(); });
+
+Done grant_late_unlocks(GameState &game, bool full) {
+    return transaction(game, [&] {
+        SavedState &s = game.state();
+        const Value *held = s.if_contains(seal_mantles::KEY);
+        Dict mantles = held && held->is_object() && !held->get_object().empty() ? held->get_object()
+                                                                                : SealMantles::empty();
+        const int64_t steps = int64_t(game.seal_mantles().awake_doc().steps.size());
+        mantles["awakening"] =
+            std::max(SealMantles::awakening(mantles), std::min<int64_t>(AWAKENING_GRANTED, steps));
+        bump(mantles);
+        s[seal_mantles::KEY] = std::move(mantles);
+
+        const SoulWeapons &soul = game.soul_runtime();
+        soul.ensure(s);
+        Dict weapons = json::rec(s, SoulWeapons::KEY);
+        Dict &owned = json::rec_mut(weapons, "owned");
+        for (const std::string &id : soul.order()) {
+            const Dict &recipe = json::rec(soul.recipes(), id);
+            if (json::whole(recipe, "index", SOUL_RECIPE_INDEX_MOST + 1) <= SOUL_RECIPE_INDEX_MOST)
+                owned[id] = 1;
+        }
+        bump(weapons);
+        s[SoulWeapons::KEY] = std::move(weapons);
+
+        if (full) {
+            Dict tree = memory_tree::view(s);
+            Dict &nodes = json::rec_mut(tree, "nodes");
+            for (const memory_tree::Node &node : memory_tree::doc(game.data().get()).nodes)
+                nodes[std::to_string(node.index)] = node.max;
+            bump(tree);
+            s[memory_tree::KEY] = std::move(tree);
+        }
+        return std::string();
+    });
 }
+
 Done grant_wraithkin(GameState &game) {
-    return transaction(game, [] { return std::string(); });
+    return transaction(game, [&] {
+        const familiars::Content &c = familiars::doc(game);
+        Dict record = familiars::view(game.state());
+        Dict &owned = json::rec_mut(record, "owned");
+        for (const char *id : {"fire", "water", "wind", "earth"}) {
+            const std::string k = familiars::key(id, WRAITHKIN_LEVEL);
+            if (!familiars::valid_key(c, k))
+                continue;
+            owned[k] = plus_capped(json::whole(owned, k), WRAITHKIN_COPIES, FAMILIAR_COUNT_MOST);
+        }
+        bump(record);
+        game.state()[familiars::KEY] = std::move(record);
+        return std::string();
+    });
 }
+
 Done zero_worn_blade(GameState &game) {
-    return transaction(game, [] { return std::string(); });
+    return transaction(game, [&] {
+        const Value *held = game.state().if_contains(EquipmentCollection::KEY);
+        if (!held || !held->is_object())
+            return std::string();
+        Dict collection = held->get_object();
+        const std::string worn = json::text(json::rec(collection, "equipped"), "weapon");
+        Dict &types = json::rec_mut(collection, "types");
+        if (worn.empty() || !types.contains(worn) || !types.at(worn).is_object())
+            return std::string();
+        Dict &record = types.at(worn).as_object();
+        record["copies"] = 0;
+        record["discovered"] = true;
+        bump(collection);
+        game.state()[EquipmentCollection::KEY] = std::move(collection);
+        return std::string();
+    });
 }
-Done crypt_clock(GameState &game, bool) {
-    return transaction(game, [] { return std::string("Crypt: empty"); });
+
+Done crypt_clock(GameState &game, bool age) {
+    return transaction(game, [&] {
+        const familiar_extras::Crypt crypt = familiar_extras::sanctuary(game.state());
+        if (crypt.key.empty())
+            return std::string("Crypt: empty");
+        const familiars::Content &c = familiars::doc(game);
+        const ServerClock *clock = game.services().server_clock;
+        const double now = clock ? std::floor(clock->unix()) : 0.0;
+        const int64_t period = familiar_extras::period(c, game.state());
+        const int64_t ready = familiar_extras::harvests_ready(c, game.state(), now);
+        const int64_t run = std::max<int64_t>(0, int64_t(now) - crypt.since);
+        std::string message =
+            fill("Crypt: ready %d · next %dm/%dm", {ready, (run % period) / 60, period / 60});
+        if (age) {
+            Dict record = familiars::view(game.state());
+            // The save check asks for a start of 0 or later.
+            record["sanctuary"] =
+                Dict{{"key", crypt.key}, {"since", std::max<int64_t>(0, crypt.since - period * 5 / 2)}};
+            game.state()[familiars::KEY] = std::move(record);
+        }
+        return message;
+    });
 }
-Done review_day_over(FileSystem &, int64_t) {
+
+Done review_day_over(FileSystem &files, int64_t now_unix) {
+    std::optional<play_review::Config> config = play_review::read_config(files, play_review::CONFIG_FILE);
+    if (!config)
+        return {false, "The review file could not be read."};
+    config->first_seen_unix = std::max<int64_t>(0, now_unix - REVIEW_HOURS_BACK * 3600);
+    if (!play_review::write_config(files, play_review::CONFIG_FILE, *config))
+        return {false, "The review file could not be written."};
     return {};
 }
+
 Done rune_on_other_blade(GameState &game) {
     return transaction(game, [] { return std::string("no second blade"); });
 }

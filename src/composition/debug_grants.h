@@ -41,7 +41,9 @@ inline constexpr int64_t SOUL_RECIPE_INDEX_MOST = 12;
 // The familiars granted at this level, and how many of each.
 inline constexpr int64_t WRAITHKIN_LEVEL = 5;
 inline constexpr int64_t WRAITHKIN_COPIES = 2;
-inline constexpr const char *REVIEW_FILE = "review_prompt.cfg";
+inline constexpr int64_t FAMILIAR_COUNT_MOST = 9'000'000'000'000'000;
+// "Review: day over" moves the first sighting this many hours back.
+inline constexpr int64_t REVIEW_HOURS_BACK = 25;
 
 // What a grant answers: `ok` false when it was refused or its save failed (then nothing changed),
 // and the text a toast shows (empty for most grants).

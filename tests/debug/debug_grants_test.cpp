@@ -6,16 +6,22 @@
 
 #include "combat/catalogue_skill_runtime.h"
 
+#include "cloud/play_review.h"
+#include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "progression/beasts.h"
+#include "progression/familiar_extras.h"
+#include "progression/familiars.h"
+#include "progression/memory_tree.h"
 #include "progression/promotion.h"
 #include "progression/raven_errands.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -177,6 +183,71 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          [](GameState &g) { return dg::next_errand(g); },
          {"raven_errands"},
          [](const GameState &g) { EXPECT_EQ(json::whole(json::rec(g.state(), "raven_errands"), "n"), 1); }},
+        {"all gear",
+         nullptr,
+         [](GameState &g) { return dg::grant_all_gear(g); },
+         {"equipment_collection"},
+         [](const GameState &g) {
+             const Dict &c = json::rec(g.state(), "equipment_collection");
+             EXPECT_TRUE(json::flag(c, "first_weapon_claimed"));
+             Dict probe = g.state().view();
+             for (const char *category : {"weapon", "accessory"})
+                 for (const Value &row : g.equipment_collection().rows(probe, category)) {
+                     const std::string id = json::text(row.as_object(), "id");
+                     const Dict &t = json::rec(json::rec(c, "types"), id);
+                     EXPECT_GE(json::whole(t, "copies"), 1) << id;
+                     EXPECT_TRUE(json::flag(t, "discovered")) << id;
+                 }
+         }},
+        {"late unlocks",
+         nullptr,
+         [](GameState &g) { return dg::grant_late_unlocks(g, false); },
+         {"seal_mantles", "soul_weapons"},
+         [](const GameState &g) {
+             EXPECT_GT(json::whole(json::rec(g.state(), "seal_mantles"), "awakening"), 0);
+             EXPECT_LE(json::whole(json::rec(g.state(), "seal_mantles"), "awakening"), dg::AWAKENING_GRANTED);
+             EXPECT_FALSE(json::rec(json::rec(g.state(), "soul_weapons"), "owned").empty());
+             EXPECT_FALSE(g.state().contains("memory_tree"));
+         }},
+        {"tree full",
+         nullptr,
+         [](GameState &g) { return dg::grant_late_unlocks(g, true); },
+         {"seal_mantles", "soul_weapons", "memory_tree"},
+         [](const GameState &g) {
+             for (const memory_tree::Node &node : memory_tree::doc(g.data().get()).nodes)
+                 EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "memory_tree"), "nodes"),
+                                       std::to_string(node.index)),
+                           node.max);
+         }},
+        {"wraithkin",
+         nullptr,
+         [](GameState &g) { return dg::grant_wraithkin(g); },
+         {"familiars"},
+         [](const GameState &g) {
+             for (const char *id : {"fire", "water", "wind", "earth"})
+                 EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "familiars"), "owned"),
+                                       familiars::key(id, dg::WRAITHKIN_LEVEL)),
+                           dg::WRAITHKIN_COPIES)
+                     << id;
+         }},
+        {"worn blade at no copies",
+         [](GameState &g) {
+             ASSERT_TRUE(dg::grant_all_gear(g).ok);
+             Dict probe = g.state().view();
+             const List rows = g.equipment_collection().rows(probe, "weapon");
+             ASSERT_FALSE(rows.empty());
+             Dict c = json::rec(g.state(), "equipment_collection");
+             json::rec_mut(c, "equipped")["weapon"] = json::text(rows[0].as_object(), "id");
+             g.state()["equipment_collection"] = c;
+         },
+         [](GameState &g) { return dg::zero_worn_blade(g); },
+         {"equipment_collection"},
+         [](const GameState &g) {
+             const Dict &c = json::rec(g.state(), "equipment_collection");
+             const Dict &t = json::rec(json::rec(c, "types"), json::text(json::rec(c, "equipped"), "weapon"));
+             EXPECT_EQ(json::whole(t, "copies"), 0);
+             EXPECT_TRUE(json::flag(t, "discovered"));
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,4 +298,51 @@ TEST(DebugGrants, AFailedSaveLeavesTheStateAsItWas) {
     EXPECT_FALSE(done.ok);
     EXPECT_EQ(done.message, dg::NOT_SAVED);
     EXPECT_TRUE(changed_keys(before, t.saved()).empty());
+}
+
+TEST(DebugGrants, TheCryptClockAgesTwoAndAHalfPeriodsWithinItsCap) {
+    Game t;
+    GameState &g = *t.game;
+    ASSERT_TRUE(dg::grant_wraithkin(g).ok);
+    EXPECT_EQ(dg::crypt_clock(g, false).message, "Crypt: empty");
+    const std::string k = familiars::key("fire", dg::WRAITHKIN_LEVEL);
+    const int64_t now = int64_t(std::floor(t.f.server.unix()));
+    Dict record = json::rec(g.state(), "familiars");
+    record["sanctuary"] = Dict{{"key", k}, {"since", now}};
+    g.state()["familiars"] = record;
+    const familiars::Content &c = familiars::doc(g);
+    std::vector<int64_t> ready;
+    for (int i = 0; i < 12; ++i) {
+        const dg::Done done = dg::crypt_clock(g, true);
+        ASSERT_TRUE(done.ok);
+        ready.push_back(familiar_extras::harvests_ready(c, g.state(), double(now)));
+    }
+    for (size_t i = 1; i < ready.size(); ++i) {
+        EXPECT_LE(ready[i], familiar_extras::HARVEST_CAP);
+        if (ready[i - 1] + 3 <= familiar_extras::HARVEST_CAP) {
+            EXPECT_GE(ready[i] - ready[i - 1], 2);
+            EXPECT_LE(ready[i] - ready[i - 1], 3);
+        }
+    }
+    EXPECT_EQ(ready.back(), familiar_extras::HARVEST_CAP);
+    const std::string message = dg::crypt_clock(g, false).message;
+    EXPECT_EQ(message.rfind("Crypt: ready 24 · next ", 0), 0u) << message;
+}
+
+TEST(DebugGrants, ReviewDayOverMovesTheFirstSightingBackThroughTheReviewFile) {
+    Game t;
+    const int64_t now = 1'800'000'000;
+    play_review::Config config;
+    config.first_seen_unix = now - 60;
+    config.asked_version = "1.0.1";
+    ASSERT_TRUE(play_review::write_config(t.f.faulty, play_review::CONFIG_FILE, config));
+    ASSERT_TRUE(dg::review_day_over(t.f.faulty, now).ok);
+    const auto read = play_review::read_config(t.f.faulty, play_review::CONFIG_FILE);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->first_seen_unix, now - 25 * 3600);
+    EXPECT_EQ(read->asked_version, "1.0.1");
+
+    t.f.faulty.fail_on(FaultyFileSystem::Op::Rename, play_review::CONFIG_FILE);
+    t.f.faulty.fail_on(FaultyFileSystem::Op::Write, play_review::CONFIG_FILE);
+    EXPECT_FALSE(dg::review_day_over(t.f.faulty, now + 10).ok);
 }
