@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/format.h"
+#include "base/rng.h"
 #include "cloud/play_review.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "economy/engraving.h"
@@ -17,11 +18,17 @@
 #include "progression/memory_tree.h"
 #include "progression/promotion.h"
 #include "progression/raven_errands.h"
+#include "progression/runes.h"
 #include "progression/seal_mantles.h"
+#include "progression/umbral_orb.h"
+#include "progression/umbral_pieces.h"
 #include "progression/vigil_font.h"
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace debug_grants {
@@ -340,14 +347,83 @@ Done review_day_over(FileSystem &files, int64_t now_unix) {
 }
 
 Done rune_on_other_blade(GameState &game) {
-    return transaction(game, [] { return std::string("no second blade"); });
+    return transaction(game, [&] {
+        runes::ensure(game);
+        Dict record = runes::view(game);
+        const std::string worn = runes::equipped_weapon(game);
+        Dict probe = game.state().view();
+        for (const Value &v : game.equipment_collection().rows(probe, "weapon")) {
+            const Dict &row = v.as_object();
+            const std::string id = json::text(row, "id");
+            if (id.empty() || id == worn || !json::flag(row, "discovered") ||
+                runes::socket_count(game, id) < 1)
+                continue;
+            json::rec_mut(record, "sockets")[id] = List{"rune_ash"};
+            const int64_t bag = json::whole(json::rec(record, "bag"), "rune_ash");
+            game.state()[runes::KEY] = std::move(record);
+            const std::string name = json::text(row, "name", json::text(row, "name_en", id));
+            return fill("rune_ash on %s · bag %d", {name.empty() ? id : name, bag});
+        }
+        return std::string("no second blade");
+    });
 }
+
 Done mantle_zero(GameState &game) {
-    return transaction(game, [] { return std::string("no mantles"); });
+    return transaction(game, [&] {
+        const Value *held = game.state().if_contains(seal_mantles::KEY);
+        if (!held || !held->is_object() || !held->get_object().contains("copies") ||
+            !held->get_object().at("copies").is_object())
+            return std::string("no mantles");
+        const Dict view = game.state().view();
+        const Dict snap = game.seal_mantles().snapshot(view, json::whole(view, "highest_stage"));
+        auto value = [](const Dict &row) {
+            return json::num(row, "equipped_attack_percent") +
+                   json::num(row, "equipped_health_percent") / 2.0;
+        };
+        std::optional<double> worn;
+        const Dict *best = nullptr;
+        for (const Value &v : json::list(snap, "rows")) {
+            const Dict &row = v.as_object();
+            if (json::flag(row, "equipped"))
+                worn = value(row);
+            else if (!best || value(row) > value(*best))
+                best = &row;
+        }
+        if (!worn || !best || value(*best) <= *worn)
+            return std::string("no better mantle");
+        const std::string id = json::text(*best, "id");
+        Dict mantles = held->get_object();
+        json::rec_mut(mantles, "copies")[id] = 0;
+        List &discovered = json::list_mut(mantles, "discovered");
+        if (std::none_of(discovered.begin(), discovered.end(),
+                         [&](const Value &d) { return d.is_string() && d.get_string() == id; }))
+            discovered.emplace_back(id);
+        bump(mantles);
+        game.state()[seal_mantles::KEY] = std::move(mantles);
+        return fill("mantle %s at 0 copies", {id});
+    });
 }
+
 Done orb_pieces(GameState &game) {
-    return transaction(game, [] { return std::string(); });
+    return transaction(game, [&] {
+        const umbral_orb::Content &content = umbral_orb::doc(game);
+        if (content.levels() == 0)
+            return std::string();
+        Dict record = umbral_orb::view(game.state());
+        // A fresh stream from the system's entropy: the game's own generator and saved streams stay
+        // untouched.
+        uint64_t seed = 0;
+        randombytes_buf(&seed, sizeof seed);
+        Rng rng(seed);
+        const int64_t level = std::max<int64_t>(json::whole(record, "level"), ORB_LEVEL_LEAST);
+        List &pending = json::list_mut(record, "pending");
+        for (int i = 0; i < ORB_PIECES; ++i)
+            pending.emplace_back(umbral_orb::to_json(umbral_orb::roll(content, rng, level)));
+        game.state()[umbral_orb::KEY] = std::move(record);
+        return std::string();
+    });
 }
+
 Done qa_1030(GameState &game) {
     return transaction(game, [] { return std::string(); });
 }

@@ -42,6 +42,9 @@ inline constexpr int64_t SOUL_RECIPE_INDEX_MOST = 12;
 inline constexpr int64_t WRAITHKIN_LEVEL = 5;
 inline constexpr int64_t WRAITHKIN_COPIES = 2;
 inline constexpr int64_t FAMILIAR_COUNT_MOST = 9'000'000'000'000'000;
+// "Orb pieces": how many, rolled at the orb's level but never below the least.
+inline constexpr int ORB_PIECES = 5;
+inline constexpr int64_t ORB_LEVEL_LEAST = 12;
 // "Review: day over" moves the first sighting this many hours back.
 inline constexpr int64_t REVIEW_HOURS_BACK = 25;
 

@@ -17,6 +17,7 @@
 #include "progression/memory_tree.h"
 #include "progression/promotion.h"
 #include "progression/raven_errands.h"
+#include "progression/seal_mantles.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,17 @@ struct Game {
 
 int64_t wallet(const GameState &g, std::string_view id) {
     return json::whole(json::rec(g.state(), "wallets"), id);
+}
+
+// Every collection weapon owned, the first one worn.
+void wear_first_blade(GameState &g) {
+    ASSERT_TRUE(dg::grant_all_gear(g).ok);
+    Dict probe = g.state().view();
+    const List rows = g.equipment_collection().rows(probe, "weapon");
+    ASSERT_FALSE(rows.empty());
+    Dict c = json::rec(g.state(), "equipment_collection");
+    json::rec_mut(c, "equipped")["weapon"] = json::text(rows[0].as_object(), "id");
+    g.state()["equipment_collection"] = c;
 }
 
 struct Row {
@@ -231,15 +243,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
                      << id;
          }},
         {"worn blade at no copies",
-         [](GameState &g) {
-             ASSERT_TRUE(dg::grant_all_gear(g).ok);
-             Dict probe = g.state().view();
-             const List rows = g.equipment_collection().rows(probe, "weapon");
-             ASSERT_FALSE(rows.empty());
-             Dict c = json::rec(g.state(), "equipment_collection");
-             json::rec_mut(c, "equipped")["weapon"] = json::text(rows[0].as_object(), "id");
-             g.state()["equipment_collection"] = c;
-         },
+         wear_first_blade,
          [](GameState &g) { return dg::zero_worn_blade(g); },
          {"equipment_collection"},
          [](const GameState &g) {
@@ -247,6 +251,50 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
              const Dict &t = json::rec(json::rec(c, "types"), json::text(json::rec(c, "equipped"), "weapon"));
              EXPECT_EQ(json::whole(t, "copies"), 0);
              EXPECT_TRUE(json::flag(t, "discovered"));
+         }},
+        {"rune on the second blade",
+         wear_first_blade,
+         [](GameState &g) { return dg::rune_on_other_blade(g); },
+         {"runes"},
+         [](const GameState &g) {
+             const Dict &sockets = json::rec(json::rec(g.state(), "runes"), "sockets");
+             ASSERT_EQ(sockets.size(), 1u);
+             EXPECT_EQ(json::print_sorted(sockets.begin()->value()).text, "[\"rune_ash\"]");
+             EXPECT_EQ(json::whole(json::rec(g.state(), "runes"), "revision"), 0);
+         }},
+        {"a better mantle at no copies",
+         [](GameState &g) {
+             const auto &records = g.seal_mantles().records();
+             ASSERT_GE(records.size(), 2u);
+             const std::string low = json::text(records.front(), "id");
+             const std::string high = json::text(records.back(), "id");
+             Dict m = SealMantles::empty();
+             m["copies"] = Dict{{low, 1}, {high, 3}};
+             m["discovered"] = List{Value(low), Value(high)};
+             m["equipped"] = low;
+             m["first_claimed"] = true;
+             g.state()["seal_mantles"] = m;
+         },
+         [](GameState &g) {
+             const dg::Done done = dg::mantle_zero(g);
+             EXPECT_EQ(done.message.rfind("mantle ", 0), 0u) << done.message;
+             return done;
+         },
+         {"seal_mantles"},
+         [](const GameState &g) {
+             const Dict &m = json::rec(g.state(), "seal_mantles");
+             const std::string high = json::text(g.seal_mantles().records().back(), "id");
+             EXPECT_EQ(json::whole(json::rec(m, "copies"), high), 0);
+             EXPECT_EQ(json::whole(m, "revision"), 1);
+         }},
+        {"orb pieces",
+         nullptr,
+         [](GameState &g) { return dg::orb_pieces(g); },
+         {"umbral_orb"},
+         [](const GameState &g) {
+             const Dict &orb = json::rec(g.state(), "umbral_orb");
+             EXPECT_EQ(int64_t(json::list(orb, "pending").size()), dg::ORB_PIECES);
+             EXPECT_EQ(json::whole(orb, "revision"), 0);
          }},
     };
     for (const Row &row : rows) {
@@ -345,4 +393,27 @@ TEST(DebugGrants, ReviewDayOverMovesTheFirstSightingBackThroughTheReviewFile) {
     t.f.faulty.fail_on(FaultyFileSystem::Op::Rename, play_review::CONFIG_FILE);
     t.f.faulty.fail_on(FaultyFileSystem::Op::Write, play_review::CONFIG_FILE);
     EXPECT_FALSE(dg::review_day_over(t.f.faulty, now + 10).ok);
+}
+
+TEST(DebugGrants, GuardedGrantsSayWhyTheyEditNothing) {
+    const struct {
+        const char *name;
+        dg::Done (*grant)(GameState &);
+        const char *message;
+    } rows[] = {
+        {"no mantles", dg::mantle_zero, "no mantles"},
+        {"no second blade", dg::rune_on_other_blade, "no second blade"},
+        {"empty crypt", [](GameState &g) { return dg::crypt_clock(g, true); }, "Crypt: empty"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Game t;
+        ASSERT_TRUE(json::flag(t.game->save_game(), "ok"));
+        const Dict before = t.saved();
+        const dg::Done done = row.grant(*t.game);
+        EXPECT_TRUE(done.ok);
+        EXPECT_EQ(done.message, row.message);
+        for (const std::string &k : changed_keys(before, t.saved()))
+            EXPECT_EQ(k, "runes") << "edited " << k; // made current, as every runes reader does
+    }
 }
