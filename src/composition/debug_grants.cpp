@@ -12,10 +12,12 @@
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "progression/beasts.h"
+#include "progression/companion_options.h"
 #include "progression/dungeons.h"
 #include "progression/familiar_extras.h"
 #include "progression/familiars.h"
 #include "progression/memory_tree.h"
+#include "progression/oath_inscriptions.h"
 #include "progression/promotion.h"
 #include "progression/raven_errands.h"
 #include "progression/runes.h"
@@ -23,6 +25,7 @@
 #include "progression/umbral_orb.h"
 #include "progression/umbral_pieces.h"
 #include "progression/vigil_font.h"
+#include "progression/witness_support.h"
 
 #include <sodium.h>
 
@@ -425,7 +428,57 @@ Done orb_pieces(GameState &game) {
 }
 
 Done qa_1030(GameState &game) {
-    return transaction(game, [] { return std::string(); });
+    return transaction(game, [&] {
+        SavedState &s = game.state();
+        Dict oaths = oath_inscriptions::view(s);
+        oaths["balance"] = std::max<int64_t>(oath_inscriptions::balance(s), QA_SIGILS);
+        bump(oaths);
+        s[oath_inscriptions::KEY] = std::move(oaths);
+
+        int64_t joined = 0;
+        const Value *held = s.if_contains(companion_options::KEY);
+        Dict options = held && held->is_object() ? held->get_object()
+                                                 : Dict{{"version", 1}, {"revision", 0}, {"members", Dict{}}};
+        Dict &members = json::rec_mut(options, "members");
+        for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
+            if (!witness_support::joined(s, d.id))
+                continue;
+            ++joined;
+            Dict member = json::rec(members, d.id);
+            if (member.empty())
+                member = Dict{{"step", 0}};
+            member["step"] = std::max<int64_t>(json::whole(member, "step"), QA_STEP);
+            Value &lines = member["lines"];
+            if (!lines.is_array() || lines.get_array().size() != size_t(companion_options::LINES)) {
+                List fresh;
+                for (int64_t i = 0; i < companion_options::LINES; ++i)
+                    fresh.emplace_back(Dict{{"stat", "attack"}, {"tier", 0}, {"locked", true}});
+                lines = std::move(fresh);
+            }
+            for (size_t i = 0; i < size_t(QA_STEP); ++i)
+                if (Dict *line = lines.get_array()[i].if_object())
+                    (*line)["locked"] = false;
+            members[d.id] = std::move(member);
+        }
+        if (joined > 0) {
+            bump(options);
+            s[companion_options::KEY] = std::move(options);
+        }
+
+        game.equipment_collection().ensure(s);
+        Dict collection = json::rec(s, EquipmentCollection::KEY);
+        Dict &blade = json::rec_mut(json::rec_mut(collection, "types"), QA_BLADE);
+        blade["copies"] = plus_capped(json::whole(blade, "copies"), QA_BLADES, EquipmentCollection::LIMIT);
+        if (!blade.contains("enhancement_level"))
+            blade["enhancement_level"] = 0;
+        blade["discovered"] = true;
+        s[EquipmentCollection::KEY] = std::move(collection);
+
+        const int64_t level = json::whole(s, "level", 1);
+        const double cost = growth_rules::cost("level", std::max<int64_t>(0, level - 1), game.data().get());
+        s["xp"] = std::clamp(3.0 * cost, 0.0, GameState::GOLD_CAP);
+        return fill("QA 1.0.30: sigils, %d companion(s), 1000 blades, x100", {joined});
+    });
 }
 
 } // namespace debug_grants

@@ -45,6 +45,13 @@ inline constexpr int64_t FAMILIAR_COUNT_MOST = 9'000'000'000'000'000;
 // "Orb pieces": how many, rolled at the orb's level but never below the least.
 inline constexpr int ORB_PIECES = 5;
 inline constexpr int64_t ORB_LEVEL_LEAST = 12;
+// "QA 1.0.30": the sigils, the companion option step and lines, and the blades it grants.
+inline constexpr int64_t QA_SIGILS = 100'000;
+inline constexpr int64_t QA_STEP = 3;
+inline constexpr int64_t QA_BLADES = 1'000;
+inline constexpr const char *QA_BLADE = "weapon_common_g1";
+// The growth page's amount request it sets on the host.
+inline constexpr int64_t QA_GROWTH_REQUEST = 100;
 // "Review: day over" moves the first sighting this many hours back.
 inline constexpr int64_t REVIEW_HOURS_BACK = 25;
 

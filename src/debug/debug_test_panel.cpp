@@ -11,6 +11,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "shell/main_screen.h"
+#include "ui/growth_panel.h"
 #include "ui/screen_host.h"
 #include "ui/window_kit.h"
 
@@ -83,7 +84,10 @@ dg::Done qa_1030(ScreenHost &host) {
     GameState *game = host.game();
     if (!game)
         return {false, "No game is loaded."};
-    return dg::qa_1030(*game);
+    dg::Done done = dg::qa_1030(*game);
+    if (done.ok)
+        host.set_meta(growth_panel::REQUEST_MARK, dg::QA_GROWTH_REQUEST);
+    return done;
 }
 
 void run(ScreenHost &host, const Action &action) {

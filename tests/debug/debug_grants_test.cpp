@@ -296,6 +296,31 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
              EXPECT_EQ(int64_t(json::list(orb, "pending").size()), dg::ORB_PIECES);
              EXPECT_EQ(json::whole(orb, "revision"), 0);
          }},
+        {"qa 1.0.30 with Mara joined",
+         [](GameState &g) {
+             Dict oath = json::rec(g.state(), "oath_companions");
+             oath["owned"] = true;
+             g.state()["oath_companions"] = oath;
+         },
+         [](GameState &g) {
+             const dg::Done done = dg::qa_1030(g);
+             EXPECT_EQ(done.message, "QA 1.0.30: sigils, 1 companion(s), 1000 blades, x100");
+             return done;
+         },
+         {"oath_inscriptions", "companion_options", "equipment_collection", "xp"},
+         [](const GameState &g) {
+             EXPECT_EQ(json::whole(json::rec(g.state(), "oath_inscriptions"), "balance"), dg::QA_SIGILS);
+             const Dict &mara =
+                 json::rec(json::rec(json::rec(g.state(), "companion_options"), "members"), "mara_bellwatch");
+             EXPECT_EQ(json::whole(mara, "step"), dg::QA_STEP);
+             const List &lines = json::list(mara, "lines");
+             ASSERT_EQ(lines.size(), 7u);
+             for (size_t i = 0; i < lines.size(); ++i)
+                 EXPECT_EQ(json::flag(lines[i].as_object(), "locked"), i >= 3) << i;
+             const Dict &c = json::rec(g.state(), "equipment_collection");
+             EXPECT_EQ(json::whole(json::rec(json::rec(c, "types"), dg::QA_BLADE), "copies"), dg::QA_BLADES);
+             EXPECT_GT(json::num(g.state(), "xp"), 0.0);
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
