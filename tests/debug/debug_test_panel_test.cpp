@@ -272,3 +272,19 @@ TEST(DebugTestPanel, ThePanelIsDrawnAtThePlayersSizes) {
         EXPECT_NE(button_colour, plate_colour);
     }
 }
+
+TEST(DebugTestPanel, OfflineSixteenMinutesClosesThePanelForTheRewardScreen) {
+    game_run::Scratch data;
+    PanelApp run(data.str());
+    ASSERT_TRUE(run.started());
+    // A hero some way in, whose time away earns something.
+    ASSERT_TRUE(panel::press(run.screen(), "All stages"));
+    ASSERT_TRUE(panel::press(run.screen(), "Lv. 3000"));
+    panel::open(run.screen());
+    ASSERT_TRUE(run.open());
+    ASSERT_TRUE(panel::press(run.screen(), "Offline 16m"));
+    run.frames(1);
+    EXPECT_FALSE(run.open());
+    EXPECT_TRUE(run.find("OfflineReward"));
+    EXPECT_GT(json::whole(json::rec(run.game().state(), "offline_pending"), "seconds"), 0);
+}
