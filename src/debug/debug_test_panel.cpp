@@ -1,16 +1,24 @@
 #include "debug/debug_test_panel.h"
 
 #include "base/clock.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/signal.h"
+#include "cloud/play_review.h"
 #include "debug/host_scene.h"
 #include "debug/screen_tour.h"
+#include "economy/best_gear.h"
+#include "economy/equipment_collection.h"
 #include "engine/containers.h"
 #include "engine/input.h"
+#include "engine/task.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "progression/runes.h"
+#include "progression/umbral_orb.h"
 #include "shell/main_screen.h"
+#include "ui/best_gear_prompt.h"
 #include "ui/growth_panel.h"
 #include "ui/screen_host.h"
 #include "ui/window_kit.h"
@@ -90,6 +98,153 @@ dg::Done qa_1030(ScreenHost &host) {
     return done;
 }
 
+void qa_say(const std::string &line) {
+    log_line::write_line(log_line::Level::Info, std::string(QA_TAG) + " " + line);
+}
+
+std::string yes_no(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string toast_text(ScreenHost &host) {
+    return host.toast() ? host.toast()->text() : std::string();
+}
+
+Button *visible_button(Node &under, const std::string &name) {
+    auto *button = dynamic_cast<Button *>(under.find(name));
+    return button && button->is_visible_in_tree() ? button : nullptr;
+}
+
+int64_t pending_count(const GameState &game) {
+    return int64_t(json::list(json::rec(game.state(), umbral_orb::KEY), "pending").size());
+}
+
+int64_t ash_and_bell(const GameState &game) {
+    const Dict &bag = json::rec(json::rec(game.state(), runes::KEY), "bag");
+    return json::whole(bag, "rune_ash") + json::whole(bag, "rune_bell");
+}
+
+std::string equip_blade(GameState &game, const std::string &id) {
+    if (id.empty())
+        return "Not owned.";
+    const int64_t revision = json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
+    const Dict r = game.equipment_collection().equip_weapon(game, id, revision);
+    return json::text(r, "message", json::flag(r, "ok") ? "ok" : "failed");
+}
+
+void review_file(ScreenHost &host, const std::function<void(play_review::Config &)> &edit) {
+    FileSystem *files = host.services().files;
+    if (!files)
+        return;
+    play_review::Config config =
+        play_review::read_config(*files, play_review::CONFIG_FILE).value_or(play_review::Config{});
+    edit(config);
+    play_review::write_config(*files, play_review::CONFIG_FILE, config);
+}
+
+std::string review_line(ScreenHost &host, std::string_view when) {
+    play_review::Config config;
+    if (FileSystem *files = host.services().files)
+        config = play_review::read_config(*files, play_review::CONFIG_FILE).value_or(play_review::Config{});
+    return fill("review %s deferred='%s' asked='%s'", {when, config.deferred, config.asked_version});
+}
+
+Task qa_1029_run(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        co_return;
+    // The best-gear prompt: what the rules suggest and what the HUD shows.
+    std::string kinds;
+    {
+        List suggestions;
+        const best_gear::Look &look = best_gear::visual(*game);
+        for (const best_gear::GearKind &kind : best_gear::shipped_kinds().kinds) {
+            const size_t before = suggestions.size();
+            kind.suggest(*game, look, suggestions);
+            if (suggestions.size() > before)
+                kinds += (kinds.empty() ? "" : ",") + std::string(kind.kind);
+        }
+    }
+    std::string hud;
+    if (Node *prompt = host.find(BestGearPrompt::NAME)) {
+        std::function<void(Node &)> look_in = [&](Node &n) {
+            if (dynamic_cast<Button *>(&n) && n.name().starts_with("BestGear_"))
+                hud += (hud.empty() ? "" : ",") + n.name();
+            for (int i = 0; i < n.child_count(); ++i)
+                look_in(*n.child(i));
+        };
+        look_in(*prompt);
+    }
+    qa_say(fill("best_gear suggestions=%s hud=%s", {kinds, hud}));
+
+    dg::orb_pieces(*game);
+    for (const char *word : {"Equip", "Dismantle"}) {
+        co_await wait_seconds(QA_SETTLE_S);
+        Button *button = visible_button(host, std::string("Umbral") + word);
+        game->set_auto_save_enabled(true);
+        game->set_debug_fail_next_commit(true);
+        const int64_t before = pending_count(*game);
+        if (button)
+            button->pressed.emit();
+        co_await wait_seconds(QA_SETTLE_S);
+        qa_say(fill(
+            "orb %s found=%s pending %d->%d toast='%s'",
+            {std::string(word), yes_no(button != nullptr), before, pending_count(*game), toast_text(host)}));
+        // A refused commit would have cleared it; an orb window that never opened leaves it set.
+        game->set_debug_fail_next_commit(false);
+        host._close_modal();
+    }
+
+    // Runes follow the blade that is worn.
+    runes::ensure(*game);
+    if (!game->state().contains(runes::KEY))
+        game->state()[runes::KEY] = runes::empty();
+    const std::string worn = runes::equipped_weapon(*game);
+    if (!worn.empty())
+        game->state()[runes::KEY].as_object()["sockets"].as_object()[worn] = List{"rune_bell"};
+    dg::rune_on_other_blade(*game);
+    std::string other;
+    for (const auto &entry : json::rec(json::rec(game->state(), runes::KEY), "sockets"))
+        if (entry.key() != worn)
+            other = std::string(entry.key());
+    const int64_t bag_before = ash_and_bell(*game);
+    const std::string equip = equip_blade(*game, other);
+    const Dict &sockets = json::rec(json::rec(game->state(), runes::KEY), "sockets");
+    const std::string on_other = sockets.contains(other) ? json::print_sorted(sockets.at(other)).text : "[]";
+    qa_say(
+        fill("runes %s equip=%s bag(ash+bell) %d->%d sockets_on_%s=%s (worn had rune_bell, %s had rune_ash: "
+             "one of them must be back in the bag)",
+             {other, equip, bag_before, ash_and_bell(*game), other, on_other, other}));
+    if (!worn.empty())
+        equip_blade(*game, worn);
+
+    // The review prompt on the first day, then once the day is over.
+    const int64_t now = now_unix(host);
+    review_file(host, [now](play_review::Config &c) {
+        c.first_seen_unix = std::max<int64_t>(0, now - 3600);
+        c.asks = 0;
+        c.asked_version.clear();
+        c.asked_unix = 0;
+        c.deferred.clear();
+    });
+    if (auto *prompt = host.tree() ? host.tree()->service<play_review::Prompt>() : nullptr)
+        prompt->note("rare_spirit");
+    co_await wait_seconds(1.0);
+    qa_say(review_line(host, "first_day"));
+    if (FileSystem *files = host.services().files)
+        dg::review_day_over(*files, now_unix(host));
+    co_await wait_seconds(QA_REVIEW_WAIT_S);
+    qa_say(review_line(host, "after_day"));
+}
+
+dg::Done qa_1029(ScreenHost &host) {
+    if (!host.game() || !host.tree())
+        return {false, "No game is loaded."};
+    host._close_modal();
+    host.tree()->start_task(&host, qa_1029_run(host));
+    return {};
+}
+
 void run(ScreenHost &host, const Action &action) {
     if (!enabled(host))
         return;
@@ -144,6 +299,7 @@ const std::vector<Action> &actions() {
         {"Mantle 0 copies", on_game(dg::mantle_zero)},
         {"Orb pieces", on_game(dg::orb_pieces)},
         {"QA 1.0.30", qa_1030},
+        {"QA 1.0.29", qa_1029},
     };
     return list;
 }

@@ -29,6 +29,11 @@ inline constexpr int GAP = 8;
 // "Offline 16m": the time away the offline reward is worked out for.
 inline constexpr int64_t OFFLINE_SECONDS = 960;
 
+// The scripted check's log tag and its waits.
+inline constexpr const char *QA_TAG = "MORVANE_QA";
+inline constexpr double QA_SETTLE_S = 0.6;
+inline constexpr double QA_REVIEW_WAIT_S = 36.0;
+
 // A development build that is not playing a shipped one.
 bool enabled(ScreenHost &host);
 // Makes the version line open the panel after a press of `HOLD_MS`; nothing when not enabled.

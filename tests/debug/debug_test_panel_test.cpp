@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "debug/screen_tour.h"
 #include "engine/app.h"
 #include "engine/image.h"
@@ -287,4 +288,29 @@ TEST(DebugTestPanel, OfflineSixteenMinutesClosesThePanelForTheRewardScreen) {
     EXPECT_FALSE(run.open());
     EXPECT_TRUE(run.find("OfflineReward"));
     EXPECT_GT(json::whole(json::rec(run.game().state(), "offline_pending"), "seconds"), 0);
+}
+
+TEST(DebugTestPanel, TheScriptedCheckLogsItsFindingsInOrder) {
+    log_line::TestSink log;
+    game_run::Scratch data;
+    PanelApp run(data.str());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(panel::press(run.screen(), "All gear"));
+    ASSERT_TRUE(panel::press(run.screen(), "QA 1.0.29"));
+    // The waits: two orb words of two settles each, the review's second and its day.
+    const double seconds = 4 * panel::QA_SETTLE_S + 1.0 + panel::QA_REVIEW_WAIT_S + 1.0;
+    run.frames(int(seconds * 60.0));
+    std::vector<std::string> qa;
+    for (const std::string &line : log.lines())
+        if (line.find(std::string(panel::QA_TAG) + " ") != std::string::npos)
+            qa.push_back(line.substr(line.find(panel::QA_TAG) + std::string(panel::QA_TAG).size() + 1));
+    const std::vector<std::string> starts = {
+        "best_gear suggestions=", "orb Equip found=", "orb Dismantle found=", "runes ",
+        "review first_day",       "review after_day"};
+    ASSERT_EQ(qa.size(), starts.size());
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(qa[i].rfind(starts[i], 0), 0u) << qa[i];
+    // The orb's five new pieces were rolled and no window took them.
+    EXPECT_NE(qa[1].find("pending 5->5"), std::string::npos) << qa[1];
+    EXPECT_FALSE(run.game().debug_fail_next_commit());
 }
