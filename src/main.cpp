@@ -48,6 +48,7 @@ constexpr const char *USAGE =
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
+    "                  debug_panel (the tester panel; with --dev only),\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  battle_settings (the battle settings window over the game),\n"
     "                  help_layer (the online screens' rules layer on a sample), mailbox (the mailbox\n"
