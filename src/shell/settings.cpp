@@ -6,6 +6,7 @@
 #include "cloud/cloud_sync.h"
 #include "cloud/play_review_ui.h"
 #include "economy/ad_service.h"
+#include "debug/debug_test_panel.h"
 #include "economy/ad_service_ui.h"
 #include "economy/offers.h"
 #include "economy/offline_reward.h"
@@ -230,7 +231,7 @@ void MainScreen::_show_settings() {
     auto version = ui_kit::label(*this, "Version " + services_.version, ui_kit::FONT_SMALL, ui_kit::MUTED);
     version->set_name("SettingsVersion");
     version->set_auto_translate(AutoTranslate::Off);
-    box->add_child(std::move(version));
+    debug_test_panel::attach(*this, static_cast<Label *>(box->add_child(std::move(version))));
     sync_guest_note();
 }
 

@@ -1,0 +1,484 @@
+#include "composition/debug_grants.h"
+
+#include "base/clock.h"
+#include "base/format.h"
+#include "base/rng.h"
+#include "cloud/play_review.h"
+#include "combat/catalogue_skill_runtime.h"
+#include "economy/engraving.h"
+#include "economy/equipment_collection.h"
+#include "economy/soul_weapons.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "game/growth_rules.h"
+#include "progression/beasts.h"
+#include "progression/companion_options.h"
+#include "progression/dungeons.h"
+#include "progression/familiar_extras.h"
+#include "progression/familiars.h"
+#include "progression/memory_tree.h"
+#include "progression/oath_inscriptions.h"
+#include "progression/promotion.h"
+#include "progression/raven_errands.h"
+#include "progression/runes.h"
+#include "progression/seal_mantles.h"
+#include "progression/umbral_orb.h"
+#include "progression/umbral_pieces.h"
+#include "progression/vigil_font.h"
+#include "progression/witness_support.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace debug_grants {
+namespace {
+
+// The highest revision a grant writes: the save checks ask for a whole number.
+constexpr int64_t REVISION_MOST = 1'000'000'000'000'000;
+
+void bump(Dict &sub) {
+    sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, REVISION_MOST);
+}
+
+int64_t plus_capped(int64_t held, int64_t amount, int64_t cap) {
+    const int64_t base = std::clamp<int64_t>(held, 0, cap);
+    return amount >= cap - base ? cap : base + amount;
+}
+
+// Runs `edit` as one path transaction: refused outside a development build and on an empty state;
+// a failed commit has put everything back.
+template <class Edit> Done transaction(GameState &game, Edit &&edit) {
+    if (!game.development_build())
+        return {false, REFUSED};
+    if (game.state().empty())
+        return {false, "No game is loaded."};
+    Dict previous = game._path_transaction_snapshot();
+    std::string message = edit();
+    if (!game._commit_path_transaction(std::move(previous)))
+        return {false, NOT_SAVED};
+    return {true, std::move(message)};
+}
+
+void credit_wallet(GameState &game, std::string_view id, int64_t amount) {
+    Dict &wallets = game.state().rec_mut("wallets");
+    wallets[id] = plus_capped(json::whole(wallets, id), amount, GameState::CURRENCY_CAP);
+}
+
+} // namespace
+
+Done set_level(GameState &game, int64_t level) {
+    return transaction(game, [&] {
+        game.state()["level"] = std::clamp<int64_t>(level, 1, growth_rules::LIMIT);
+        return std::string();
+    });
+}
+
+Done add_level(GameState &game, int64_t levels) {
+    const int64_t level = json::whole(game.state(), "level", 1);
+    return set_level(game, levels >= growth_rules::LIMIT - level ? growth_rules::LIMIT : level + levels);
+}
+
+Done unlock_stages(GameState &game) {
+    return transaction(game, [&] {
+        const int64_t last = game.data() ? game.data()->max_stage() : 0;
+        const int64_t top = last > 0 ? last : 1000;
+        SavedState &s = game.state();
+        s["highest_stage"] = std::max(json::whole(s, "highest_stage"), top);
+        List &clears = s.list_mut("first_clears");
+        std::set<int64_t> held;
+        for (const Value &v : clears)
+            if (json::is_number(v))
+                held.insert(json::whole(v));
+        for (int64_t n = 1; n <= std::min(top, CLEARS_GRANTED_MOST); ++n)
+            if (!held.count(n))
+                clears.emplace_back(n);
+        return std::string();
+    });
+}
+
+Done add_gold(GameState &game, double amount) {
+    return transaction(game, [&] {
+        const double gold = std::max(0.0, json::num(game.state(), "gold"));
+        game.state()["gold"] = std::min(GameState::GOLD_CAP, gold + amount);
+        return std::string();
+    });
+}
+
+Done add_wallet(GameState &game, std::string_view id, int64_t amount) {
+    return transaction(game, [&] {
+        credit_wallet(game, id, amount);
+        return std::string();
+    });
+}
+
+Done grant_materials(GameState &game) {
+    return transaction(game, [&] {
+        SavedState &s = game.state();
+        std::vector<std::string> ids(WALLETS.begin(), WALLETS.end());
+        if (const Value *held = s.if_contains("wallets"); held && held->is_object())
+            for (const auto &entry : held->get_object())
+                if (std::find(ids.begin(), ids.end(), std::string_view(entry.key())) == ids.end())
+                    ids.emplace_back(entry.key());
+        for (const std::string &id : ids)
+            credit_wallet(game, id, WALLET_GRANT);
+
+        Dict beasts = beasts::view(s);
+        Dict &wallet = json::rec_mut(beasts, "wallet");
+        for (std::string_view id : beasts::WALLETS)
+            wallet[id] = plus_capped(json::whole(wallet, id), BEAST_WALLET_GRANT, beasts::COUNT_CAP);
+        if (beasts.contains("revision"))
+            bump(beasts);
+        s[beasts::KEY] = std::move(beasts);
+
+        s["ash_iron"] = plus_capped(json::whole(s, "ash_iron"), ASH_IRON_GRANT, GameState::CURRENCY_CAP);
+
+        Dict engraving = engraving::view(s);
+        engraving["chaos"] =
+            plus_capped(json::whole(engraving, "chaos"), CHAOS_GRANT, engraving::CHAOS_LIMIT);
+        bump(engraving);
+        s[engraving::KEY] = std::move(engraving);
+
+        Dict font = vigil_font::view(s);
+        const double oil = std::max(0.0, json::num(font, "oil"));
+        font["oil"] = std::min(vigil_font::OIL_CAP, oil + double(OIL_GRANT));
+        bump(font);
+        s[vigil_font::KEY] = std::move(font);
+        return std::string();
+    });
+}
+
+Done refill_entries(GameState &game) {
+    return transaction(game, [&] {
+        Dict sub = dungeons::view(game.state());
+        sub["entries"] = Dict{};
+        bump(sub);
+        game.state()[dungeons::KEY] = std::move(sub);
+        credit_wallet(game, "grove_ticket", GROVE_TICKETS);
+        return std::string();
+    });
+}
+
+namespace {
+
+Done set_promotion(GameState &game, bool top) {
+    return transaction(game, [&] {
+        const Value *held = game.state().if_contains(promotion::KEY);
+        Dict sub = held && held->is_object() ? held->get_object() : Dict{{"rank", 0}, {"revision", 0}};
+        const int64_t rows = int64_t(promotion::rank_table(game.data().get()).rows.size());
+        sub["rank"] = top ? std::max<int64_t>(0, rows - 1) : 0;
+        bump(sub);
+        game.state()[promotion::KEY] = std::move(sub);
+        return std::string();
+    });
+}
+
+} // namespace
+
+Done max_promotion(GameState &game) {
+    return set_promotion(game, true);
+}
+
+Done reset_promotion(GameState &game) {
+    return set_promotion(game, false);
+}
+
+Done grant_all_skills(GameState &game) {
+    return transaction(game, [&] {
+        Dict &ranks = game.state().rec_mut("skill_ranks");
+        const auto &catalogue = game.data() ? game.data()->catalogue_skills : nullptr;
+        if (!catalogue)
+            return std::string();
+        for (const auto &entry : game.data()->skills)
+            if (catalogue->find(entry.key()) && !ranks.contains(entry.key()))
+                ranks[entry.key()] = 1;
+        return std::string();
+    });
+}
+
+Done next_errand(GameState &game) {
+    return transaction(game, [&] {
+        const raven_errands::Document &doc = raven_errands::doc(game);
+        const int64_t count = int64_t(doc.errands.size());
+        if (count == 0)
+            return std::string();
+        Dict sub = raven_errands::view(game.state());
+        const int64_t n = std::max<int64_t>(1, json::whole(sub, "n", 1));
+        sub["n"] = (n % count) + 1;
+        sub["until"] = 0;
+        sub["arrive"] = 0;
+        bump(sub);
+        game.state()[raven_errands::KEY] = std::move(sub);
+        raven_errands::refresh(game);
+        return std::string();
+    });
+}
+
+Done grant_all_gear(GameState &game) {
+    return transaction(game, [&] {
+        const EquipmentCollection &rules = game.equipment_collection();
+        rules.ensure(game.state());
+        Dict probe = game.state().view();
+        Dict collection = json::rec(game.state(), EquipmentCollection::KEY);
+        Dict &types = json::rec_mut(collection, "types");
+        for (const char *category : {"weapon", "accessory"})
+            for (const Value &row : rules.rows(probe, category)) {
+                const std::string id = json::text(row.as_object(), "id");
+                if (id.empty())
+                    continue;
+                Dict &record = json::rec_mut(types, id);
+                record["copies"] = std::max<int64_t>(
+                    1, std::clamp<int64_t>(json::whole(record, "copies"), 0, EquipmentCollection::LIMIT));
+                if (!record.contains("enhancement_level"))
+                    record["enhancement_level"] = 0;
+                record["discovered"] = true;
+            }
+        collection["first_weapon_claimed"] = true;
+        bump(collection);
+        game.state()[EquipmentCollection::KEY] = std::move(collection);
+        return std::string();
+    });
+}
+
+Done grant_late_unlocks(GameState &game, bool full) {
+    return transaction(game, [&] {
+        SavedState &s = game.state();
+        const Value *held = s.if_contains(seal_mantles::KEY);
+        Dict mantles = held && held->is_object() && !held->get_object().empty() ? held->get_object()
+                                                                                : SealMantles::empty();
+        const int64_t steps = int64_t(game.seal_mantles().awake_doc().steps.size());
+        mantles["awakening"] =
+            std::max(SealMantles::awakening(mantles), std::min<int64_t>(AWAKENING_GRANTED, steps));
+        bump(mantles);
+        s[seal_mantles::KEY] = std::move(mantles);
+
+        const SoulWeapons &soul = game.soul_runtime();
+        soul.ensure(s);
+        Dict weapons = json::rec(s, SoulWeapons::KEY);
+        Dict &owned = json::rec_mut(weapons, "owned");
+        for (const std::string &id : soul.order()) {
+            const Dict &recipe = json::rec(soul.recipes(), id);
+            if (json::whole(recipe, "index", SOUL_RECIPE_INDEX_MOST + 1) <= SOUL_RECIPE_INDEX_MOST)
+                owned[id] = 1;
+        }
+        bump(weapons);
+        s[SoulWeapons::KEY] = std::move(weapons);
+
+        if (full) {
+            Dict tree = memory_tree::view(s);
+            Dict &nodes = json::rec_mut(tree, "nodes");
+            for (const memory_tree::Node &node : memory_tree::doc(game.data().get()).nodes)
+                nodes[std::to_string(node.index)] = node.max;
+            bump(tree);
+            s[memory_tree::KEY] = std::move(tree);
+        }
+        return std::string();
+    });
+}
+
+Done grant_wraithkin(GameState &game) {
+    return transaction(game, [&] {
+        const familiars::Content &c = familiars::doc(game);
+        Dict record = familiars::view(game.state());
+        Dict &owned = json::rec_mut(record, "owned");
+        for (const char *id : {"fire", "water", "wind", "earth"}) {
+            const std::string k = familiars::key(id, WRAITHKIN_LEVEL);
+            if (!familiars::valid_key(c, k))
+                continue;
+            owned[k] = plus_capped(json::whole(owned, k), WRAITHKIN_COPIES, FAMILIAR_COUNT_MOST);
+        }
+        bump(record);
+        game.state()[familiars::KEY] = std::move(record);
+        return std::string();
+    });
+}
+
+Done zero_worn_blade(GameState &game) {
+    return transaction(game, [&] {
+        const Value *held = game.state().if_contains(EquipmentCollection::KEY);
+        if (!held || !held->is_object())
+            return std::string();
+        Dict collection = held->get_object();
+        const std::string worn = json::text(json::rec(collection, "equipped"), "weapon");
+        Dict &types = json::rec_mut(collection, "types");
+        if (worn.empty() || !types.contains(worn) || !types.at(worn).is_object())
+            return std::string();
+        Dict &record = types.at(worn).as_object();
+        record["copies"] = 0;
+        record["discovered"] = true;
+        bump(collection);
+        game.state()[EquipmentCollection::KEY] = std::move(collection);
+        return std::string();
+    });
+}
+
+Done crypt_clock(GameState &game, bool age) {
+    return transaction(game, [&] {
+        const familiar_extras::Crypt crypt = familiar_extras::sanctuary(game.state());
+        if (crypt.key.empty())
+            return std::string("Crypt: empty");
+        const familiars::Content &c = familiars::doc(game);
+        const ServerClock *clock = game.services().server_clock;
+        const double now = clock ? std::floor(clock->unix()) : 0.0;
+        const int64_t period = familiar_extras::period(c, game.state());
+        const int64_t ready = familiar_extras::harvests_ready(c, game.state(), now);
+        const int64_t run = std::max<int64_t>(0, int64_t(now) - crypt.since);
+        std::string message =
+            fill("Crypt: ready %d · next %dm/%dm", {ready, (run % period) / 60, period / 60});
+        if (age) {
+            Dict record = familiars::view(game.state());
+            // The save check asks for a start of 0 or later.
+            record["sanctuary"] =
+                Dict{{"key", crypt.key}, {"since", std::max<int64_t>(0, crypt.since - period * 5 / 2)}};
+            game.state()[familiars::KEY] = std::move(record);
+        }
+        return message;
+    });
+}
+
+Done review_day_over(FileSystem &files, int64_t now_unix) {
+    std::optional<play_review::Config> config = play_review::read_config(files, play_review::CONFIG_FILE);
+    if (!config)
+        return {false, "The review file could not be read."};
+    config->first_seen_unix = std::max<int64_t>(0, now_unix - REVIEW_HOURS_BACK * 3600);
+    if (!play_review::write_config(files, play_review::CONFIG_FILE, *config))
+        return {false, "The review file could not be written."};
+    return {};
+}
+
+Done rune_on_other_blade(GameState &game) {
+    return transaction(game, [&] {
+        runes::ensure(game);
+        Dict record = runes::view(game);
+        const std::string worn = runes::equipped_weapon(game);
+        Dict probe = game.state().view();
+        for (const Value &v : game.equipment_collection().rows(probe, "weapon")) {
+            const Dict &row = v.as_object();
+            const std::string id = json::text(row, "id");
+            if (id.empty() || id == worn || !json::flag(row, "discovered") ||
+                runes::socket_count(game, id) < 1)
+                continue;
+            json::rec_mut(record, "sockets")[id] = List{"rune_ash"};
+            const int64_t bag = json::whole(json::rec(record, "bag"), "rune_ash");
+            game.state()[runes::KEY] = std::move(record);
+            const std::string name = json::text(row, "name", json::text(row, "name_en", id));
+            return fill("rune_ash on %s · bag %d", {name.empty() ? id : name, bag});
+        }
+        return std::string("no second blade");
+    });
+}
+
+Done mantle_zero(GameState &game) {
+    return transaction(game, [&] {
+        const Value *held = game.state().if_contains(seal_mantles::KEY);
+        if (!held || !held->is_object() || !held->get_object().contains("copies") ||
+            !held->get_object().at("copies").is_object())
+            return std::string("no mantles");
+        const Dict view = game.state().view();
+        const Dict snap = game.seal_mantles().snapshot(view, json::whole(view, "highest_stage"));
+        auto value = [](const Dict &row) {
+            return json::num(row, "equipped_attack_percent") +
+                   json::num(row, "equipped_health_percent") / 2.0;
+        };
+        std::optional<double> worn;
+        const Dict *best = nullptr;
+        for (const Value &v : json::list(snap, "rows")) {
+            const Dict &row = v.as_object();
+            if (json::flag(row, "equipped"))
+                worn = value(row);
+            else if (!best || value(row) > value(*best))
+                best = &row;
+        }
+        if (!worn || !best || value(*best) <= *worn)
+            return std::string("no better mantle");
+        const std::string id = json::text(*best, "id");
+        Dict mantles = held->get_object();
+        json::rec_mut(mantles, "copies")[id] = 0;
+        List &discovered = json::list_mut(mantles, "discovered");
+        if (std::none_of(discovered.begin(), discovered.end(),
+                         [&](const Value &d) { return d.is_string() && d.get_string() == id; }))
+            discovered.emplace_back(id);
+        bump(mantles);
+        game.state()[seal_mantles::KEY] = std::move(mantles);
+        return fill("mantle %s at 0 copies", {id});
+    });
+}
+
+Done orb_pieces(GameState &game) {
+    return transaction(game, [&] {
+        const umbral_orb::Content &content = umbral_orb::doc(game);
+        if (content.levels() == 0)
+            return std::string();
+        Dict record = umbral_orb::view(game.state());
+        // A fresh stream from the system's entropy: the game's own generator and saved streams stay
+        // untouched.
+        uint64_t seed = 0;
+        randombytes_buf(&seed, sizeof seed);
+        Rng rng(seed);
+        const int64_t level = std::max<int64_t>(json::whole(record, "level"), ORB_LEVEL_LEAST);
+        List &pending = json::list_mut(record, "pending");
+        for (int i = 0; i < ORB_PIECES; ++i)
+            pending.emplace_back(umbral_orb::to_json(umbral_orb::roll(content, rng, level)));
+        game.state()[umbral_orb::KEY] = std::move(record);
+        return std::string();
+    });
+}
+
+Done qa_1030(GameState &game) {
+    return transaction(game, [&] {
+        SavedState &s = game.state();
+        Dict oaths = oath_inscriptions::view(s);
+        oaths["balance"] = std::max<int64_t>(oath_inscriptions::balance(s), QA_SIGILS);
+        bump(oaths);
+        s[oath_inscriptions::KEY] = std::move(oaths);
+
+        int64_t joined = 0;
+        const Value *held = s.if_contains(companion_options::KEY);
+        Dict options = held && held->is_object() ? held->get_object()
+                                                 : Dict{{"version", 1}, {"revision", 0}, {"members", Dict{}}};
+        Dict &members = json::rec_mut(options, "members");
+        for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
+            if (!witness_support::joined(s, d.id))
+                continue;
+            ++joined;
+            Dict member = json::rec(members, d.id);
+            if (member.empty())
+                member = Dict{{"step", 0}};
+            member["step"] = std::max<int64_t>(json::whole(member, "step"), QA_STEP);
+            Value &lines = member["lines"];
+            if (!lines.is_array() || lines.get_array().size() != size_t(companion_options::LINES)) {
+                List fresh;
+                for (int64_t i = 0; i < companion_options::LINES; ++i)
+                    fresh.emplace_back(Dict{{"stat", "attack"}, {"tier", 0}, {"locked", true}});
+                lines = std::move(fresh);
+            }
+            for (size_t i = 0; i < size_t(QA_STEP); ++i)
+                if (Dict *line = lines.get_array()[i].if_object())
+                    (*line)["locked"] = false;
+            members[d.id] = std::move(member);
+        }
+        if (joined > 0) {
+            bump(options);
+            s[companion_options::KEY] = std::move(options);
+        }
+
+        game.equipment_collection().ensure(s);
+        Dict collection = json::rec(s, EquipmentCollection::KEY);
+        Dict &blade = json::rec_mut(json::rec_mut(collection, "types"), QA_BLADE);
+        blade["copies"] = plus_capped(json::whole(blade, "copies"), QA_BLADES, EquipmentCollection::LIMIT);
+        if (!blade.contains("enhancement_level"))
+            blade["enhancement_level"] = 0;
+        blade["discovered"] = true;
+        s[EquipmentCollection::KEY] = std::move(collection);
+
+        const int64_t level = json::whole(s, "level", 1);
+        const double cost = growth_rules::cost("level", std::max<int64_t>(0, level - 1), game.data().get());
+        s["xp"] = std::clamp(3.0 * cost, 0.0, GameState::GOLD_CAP);
+        return fill("QA 1.0.30: sigils, %d companion(s), 1000 blades, x100", {joined});
+    });
+}
+
+} // namespace debug_grants
