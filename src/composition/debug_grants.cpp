@@ -143,8 +143,8 @@ Done grant_materials(GameState &game) {
         s[engraving::KEY] = std::move(engraving);
 
         Dict font = vigil_font::view(s);
-        const double oil = std::max(0.0, json::num(font, "oil"));
-        font["oil"] = std::min(vigil_font::OIL_CAP, oil + double(OIL_GRANT));
+        const int64_t oil = std::clamp<int64_t>(json::whole(font, "oil", 0), 0, vigil_font::OIL_CAP);
+        font["oil"] = std::min(vigil_font::OIL_CAP, oil + int64_t(OIL_GRANT));
         bump(font);
         s[vigil_font::KEY] = std::move(font);
         return std::string();

@@ -300,6 +300,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          [](GameState &g) {
              Dict oath = json::rec(g.state(), "oath_companions");
              oath["owned"] = true;
+             oath["rank"] = 1;
              g.state()["oath_companions"] = oath;
          },
          [](GameState &g) {
