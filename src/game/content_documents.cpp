@@ -80,6 +80,26 @@ bool Fields::whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi, b
     return true;
 }
 
+bool Fields::wholes(std::string_view key, std::vector<int64_t> &out, int64_t lo, int64_t hi) const {
+    const List *items = list(key, true);
+    if (!items)
+        return false;
+    std::vector<int64_t> read;
+    for (const Value &v : *items) {
+        if (!validator_kit::whole_in(&v, double(lo), double(hi))) {
+            fail(key, fill("not a list of whole numbers from %d to %d", {lo, hi}));
+            return false;
+        }
+        read.push_back(json::whole(v));
+    }
+    if (read.empty()) {
+        fail(key, "holds no entry");
+        return false;
+    }
+    out = std::move(read);
+    return true;
+}
+
 void Fields::real(std::string_view key, double &out, double lo, double hi, bool required) const {
     const Value *v = present(key, required);
     if (!v)

@@ -114,6 +114,8 @@ struct Fields {
         if (whole(key, v, lo, hi, required))
             out = Out(v);
     }
+    // A required, non-empty list of whole numbers from `lo` to `hi`; `out` is left as it is on a fault.
+    bool wholes(std::string_view key, std::vector<int64_t> &out, int64_t lo, int64_t hi) const;
     // A number from `lo` to `hi`.
     void real(std::string_view key, double &out, double lo, double hi, bool required = false) const;
     // Any finite number.

@@ -16,28 +16,6 @@ namespace {
 constexpr std::string_view WB_STATS[] = {"str", "hp", "vit", "cri", "luk"};
 constexpr int64_t WB_LIMIT = 2'000'000'000;
 
-// A list of whole numbers from `lo` to `hi`, at least one.
-bool wb_wholes(const content_error::Fields &f, std::string_view key, std::vector<int64_t> &out, int64_t lo,
-               int64_t hi) {
-    const List *list = f.list(key, true);
-    if (!list)
-        return false;
-    std::vector<int64_t> read;
-    for (const Value &v : *list) {
-        if (!validator_kit::whole_in(&v, double(lo), double(hi))) {
-            f.fail(key, fill("not a list of whole numbers from %d to %d", {lo, hi}));
-            return false;
-        }
-        read.push_back(json::whole(v));
-    }
-    if (read.empty()) {
-        f.fail(key, "holds no entry");
-        return false;
-    }
-    out = std::move(read);
-    return true;
-}
-
 void wb_load(const content_error::Fields &top, Content &c) {
     if (const List *stats = top.list("stats", true)) {
         for (const Value &v : *stats) {
@@ -54,7 +32,7 @@ void wb_load(const content_error::Fields &top, Content &c) {
             top.fail("stats", "holds no stat");
     }
     top.whole("max_per_stat", c.max_per_stat, 1, 1'000'000, true);
-    if (wb_wholes(top, "roll_weights", c.roll_weights, 0, 1'000'000'000)) {
+    if (top.wholes("roll_weights", c.roll_weights, 0, 1'000'000'000)) {
         for (int64_t w : c.roll_weights)
             c.total_weight += w;
         if (c.total_weight <= 0)
@@ -62,7 +40,7 @@ void wb_load(const content_error::Fields &top, Content &c) {
         if (c.max_per_stat > 0 && int64_t(c.roll_weights.size()) > c.max_per_stat)
             top.fail("roll_weights", "rolls past max_per_stat");
     }
-    if (wb_wholes(top, "page_unlock_depth", c.page_unlock_depth, 1, 1'000'000'000)) {
+    if (top.wholes("page_unlock_depth", c.page_unlock_depth, 1, 1'000'000'000)) {
         if (c.page_unlock_depth.size() > MAX_PAGES)
             top.fail("page_unlock_depth", "more than five pages");
         for (size_t i = 1; i < c.page_unlock_depth.size(); ++i)
@@ -71,7 +49,7 @@ void wb_load(const content_error::Fields &top, Content &c) {
                 break;
             }
     }
-    wb_wholes(top, "reroll_cost", c.reroll_cost, 0, ASH_CAP);
+    top.wholes("reroll_cost", c.reroll_cost, 0, ASH_CAP);
     top.whole("advanced_multiplier", c.advanced_multiplier, 1, 1'000'000, true);
 }
 

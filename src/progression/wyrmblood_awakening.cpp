@@ -15,27 +15,6 @@ namespace {
 
 constexpr int64_t WA_REVISION_CAP = 2'000'000'000;
 
-bool wa_wholes(const content_error::Fields &f, std::string_view key, std::vector<int64_t> &out, int64_t lo,
-               int64_t hi) {
-    const List *list = f.list(key, true);
-    if (!list)
-        return false;
-    std::vector<int64_t> read;
-    for (const Value &v : *list) {
-        if (!validator_kit::whole_in(&v, double(lo), double(hi))) {
-            f.fail(key, fill("not a list of whole numbers from %d to %d", {lo, hi}));
-            return false;
-        }
-        read.push_back(json::whole(v));
-    }
-    if (read.empty()) {
-        f.fail(key, "holds no entry");
-        return false;
-    }
-    out = std::move(read);
-    return true;
-}
-
 void wa_load_rows(const content_error::Fields &top, Content &c) {
     const List *rows = top.list("rows");
     for (size_t i = 0; rows && i < rows->size(); ++i) {
@@ -63,14 +42,14 @@ void wa_load_rows(const content_error::Fields &top, Content &c) {
 void wa_load(const content_error::Fields &top, Content &c) {
     wa_load_rows(top, c);
     top.whole("sparks_to_awaken", c.sparks_to_awaken, 1, 1'000'000, true);
-    wa_wholes(top, "random_cost_percent", c.random_cost_percent, 0, 100'000);
-    if (wa_wholes(top, "random_weights", c.random_weights, 0, 1'000'000'000)) {
+    top.wholes("random_cost_percent", c.random_cost_percent, 0, 100'000);
+    if (top.wholes("random_weights", c.random_weights, 0, 1'000'000'000)) {
         for (int64_t w : c.random_weights)
             c.total_weight += w;
         if (c.total_weight <= 0)
             top.fail("random_weights", "weighs nothing");
     }
-    if (wa_wholes(top, "random_values", c.random_values, -1'000'000, 1'000'000) &&
+    if (top.wholes("random_values", c.random_values, -1'000'000, 1'000'000) &&
         c.random_values.size() != c.random_weights.size())
         top.fail("random_values", "not one value per weight");
     if (const List *rewards = top.list("cinder_reward")) {
