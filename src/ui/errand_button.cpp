@@ -7,8 +7,7 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
-ErrandButton::ErrandButton(ScreenHost &host_screen)
-    : HudEntryButton(host_screen, NODE_NAME, ICON, "Errand", 3) {
+ErrandButton::ErrandButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Errand") {
     poll_at_start_ = true;
     dot_ = ui_kit::red_dot(*this);
     dot_->set_visible(false);

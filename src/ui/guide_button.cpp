@@ -4,7 +4,7 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
-GuideButton::GuideButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Guide", 2) {
+GuideButton::GuideButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Guide") {
     poll_at_start_ = true;
     dot_ = ui_kit::red_dot(*this);
     dot_->set_visible(false);

@@ -9,6 +9,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/world_hold.h"
@@ -102,6 +103,10 @@ void fit_icon(Control &control) {
     control.set_meta(ICON_MARK, true);
     control.set_custom_minimum_size({ICON_PX, ICON_PX});
     control.set_size({ICON_PX, ICON_PX});
+    // A control that keeps a finger-sized target raises its new minimum again.
+    if (auto *target = dynamic_cast<mobile_touch_targets::MobileTouchTarget *>(
+            control.find_child(mobile_touch_targets::NODE_NAME)))
+        target->apply();
     for (Node *node : control.children()) {
         auto *child = dynamic_cast<Control *>(node);
         if (!child)

@@ -23,11 +23,10 @@ public:
     }
 };
 
-// A shown button under `node`, other than the column's, whose rectangle, grown by 4, meets `r`.
+// A shown button under `node`, other than `self`, whose rectangle, grown by 4, meets `r`.
 bool hud_entry_covers(const Node &node, const Rect2 &r, const Node *self) {
     for (const Node *child : node.children()) {
-        // The column's own buttons each keep a row of their own.
-        if (child == self || child->queued_for_freeing() || dynamic_cast<const HudEntryButton *>(child))
+        if (child == self || child->queued_for_freeing())
             continue;
         const auto *control = dynamic_cast<const Control *>(child);
         if (control && !control->is_visible())
@@ -47,8 +46,8 @@ bool hud_entry_covers(const Node &node, const Rect2 &r, const Node *self) {
 } // namespace
 
 HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, std::string_view icon,
-                               std::string_view caption, int row)
-    : Button(std::string(name)), host(&host_screen), row_(row) {
+                               std::string_view caption)
+    : Button(std::string(name)), host(&host_screen) {
     set_custom_minimum_size({SIZE, SIZE});
     set_size({SIZE, SIZE});
     // Flat: the picture and the caption are the whole button.
@@ -79,12 +78,8 @@ HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, s
     label->set_size({SIZE, CAPTION_H});
     ui_kit::fit_font(*label, caption, SIZE, 16, 12);
     caption_ = add(std::move(label));
-    // A finger wide on a small screen too; the caption follows the button's foot.
+    // A finger wide on a small screen too; the gate places the caption with the cell.
     mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
-    resized.connect([this] {
-        caption_->set_position({0, size().y - 14});
-        caption_->set_size({size().x, CAPTION_H});
-    });
 
     pressed.connect([this] {
         host->play_ui_cue("click");
@@ -114,28 +109,17 @@ void HudEntryButton::sync(double dt) {
     }
     if (hud_gate::settled(this, host))
         return;
-    Control *arena =
-        host->page_index() == ScreenHost::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
-    const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
-                         host->expanded_panel_route() == host->page_index() ||
+    const bool blocked = host->expanded_panel_route() == host->page_index() ||
                          hud_gate::special_fight(host) || hud_gate::screen_layer_open(host);
-    const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();
-    set_visible(shown);
-    if (!shown)
+    // The gate gives the cell by name; a finger-sized button on a small screen may still reach a
+    // neighbour's cell, and then it stays hidden rather than cover it.
+    if (!hud_gate::place_grid_button(*this, *host, !blocked && host->started()))
         return;
-    const Vec2 view = tree() ? tree()->platform().view_size() : host->size();
-    const Vec2 corner = hud_gate::corner_position(*this, Rect2({0, 0}, view), arena->global_rect().top());
-    const Vec2 at{corner.x, corner.y + float(row_) * (size().y + CAPTION_H + 8)};
-    // A small screen may have no room left in the column: the button never covers another one.
-    if (hud_entry_covers(*host, Rect2(at, size() + Vec2{0, CAPTION_H}), this)) {
+    if (hud_entry_covers(*host, global_rect(), this))
         set_visible(false);
-        return;
-    }
-    set_position(at);
-    set_z_index(Z);
 }
 
-QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest", 1) {
+QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest") {
     auto made = std::make_unique<QuestDot>();
     made->set_mouse_filter(MouseFilter::Ignore);
     made->set_position({SIZE - 16, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's entry buttons to the quest board and the task rewards: a flat icon button with a caption
-// under it and a red attention dot, placed every frame in the column under the arena's top-right
-// corner, shown only over a visible arena of a game in play with no window open and no special fight.
+// under it and a red attention dot, placed in its HUD grid cell by the gate (by node name), shown
+// only over a visible arena of a game in play with no window open and no special fight.
 // Each polls its feature once a second for the dot; a tap opens the feature's window. The host makes
 // each once, hidden; `HudEntryButton` is the family, `QuestButton` the quest board's.
 
@@ -17,9 +17,8 @@ public:
     static constexpr float CAPTION_H = 18;
     static constexpr int Z = 20;
 
-    // `row` is its place in the column (0 is the corner itself).
-    HudEntryButton(ScreenHost &host, std::string_view name, std::string_view icon, std::string_view caption,
-                   int row);
+    // Its cell is the gate's for `name`.
+    HudEntryButton(ScreenHost &host, std::string_view name, std::string_view icon, std::string_view caption);
 
     // One frame's visibility and place; polls the dot on its own clock.
     void sync(double dt);
@@ -38,7 +37,6 @@ protected:
 
 private:
     Label *caption_ = nullptr;
-    int row_ = 0;
     double clock_ = 0;
     bool polled_ = false;
 };

@@ -228,3 +228,37 @@ TEST(HudFoldButton, ShotsOfTheBattlePageAtFourAndThreeRows) {
 }
 
 } // namespace
+
+// The entry buttons take the gate's cells by name: the quest and guide buttons in the right column
+// (or the drawer when the column has no row left), the errand button, while errands run, in the left
+// column's cell.
+TEST(HudFoldButton, TheEntryButtonsStandInTheirGateCells) {
+    for (const bool drawer : {false, true}) {
+        SCOPED_TRACE(drawer ? "drawer open" : "drawer closed");
+        FoldRun r;
+        if (drawer)
+            r.press();
+        r.run.frames(2);
+        const Control *arena = hud_gate::arena_of(r.host());
+        ASSERT_TRUE(arena);
+        for (const char *name : {"QuestButton", "GuideButton", "ErrandButton"}) {
+            SCOPED_TRACE(name);
+            auto *button = r.run.find<Control>(name);
+            ASSERT_TRUE(button);
+            const Rect2 view = hud_gate::view_of(*button);
+            const Rect2 field = arena->global_rect();
+            const hud_gate::Cell cell = hud_gate::cell(name, hud_gate::column_rows(view, field));
+            if (!hud_gate::cell_fits(view, field, cell, drawer)) {
+                EXPECT_FALSE(button->is_visible());
+                continue;
+            }
+            if (std::string_view(name) == "QuestButton")
+                ASSERT_TRUE(button->is_visible());
+            if (!button->is_visible())
+                continue;
+            const Vec2 at = hud_gate::cell_position(view, field, cell);
+            EXPECT_NEAR(button->global_position().x, at.x, 0.5f);
+            EXPECT_NEAR(button->global_position().y, at.y, 0.5f);
+        }
+    }
+}
