@@ -139,4 +139,18 @@ struct Fields {
         return rows;
     }
 };
+// A loader's whole frame: a fresh `Content` filled by `fill(top, content)` from the document at
+// `path` (one that must exist unless `optional`), its `loaded` set when the file gave no error.
+template <class Content, class Fill>
+std::shared_ptr<Content> load_into(FileSystem &files, std::string_view path, std::vector<std::string> &errors,
+                                   Fill &&fill, bool optional = false) {
+    auto made = std::make_shared<Content>();
+    const content_cache::Document doc = optional ? read(files, path, errors) : required(files, path, errors);
+    if (!doc.ok())
+        return made;
+    const size_t before = errors.size();
+    fill(Fields{path, doc.doc, "", errors}, *made);
+    made->loaded = errors.size() == before;
+    return made;
+}
 } // namespace content_error

@@ -198,121 +198,121 @@ void firm_load_nodes(const content_error::Fields &f, Sign &sign, Firmament &made
 } // namespace
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Firmament>();
-    const content_cache::Document read = content_error::read(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    const content_error::Fields top{PATH, read.doc, "", errors};
-    top.whole("memory_tree_levels", made->memory_tree_levels, 0, FIRM_COUNT_LIMIT, true);
-    top.whole("unlock_awakening", made->unlock_awakening, 0, FIRM_COUNT_LIMIT, true);
-    top.whole("factor", made->factor, 0, 1'000'000, true);
-    for (const char *key : {"ad", "premium"}) {
-        const Value *v = top.present(key, true);
-        if (!v)
-            continue;
-        if (!v->is_object()) {
-            top.fail(key, "not a record");
-            continue;
-        }
-        const content_error::Fields f{PATH, v->get_object(), std::string(key) + ".", errors};
-        const bool ad = std::string_view(key) == "ad";
-        f.whole("daily", ad ? made->ad_daily : made->premium_daily, 0, 1000, true);
-        f.whole("minutes", ad ? made->ad_minutes : made->premium_minutes, 0, 1'000'000, true);
-        if (!ad)
-            f.whole("cost", made->premium_cost, 0, FIRM_COUNT_LIMIT, true);
-    }
-
-    std::set<int64_t> node_seen;
-    std::set<int64_t> places;
-    const List *signs_rows = top.each_record("signs", true, [&](size_t, const content_error::Fields &f) {
-        Sign s;
-        if (f.whole("index", s.index, 1, 12, true) && !places.insert(s.index).second)
-            f.fail("index", "another sign has this place");
-        f.text("name", s.name, true, false);
-        f.text("element", s.element, true, false);
-        if (!s.element.empty() && !firm_known_element(s.element))
-            f.fail("element", "not fire, water, wind or earth");
-        f.whole("open_level", s.open_level, 0, 1000, false);
-        f.whole("max_energy", s.max_energy, 0, FIRM_COUNT_LIMIT, false);
-        s.first = made->nodes.size();
-        firm_load_nodes(f, s, *made, node_seen, errors);
-        if (const Value *c = f.present("complete", true); c && !c->is_object()) {
-            f.fail("complete", "not a record");
-        } else if (c) {
-            const content_error::Fields cf{PATH, c->get_object(), f.where + "complete.", errors};
-            cf.whole("amplify_per", s.amplify_per, 1, FIRM_COUNT_LIMIT, true);
-            cf.whole("promotion_per", s.promotion_per, 1, FIRM_COUNT_LIMIT, true);
-            cf.whole("effect_per", s.effect_per, 1, FIRM_COUNT_LIMIT, true);
-        }
-        made->signs.push_back(std::move(s));
-    });
-    if (signs_rows && signs_rows->size() != 12)
-        top.fail("signs", "needs twelve signs");
-
-    std::set<std::string> ids;
-    const List *stars_rows = top.each_record("stars", true, [&](size_t, const content_error::Fields &f) {
-        Star s;
-        f.text("id", s.id, true, false);
-        f.text("element", s.element, true, false);
-        f.text("size", s.size, true, false);
-        if (!s.element.empty() && !firm_known_element(s.element))
-            f.fail("element", "not fire, water, wind or earth");
-        if (!s.size.empty() && !firm_known_size(s.size))
-            f.fail("size", "not s, m or l");
-        if (!s.id.empty() && s.id != s.element + "_" + s.size)
-            f.fail("id", "must be its element and size joined by an underscore");
-        else if (!s.id.empty() && !ids.insert(s.id).second)
-            f.fail("id", "another star has this id");
-        f.whole("point", s.point, 0, FIRM_COUNT_LIMIT, true);
-        f.whole("max", s.max, 0, FIRM_COUNT_LIMIT, true);
-        f.whole("open_level", s.open_level, 0, 1000, false);
-        if (const Value *v = f.present("seconds", true); v) {
-            if (!v->is_array() || v->get_array().empty()) {
-                f.fail("seconds", "needs a list of at least one duration");
-            } else {
-                for (const Value &d : v->get_array()) {
-                    const std::optional<double> n = json::finite_of(&d);
-                    if (!n || *n != std::floor(*n) || *n < 0.0 || *n > 1e9) {
-                        f.fail("seconds", "not a list of whole numbers from 0 to 1000000000");
-                        s.seconds.clear();
-                        break;
-                    }
-                    s.seconds.push_back(int64_t(*n));
+    return content_error::load_into<Firmament>(
+        files, PATH, errors,
+        [&](const content_error::Fields &top, Firmament &content) {
+            top.whole("memory_tree_levels", content.memory_tree_levels, 0, FIRM_COUNT_LIMIT, true);
+            top.whole("unlock_awakening", content.unlock_awakening, 0, FIRM_COUNT_LIMIT, true);
+            top.whole("factor", content.factor, 0, 1'000'000, true);
+            for (const char *key : {"ad", "premium"}) {
+                const Value *v = top.present(key, true);
+                if (!v)
+                    continue;
+                if (!v->is_object()) {
+                    top.fail(key, "not a record");
+                    continue;
                 }
+                const content_error::Fields f{PATH, v->get_object(), std::string(key) + ".", errors};
+                const bool ad = std::string_view(key) == "ad";
+                f.whole("daily", ad ? content.ad_daily : content.premium_daily, 0, 1000, true);
+                f.whole("minutes", ad ? content.ad_minutes : content.premium_minutes, 0, 1'000'000, true);
+                if (!ad)
+                    f.whole("cost", content.premium_cost, 0, FIRM_COUNT_LIMIT, true);
             }
-        }
-        if (const Value *v = f.present("cost", true); v && !v->is_object()) {
-            f.fail("cost", "not a record");
-        } else if (v) {
-            const content_error::Fields cf{PATH, v->get_object(), f.where + "cost.", errors};
-            for (const auto &kv : v->get_object()) {
-                int64_t amount = 0;
-                if (cf.whole(kv.key(), amount, 0, FIRM_COUNT_LIMIT, true))
-                    s.cost.emplace_back(std::string(kv.key()), amount);
-            }
-        }
-        made->stars.push_back(std::move(s));
-    });
-    if (stars_rows && stars_rows->size() != 12)
-        top.fail("stars", "needs twelve stars");
 
-    const List *levels_rows = top.each_record("levels", true, [&](size_t i, const content_error::Fields &f) {
-        LevelRow r;
-        if (f.whole("level", r.level, 1, 1000, true) && r.level != int64_t(i) + 1)
-            f.fail("level", fill("must be its row %d", {int64_t(i) + 1}));
-        f.whole("need_make", r.need_make, 0, FIRM_COUNT_LIMIT, true);
-        f.whole("max_level_add", r.max_level_add, 0, 1'000'000, true);
-        f.real("time_decrease", r.time_decrease, 0.0, 100.0, true);
-        f.real("atk", r.atk, 0.0, 1e6, true);
-        f.real("hp", r.hp, 0.0, 1e6, true);
-        f.real("heal", r.heal, 0.0, 1e6, true);
-        made->levels.push_back(std::move(r));
-    });
-    if (levels_rows && levels_rows->empty())
-        top.fail("levels", "needs at least one level row");
-    made->loaded = errors.size() == before;
-    return made;
+            std::set<int64_t> node_seen;
+            std::set<int64_t> places;
+            const List *signs_rows =
+                top.each_record("signs", true, [&](size_t, const content_error::Fields &f) {
+                    Sign s;
+                    if (f.whole("index", s.index, 1, 12, true) && !places.insert(s.index).second)
+                        f.fail("index", "another sign has this place");
+                    f.text("name", s.name, true, false);
+                    f.text("element", s.element, true, false);
+                    if (!s.element.empty() && !firm_known_element(s.element))
+                        f.fail("element", "not fire, water, wind or earth");
+                    f.whole("open_level", s.open_level, 0, 1000, false);
+                    f.whole("max_energy", s.max_energy, 0, FIRM_COUNT_LIMIT, false);
+                    s.first = content.nodes.size();
+                    firm_load_nodes(f, s, content, node_seen, errors);
+                    if (const Value *c = f.present("complete", true); c && !c->is_object()) {
+                        f.fail("complete", "not a record");
+                    } else if (c) {
+                        const content_error::Fields cf{PATH, c->get_object(), f.where + "complete.", errors};
+                        cf.whole("amplify_per", s.amplify_per, 1, FIRM_COUNT_LIMIT, true);
+                        cf.whole("promotion_per", s.promotion_per, 1, FIRM_COUNT_LIMIT, true);
+                        cf.whole("effect_per", s.effect_per, 1, FIRM_COUNT_LIMIT, true);
+                    }
+                    content.signs.push_back(std::move(s));
+                });
+            if (signs_rows && signs_rows->size() != 12)
+                top.fail("signs", "needs twelve signs");
+
+            std::set<std::string> ids;
+            const List *stars_rows =
+                top.each_record("stars", true, [&](size_t, const content_error::Fields &f) {
+                    Star s;
+                    f.text("id", s.id, true, false);
+                    f.text("element", s.element, true, false);
+                    f.text("size", s.size, true, false);
+                    if (!s.element.empty() && !firm_known_element(s.element))
+                        f.fail("element", "not fire, water, wind or earth");
+                    if (!s.size.empty() && !firm_known_size(s.size))
+                        f.fail("size", "not s, m or l");
+                    if (!s.id.empty() && s.id != s.element + "_" + s.size)
+                        f.fail("id", "must be its element and size joined by an underscore");
+                    else if (!s.id.empty() && !ids.insert(s.id).second)
+                        f.fail("id", "another star has this id");
+                    f.whole("point", s.point, 0, FIRM_COUNT_LIMIT, true);
+                    f.whole("max", s.max, 0, FIRM_COUNT_LIMIT, true);
+                    f.whole("open_level", s.open_level, 0, 1000, false);
+                    if (const Value *v = f.present("seconds", true); v) {
+                        if (!v->is_array() || v->get_array().empty()) {
+                            f.fail("seconds", "needs a list of at least one duration");
+                        } else {
+                            for (const Value &d : v->get_array()) {
+                                const std::optional<double> n = json::finite_of(&d);
+                                if (!n || *n != std::floor(*n) || *n < 0.0 || *n > 1e9) {
+                                    f.fail("seconds", "not a list of whole numbers from 0 to 1000000000");
+                                    s.seconds.clear();
+                                    break;
+                                }
+                                s.seconds.push_back(int64_t(*n));
+                            }
+                        }
+                    }
+                    if (const Value *v = f.present("cost", true); v && !v->is_object()) {
+                        f.fail("cost", "not a record");
+                    } else if (v) {
+                        const content_error::Fields cf{PATH, v->get_object(), f.where + "cost.", errors};
+                        for (const auto &kv : v->get_object()) {
+                            int64_t amount = 0;
+                            if (cf.whole(kv.key(), amount, 0, FIRM_COUNT_LIMIT, true))
+                                s.cost.emplace_back(std::string(kv.key()), amount);
+                        }
+                    }
+                    content.stars.push_back(std::move(s));
+                });
+            if (stars_rows && stars_rows->size() != 12)
+                top.fail("stars", "needs twelve stars");
+
+            const List *levels_rows =
+                top.each_record("levels", true, [&](size_t i, const content_error::Fields &f) {
+                    LevelRow r;
+                    if (f.whole("level", r.level, 1, 1000, true) && r.level != int64_t(i) + 1)
+                        f.fail("level", fill("must be its row %d", {int64_t(i) + 1}));
+                    f.whole("need_make", r.need_make, 0, FIRM_COUNT_LIMIT, true);
+                    f.whole("max_level_add", r.max_level_add, 0, 1'000'000, true);
+                    f.real("time_decrease", r.time_decrease, 0.0, 100.0, true);
+                    f.real("atk", r.atk, 0.0, 1e6, true);
+                    f.real("hp", r.hp, 0.0, 1e6, true);
+                    f.real("heal", r.heal, 0.0, 1e6, true);
+                    content.levels.push_back(std::move(r));
+                });
+            if (levels_rows && levels_rows->empty())
+                top.fail("levels", "needs at least one level row");
+        },
+        true);
 }
 
 const Firmament &doc(const ContentDB *db) {

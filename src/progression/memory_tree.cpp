@@ -128,95 +128,93 @@ Dict tree_commit(GameState &game, Dict snapshot, Dict record, std::string_view m
 } // namespace
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Tree>();
-    const content_cache::Document read = content_error::read(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    const content_error::Fields top{PATH, read.doc, "", errors};
-    top.whole("unlock_awakening", made->unlock_awakening, 0, TREE_LEVEL_LIMIT, true);
-    top.whole("ad_daily", made->ad_daily, 0, 1000, true);
-    top.whole("ad_minutes", made->ad_minutes, 0, 100'000, true);
-    top.whole("ad_cooldown_minutes", made->ad_cooldown_minutes, 0, 100'000, true);
-    tree_whole_list(top, "essence", made->essence, true);
-    if (top.row.contains("essence") && made->essence.empty())
-        top.fail("essence", "needs at least one region");
-    for (int64_t e : made->essence)
-        if (e < 0 || e > TREE_COUNT_LIMIT) {
-            top.fail("essence", "not a list of whole numbers from 0 to 1000000000");
-            made->essence.clear();
-            break;
-        }
-    if (const Value *f = top.present("essence_factor", true)) {
-        if (!f->is_object()) {
-            top.fail("essence_factor", "not a record");
-        } else {
-            const content_error::Fields factors{PATH, f->get_object(), "essence_factor.", errors};
-            for (const auto &kv : f->get_object()) {
-                const std::string key(kv.key());
-                int place = -1;
-                for (int p = 0; p < PLACES; ++p)
-                    if (key == std::to_string(p))
-                        place = p;
-                if (place < 0) {
-                    factors.fail(key, "not a place from 0 to 19");
-                    continue;
+    return content_error::load_into<Tree>(
+        files, PATH, errors,
+        [&](const content_error::Fields &top, Tree &content) {
+            top.whole("unlock_awakening", content.unlock_awakening, 0, TREE_LEVEL_LIMIT, true);
+            top.whole("ad_daily", content.ad_daily, 0, 1000, true);
+            top.whole("ad_minutes", content.ad_minutes, 0, 100'000, true);
+            top.whole("ad_cooldown_minutes", content.ad_cooldown_minutes, 0, 100'000, true);
+            tree_whole_list(top, "essence", content.essence, true);
+            if (top.row.contains("essence") && content.essence.empty())
+                top.fail("essence", "needs at least one region");
+            for (int64_t e : content.essence)
+                if (e < 0 || e > TREE_COUNT_LIMIT) {
+                    top.fail("essence", "not a list of whole numbers from 0 to 1000000000");
+                    content.essence.clear();
+                    break;
                 }
-                factors.whole(key, made->essence_factor[size_t(place)], 0, TREE_LEVEL_LIMIT, true);
+            if (const Value *f = top.present("essence_factor", true)) {
+                if (!f->is_object()) {
+                    top.fail("essence_factor", "not a record");
+                } else {
+                    const content_error::Fields factors{PATH, f->get_object(), "essence_factor.", errors};
+                    for (const auto &kv : f->get_object()) {
+                        const std::string key(kv.key());
+                        int place = -1;
+                        for (int p = 0; p < PLACES; ++p)
+                            if (key == std::to_string(p))
+                                place = p;
+                        if (place < 0) {
+                            factors.fail(key, "not a place from 0 to 19");
+                            continue;
+                        }
+                        factors.whole(key, content.essence_factor[size_t(place)], 0, TREE_LEVEL_LIMIT, true);
+                    }
+                }
             }
-        }
-    }
 
-    std::set<int64_t> grades;
-    top.each_record("levels", true, [&](size_t, const content_error::Fields &f) {
-        LevelRow r;
-        f.whole("level", r.level, 0, TREE_LEVEL_LIMIT, true);
-        f.whole("grade", r.grade, 0, BREAKS_MAX, true);
-        f.whole("need_nodes", r.need_nodes, 0, TREE_COUNT_LIMIT, true);
-        f.whole("minutes", r.minutes, 0, 1'000'000, false);
-        tree_whole_list(f, "types", r.types, true);
-        tree_real_list(f, "values", r.values);
-        r.breakthrough =
-            std::any_of(r.types.begin(), r.types.end(), [](int64_t t) { return t == 100 || t == 101; });
-        if (r.breakthrough) {
-            if (r.grade < 1)
-                f.fail("grade", "a breakthrough row needs a grade from 1 to 5");
-            else if (!grades.insert(r.grade).second)
-                f.fail("grade", "another breakthrough row has this grade");
-        }
-        made->levels.push_back(std::move(r));
-    });
+            std::set<int64_t> grades;
+            top.each_record("levels", true, [&](size_t, const content_error::Fields &f) {
+                LevelRow r;
+                f.whole("level", r.level, 0, TREE_LEVEL_LIMIT, true);
+                f.whole("grade", r.grade, 0, BREAKS_MAX, true);
+                f.whole("need_nodes", r.need_nodes, 0, TREE_COUNT_LIMIT, true);
+                f.whole("minutes", r.minutes, 0, 1'000'000, false);
+                tree_whole_list(f, "types", r.types, true);
+                tree_real_list(f, "values", r.values);
+                r.breakthrough = std::any_of(r.types.begin(), r.types.end(),
+                                             [](int64_t t) { return t == 100 || t == 101; });
+                if (r.breakthrough) {
+                    if (r.grade < 1)
+                        f.fail("grade", "a breakthrough row needs a grade from 1 to 5");
+                    else if (!grades.insert(r.grade).second)
+                        f.fail("grade", "another breakthrough row has this grade");
+                }
+                content.levels.push_back(std::move(r));
+            });
 
-    const List *nodes = top.each_record("nodes", true, [&](size_t i, const content_error::Fields &f) {
-        Node n;
-        if (f.whole("index", n.index, 0, TREE_COUNT_LIMIT, true) && n.index != int64_t(i) + 1)
-            f.fail("index", fill("must be its position %d", {int64_t(i) + 1}));
-        n.index = int64_t(i) + 1;
-        f.whole("main", n.main, 0, TREE_LEVEL_LIMIT, true);
-        f.whole("number", n.number, 0, TREE_LEVEL_LIMIT, true);
-        tree_whole_list(f, "need", n.need, false);
-        f.whole("tree_level", n.tree_level, 0, TREE_LEVEL_LIMIT, false);
-        f.whole("max", n.max, 1, TREE_LEVEL_LIMIT, false);
-        f.whole("cost", n.cost, 0, TREE_COUNT_LIMIT, true);
-        f.whole("minutes", n.minutes, -1, 1'000'000, false);
-        f.whole("buff", n.buff, 4, 9, true);
-        f.real("value", n.value, 0.0, 1e6, false);
-        f.whole("mode", n.mode, 0, 1000, false);
-        f.flag("reward_node", n.reward_node);
-        made->nodes.push_back(std::move(n));
-    });
-    if (nodes) {
-        // Every need names a node of the same group.
-        for (const Node &n : made->nodes)
-            for (int64_t number : n.need)
-                if (std::none_of(made->nodes.begin(), made->nodes.end(), [&](const Node &o) {
-                        return o.main == n.main && o.number == number && o.index != n.index;
-                    }))
-                    errors.push_back(content_error::line(PATH, fill("nodes[%d].need", {n.index - 1}),
-                                                         fill("no node %d in group %d", {number, n.main})));
-    }
-    made->loaded = errors.size() == before;
-    return made;
+            const List *nodes = top.each_record("nodes", true, [&](size_t i, const content_error::Fields &f) {
+                Node n;
+                if (f.whole("index", n.index, 0, TREE_COUNT_LIMIT, true) && n.index != int64_t(i) + 1)
+                    f.fail("index", fill("must be its position %d", {int64_t(i) + 1}));
+                n.index = int64_t(i) + 1;
+                f.whole("main", n.main, 0, TREE_LEVEL_LIMIT, true);
+                f.whole("number", n.number, 0, TREE_LEVEL_LIMIT, true);
+                tree_whole_list(f, "need", n.need, false);
+                f.whole("tree_level", n.tree_level, 0, TREE_LEVEL_LIMIT, false);
+                f.whole("max", n.max, 1, TREE_LEVEL_LIMIT, false);
+                f.whole("cost", n.cost, 0, TREE_COUNT_LIMIT, true);
+                f.whole("minutes", n.minutes, -1, 1'000'000, false);
+                f.whole("buff", n.buff, 4, 9, true);
+                f.real("value", n.value, 0.0, 1e6, false);
+                f.whole("mode", n.mode, 0, 1000, false);
+                f.flag("reward_node", n.reward_node);
+                content.nodes.push_back(std::move(n));
+            });
+            if (nodes) {
+                // Every need names a node of the same group.
+                for (const Node &n : content.nodes)
+                    for (int64_t number : n.need)
+                        if (std::none_of(content.nodes.begin(), content.nodes.end(), [&](const Node &o) {
+                                return o.main == n.main && o.number == number && o.index != n.index;
+                            }))
+                            errors.push_back(
+                                content_error::line(PATH, fill("nodes[%d].need", {n.index - 1}),
+                                                    fill("no node %d in group %d", {number, n.main})));
+            }
+        },
+        true);
 }
 
 const Tree &doc(const ContentDB *db) {

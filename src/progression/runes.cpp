@@ -252,135 +252,131 @@ std::string Content::by_tier(int64_t tier) const {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Content>();
-    const content_cache::Document read = content_error::required(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    const content_error::Fields top{PATH, read.doc, "", errors};
-    top.flag("enabled", made->enabled);
-    if (const Value *v = top.present("unlock"); v && !v->is_object()) {
-        top.fail("unlock", "not a record");
-    } else if (v) {
-        const content_error::Fields f{PATH, v->get_object(), "unlock.", errors};
-        f.whole("promotion_rank_index", made->promotion_rank_index, 0, 1000);
-    }
-
-    top.each_record("runes", true, [&](size_t, const content_error::Fields &f) {
-        Rune r;
-        f.text("id", r.id, true, false);
-        f.text("name", r.name, true, false);
-        f.whole("tier", r.tier, 1, 1000, true);
-        f.text("band", r.band, false, false);
-        if (!rn_known_band(r.band))
-            f.fail("band", "not low, mid, high or legendary");
-        f.text("icon", r.icon, true, false);
-        rn_load_effects(f, r.effects);
-        if (!r.id.empty() && !made->rune_at.emplace(r.id, made->runes.size()).second)
-            f.fail("id", "another rune has this id");
-        made->runes.push_back(std::move(r));
-    });
-    made->tier_ids.assign(made->runes.size(), std::string());
-    for (size_t i = 0; i < made->runes.size(); ++i) {
-        const Rune &r = made->runes[i];
-        const std::string where = fill("runes[%d].tier", {int64_t(i)});
-        if (r.tier < 1 || r.tier > made->max_tier())
-            errors.push_back(
-                content_error::line(PATH, where, "tiers must run from 1 to the number of runes"));
-        else if (!made->tier_ids[size_t(r.tier - 1)].empty())
-            errors.push_back(content_error::line(PATH, where, "another rune holds this tier"));
-        else
-            made->tier_ids[size_t(r.tier - 1)] = r.id;
-    }
-
-    top.each_record("runewords", true, [&](size_t, const content_error::Fields &f) {
-        Word w;
-        f.text("id", w.id, true, false);
-        f.text("name", w.name, true, false);
-        if (const List *recipe = f.list("runes", true)) {
-            for (const Value &id : *recipe)
-                if (id.is_string() && made->rune(id.get_string()))
-                    w.runes.emplace_back(id.get_string());
-                else
-                    f.fail("runes", "names a rune the catalogue does not have");
-            if (recipe->size() < 2)
-                f.fail("runes", "a recipe needs at least two runes");
-        }
-        rn_load_effects(f, w.effects);
-        if (!w.id.empty() && !made->word_at.emplace(w.id, made->runewords.size()).second)
-            f.fail("id", "another runeword has this id");
-        made->runewords.push_back(std::move(w));
-    });
-
-    if (const List *stats = top.list("stats", true)) {
-        for (const Value &key : *stats) {
-            const std::optional<size_t> at =
-                key.is_string() ? rn_stat_index(key.get_string()) : std::optional<size_t>();
-            if (!at || std::find(made->stats.begin(), made->stats.end(), *at) != made->stats.end())
-                top.fail("stats", "names a stat twice or one runes cannot raise");
-            else
-                made->stats.push_back(*at);
-        }
-    }
-    top.whole("socket_cap", made->socket_cap, 0, 64, true);
-    rn_whole_list(top, "sockets_by_rarity_index", made->sockets_by_rarity_index, 0, 64, false);
-    if (const Value *v = top.present("tempering", true); v && !v->is_object()) {
-        top.fail("tempering", "not a record");
-    } else if (v) {
-        const content_error::Fields f{PATH, v->get_object(), "tempering.", errors};
-        f.whole("max_level", made->max_level, 0, 1000, true);
-        f.real("effect_per_level", made->effect_per_level, 0.0, 1e6, true);
-        f.real("runeword_per_level", made->runeword_per_level, 0.0, 1e6, true);
-    }
-    if (const Value *v = top.present("resonance", true); v && !v->is_object()) {
-        top.fail("resonance", "not a record");
-    } else if (v) {
-        const content_error::Fields f{PATH, v->get_object(), "resonance.", errors};
-        f.real("per_rank", made->per_rank, 0.0, 1e6, true);
-        f.whole("max", made->resonance_max, 0, 1000, true);
-    }
-    if (const Value *v = top.present("reforge", true); v && !v->is_object()) {
-        top.fail("reforge", "not a record");
-    } else if (v) {
-        const content_error::Fields f{PATH, v->get_object(), "reforge.", errors};
-        rn_whole_list(f, "salt", made->reforge_salt, 0, LIMIT, true);
-    }
-    if (const Value *v = top.present("altar"); v && !v->is_object()) {
-        top.fail("altar", "not a record");
-    } else if (v) {
-        const content_error::Fields f{PATH, v->get_object(), "altar.", errors};
-        f.whole("pity_limit", made->pity_limit, 0, LIMIT);
-        f.whole("high_pity_limit", made->high_pity_limit, 0, LIMIT);
-        f.whole("legendary_pity_limit", made->legendary_pity_limit, 0, LIMIT);
-    }
-    if (const Value *v = top.present("bands", true); v && !v->is_object()) {
-        top.fail("bands", "not a record");
-    } else if (v) {
-        for (const auto &kv : v->get_object()) {
-            const std::string where = "bands." + std::string(kv.key());
-            if (!rn_known_band(kv.key()))
-                errors.push_back(content_error::line(PATH, where, "not low, mid, high or legendary"));
-            if (!kv.value().is_object()) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
+    return content_error::load_into<Content>(
+        files, PATH, errors, [&](const content_error::Fields &top, Content &content) {
+            top.flag("enabled", content.enabled);
+            if (const Value *v = top.present("unlock"); v && !v->is_object()) {
+                top.fail("unlock", "not a record");
+            } else if (v) {
+                const content_error::Fields f{PATH, v->get_object(), "unlock.", errors};
+                f.whole("promotion_rank_index", content.promotion_rank_index, 0, 1000);
             }
-            const content_error::Fields f{PATH, kv.value().get_object(), where + ".", errors};
-            Band b;
-            b.id = kv.key();
-            f.text("color", b.color, true, false);
-            rn_whole_list(f, "tiers", b.tiers, 1, made->max_tier(), true);
-            made->bands.push_back(std::move(b));
-        }
-    }
-    if (const Value *v = top.present("salt"); v && !v->is_object()) {
-        top.fail("salt", "not a record");
-    } else if (v) {
-        const content_error::Fields f{PATH, v->get_object(), "salt.", errors};
-        f.text("icon", made->salt_icon, false, false);
-        f.text("name", made->salt_name, false, false);
-    }
-    made->loaded = errors.size() == before;
-    return made;
+
+            top.each_record("runes", true, [&](size_t, const content_error::Fields &f) {
+                Rune r;
+                f.text("id", r.id, true, false);
+                f.text("name", r.name, true, false);
+                f.whole("tier", r.tier, 1, 1000, true);
+                f.text("band", r.band, false, false);
+                if (!rn_known_band(r.band))
+                    f.fail("band", "not low, mid, high or legendary");
+                f.text("icon", r.icon, true, false);
+                rn_load_effects(f, r.effects);
+                if (!r.id.empty() && !content.rune_at.emplace(r.id, content.runes.size()).second)
+                    f.fail("id", "another rune has this id");
+                content.runes.push_back(std::move(r));
+            });
+            content.tier_ids.assign(content.runes.size(), std::string());
+            for (size_t i = 0; i < content.runes.size(); ++i) {
+                const Rune &r = content.runes[i];
+                const std::string where = fill("runes[%d].tier", {int64_t(i)});
+                if (r.tier < 1 || r.tier > content.max_tier())
+                    errors.push_back(
+                        content_error::line(PATH, where, "tiers must run from 1 to the number of runes"));
+                else if (!content.tier_ids[size_t(r.tier - 1)].empty())
+                    errors.push_back(content_error::line(PATH, where, "another rune holds this tier"));
+                else
+                    content.tier_ids[size_t(r.tier - 1)] = r.id;
+            }
+
+            top.each_record("runewords", true, [&](size_t, const content_error::Fields &f) {
+                Word w;
+                f.text("id", w.id, true, false);
+                f.text("name", w.name, true, false);
+                if (const List *recipe = f.list("runes", true)) {
+                    for (const Value &id : *recipe)
+                        if (id.is_string() && content.rune(id.get_string()))
+                            w.runes.emplace_back(id.get_string());
+                        else
+                            f.fail("runes", "names a rune the catalogue does not have");
+                    if (recipe->size() < 2)
+                        f.fail("runes", "a recipe needs at least two runes");
+                }
+                rn_load_effects(f, w.effects);
+                if (!w.id.empty() && !content.word_at.emplace(w.id, content.runewords.size()).second)
+                    f.fail("id", "another runeword has this id");
+                content.runewords.push_back(std::move(w));
+            });
+
+            if (const List *stats = top.list("stats", true)) {
+                for (const Value &key : *stats) {
+                    const std::optional<size_t> at =
+                        key.is_string() ? rn_stat_index(key.get_string()) : std::optional<size_t>();
+                    if (!at ||
+                        std::find(content.stats.begin(), content.stats.end(), *at) != content.stats.end())
+                        top.fail("stats", "names a stat twice or one runes cannot raise");
+                    else
+                        content.stats.push_back(*at);
+                }
+            }
+            top.whole("socket_cap", content.socket_cap, 0, 64, true);
+            rn_whole_list(top, "sockets_by_rarity_index", content.sockets_by_rarity_index, 0, 64, false);
+            if (const Value *v = top.present("tempering", true); v && !v->is_object()) {
+                top.fail("tempering", "not a record");
+            } else if (v) {
+                const content_error::Fields f{PATH, v->get_object(), "tempering.", errors};
+                f.whole("max_level", content.max_level, 0, 1000, true);
+                f.real("effect_per_level", content.effect_per_level, 0.0, 1e6, true);
+                f.real("runeword_per_level", content.runeword_per_level, 0.0, 1e6, true);
+            }
+            if (const Value *v = top.present("resonance", true); v && !v->is_object()) {
+                top.fail("resonance", "not a record");
+            } else if (v) {
+                const content_error::Fields f{PATH, v->get_object(), "resonance.", errors};
+                f.real("per_rank", content.per_rank, 0.0, 1e6, true);
+                f.whole("max", content.resonance_max, 0, 1000, true);
+            }
+            if (const Value *v = top.present("reforge", true); v && !v->is_object()) {
+                top.fail("reforge", "not a record");
+            } else if (v) {
+                const content_error::Fields f{PATH, v->get_object(), "reforge.", errors};
+                rn_whole_list(f, "salt", content.reforge_salt, 0, LIMIT, true);
+            }
+            if (const Value *v = top.present("altar"); v && !v->is_object()) {
+                top.fail("altar", "not a record");
+            } else if (v) {
+                const content_error::Fields f{PATH, v->get_object(), "altar.", errors};
+                f.whole("pity_limit", content.pity_limit, 0, LIMIT);
+                f.whole("high_pity_limit", content.high_pity_limit, 0, LIMIT);
+                f.whole("legendary_pity_limit", content.legendary_pity_limit, 0, LIMIT);
+            }
+            if (const Value *v = top.present("bands", true); v && !v->is_object()) {
+                top.fail("bands", "not a record");
+            } else if (v) {
+                for (const auto &kv : v->get_object()) {
+                    const std::string where = "bands." + std::string(kv.key());
+                    if (!rn_known_band(kv.key()))
+                        errors.push_back(content_error::line(PATH, where, "not low, mid, high or legendary"));
+                    if (!kv.value().is_object()) {
+                        errors.push_back(content_error::line(PATH, where, "not a record"));
+                        continue;
+                    }
+                    const content_error::Fields f{PATH, kv.value().get_object(), where + ".", errors};
+                    Band b;
+                    b.id = kv.key();
+                    f.text("color", b.color, true, false);
+                    rn_whole_list(f, "tiers", b.tiers, 1, content.max_tier(), true);
+                    content.bands.push_back(std::move(b));
+                }
+            }
+            if (const Value *v = top.present("salt"); v && !v->is_object()) {
+                top.fail("salt", "not a record");
+            } else if (v) {
+                const content_error::Fields f{PATH, v->get_object(), "salt.", errors};
+                f.text("icon", content.salt_icon, false, false);
+                f.text("name", content.salt_name, false, false);
+            }
+        });
 }
 
 const Content &doc(const ContentDB *db) {

@@ -320,20 +320,15 @@ const PieceType *Content::type_def(std::string_view id) const {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Content>();
-    const content_cache::Document read = content_error::required(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    const content_error::Fields top{PATH, read.doc, "", errors};
-    uo_load_levels(top, *made);
-    uo_load_mana(top, *made);
-    uo_load_open(top, *made);
-    uo_load_prices(top, *made);
-    uo_load_pieces(top, *made);
-    uo_load_growth(top, *made);
-    made->loaded = errors.size() == before;
-    return made;
+    return content_error::load_into<Content>(files, PATH, errors,
+                                             [&](const content_error::Fields &top, Content &content) {
+                                                 uo_load_levels(top, content);
+                                                 uo_load_mana(top, content);
+                                                 uo_load_open(top, content);
+                                                 uo_load_prices(top, content);
+                                                 uo_load_pieces(top, content);
+                                                 uo_load_growth(top, content);
+                                             });
 }
 
 const Content &doc(const ContentDB *db) {

@@ -113,16 +113,11 @@ const Basin *Content::row(std::string_view id) const {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Content>();
-    const content_cache::Document read = content_error::required(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    const content_error::Fields top{PATH, read.doc, "", errors};
-    vf_load_rows(top, *made);
-    vf_load_awakening(top, *made);
-    made->loaded = errors.size() == before;
-    return made;
+    return content_error::load_into<Content>(files, PATH, errors,
+                                             [&](const content_error::Fields &top, Content &content) {
+                                                 vf_load_rows(top, content);
+                                                 vf_load_awakening(top, content);
+                                             });
 }
 
 const Content &doc(const ContentDB *db) {

@@ -98,14 +98,9 @@ Dict wb_roll(const Content &c, Rng &rng) {
 } // namespace
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Content>();
-    const content_cache::Document read = content_error::required(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    wb_load(content_error::Fields{PATH, read.doc, "", errors}, *made);
-    made->loaded = errors.size() == before;
-    return made;
+    return content_error::load_into<Content>(
+        files, PATH, errors,
+        [&](const content_error::Fields &top, Content &content) { wb_load(top, content); });
 }
 
 const Content &doc(const ContentDB *db) {

@@ -112,14 +112,9 @@ int stat_col(std::string_view stat) {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto made = std::make_shared<Content>();
-    const content_cache::Document read = content_error::required(files, PATH, errors);
-    if (!read.ok())
-        return made;
-    const size_t before = errors.size();
-    wa_load(content_error::Fields{PATH, read.doc, "", errors}, *made);
-    made->loaded = errors.size() == before;
-    return made;
+    return content_error::load_into<Content>(
+        files, PATH, errors,
+        [&](const content_error::Fields &top, Content &content) { wa_load(top, content); });
 }
 
 const Content &doc(const ContentDB *db) {
