@@ -68,6 +68,15 @@ const List *Fields::list(std::string_view key, bool required) const {
     return v && v->is_array() ? &v->get_array() : nullptr;
 }
 
+std::optional<Fields> Fields::record(std::string_view key, bool required) const {
+    const Value *v = present(key, required);
+    if (v && !v->is_object())
+        fail(key, "not a record");
+    if (!v || !v->is_object())
+        return std::nullopt;
+    return Fields{path, v->get_object(), where + std::string(key) + ".", errors};
+}
+
 bool Fields::whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi, bool required) const {
     const Value *v = present(key, required);
     if (!v)

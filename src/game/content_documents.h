@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -125,6 +126,9 @@ struct Fields {
     void text(std::string_view key, std::string &out, bool required = false, bool may_be_empty = true) const;
     // The list at `key`, or null: a missing one is reported when `required`, a present non-list always.
     const List *list(std::string_view key, bool required = false) const;
+    // The record at `key` as fields whose problems name `key.`, or none: a missing one is reported
+    // when `required`, a present non-record always.
+    std::optional<Fields> record(std::string_view key, bool required = false) const;
     // The list at `key` as `list` gives it, calling `each(i, fields)` for each of its records, whose
     // problems name `key[i].`; a row that is no record is an error and is skipped.
     template <class Each> const List *each_record(std::string_view key, bool required, Each &&each) const {

@@ -60,14 +60,10 @@ void fam_columns(const content_error::Fields &f, std::string_view key, std::arra
 }
 
 void fam_load_slots(const content_error::Fields &top, Content &c) {
-    const Value *v = top.present("slots", true);
-    if (!v)
+    const std::optional<content_error::Fields> sub = top.record("slots", true);
+    if (!sub)
         return;
-    if (!v->is_object()) {
-        top.fail("slots", "not a record");
-        return;
-    }
-    const content_error::Fields f{top.path, v->get_object(), "slots.", top.errors};
+    const content_error::Fields &f = *sub;
     std::set<std::string, std::less<>> seen;
     for (size_t s = 0; s < SLOTS.size(); ++s) {
         const List *ids = f.list(SLOTS[s], true);
@@ -153,14 +149,10 @@ void fam_load_levels(const content_error::Fields &top, Content &c) {
 }
 
 void fam_load_extras(const content_error::Fields &top, Content &c) {
-    const Value *v = top.present("extras", true);
-    if (!v)
+    const std::optional<content_error::Fields> sub = top.record("extras", true);
+    if (!sub)
         return;
-    if (!v->is_object()) {
-        top.fail("extras", "not a record");
-        return;
-    }
-    const content_error::Fields f{top.path, v->get_object(), "extras.", top.errors};
+    const content_error::Fields &f = *sub;
     Extras &e = c.extras;
     f.whole("presets_max", e.presets_max, 0, 100, true);
     f.whole("presets", e.presets, 0, 100, true);
@@ -173,14 +165,10 @@ void fam_load_extras(const content_error::Fields &top, Content &c) {
 }
 
 void fam_load_mastery(const content_error::Fields &top, Content &c) {
-    const Value *v = top.present("mastery", true);
-    if (!v)
+    const std::optional<content_error::Fields> sub = top.record("mastery", true);
+    if (!sub)
         return;
-    if (!v->is_object()) {
-        top.fail("mastery", "not a record");
-        return;
-    }
-    const content_error::Fields f{top.path, v->get_object(), "mastery.", top.errors};
+    const content_error::Fields &f = *sub;
     for (size_t s = 0; s < SLOTS.size(); ++s) {
         std::vector<MasteryRow> &rows = c.mastery[s];
         f.each_record(SLOTS[s], true, [&](size_t, const content_error::Fields &row) {

@@ -255,10 +255,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return content_error::load_into<Content>(
         files, PATH, errors, [&](const content_error::Fields &top, Content &content) {
             top.flag("enabled", content.enabled);
-            if (const Value *v = top.present("unlock"); v && !v->is_object()) {
-                top.fail("unlock", "not a record");
-            } else if (v) {
-                const content_error::Fields f{PATH, v->get_object(), "unlock.", errors};
+            if (const std::optional<content_error::Fields> sub = top.record("unlock")) {
+                const content_error::Fields &f = *sub;
                 f.whole("promotion_rank_index", content.promotion_rank_index, 0, 1000);
             }
 
@@ -321,31 +319,23 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
             }
             top.whole("socket_cap", content.socket_cap, 0, 64, true);
             rn_whole_list(top, "sockets_by_rarity_index", content.sockets_by_rarity_index, 0, 64, false);
-            if (const Value *v = top.present("tempering", true); v && !v->is_object()) {
-                top.fail("tempering", "not a record");
-            } else if (v) {
-                const content_error::Fields f{PATH, v->get_object(), "tempering.", errors};
+            if (const std::optional<content_error::Fields> sub = top.record("tempering", true)) {
+                const content_error::Fields &f = *sub;
                 f.whole("max_level", content.max_level, 0, 1000, true);
                 f.real("effect_per_level", content.effect_per_level, 0.0, 1e6, true);
                 f.real("runeword_per_level", content.runeword_per_level, 0.0, 1e6, true);
             }
-            if (const Value *v = top.present("resonance", true); v && !v->is_object()) {
-                top.fail("resonance", "not a record");
-            } else if (v) {
-                const content_error::Fields f{PATH, v->get_object(), "resonance.", errors};
+            if (const std::optional<content_error::Fields> sub = top.record("resonance", true)) {
+                const content_error::Fields &f = *sub;
                 f.real("per_rank", content.per_rank, 0.0, 1e6, true);
                 f.whole("max", content.resonance_max, 0, 1000, true);
             }
-            if (const Value *v = top.present("reforge", true); v && !v->is_object()) {
-                top.fail("reforge", "not a record");
-            } else if (v) {
-                const content_error::Fields f{PATH, v->get_object(), "reforge.", errors};
+            if (const std::optional<content_error::Fields> sub = top.record("reforge", true)) {
+                const content_error::Fields &f = *sub;
                 rn_whole_list(f, "salt", content.reforge_salt, 0, LIMIT, true);
             }
-            if (const Value *v = top.present("altar"); v && !v->is_object()) {
-                top.fail("altar", "not a record");
-            } else if (v) {
-                const content_error::Fields f{PATH, v->get_object(), "altar.", errors};
+            if (const std::optional<content_error::Fields> sub = top.record("altar")) {
+                const content_error::Fields &f = *sub;
                 f.whole("pity_limit", content.pity_limit, 0, LIMIT);
                 f.whole("high_pity_limit", content.high_pity_limit, 0, LIMIT);
                 f.whole("legendary_pity_limit", content.legendary_pity_limit, 0, LIMIT);
@@ -369,10 +359,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                     content.bands.push_back(std::move(b));
                 }
             }
-            if (const Value *v = top.present("salt"); v && !v->is_object()) {
-                top.fail("salt", "not a record");
-            } else if (v) {
-                const content_error::Fields f{PATH, v->get_object(), "salt.", errors};
+            if (const std::optional<content_error::Fields> sub = top.record("salt")) {
+                const content_error::Fields &f = *sub;
                 f.text("icon", content.salt_icon, false, false);
                 f.text("name", content.salt_name, false, false);
             }

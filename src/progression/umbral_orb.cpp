@@ -108,14 +108,10 @@ void uo_load_mana(const content_error::Fields &top, Content &c) {
 }
 
 void uo_load_open(const content_error::Fields &top, Content &c) {
-    const Value *v = top.present("open", true);
-    if (!v)
+    const std::optional<content_error::Fields> sub = top.record("open", true);
+    if (!sub)
         return;
-    if (!v->is_object()) {
-        top.fail("open", "not a record");
-        return;
-    }
-    const content_error::Fields f{top.path, v->get_object(), "open.", top.errors};
+    const content_error::Fields &f = *sub;
     f.whole("filter", c.open.filter, 1, 1'000'000, true);
     f.whole("awaken", c.open.awaken, 1, 1'000'000, true);
     f.whole("resonance", c.open.resonance, 1, 1'000'000, true);
@@ -131,11 +127,8 @@ void uo_load_prices(const content_error::Fields &top, Content &c) {
     } else {
         top.whole("skip_diamonds_per_minute", c.skip_diamonds_per_minute, 0, LIMIT, true);
     }
-    const Value *v = top.present("ads", true);
-    if (v && !v->is_object()) {
-        top.fail("ads", "not a record");
-    } else if (v) {
-        const content_error::Fields f{top.path, v->get_object(), "ads.", top.errors};
+    if (const std::optional<content_error::Fields> sub = top.record("ads", true)) {
+        const content_error::Fields &f = *sub;
         f.whole("daily", c.ads_daily, 0, 1000, true);
         f.whole("cooldown_minutes", c.ads_cooldown_minutes, 0, 100'000, true);
         f.whole("minutes", c.ads_minutes, 1, 100'000, true);
