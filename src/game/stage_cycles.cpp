@@ -131,8 +131,10 @@ std::string text_after_prefix(std::string_view id) {
     return std::string(id.substr(0, prefix.size()) == prefix ? id.substr(prefix.size()) : id);
 }
 
-Dict make_region(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
-                 const Dict &info) {
+} // namespace
+
+Dict region_of_biome(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
+                     const Dict &info) {
     std::string base = json::text(biome_region, "name_en", biome_id);
     std::string tier_name = json::text(info, "name");
     Dict out{{"id", ContentDB::region_id(index)},
@@ -150,8 +152,6 @@ Dict make_region(const Dict &biome_region, std::string_view biome_id, int64_t in
              {"art_ready", json::flag(biome_region, "art_ready", false)}};
     return out;
 }
-
-} // namespace
 
 double Ratio::at(double steps) const {
     double r = floor + (start - floor) * std::exp(-steps / std::max(1.0, decay));
@@ -509,8 +509,8 @@ Dict region_record(const ContentDB &db, int64_t index) {
     const int64_t count = int64_t(l->biomes.size());
     const Biome &biome = l->biomes[size_t((index - 1) % count)];
     const int64_t tier = (index - 1) / count;
-    return make_region(json::rec(db.regions, biome.region_id), biome.region_id, index, tier,
-                       tier_info(*l->cfg, tier));
+    return region_of_biome(json::rec(db.regions, biome.region_id), biome.region_id, index, tier,
+                           tier_info(*l->cfg, tier));
 }
 
 Dict stage_record(const ContentDB &db, int64_t number) {

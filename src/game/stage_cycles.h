@@ -92,6 +92,10 @@ std::shared_ptr<const Ladder> extend(ContentDB &db);
 // The last stage that exists once the horizon covers `highest`: at least the authored ones, and
 // never past the last stage the templates can make. Cheap: no record is built.
 int64_t ensure(const ContentDB &db, int64_t highest);
+// The generated record of region `index`, tier `tier`, made from its biome's region record
+// `biome_region` (id `biome_id`) and the tier's {name, tint}.
+Dict region_of_biome(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
+                     const Dict &info);
 // A generated stage record made from its number, or an empty record for a number the database's
 // horizon does not cover or that is authored.
 Dict stage_record(const ContentDB &db, int64_t number);

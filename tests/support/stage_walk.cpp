@@ -27,25 +27,6 @@ Value whole_value(double v) {
     return Value(r);
 }
 
-Dict region_of_biome(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
-                     const Dict &info) {
-    std::string base = json::text(biome_region, "name_en", biome_id);
-    std::string tier_name = json::text(info, "name");
-    return Dict{{"id", ContentDB::region_id(index)},
-                {"index", index},
-                {"published", true},
-                {"generated", true},
-                {"name_en", tier_name.empty() ? base : fill("%s · %s", {base, tier_name})},
-                {"name_tr", base},
-                {"template_region_id", biome_id},
-                {"tier", tier},
-                {"tint", json::text(info, "tint", WHITE)},
-                {"enemy_ids", json::list(biome_region, "enemy_ids")},
-                {"boss_id", biome_region.contains("boss_id") ? biome_region.at("boss_id") : Value(nullptr)},
-                {"stage_count", 20},
-                {"art_ready", json::flag(biome_region, "art_ready", false)}};
-}
-
 } // namespace
 
 WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<int64_t> &wanted) {
