@@ -25,16 +25,6 @@ Value store_answer(CloudPlugin *plugin, std::string_view method, const List &arg
     return parsed.ok() ? std::move(parsed.value) : Value(nullptr);
 }
 
-bool store_sku_ok(std::string_view sku) {
-    if (sku.empty() || sku.size() > SKU_MAX)
-        return false;
-    for (char c : sku)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.'))
-            return false;
-    return true;
-}
-
 bool store_token_ok(std::string_view token) {
     return !token.empty() && token.size() <= TOKEN_MAX;
 }
@@ -48,6 +38,16 @@ std::string store_failure(const Dict &reply) {
 }
 
 } // namespace
+
+bool sku_ok(std::string_view sku) {
+    if (sku.empty() || sku.size() > SKU_MAX)
+        return false;
+    for (char c : sku)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '.'))
+            return false;
+    return true;
+}
 
 bool available(const CloudPlugin *plugin) {
     if (!plugin || !plugin->has_signal(STORE_PURCHASE_SIGNAL))
@@ -66,7 +66,7 @@ std::map<std::string, std::string, std::less<>> store_products(CloudPlugin *plug
     if (!answer.is_object())
         return out;
     for (const auto &entry : answer.get_object())
-        if (store_sku_ok(entry.key()) && entry.value().is_string() && !entry.value().get_string().empty())
+        if (sku_ok(entry.key()) && entry.value().is_string() && !entry.value().get_string().empty())
             out.emplace(std::string(entry.key()), std::string(entry.value().get_string()));
     return out;
 }
@@ -74,7 +74,7 @@ std::map<std::string, std::string, std::less<>> store_products(CloudPlugin *plug
 std::string store_purchase(CloudPlugin *plugin, std::string_view sku, std::string_view account) {
     if (!available(plugin))
         return UNAVAILABLE;
-    if (!store_sku_ok(sku))
+    if (!sku_ok(sku))
         return "bad_sku";
     if (account.empty())
         return "signed_out";
@@ -99,7 +99,7 @@ Connection on_purchase(CloudPlugin *plugin, std::function<void(const Outcome &)>
         outcome.purchase.token = json::text(reply, "token");
         if (!json::flag(reply, "ok")) {
             outcome.error = json::text(reply, "error_code", "failed");
-        } else if (!store_sku_ok(outcome.purchase.sku) || !store_token_ok(outcome.purchase.token)) {
+        } else if (!sku_ok(outcome.purchase.sku) || !store_token_ok(outcome.purchase.token)) {
             outcome.error = "bad_reply";
         } else {
             outcome.ok = true;
@@ -121,7 +121,7 @@ std::vector<Purchase> store_pending(CloudPlugin *plugin) {
         if (!item.is_object())
             continue;
         Purchase p{json::text(item.get_object(), "sku"), json::text(item.get_object(), "token")};
-        if (store_sku_ok(p.sku) && store_token_ok(p.token))
+        if (sku_ok(p.sku) && store_token_ok(p.token))
             out.push_back(std::move(p));
     }
     return out;
@@ -154,7 +154,7 @@ void verify(cloud_backend::Backend &backend, std::string_view token,
                        out.order_id = json::text(data, "order_id");
                        out.sku = json::text(data, "sku");
                        // An answer that names no order cannot be delivered nor consumed.
-                       if (!server_documents::id_ok(out.order_id) || !store_sku_ok(out.sku) || !consumed ||
+                       if (!server_documents::id_ok(out.order_id) || !sku_ok(out.sku) || !consumed ||
                            !consumed->is_bool()) {
                            out = Verified{};
                            out.error = "bad_reply";

@@ -49,6 +49,9 @@ inline constexpr const char *CONSUME_FUNCTION = "consumePurchase";
 inline constexpr size_t SKU_MAX = 128;
 inline constexpr size_t TOKEN_MAX = 4096;
 
+// A sku as the store and the server take it: 1 to `SKU_MAX` of A-Z, a-z, 0-9, '_', '-' and '.'.
+bool sku_ok(std::string_view sku);
+
 // A paid purchase the store holds.
 struct Purchase {
     std::string sku;
