@@ -52,6 +52,11 @@ public:
     const TranslateHandler &translate_handler() const { return translate_handler_; }
     void set_translate_handler(TranslateHandler handler) { translate_handler_ = std::move(handler); }
 
+    // The key purchase tokens are checked with ("verifyPurchase"); none: no token verifies. A setting
+    // of this process, never kept in the store nor built in.
+    const std::string &purchase_key() const { return purchase_key_; }
+    void set_purchase_key(std::string key) { purchase_key_ = std::move(key); }
+
     // Delivers to this server's listeners the chat messages other server processes on the same
     // database stored since the last drain. The frame drain calls it.
     void drain();
@@ -60,6 +65,7 @@ private:
     std::shared_ptr<ServerStore> store_;
     std::shared_ptr<const social_rules::WordList> words_;
     TranslateHandler translate_handler_;
+    std::string purchase_key_;
     std::vector<std::weak_ptr<Mock>> devices_;
 };
 

@@ -5,6 +5,7 @@
 #include "cloud/server_competitive.h"
 #include "cloud/server_documents.h"
 #include "cloud/server_emulation.h"
+#include "cloud/server_purchases.h"
 #include "cloud/social_rules.h"
 
 #include <algorithm>
@@ -470,6 +471,8 @@ constexpr Route ROUTES[] = {
     {"invite", sfn_invite},
     {"translateChat", sfn_translate},
     {"deleteMyAccount", sfn_delete_account},
+    {"verifyPurchase", server_purchases::verify_purchase},
+    {"consumePurchase", server_purchases::consume_purchase},
     {"arenaPublish", server_competitive::arena_publish},
     {"arenaOpponents", server_competitive::arena_opponents},
     {"arenaFight", server_competitive::arena_fight},

@@ -26,7 +26,7 @@ inline Dict store_picture(ServerStore &s, const StoreScope &scope) {
         "config",         "accounts",          "names",       "invite_codes",
         "invite_devices", "chat_translations", "chat_limits", "leaderboard/stage/entries",
         "guilds",         "guild_names",       "worldboss",   "users",
-        "reports"};
+        "reports",        "purchases"};
     for (const std::string &week : scope.weeks) {
         collections.push_back("arena/" + week + "/players");
         collections.push_back("worldboss/" + week + "/entries");
