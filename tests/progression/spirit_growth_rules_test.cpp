@@ -1,6 +1,8 @@
-// The spirits' graded copies over the shipped spirits: copy values, counts that read missing rows as
+// The spirits' growth rules over the shipped spirits: copy values, counts that read missing rows as
 // 0, taking only what is held, the inventory's room and expansions with their prices and refusals,
-// merging one set and every set, and failed saves that leave wallets and copies as they were.
+// merging one set and every set, the read-time migrations, bond kills, the progression block's check,
+// the preview and the step on each of the five axes, the game state's gated operations, and failed
+// saves that leave wallets and copies as they were.
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
@@ -31,7 +33,8 @@ struct CopyGame {
     explicit CopyGame(size_t owned = 2, Dict copies = {}, int64_t expansions = 0,
                       std::function<void(Dict &)> content = {})
         : economy(false, [content](fixture::Root &root) {
-              for (std::string_view path : {bound_lanterns::DATA_PATH, bound_lanterns::LEVEL_COSTS_PATH})
+              for (std::string_view path : {bound_lanterns::DATA_PATH, bound_lanterns::LEVEL_COSTS_PATH,
+                                            std::string_view("data/progression/content_unlocks_v1.json")})
                   root.files[std::string(path)] = test_support::shipped_document(std::string(path));
               if (content)
                   content(root.files[std::string(bound_lanterns::DATA_PATH)].as_object());
@@ -894,5 +897,37 @@ TEST(SpiritGrowth, ARefusalOrAFailedSaveTakesNothing) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(said(r), c.message);
         EXPECT_EQ(t.g().state(), before);
+    }
+}
+
+TEST(SpiritOperations, TheGameStatesOperationsPassTheSpiritsGateThenTheScreensRevision) {
+    using Call = std::function<Dict(GameState &, int64_t)>;
+    const std::string id = spirit(0);
+    const std::vector<std::pair<const char *, Call>> calls = {
+        {"claim", [&](GameState &g, int64_t r) { return g.claim_spirit(spirit(2), r); }},
+        {"equip a copy", [&](GameState &g, int64_t r) { return g.equip_spirit_copy(id, 1, 0, r); }},
+        {"merge", [&](GameState &g, int64_t r) { return g.merge_spirit_copies(id, 1, r); }},
+        {"merge all", [&](GameState &g, int64_t r) { return g.merge_all_spirit_copies(r); }},
+        {"expand", [&](GameState &g, int64_t r) { return g.expand_spirit_inventory("diamond", r); }},
+        {"grow",
+         [&](GameState &g, int64_t r) { return g.grow_spirit(id, "rarity", r, List(4, Value("x"))); }},
+    };
+    for (const auto &[what, call] : calls) {
+        SCOPED_TRACE(what);
+        GrowthGame open(2);
+        open.edit([&](Dict &s) { set_copies(s, id, List{8}); });
+        open.wallet("diamond", 9999);
+        open.g().state()["first_clears"] = List{30};
+        open.g().state()["highest_stage"] = 30;
+        const int64_t revision = open.revision();
+        EXPECT_EQ(said(call(open.g(), revision + 1)), "Your Spirits changed. Review them again.");
+        const Dict r = call(open.g(), revision);
+        EXPECT_TRUE(json::flag(r, "ok")) << said(r);
+        EXPECT_EQ(open.revision(), revision + 1);
+
+        GrowthGame closed(2);
+        closed.g().state().erase("bound_lanterns");
+        closed.g().state()["highest_stage"] = 5;
+        EXPECT_EQ(said(call(closed.g(), 0)), "Clear Stage 20 to open Spirits.");
     }
 }
