@@ -581,14 +581,17 @@ Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, i
 void earn(const BoundLanterns &lanterns, Dict &saved) {
     if (!saved.contains("development"))
         return;
-    const Dict &instances = json::rec(saved, "instances");
-    std::vector<std::string> ids;
-    for (const Value &uid : json::list(saved, "slots")) {
-        const Value *record = uid.is_string() ? instances.if_contains(uid.get_string()) : nullptr;
-        if (record && record->is_object())
-            ids.push_back(json::text(record->get_object(), "id"));
-    }
-    for (const std::string &id : ids) {
+    // Runs at every counted kill: the ids are read in place, and copied only for the rare kill that
+    // earns a copy (making its row may move the records they live in).
+    for (int64_t slot = 0; slot < BoundLanterns::SLOT_COUNT; ++slot) {
+        const List &slots = json::list(saved, "slots");
+        const Value *uid = size_t(slot) < slots.size() ? &slots[size_t(slot)] : nullptr;
+        const Value *record =
+            uid && uid->is_string() ? json::rec(saved, "instances").if_contains(uid->get_string()) : nullptr;
+        const Value *id_v = record && record->is_object() ? record->get_object().if_contains("id") : nullptr;
+        if (!id_v || !id_v->is_string())
+            continue;
+        const std::string_view id = id_v->get_string();
         Value *entry = json::rec_mut(json::rec_mut(saved, "development"), "mastery").if_contains(id);
         if (!lanterns._usable(id) || !entry || !entry->is_object())
             continue;
@@ -600,12 +603,12 @@ void earn(const BoundLanterns &lanterns, Dict &saved) {
         d["bond_xp"] = std::min(kills + 1, std::clamp<int64_t>(json::whole(d, "bond_xp"), 0, BOND_MAX) + 1);
         const int64_t earned = (kills + 1) / KILLS_PER_COPY;
         const int64_t generated = std::clamp<int64_t>(json::whole(d, "spares_generated"), 0, earned);
-        const int64_t give = std::min(earned - generated, free_slots(saved));
+        // The room is counted only when a copy is owed.
+        const int64_t give = earned > generated ? std::min(earned - generated, free_slots(saved)) : 0;
         if (give > 0) {
-            // `d` may move when the copies row is made: write the counter through the entry's key.
-            json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"),
-                          id)["spares_generated"] = generated + give;
-            add_copies(saved, id, 1, give);
+            const std::string owner(id);
+            d["spares_generated"] = generated + give;
+            add_copies(saved, owner, 1, give);
         }
     }
 }

@@ -580,6 +580,18 @@ TEST(SpiritConfiguration, TheShippedBlockIsSoundAndHoldsTwelveSpiritsForTheMythi
     doc["growth_enabled"] = true;
     EXPECT_EQ(bound_lanterns::content_problems(doc, bound_lanterns::DATA_PATH), std::vector<std::string>{})
         << "the block holds once growth is switched on";
+    Dict broken = doc;
+    recipe_list(broken, "evolution_recipes").pop_back();
+    const Value document = broken;
+    BoundLanterns lanterns;
+    EXPECT_FALSE(lanterns.configure(&document, bound_lanterns::DATA_PATH));
+    EXPECT_EQ(lanterns.content_errors(),
+              std::vector<std::string>{std::string(bound_lanterns::DATA_PATH) +
+                                       ": progression: the growth configuration is not sound"});
+    broken["growth_enabled"] = false;
+    const Value off = broken;
+    EXPECT_TRUE(lanterns.configure(&off, bound_lanterns::DATA_PATH))
+        << "with growth off the block is not read";
     std::set<std::string> spirits;
     for (const Value &entry : json::list(doc, "catalog"))
         if (json::text(entry.get_object(), "id") != json::text(doc, "id"))
