@@ -943,3 +943,32 @@ TEST(SpiritOperations, TheGameStatesOperationsPassTheSpiritsGateThenTheScreensRe
         EXPECT_EQ(said(call(closed.g(), 0)), "Clear Stage 20 to open Spirits.");
     }
 }
+
+TEST(SpiritRecord, WithoutAProgressionBlockTheFixedAxisBoundsJudgeTheRecord) {
+    struct Case {
+        const char *what;
+        std::string axis;
+        int64_t value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the highest level", "normal_level", 1000000, true},
+        {"a level past it", "normal_level", 1000001, false},
+        {"Legendary", "rarity", 5, true},
+        {"rarity 6", "rarity", 6, false},
+        {"unique rank 5", "unique_rank", 5, true},
+        {"unique rank 0", "unique_rank", 0, false},
+        {"awakening 18", "awakening", 18, true},
+        {"awakening 19", "awakening", 19, false},
+        {"evolution stage 7", "evolution_stage", 7, true},
+        {"evolution stage 8", "evolution_stage", 8, false},
+    };
+    CopyGame t(2, {}, 0, [](Dict &doc) { doc.erase("progression"); });
+    ASSERT_TRUE(t.lanterns().configuration_ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict saved = t.saved();
+        main_of(saved, spirit(0))[c.axis] = c.value;
+        EXPECT_EQ(sg::valid(t.lanterns(), saved), c.ok);
+    }
+}
