@@ -424,6 +424,16 @@ public:
     Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
     Dict enhance_collection(std::string_view id, int64_t expected_revision);
 
+    // Spirit operations for the screens (src/progression/spirit_growth_rules.cpp), behind the spirits'
+    // feature gate; each takes the revision the screen showed and answers the spirit rules' result.
+    Dict claim_spirit(std::string_view id, int64_t expected_revision);
+    Dict equip_spirit_copy(std::string_view id, int64_t grade, int64_t slot, int64_t expected_revision);
+    Dict merge_spirit_copies(std::string_view id, int64_t grade, int64_t expected_revision);
+    Dict merge_all_spirit_copies(int64_t expected_revision);
+    Dict expand_spirit_inventory(std::string_view currency, int64_t expected_revision);
+    Dict grow_spirit(std::string_view uid, std::string_view axis, int64_t expected_revision,
+                     const List &ingredients);
+
     // Equipment and relic draws and the summon milestones for the screens
     // (src/economy/feature_operations.cpp); each answers the draw economy's own result.
     Dict summon_collection_weapons(int64_t count, int64_t expected_sequence);

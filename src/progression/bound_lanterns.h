@@ -188,6 +188,9 @@ public:
         std::string_view element;
     };
     ContactAnswer on_contact(GameState &game, std::string_view action_uid);
+    // A counted normal kill of the live field fight: the slotted spirits' bond counts it, in the live
+    // sub-state and without a revision; the next ordinary save stores it.
+    void on_kill(GameState &game, const Enemy &enemy);
     // The roles the slotted spirits bring into the fight, cached until the sub-state, the stage or
     // a source of their values is written.
     const std::vector<spirit_role_rules::ActiveRole> &active_roles(const SavedState &state) const;

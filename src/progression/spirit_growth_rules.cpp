@@ -5,8 +5,11 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/content_unlocks.h"
+#include "progression/vigil_font.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -578,14 +581,17 @@ Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, i
 void earn(const BoundLanterns &lanterns, Dict &saved) {
     if (!saved.contains("development"))
         return;
-    const Dict &instances = json::rec(saved, "instances");
-    std::vector<std::string> ids;
-    for (const Value &uid : json::list(saved, "slots")) {
-        const Value *record = uid.is_string() ? instances.if_contains(uid.get_string()) : nullptr;
-        if (record && record->is_object())
-            ids.push_back(json::text(record->get_object(), "id"));
-    }
-    for (const std::string &id : ids) {
+    // Runs at every counted kill: the ids are read in place, and copied only for the rare kill that
+    // earns a copy (making its row may move the records they live in).
+    for (int64_t slot = 0; slot < BoundLanterns::SLOT_COUNT; ++slot) {
+        const List &slots = json::list(saved, "slots");
+        const Value *uid = size_t(slot) < slots.size() ? &slots[size_t(slot)] : nullptr;
+        const Value *record =
+            uid && uid->is_string() ? json::rec(saved, "instances").if_contains(uid->get_string()) : nullptr;
+        const Value *id_v = record && record->is_object() ? record->get_object().if_contains("id") : nullptr;
+        if (!id_v || !id_v->is_string())
+            continue;
+        const std::string_view id = id_v->get_string();
         Value *entry = json::rec_mut(json::rec_mut(saved, "development"), "mastery").if_contains(id);
         if (!lanterns._usable(id) || !entry || !entry->is_object())
             continue;
@@ -597,12 +603,12 @@ void earn(const BoundLanterns &lanterns, Dict &saved) {
         d["bond_xp"] = std::min(kills + 1, std::clamp<int64_t>(json::whole(d, "bond_xp"), 0, BOND_MAX) + 1);
         const int64_t earned = (kills + 1) / KILLS_PER_COPY;
         const int64_t generated = std::clamp<int64_t>(json::whole(d, "spares_generated"), 0, earned);
-        const int64_t give = std::min(earned - generated, free_slots(saved));
+        // The room is counted only when a copy is owed.
+        const int64_t give = earned > generated ? std::min(earned - generated, free_slots(saved)) : 0;
         if (give > 0) {
-            // `d` may move when the copies row is made: write the counter through the entry's key.
-            json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"),
-                          id)["spares_generated"] = generated + give;
-            add_copies(saved, id, 1, give);
+            const std::string owner(id);
+            d["spares_generated"] = generated + give;
+            add_copies(saved, owner, 1, give);
         }
     }
 }
@@ -644,31 +650,307 @@ Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_
                             "Spirit claimed for free. Equip it to activate its role.");
 }
 
+namespace {
+
+constexpr const char *GROWTH_READY = "Ready. The main Spirit is retained.";
+constexpr const char *GROWTH_SHORT_COPIES = "Needs more copies of this Spirit at that rarity.";
+constexpr const char *GROWTH_SHORT_ELEMENT = "Needs two copies of same-element Spirits at this grade.";
+constexpr const char *GROWTH_MORE_BOND = "Earn more bound battle XP.";
+constexpr const char *GROWTH_SHARDS = "Requires %d Light Shards.";
+// Distinct spirits at Mythic or higher before awakening goes past its first form.
+constexpr int64_t GROWTH_MYTHIC_GATE = 12;
+constexpr int64_t GROWTH_MYTHIC_AWAKENING = 6;
+
+const Dict *growth_recipe(const BoundLanterns &lanterns, const GrowthAxis &axis, int64_t from) {
+    for (const Value &v : json::list(json::rec(lanterns.content(), "progression"), axis.recipes)) {
+        const Dict *entry = v.if_object();
+        if (entry && json::whole(*entry, "from", -1) == from)
+            return entry;
+    }
+    return nullptr;
+}
+
+int64_t growth_high(const BoundLanterns &lanterns, const GrowthAxis &axis) {
+    const List &bounds =
+        json::list(json::rec(json::rec(lanterns.content(), "progression"), "axes"), axis.name);
+    return bounds.size() == 2 ? json::whole(bounds[1]) : axis.high;
+}
+
+// The spirits of one element with a development entry: the spirit itself first, then the others in
+// ascending id order.
+std::vector<std::string> growth_element_spirits(const BoundLanterns &lanterns, const Dict &saved,
+                                                const std::string &id) {
+    const std::string element = json::text(json::rec(lanterns.definitions(), id), "element");
+    std::vector<std::string> others;
+    for (const auto &kv : json::rec(json::rec(saved, "development"), "mastery"))
+        if (std::string_view(kv.key()) != id &&
+            json::text(json::rec(lanterns.definitions(), kv.key()), "element") == element)
+            others.emplace_back(kv.key());
+    std::sort(others.begin(), others.end());
+    others.insert(others.begin(), id);
+    return others;
+}
+
+// Where the copies of a unique-rank step come from: [id, count] rows, empty when they fall short.
+List growth_element_plan(const BoundLanterns &lanterns, const Dict &saved, const std::string &id,
+                         int64_t grade, int64_t needed) {
+    List plan;
+    int64_t left = needed;
+    for (const std::string &other : growth_element_spirits(lanterns, saved, id)) {
+        if (left <= 0)
+            break;
+        const int64_t take = std::min(left, copy_count(saved, other, grade));
+        if (take > 0) {
+            plan.emplace_back(List{other, take});
+            left -= take;
+        }
+    }
+    return left > 0 ? List{} : plan;
+}
+
+int64_t growth_element_count(const BoundLanterns &lanterns, const Dict &saved, const std::string &id,
+                             int64_t grade) {
+    int64_t total = 0;
+    for (const std::string &other : growth_element_spirits(lanterns, saved, id))
+        total += copy_count(saved, other, grade);
+    return total;
+}
+
+bool growth_in_sync(const Dict &saved, std::string_view uid) {
+    for (const Value &v : json::list(json::rec(saved, "sync"), "slots"))
+        if (v.is_string() && v.get_string() == uid)
+            return true;
+    return false;
+}
+
+int64_t growth_level_bond(int64_t level) {
+    return std::min<int64_t>(BOND_MAX, 20 + 5 * (std::max<int64_t>(level, 1) - 1));
+}
+
+int64_t growth_light_shards(const Dict &state) {
+    return std::max<int64_t>(0, json::whole(json::rec(state, "wallets"), "light_shards"));
+}
+
+std::string growth_axis_words(std::string_view axis) {
+    std::string words(axis);
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
+} // namespace
+
 Dict preview(const BoundLanterns &lanterns, const Dict &state, std::string_view uid, std::string_view axis) {
-    const bool known_axis =
-        std::find(BoundLanterns::AXES.begin(), BoundLanterns::AXES.end(), axis) != BoundLanterns::AXES.end();
-    if (!lanterns.configuration_ok() || !lanterns.valid(state) || !known_axis)
+    const GrowthAxis *on = growth_axis(axis);
+    if (!lanterns.configuration_ok() || !lanterns.valid(state) || !on)
         return Dict{{"ok", false}, {"message", "Choose a valid Spirit progression axis."}};
     const Dict saved = lanterns._saved(state);
-    const Value *record = json::rec(saved, "instances").if_contains(uid);
-    if (!record || !record->is_object())
+    const Value *found = json::rec(saved, "instances").if_contains(uid);
+    if (!found || !found->is_object())
         return Dict{{"ok", false}, {"message", "Choose an owned Spirit."}};
-    return Dict{{"ok", true},
-                {"uid", uid},
-                {"axis", axis},
-                {"current", json::whole(record->get_object(), axis)},
-                {"record", *record},
-                {"can_apply", false},
-                {"cost", nullptr},
-                {"ingredients", List{}},
-                {"revision", json::whole(saved, "revision")},
-                {"message", "This Spirit's development is not available."}};
+    const Dict &record = found->get_object();
+    const int64_t current = json::whole(record, axis, on->fresh);
+    Dict out{{"ok", true},
+             {"uid", uid},
+             {"axis", axis},
+             {"current", current},
+             {"record", record},
+             {"can_apply", false},
+             {"cost", nullptr},
+             {"ingredients", List{}},
+             {"revision", json::whole(saved, "revision")},
+             {"message", "This Spirit's development is not available."}};
+    const std::string id = json::text(record, "id");
+    const Value *entry_v = json::rec(json::rec(saved, "development"), "mastery").if_contains(id);
+    if (id == lanterns.founding_id() || !json::flag(lanterns.content(), "growth_enabled") || !entry_v ||
+        !entry_v->is_object())
+        return out;
+    const Dict &entry = entry_v->get_object();
+    const int64_t bond = json::whole(entry, "bond_xp");
+    out["bond_xp"] = bond;
+    out["kills"] = json::whole(entry, "kills");
+    auto say = [&out](std::string message) {
+        out["message"] = std::move(message);
+        return out;
+    };
+    if (json::text(entry, "base_uid") != uid)
+        return say("Develop the retained main Spirit, not a spare.");
+    if (current >= growth_high(lanterns, *on))
+        return say("This development path is complete.");
+
+    int64_t count = 0;
+    int64_t grade = 1;
+    int64_t bond_cost = 0;
+    int64_t shards = 0;
+    if (on->recipes.empty()) {
+        bond_cost = growth_level_bond(current);
+        out["cost"] = Dict{{"same_identity_spares", 0}, {"bond_xp", bond_cost}, {"light_shards", 0}};
+        if (growth_in_sync(saved, uid))
+            return say("A Spirit in a Level Sync slot cannot level up.");
+        if (const int64_t cap = lanterns.level_cap(record, state); current >= cap)
+            return say(fill("Evolve or awaken to raise the Lv.%d cap.", {cap}));
+    } else {
+        const Dict *recipe = growth_recipe(lanterns, *on, current);
+        if (!recipe) {
+            out.erase("bond_xp");
+            out.erase("kills");
+            return out;
+        }
+        const int64_t spares = json::whole(*recipe, "same_identity_spares");
+        const int64_t rarity = std::clamp<int64_t>(json::whole(record, "rarity", 1), 1, GROWTH_GRADES);
+        if (on->name == "rarity") {
+            grade = rarity;
+            count = spares / copy_value(grade);
+        } else if (on->name == "unique_rank") {
+            grade = rarity;
+            count = spares;
+        } else if (on->name == "awakening") {
+            grade = std::clamp<int64_t>(json::whole(*recipe, "copy_grade", GROWTH_GRADES), 1, GROWTH_GRADES);
+            count = spares;
+        } else {
+            count = spares;
+        }
+        shards = std::max<int64_t>(0, json::whole(*recipe, "light_shards"));
+        out["spare_count"] = copy_count(saved, id, grade);
+        out["copy_grade"] = grade;
+        out["cost"] = Dict{{"same_identity_spares", count}, {"bond_xp", 0}, {"light_shards", shards}};
+        for (const auto &need : json::rec(*recipe, "requires")) {
+            const int64_t least = json::whole(need.value());
+            const GrowthAxis *other = growth_axis(need.key());
+            if (json::whole(record, need.key(), other ? other->fresh : 0) < least)
+                return say(fill("Requires %s %d.", {growth_axis_words(need.key()), least}));
+        }
+        if (on->name == "unique_rank") {
+            out["copies_needed"] = count;
+            out["cost"].as_object()["same_identity_spares"] = 0;
+            out["copy_count"] = growth_element_count(lanterns, saved, id, grade);
+            if (BoundLanterns::grade(record) < 4)
+                return say("Its skill opens at Legendary.");
+            List plan = growth_element_plan(lanterns, saved, id, grade, count);
+            const bool ready = !plan.empty();
+            out["copies"] = std::move(plan);
+            out["can_apply"] = ready;
+            return say(ready ? GROWTH_READY : GROWTH_SHORT_ELEMENT);
+        }
+        if (on->name == "awakening" && current >= GROWTH_MYTHIC_AWAKENING &&
+            vigil_font::mythic_count(state) < GROWTH_MYTHIC_GATE)
+            return say("Collect all twelve Spirits at Mythic first.");
+    }
+    List ingredients;
+    for (int64_t k = 1; k <= count; ++k)
+        ingredients.emplace_back(fill("%s:copy:%d:%d", {id, grade, k}));
+    out["ingredients"] = std::move(ingredients);
+    const bool copies_held = copy_count(saved, id, grade) >= count;
+    const bool ready = bond >= bond_cost && copies_held && growth_light_shards(state) >= shards;
+    out["can_apply"] = ready;
+    if (ready)
+        return say(GROWTH_READY);
+    if (bond_cost > 0)
+        return say(GROWTH_MORE_BOND);
+    return say(copies_held ? fill(GROWTH_SHARDS, {shards}) : std::string(GROWTH_SHORT_COPIES));
 }
 
 Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::string_view axis,
-          int64_t /*expected_revision*/, const List & /*ingredients*/) {
+          int64_t expected_revision, const List &ingredients) {
     const Dict seen = preview(lanterns, game.state(), uid, axis);
-    return game._result(false, json::text(seen, "message"));
+    if (!json::flag(seen, "ok") || !json::flag(seen, "can_apply"))
+        return game._result(false, json::text(seen, "message"));
+    Dict saved = lanterns._saved(game.state());
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    const Dict &record = json::rec(json::rec(saved, "instances"), uid);
+    const std::string id = json::text(record, "id");
+    const int64_t grade = json::whole(seen, "copy_grade", 1);
+    const int64_t rarity = std::clamp<int64_t>(json::whole(record, "rarity", 1), 1, GROWTH_GRADES);
+    const int64_t current = json::whole(seen, "current");
+    const Dict &cost = json::rec(seen, "cost");
+
+    Dict previous = game._path_transaction_snapshot();
+    // Every check runs on the working copy before anything is taken; a refusal puts the snapshot back.
+    auto refuse = [&](std::string message) {
+        game._restore_path_snapshot(std::move(previous));
+        return game._result(false, message);
+    };
+    if (axis == "unique_rank") {
+        const List plan =
+            growth_element_plan(lanterns, saved, id, rarity, json::whole(seen, "copies_needed"));
+        if (plan.empty())
+            return refuse(GROWTH_SHORT_ELEMENT);
+        for (const Value &row : plan) {
+            const List &r = row.get_array();
+            take_copies(saved, r[0].get_string(), rarity, json::whole(r[1]));
+        }
+        json::rec_mut(json::rec_mut(saved, "instances"), uid)["unique_rank"] = current + 1;
+        return lanterns._commit(game, std::move(saved), std::move(previous),
+                                "Skill enhanced. The main Spirit was retained.");
+    }
+    const int64_t count = json::whole(cost, "same_identity_spares");
+    if (int64_t(ingredients.size()) != count)
+        return refuse("Review the exact spare ingredients again.");
+    if (!take_copies(saved, id, grade, count))
+        return refuse(GROWTH_SHORT_COPIES);
+    const int64_t shards = json::whole(cost, "light_shards");
+    const int64_t held = growth_light_shards(game.state());
+    if (held < shards)
+        return refuse(fill(GROWTH_SHARDS, {shards}));
+    Dict &entry = json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), id);
+    const int64_t bond = json::whole(entry, "bond_xp");
+    const int64_t bond_cost = json::whole(cost, "bond_xp");
+    if (bond < bond_cost)
+        return refuse(GROWTH_MORE_BOND);
+    entry["bond_xp"] = bond - bond_cost;
+    json::rec_mut(json::rec_mut(saved, "instances"), uid)[axis] = current + 1;
+    if (shards > 0)
+        game.state().rec_mut("wallets")["light_shards"] = held - shards;
+    return lanterns._commit(game, std::move(saved), std::move(previous),
+                            "Spirit developed. Other progress, equipment and recovery were retained.");
 }
 
 } // namespace spirit_growth_rules
+
+// The game state's spirit operations: the feature gate first, then the rules.
+
+namespace {
+
+std::optional<Dict> spirits_closed(GameState &game) {
+    constexpr std::string_view gate = "spirits";
+    if (content_unlocks::open(game, gate) || !game.data())
+        return std::nullopt;
+    return game._result(
+        false, content_unlocks::message(content_unlocks::gates(*game.data()), gate, game.data().get()));
+}
+
+} // namespace
+
+Dict GameState::claim_spirit(std::string_view id, int64_t expected_revision) {
+    return bound_lanterns().claim_spirit(*this, id, expected_revision);
+}
+
+Dict GameState::equip_spirit_copy(std::string_view id, int64_t grade, int64_t slot,
+                                  int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(*this))
+        return *closed;
+    return spirit_growth_rules::equip_copy(bound_lanterns(), *this, id, grade, slot, expected_revision);
+}
+
+Dict GameState::merge_spirit_copies(std::string_view id, int64_t grade, int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(*this))
+        return *closed;
+    return spirit_growth_rules::merge(bound_lanterns(), *this, id, grade, expected_revision);
+}
+
+Dict GameState::merge_all_spirit_copies(int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(*this))
+        return *closed;
+    return spirit_growth_rules::merge_all(bound_lanterns(), *this, expected_revision);
+}
+
+Dict GameState::expand_spirit_inventory(std::string_view currency, int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(*this))
+        return *closed;
+    return spirit_growth_rules::expand(bound_lanterns(), *this, currency, expected_revision);
+}
+
+Dict GameState::grow_spirit(std::string_view uid, std::string_view axis, int64_t expected_revision,
+                            const List &ingredients) {
+    return bound_lanterns().grow(*this, uid, axis, expected_revision, ingredients);
+}

@@ -87,7 +87,9 @@ std::string cycle_key(const GameState &game);
 
 // The free claim of a catalogue spirit once the boss of its stage fell for the first time.
 Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t expected_revision);
-// One development step: what it needs, and applying it.
+// One development step: what it needs (bond XP for a level; for the other axes the copies, Light
+// Shards and requirements of the content's recipe, a unique rank drawing copies of its own element),
+// and applying it, which takes exactly that; the screen passes the ingredients it showed.
 Dict preview(const BoundLanterns &lanterns, const Dict &state, std::string_view uid, std::string_view axis);
 Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::string_view axis,
           int64_t expected_revision, const List &ingredients);

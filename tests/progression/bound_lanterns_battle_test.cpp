@@ -1,6 +1,6 @@
 // The spirits in the fight, over the spirit party fixture (two support spirits in slots 0 and 1, a
 // rarity-5 role spirit in slot 2): focus restored at a swing's contact, cooldowns in live combat only,
-// the active roles and their caches, the spirits' piece of the build hash, and the hooks' neutral
+// the active roles and their caches, the spirits' piece of the build hash, bond kills, and the hooks' neutral
 // answers wherever the spirits cannot act.
 
 #include "combat/combat_state.h"
@@ -364,4 +364,64 @@ TEST(SpiritContact, APlayedFightWakesTheSupportSpiritsAtItsSwings) {
             contact = contact || json::text(c, "normal_action_uid") == uid;
         EXPECT_TRUE(contact) << uid;
     }
+}
+
+TEST(SpiritBond, EveryCountedFieldKillCountsForEachSlottedSpiritWithoutARevision) {
+    PartyFight p;
+    p.c().normal_action.reset();
+    for (int step = 0; step < 1800; ++step)
+        p.g().tick(1.0 / 30.0);
+    const size_t kills = p.cg.events("normal_gold_gain").size();
+    ASSERT_GT(kills, 0u);
+    const Dict &mastery = json::rec(json::rec(p.stored(), "development"), "mastery");
+    for (const char *id : {DAWN, TIDE, CROWN}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(json::whole(json::rec(mastery, id), "kills"), int64_t(kills));
+        EXPECT_EQ(json::whole(json::rec(mastery, id), "bond_xp"), int64_t(kills));
+    }
+    EXPECT_EQ(json::whole(p.stored(), "revision"), 0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritBond, OnlyADeadNormalEnemyOfALiveFieldFightCounts) {
+    struct Row {
+        const char *what;
+        std::function<void(PartyFight &, Enemy &)> make;
+        int64_t kills;
+    };
+    const std::vector<Row> rows = {
+        {"a normal kill", [](PartyFight &, Enemy &) {}, 1},
+        {"an enemy still standing", [](PartyFight &, Enemy &e) { e.hp = 1.0; }, 0},
+        {"a boss", [](PartyFight &, Enemy &e) { e.boss = true; }, 0},
+        {"the field chest", [](PartyFight &, Enemy &e) { e.field_chest = true; }, 0},
+        {"a dungeon", [](PartyFight &p, Enemy &) { p.c().mode = FightMode::Dungeon; }, 0},
+        {"paused", [](PartyFight &p, Enemy &) { p.c().paused = true; }, 0},
+        {"a broken record",
+         [](PartyFight &p, Enemy &) { json::rec_mut(p.g().state(), "bound_lanterns")["slots"] = List{DAWN}; },
+         0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        PartyFight p;
+        Enemy enemy;
+        enemy.uid = "e3";
+        enemy.hp = 0.0;
+        enemy.max_hp = 100.0;
+        row.make(p, enemy);
+        bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0);
+        const Dict &mastery = json::rec(json::rec(p.stored(), "development"), "mastery");
+        EXPECT_EQ(json::whole(json::rec(mastery, DAWN), "kills"), row.kills);
+    }
+
+    // A record from before spirit growth earns on its read form, which it then stores.
+    PartyFight p;
+    Dict older = p.stored();
+    older.erase("development");
+    p.g().state()["bound_lanterns"] = older;
+    Enemy enemy;
+    enemy.uid = "e4";
+    bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0);
+    EXPECT_EQ(
+        json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), TIDE), "kills"), 1);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
 }

@@ -1,6 +1,8 @@
-// The spirits' graded copies over the shipped spirits: copy values, counts that read missing rows as
+// The spirits' growth rules over the shipped spirits: copy values, counts that read missing rows as
 // 0, taking only what is held, the inventory's room and expansions with their prices and refusals,
-// merging one set and every set, and failed saves that leave wallets and copies as they were.
+// merging one set and every set, the read-time migrations, bond kills, the progression block's check,
+// the preview and the step on each of the five axes, the game state's gated operations, and failed
+// saves that leave wallets and copies as they were.
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +29,15 @@ std::string spirit(size_t i) {
 // A fresh character owning the first `owned` catalogue spirits, each its main Spirit, with `copies`
 // rows stored in the read form.
 struct CopyGame {
-    explicit CopyGame(size_t owned = 2, Dict copies = {}, int64_t expansions = 0)
-        : economy(false, [](fixture::Root &root) {
-              for (std::string_view path : {bound_lanterns::DATA_PATH, bound_lanterns::LEVEL_COSTS_PATH})
+    // `content` edits the spirits' document before the game reads it.
+    explicit CopyGame(size_t owned = 2, Dict copies = {}, int64_t expansions = 0,
+                      std::function<void(Dict &)> content = {})
+        : economy(false, [content](fixture::Root &root) {
+              for (std::string_view path : {bound_lanterns::DATA_PATH, bound_lanterns::LEVEL_COSTS_PATH,
+                                            std::string_view("data/progression/content_unlocks_v1.json")})
                   root.files[std::string(path)] = test_support::shipped_document(std::string(path));
+              if (content)
+                  content(root.files[std::string(bound_lanterns::DATA_PATH)].as_object());
           }) {
         game = economy.make();
         Dict instances;
@@ -564,4 +572,403 @@ TEST(SpiritRecord, TheGrowthKeysKeepTheirBoundsEvenWithGrowthOff) {
     Dict bare = t.saved();
     bare.erase("development");
     EXPECT_TRUE(sg::valid(t.lanterns(), bare)) << "no growth record yet";
+}
+
+TEST(SpiritConfiguration, TheShippedBlockIsSoundAndHoldsTwelveSpiritsForTheMythicGate) {
+    Dict doc = test_support::shipped_document(std::string(bound_lanterns::DATA_PATH)).as_object();
+    EXPECT_TRUE(sg::valid_configuration(doc));
+    doc["growth_enabled"] = true;
+    EXPECT_EQ(bound_lanterns::content_problems(doc, bound_lanterns::DATA_PATH), std::vector<std::string>{})
+        << "the block holds once growth is switched on";
+    Dict broken = doc;
+    recipe_list(broken, "evolution_recipes").pop_back();
+    const Value document = broken;
+    BoundLanterns lanterns;
+    EXPECT_FALSE(lanterns.configure(&document, bound_lanterns::DATA_PATH));
+    EXPECT_EQ(lanterns.content_errors(),
+              std::vector<std::string>{std::string(bound_lanterns::DATA_PATH) +
+                                       ": progression: the growth configuration is not sound"});
+    broken["growth_enabled"] = false;
+    const Value off = broken;
+    EXPECT_TRUE(lanterns.configure(&off, bound_lanterns::DATA_PATH))
+        << "with growth off the block is not read";
+    std::set<std::string> spirits;
+    for (const Value &entry : json::list(doc, "catalog"))
+        if (json::text(entry.get_object(), "id") != json::text(doc, "id"))
+            spirits.insert(json::text(entry.get_object(), "id"));
+    EXPECT_GE(spirits.size(), 12u);
+}
+
+namespace {
+
+// Growth switched on over the sound block: four spares a rarity step, unique ranks from two copies of
+// the main grade at a Light Shard price that is never asked, one Legendary copy an awakening for 100
+// Light Shards, and evolutions of four Commons for 30 Light Shards once the level reaches 5.
+void growth_on(Dict &doc) {
+    doc["growth_enabled"] = true;
+    doc["progression"] = sound_block()["progression"];
+    for (Value &e : recipe_list(doc, "unique_rank_recipes")) {
+        e.as_object()["same_identity_spares"] = 2;
+        e.as_object()["light_shards"] = 100;
+        e.as_object().erase("requires");
+    }
+    for (Value &e : recipe_list(doc, "awakening_recipes"))
+        e.as_object()["same_identity_spares"] = 1;
+    for (Value &e : recipe_list(doc, "evolution_recipes")) {
+        e.as_object()["light_shards"] = 30;
+        e.as_object()["requires"] = Dict{{"normal_level", 5}};
+    }
+}
+
+struct GrowthGame : CopyGame {
+    explicit GrowthGame(size_t owned = 2) : CopyGame(owned, {}, 0, growth_on) {}
+    // Changes the stored sub-state through its read form; the result must still be a sound save.
+    void edit(const std::function<void(Dict &)> &change) {
+        Dict saved = this->saved();
+        change(saved);
+        g().state()["bound_lanterns"] = std::move(saved);
+        EXPECT_TRUE(lanterns().valid(g().state()));
+    }
+    Dict preview(const std::string &uid, std::string_view axis) {
+        return sg::preview(lanterns(), g().state(), uid, axis);
+    }
+    Dict grow(const std::string &uid, std::string_view axis, size_t ingredients, int64_t stale = 0) {
+        return sg::grow(lanterns(), g(), uid, axis, revision() + stale, List(ingredients, Value("x")));
+    }
+    Dict record(const std::string &uid) { return json::rec(json::rec(saved(), "instances"), uid); }
+    Dict entry(const std::string &id) {
+        return json::rec(json::rec(json::rec(saved(), "development"), "mastery"), id);
+    }
+};
+
+Dict &main_of(Dict &saved, const std::string &id) {
+    return json::rec_mut(json::rec_mut(saved, "instances"), id);
+}
+
+Dict &entry_of(Dict &saved, const std::string &id) {
+    return json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), id);
+}
+
+void set_copies(Dict &saved, const std::string &id, List row) {
+    while (row.size() < 5)
+        row.emplace_back(0);
+    json::rec_mut(saved, "copies")[id] = std::move(row);
+}
+
+// Twelve spirits at rarity 5 with awakening 6: the Mythic gate is open.
+void all_mythic(Dict &saved) {
+    for (auto &kv : json::rec_mut(saved, "instances")) {
+        kv.value().as_object()["rarity"] = 5;
+        kv.value().as_object()["awakening"] = 6;
+    }
+}
+
+} // namespace
+
+TEST(SpiritGrowth, ThePreviewNamesWhatAStepNeedsOrWhyItCannotBeTaken) {
+    const std::string id = spirit(0);
+    struct Case {
+        const char *what;
+        std::string uid;
+        std::string axis;
+        std::function<void(Dict &)> edit;
+        std::string message;
+        bool can_apply;
+        int64_t ingredients;
+    };
+    auto none = [](Dict &) {};
+    const std::vector<Case> cases = {
+        {"an unknown axis", id, "luck", none, "Choose a valid Spirit progression axis.", false, 0},
+        {"an unknown uid", "spirit_gone", "rarity", none, "Choose an owned Spirit.", false, 0},
+        {"a copy instance", id + "~copy1_1", "rarity",
+         [&](Dict &s) {
+             Dict copy = main_of(s, id);
+             copy["copy_grade"] = 1;
+             json::rec_mut(s, "instances")[id + "~copy1_1"] = copy;
+             json::list_mut(s, "slots")[0] = id + "~copy1_1";
+         },
+         "Develop the retained main Spirit, not a spare.", false, 0},
+        {"a complete path", id, "rarity", [&](Dict &s) { main_of(s, id)["rarity"] = 5; },
+         "This development path is complete.", false, 0},
+        {"a level in a Level Sync slot", id, "normal_level",
+         [&](Dict &s) {
+             s["sync"] = Dict{{"opened", List{true, false, false}}, {"slots", List{id, "", ""}}};
+             entry_of(s, id)["kills"] = 500;
+             entry_of(s, id)["bond_xp"] = 500;
+         },
+         "A Spirit in a Level Sync slot cannot level up.", false, 0},
+        {"a level at its cap", id, "normal_level",
+         [&](Dict &s) {
+             main_of(s, id)["normal_level"] = 20;
+             entry_of(s, id)["kills"] = 500;
+             entry_of(s, id)["bond_xp"] = 500;
+         },
+         "Evolve or awaken to raise the Lv.20 cap.", false, 0},
+        {"a level without bond XP", id, "normal_level", [&](Dict &s) { main_of(s, id)["normal_level"] = 3; },
+         "Earn more bound battle XP.", false, 0},
+        {"a level with its bond XP", id, "normal_level",
+         [&](Dict &s) {
+             main_of(s, id)["normal_level"] = 3;
+             entry_of(s, id)["kills"] = 30;
+             entry_of(s, id)["bond_xp"] = 30;
+         },
+         "Ready. The main Spirit is retained.", true, 0},
+        {"a rarity step short of copies", id, "rarity", [&](Dict &s) { set_copies(s, id, List{3}); },
+         "Needs more copies of this Spirit at that rarity.", false, 4},
+        {"a rarity step with its copies", id, "rarity", [&](Dict &s) { set_copies(s, id, List{4}); },
+         "Ready. The main Spirit is retained.", true, 4},
+        {"a rarity step whose spares are below one copy of the grade", id, "rarity",
+         [&](Dict &s) {
+             main_of(s, id)["rarity"] = 3;
+             main_of(s, id)["evolution_stage"] = 2;
+         },
+         "Ready. The main Spirit is retained.", true, 0},
+        {"an unmet requirement", id, "evolution_stage", [&](Dict &s) { set_copies(s, id, List{4}); },
+         "Requires normal level 5.", false, 0},
+        {"an evolution short of Light Shards", id, "evolution_stage",
+         [&](Dict &s) {
+             main_of(s, id)["normal_level"] = 5;
+             set_copies(s, id, List{4});
+         },
+         "Requires 30 Light Shards.", false, 4},
+        {"a unique rank below Legendary", id, "unique_rank",
+         [&](Dict &s) {
+             main_of(s, id)["rarity"] = 4;
+             set_copies(s, id, List{0, 0, 0, 9});
+         },
+         "Its skill opens at Legendary.", false, 0},
+        {"a unique rank short of same-element copies", id, "unique_rank",
+         [&](Dict &s) {
+             main_of(s, id)["rarity"] = 5;
+             set_copies(s, id, List{9, 9, 9, 9, 1});
+         },
+         "Needs two copies of same-element Spirits at this grade.", false, 0},
+        {"an awakening past the first form before twelve Mythics", id, "awakening",
+         [&](Dict &s) {
+             main_of(s, id)["rarity"] = 5;
+             main_of(s, id)["awakening"] = 6;
+             set_copies(s, id, List{0, 0, 0, 0, 3});
+         },
+         "Collect all twelve Spirits at Mythic first.", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GrowthGame t(2);
+        t.edit(c.edit);
+        const Dict p = t.preview(c.uid, c.axis);
+        EXPECT_EQ(said(p), c.message);
+        EXPECT_EQ(json::flag(p, "can_apply"), c.can_apply);
+        EXPECT_EQ(int64_t(json::list(p, "ingredients").size()), c.ingredients);
+    }
+
+    CopyGame disabled(2, Dict{{spirit(0), List{8}}});
+    const Dict p = sg::preview(disabled.lanterns(), disabled.g().state(), id, "rarity");
+    EXPECT_TRUE(json::flag(p, "ok"));
+    EXPECT_EQ(said(p), "This Spirit's development is not available.")
+        << "growth stays off in the shipped game";
+    EXPECT_TRUE(json::list(p, "ingredients").empty());
+}
+
+TEST(SpiritGrowth, EachAxisTakesWhatItsStepNeedsAndKeepsTheMainSpirit) {
+    const std::string id = spirit(0);
+    const std::string kin = spirit(10); // the other spirit of the same element
+    const char *developed = "Spirit developed. Other progress, equipment and recovery were retained.";
+    struct Case {
+        const char *what;
+        std::string axis;
+        std::function<void(Dict &)> edit;
+        int64_t shards_before;
+        size_t ingredients;
+        std::string message;
+        int64_t to;
+        std::array<int64_t, 5> copies_left;
+        int64_t shards_left, bond_left;
+    };
+    const std::vector<Case> cases = {
+        {"a level for bond XP",
+         "normal_level",
+         [&](Dict &s) {
+             main_of(s, id)["normal_level"] = 3;
+             entry_of(s, id)["kills"] = 40;
+             entry_of(s, id)["bond_xp"] = 40;
+         },
+         0,
+         0,
+         developed,
+         4,
+         {},
+         0,
+         10},
+        {"a rarity for Common copies",
+         "rarity",
+         [&](Dict &s) { set_copies(s, id, List{5}); },
+         0,
+         4,
+         developed,
+         2,
+         {1, 0, 0, 0, 0},
+         0,
+         0},
+        {"an evolution for copies and Light Shards",
+         "evolution_stage",
+         [&](Dict &s) {
+             main_of(s, id)["normal_level"] = 5;
+             set_copies(s, id, List{4, 2});
+         },
+         45,
+         4,
+         developed,
+         1,
+         {0, 2, 0, 0, 0},
+         15,
+         0},
+        {"an awakening past the first form with twelve Mythics",
+         "awakening",
+         [&](Dict &s) {
+             all_mythic(s);
+             set_copies(s, id, List{0, 0, 0, 0, 2});
+         },
+         100,
+         1,
+         developed,
+         7,
+         {0, 0, 0, 0, 1},
+         0,
+         0},
+        {"a unique rank from own copies first, then the same element",
+         "unique_rank",
+         [&](Dict &s) {
+             main_of(s, id)["rarity"] = 5;
+             set_copies(s, id, List{0, 0, 0, 0, 1});
+             set_copies(s, kin, List{0, 0, 0, 0, 3});
+         },
+         0,
+         0,
+         "Skill enhanced. The main Spirit was retained.",
+         2,
+         {0, 0, 0, 0, 0},
+         0,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GrowthGame t(12);
+        t.edit(c.edit);
+        t.wallet("light_shards", c.shards_before);
+        const Dict before = t.record(id);
+        const Dict r = t.grow(id, c.axis, c.ingredients);
+        ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+        EXPECT_EQ(said(r), c.message);
+        const Dict after = t.record(id);
+        EXPECT_EQ(json::whole(after, c.axis), c.to);
+        for (std::string_view axis : BoundLanterns::AXES)
+            if (axis != c.axis)
+                EXPECT_EQ(json::whole(after, axis), json::whole(before, axis)) << axis << " stays";
+        EXPECT_EQ(sg::copies_of(t.saved(), id), c.copies_left);
+        EXPECT_EQ(t.wallet("light_shards"), c.shards_left);
+        EXPECT_EQ(json::whole(t.entry(id), "bond_xp"), c.bond_left);
+        EXPECT_EQ(t.revision(), 1);
+        if (c.axis == "unique_rank")
+            EXPECT_EQ(sg::copy_count(t.saved(), kin, 5), 2) << "one taken from the same element";
+    }
+}
+
+TEST(SpiritGrowth, ARefusalOrAFailedSaveTakesNothing) {
+    const std::string id = spirit(0);
+    struct Case {
+        const char *what;
+        size_t ingredients;
+        int64_t stale;
+        std::function<void(CopyGame &)> arrange;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"one ingredient short", 3, 0, nullptr, "Review the exact spare ingredients again."},
+        {"one ingredient too many", 5, 0, nullptr, "Review the exact spare ingredients again."},
+        {"a stale screen", 4, 1, nullptr, "Your Spirits changed. Review them again."},
+        {"a step the preview refuses, before the revision", 4, 1,
+         [](CopyGame &t) { t.wallet("light_shards", 29); }, "Requires 30 Light Shards."},
+        {"a pending reward", 4, 0,
+         [](CopyGame &t) { test_support::put_phase(t.g().combat(), "reward_pending"); },
+         "Save your pending reward before changing Spirits."},
+        {"a failed save", 4, 0, [](CopyGame &t) { t.fail_saves(); },
+         "The Spirit change could not be saved. Your previous state was restored."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GrowthGame t(2);
+        t.edit([&](Dict &s) {
+            main_of(s, id)["normal_level"] = 5;
+            set_copies(s, id, List{4});
+        });
+        t.wallet("light_shards", 30);
+        if (c.arrange)
+            c.arrange(t);
+        const Dict before = t.g().state();
+        const Dict r = t.grow(id, "evolution_stage", c.ingredients, c.stale);
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(said(r), c.message);
+        EXPECT_EQ(t.g().state(), before);
+    }
+}
+
+TEST(SpiritOperations, TheGameStatesOperationsPassTheSpiritsGateThenTheScreensRevision) {
+    using Call = std::function<Dict(GameState &, int64_t)>;
+    const std::string id = spirit(0);
+    const std::vector<std::pair<const char *, Call>> calls = {
+        {"claim", [&](GameState &g, int64_t r) { return g.claim_spirit(spirit(2), r); }},
+        {"equip a copy", [&](GameState &g, int64_t r) { return g.equip_spirit_copy(id, 1, 0, r); }},
+        {"merge", [&](GameState &g, int64_t r) { return g.merge_spirit_copies(id, 1, r); }},
+        {"merge all", [&](GameState &g, int64_t r) { return g.merge_all_spirit_copies(r); }},
+        {"expand", [&](GameState &g, int64_t r) { return g.expand_spirit_inventory("diamond", r); }},
+        {"grow",
+         [&](GameState &g, int64_t r) { return g.grow_spirit(id, "rarity", r, List(4, Value("x"))); }},
+    };
+    for (const auto &[what, call] : calls) {
+        SCOPED_TRACE(what);
+        GrowthGame open(2);
+        open.edit([&](Dict &s) { set_copies(s, id, List{8}); });
+        open.wallet("diamond", 9999);
+        open.g().state()["first_clears"] = List{30};
+        open.g().state()["highest_stage"] = 30;
+        const int64_t revision = open.revision();
+        EXPECT_EQ(said(call(open.g(), revision + 1)), "Your Spirits changed. Review them again.");
+        const Dict r = call(open.g(), revision);
+        EXPECT_TRUE(json::flag(r, "ok")) << said(r);
+        EXPECT_EQ(open.revision(), revision + 1);
+
+        GrowthGame closed(2);
+        closed.g().state().erase("bound_lanterns");
+        closed.g().state()["highest_stage"] = 5;
+        EXPECT_EQ(said(call(closed.g(), 0)), "Clear Stage 20 to open Spirits.");
+    }
+}
+
+TEST(SpiritRecord, WithoutAProgressionBlockTheFixedAxisBoundsJudgeTheRecord) {
+    struct Case {
+        const char *what;
+        std::string axis;
+        int64_t value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the highest level", "normal_level", 1000000, true},
+        {"a level past it", "normal_level", 1000001, false},
+        {"Legendary", "rarity", 5, true},
+        {"rarity 6", "rarity", 6, false},
+        {"unique rank 5", "unique_rank", 5, true},
+        {"unique rank 0", "unique_rank", 0, false},
+        {"awakening 18", "awakening", 18, true},
+        {"awakening 19", "awakening", 19, false},
+        {"evolution stage 7", "evolution_stage", 7, true},
+        {"evolution stage 8", "evolution_stage", 8, false},
+    };
+    CopyGame t(2, {}, 0, [](Dict &doc) { doc.erase("progression"); });
+    ASSERT_TRUE(t.lanterns().configuration_ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict saved = t.saved();
+        main_of(saved, spirit(0))[c.axis] = c.value;
+        EXPECT_EQ(sg::valid(t.lanterns(), saved), c.ok);
+    }
 }
