@@ -193,7 +193,7 @@ bool ClassSummons::configure(const Value *document, std::string_view name) {
     content_ = {};
     content_errors_.clear();
     if (!document || !document->is_object()) {
-        content_errors_.push_back(content_error::line(name, "file", "missing or not a record"));
+        content_errors_ = validator_kit::unloaded_content(document, "Class summons", name);
         return false;
     }
     content_errors_ = cs::content_problems(document->get_object(), name);
@@ -256,7 +256,7 @@ std::string ClassSummons::problem(const Dict &state) const {
     if (!v)
         return "";
     if (!content_.loaded)
-        return "cannot be judged without its content";
+        return "its content did not load";
     const Dict *s = v->if_object();
     if (!s)
         return "must be a record";

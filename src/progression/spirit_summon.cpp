@@ -2,6 +2,7 @@
 
 #include "base/rng.h"
 #include "combat/combat_state.h"
+#include "economy/ad_summons.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
 #include "progression/content_unlocks.h"
@@ -38,9 +39,13 @@ std::string _grant(const BoundLanterns &runtime, Dict &saved, std::string_view i
             json::rec_mut(saved, "cooldowns")[id] = std::clamp(*period, 0.0, BoundLanterns::COOLDOWN_MAX);
         return "new";
     }
-    Dict &mastery = json::rec_mut(json::rec_mut(json::rec_mut(saved, "development"), "mastery"), id);
-    mastery["summoned"] =
-        std::min(SPARES_LIMIT, std::max<int64_t>(0, json::whole(mastery, "summoned", 0)) + 1);
+    // The growth steps give every owned spirit its mastery record; one missing is left for them to make.
+    Dict &masteries = json::rec_mut(json::rec_mut(saved, "development"), "mastery");
+    if (Value *entry = masteries.if_contains(id); entry && entry->is_object()) {
+        Dict &mastery = entry->get_object();
+        mastery["summoned"] =
+            std::min(SPARES_LIMIT, std::max<int64_t>(0, json::whole(mastery, "summoned", 0)) + 1);
+    }
     if (json::whole(saved, "copies_model") >= 1) {
         spirit_growth_rules::add_copies(saved, id, rarity, 1);
     } else {
@@ -186,6 +191,10 @@ Dict summon(GameState &game, int64_t count, bool free) {
     result["got"] = std::move(got);
     result["rare"] = best >= RARE_GRADE;
     return result;
+}
+
+Dict advert_pull(GameState &game) {
+    return ad_summons::family(game, "spirit", [](GameState &g) { return summon(g, 1, true); });
 }
 
 } // namespace spirit_summon

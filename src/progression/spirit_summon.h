@@ -50,6 +50,9 @@ bool has_room(const BoundLanterns &runtime, const Dict &state, int64_t count);
 // {id, grade, result, bonus?} per spirit in draw order, and `rare` when a newly bound spirit of
 // RARE_GRADE or better came.
 Dict summon(GameState &game, int64_t count, bool free = false);
+// The free single pull a rewarded advert pays for: one of today's advert summons is counted with it,
+// and a refused pull counts none.
+Dict advert_pull(GameState &game);
 
 // Copies one reward row may give: a mailed amount beyond it is cut here rather than looped over.
 inline constexpr int64_t COPIES_PER_ROW = 1000;

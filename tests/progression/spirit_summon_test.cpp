@@ -4,6 +4,7 @@
 // leaves wallet, spirits and stream as they were.
 
 #include "combat/combat_state.h"
+#include "economy/ad_summons.h"
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
@@ -201,6 +202,13 @@ TEST(SpiritSummonPull, ASpiritIsNewTheFirstTimeAndASpareAfterwardsWithinOnePull)
         const std::array<int64_t, 5> has = sg::copies_of(after, id);
         for (size_t g = 0; g < 5; ++g)
             EXPECT_EQ(has[g], had[g] + counts[g]) << id << " grade " << g + 1;
+        const auto summoned = [&](const Dict &saved) {
+            return json::whole(json::rec(json::rec(json::rec(saved, "development"), "mastery"), id),
+                               "summoned");
+        };
+        EXPECT_EQ(summoned(after) - summoned(before),
+                  counts[0] + counts[1] + counts[2] + counts[3] + counts[4])
+            << id;
     }
     EXPECT_EQ(json::whole(after, "revision"), json::whole(before, "revision") + 1);
 }
@@ -271,4 +279,19 @@ TEST(SpiritSummonPull, AFailedSaveKeepsWalletSpiritsAndStreamSoTheRetryRepeats) 
     const Dict retried = ss::summon(t.g(), 11);
     ASSERT_TRUE(json::flag(retried, "ok")) << said(retried);
     EXPECT_EQ(json::list(retried, "got"), json::list(expected, "got"));
+}
+
+TEST(SpiritSummonPull, TheAdvertPullIsTheFreeSingleAndCountsOneOfTodaysUses) {
+    PullGame t(0, 0);
+    ASSERT_EQ(ad_summons::family_left(t.g(), "spirit"), ad_summons::FAMILY_DAILY);
+    const Dict r = ss::advert_pull(t.g());
+    ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+    EXPECT_EQ(json::list(r, "got").size(), 1u);
+    EXPECT_EQ(t.diamonds(), 0);
+    EXPECT_EQ(ad_summons::family_left(t.g(), "spirit"), ad_summons::FAMILY_DAILY - 1);
+
+    // A pull the inventory cannot hold counts no use.
+    PullGame full(58);
+    EXPECT_EQ(said(ss::advert_pull(full.g())), ss::FULL);
+    EXPECT_EQ(ad_summons::family_left(full.g(), "spirit"), ad_summons::FAMILY_DAILY);
 }
