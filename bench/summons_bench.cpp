@@ -1,4 +1,4 @@
-// The summons on a late-game character over the shipped content, each committed with its save to the
+// The summons on a character at stage 200 over the shipped content, each committed with its save to the
 // data folder as the game does it: one x10 class summon (twenty mantles on the feature's own stream,
 // receipt and digests included) and one 33-pull of spirits (the spirit record put back between pulls,
 // outside the timing, so the inventory never fills).
@@ -7,7 +7,6 @@
 #include "progression/class_summons.h"
 #include "progression/spirit_summon.h"
 #include "support/game_fixture.h"
-#include "support/late_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +20,10 @@ struct SummonWorld {
         game->rng().set_state(23);
         game->new_game("female", "class_muhurcu");
         game->set_async_transaction_saves(false);
-        test_support::late_game(*game);
+        game->state()["level"] = 300;
+        game->state()["highest_stage"] = 200;
         List clears;
-        for (int64_t n = 1; n <= 40; ++n)
+        for (int64_t n = 1; n <= 200; ++n)
             clears.emplace_back(n);
         game->state()["first_clears"] = std::move(clears);
         game->state().rec_mut("wallets")["diamond"] = class_summons::LIMIT / 2;
