@@ -16,6 +16,7 @@
 #include "economy/forge.h"
 #include "economy/offers.h"
 #include "economy/proposed_economy.h"
+#include "economy/quest_summon.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
 #include "economy/stage_drop_reference.h"
@@ -33,6 +34,7 @@
 #include "progression/beasts.h"
 #include "progression/bound_lanterns.h"
 #include "progression/cinder_mine_schema.h"
+#include "progression/class_summons.h"
 #include "progression/companion_options.h"
 #include "progression/companions_v2.h"
 #include "progression/constellation.h"
@@ -85,6 +87,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     catalogue_stage_curve::CONTENT,
     stage_equipment_drops::CONTENT,
     regional_essence::CONTENT,
+    quest_summon::CONTENT,
     construction_tables::ACTIVE_SLOT_PROGRESSION_CONTENT,
     construction_tables::NORMAL_ATTACK_PROFILES_CONTENT,
     construction_tables::ENCOUNTER_FLOW_CONTENT,
@@ -148,6 +151,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     bound_lanterns::CONTENT,
     bound_lanterns::LEVEL_COSTS_CONTENT,
     seal_mantles::CONTENT,
+    class_summons::CONTENT,
     seal_mantles::AWAKENING_CONTENT,
     oath_companions::CONTENT,
     witness_group_catalog::CONTENT,

@@ -44,7 +44,9 @@ struct GameParts {
         soul = std::make_unique<SoulWeapons>(game.data().get(), equipment_collection.get());
         engraving_rules = &engraving::rules_in(game.data().get());
         quest_summon = std::make_unique<QuestSummon>();
+        quest_summon->configure_from(game.data().get());
         class_summons = std::make_unique<ClassSummons>();
+        class_summons->configure_from(game.data().get());
         bound_lanterns = std::make_unique<BoundLanterns>();
         bound_lanterns->configure_from(game.data().get());
         bound_lanterns->set_preset_holds(battle_presets::uids_in_presets);
@@ -104,9 +106,10 @@ void destroy_game_parts(GameParts *parts) {
 void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> &errors) {
     for (const std::vector<std::string> *more :
          {&parts.proposed->untold_errors(), &parts.seal_mantles->content_errors(),
-          &parts.class_summons->content_errors(), &parts.bound_lanterns->content_errors(),
-          &parts.essence->content_errors(), &parts.equipment_collection->untold_errors(),
-          &parts.soul->content_errors(), &parts.oath_companions->content_errors()})
+          &parts.class_summons->content_errors(), &parts.quest_summon->content_errors(),
+          &parts.bound_lanterns->content_errors(), &parts.essence->content_errors(),
+          &parts.equipment_collection->untold_errors(), &parts.soul->content_errors(),
+          &parts.oath_companions->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     if (!parts.story_error.empty())
         errors.push_back(

@@ -282,10 +282,14 @@ TEST(FeatureOperations, TheFirstSoulTaskIsReadyOnceASoulWeaponIsOwnedAndPaysOnce
     EconomyGame g;
     auto game = g.make();
     const auto soul_row = [&] {
-        const List rows = game->quest_reward_rows();
-        EXPECT_EQ(rows.size(), 1u);
-        return rows.empty() ? Dict{} : rows.front().as_object();
+        for (const Value &r : game->quest_reward_rows())
+            if (json::text(r.as_object(), "id") == "tutorial_first_soul")
+                return r.as_object();
+        ADD_FAILURE() << "no first Soul weapon task";
+        return Dict{};
     };
+    const int64_t reward = game->quest_summon().content().first_soul_reward;
+    ASSERT_GT(reward, 0);
     const auto said = [](const Dict &r) { return json::text(r, "message"); };
     Dict row = soul_row();
     EXPECT_EQ(json::text(row, "id"), "tutorial_first_soul");
@@ -302,16 +306,14 @@ TEST(FeatureOperations, TheFirstSoulTaskIsReadyOnceASoulWeaponIsOwnedAndPaysOnce
     row = soul_row();
     EXPECT_EQ(json::whole(row, "count"), 1);
     EXPECT_TRUE(json::flag(row, "ready"));
-    game->state().rec_mut("wallets")["diamond"] =
-        GameState::CURRENCY_CAP - QuestSummon::FIRST_SOUL_REWARD + 1;
+    game->state().rec_mut("wallets")["diamond"] = GameState::CURRENCY_CAP - reward + 1;
     EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 0)), QuestSummon::WALLET_FULL);
     game->state().rec_mut("wallets")["diamond"] = 5;
     EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 3)), QuestSummon::CHANGED);
     const Dict paid = game->claim_quest_reward("tutorial_first_soul", 0);
     EXPECT_TRUE(json::flag(paid, "ok"));
-    EXPECT_EQ(said(paid), "Task claimed: +100 Diamonds.");
-    EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "diamond"),
-              5 + QuestSummon::FIRST_SOUL_REWARD);
+    EXPECT_EQ(said(paid), "Task claimed: +" + std::to_string(reward) + " Diamonds.");
+    EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "diamond"), 5 + reward);
     row = soul_row();
     EXPECT_TRUE(json::flag(row, "claimed"));
     EXPECT_FALSE(json::flag(row, "ready"));

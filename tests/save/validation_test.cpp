@@ -718,7 +718,7 @@ TEST(Validation, UnconfiguredContentIsAStartUpErrorNotARejection) {
     mantles["seal_mantles"] = Dict{};
     EXPECT_FALSE(c.check(mantles));
     EXPECT_EQ(c.reason, "seal_mantles: its content did not load");
-    const Value document = Dict{};
+    const Value document = test_support::shipped_document("data/progression/class_summons.json");
     c.game->class_summons().configure(&document, "data/progression/class_summons.json");
-    EXPECT_EQ(c.game->content_errors().size(), 2u) << "a document that reads is configured again";
+    EXPECT_EQ(c.game->content_errors().size(), 2u) << "a sound document is configured again";
 }

@@ -5,6 +5,7 @@
 
 #include "economy/ad_items.h"
 #include "economy/dungeon_keys.h"
+#include "economy/quest_summon.h"
 #include "economy/soul_weapons.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -315,4 +316,28 @@ TEST(TaskRewards, ApplyAnswersWithoutTheTaskWindow) {
     b.run.frames(1);
     EXPECT_EQ(json::text(soul_quest_access_ui::apply(b.host()), "error"), "wrong_modal");
     EXPECT_FALSE(b.run.find(soul_quest_access_ui::SHORTCUT));
+}
+
+TEST(TaskRewards, TheBossTasksShowOneAtATimeAndTheChestTasksPayDiamonds) {
+    Board b;
+    b.game().state()["first_clears"] = List{1, 2};
+    json::rec_mut(b.game().state(), "quest_rewards")["chests"] = 1;
+    const QuestSummon &quests = b.game().quest_summon();
+    const int64_t before = json::whole(json::rec(b.game().state(), "wallets"), "diamond");
+    b.host()._show_quest_rewards();
+    b.run.frames(2);
+    ASSERT_TRUE(b.run.find("QuestClaim_tutorial_first_chest"));
+    ASSERT_TRUE(b.run.find("QuestClaim_main_boss_001"));
+    EXPECT_FALSE(b.run.find("QuestRow_main_boss_002")) << "waits for the stage 1 task";
+    EXPECT_TRUE(b.run.find("QuestRow_repeat_chests"));
+
+    b.press("QuestClaim_main_boss_001");
+    b.run.frames(1);
+    EXPECT_EQ(b.window(), "TaskRewards");
+    EXPECT_FALSE(b.run.find("QuestRow_main_boss_001"));
+    ASSERT_TRUE(b.run.find("QuestClaim_main_boss_002"));
+    EXPECT_FALSE(b.run.find("QuestRow_main_boss_003"));
+    b.press("QuestClaim_tutorial_first_chest");
+    EXPECT_EQ(json::whole(json::rec(b.game().state(), "wallets"), "diamond"),
+              before + quests.content().main_reward + quests.content().first_chest_reward);
 }

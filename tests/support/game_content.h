@@ -27,8 +27,8 @@ inline const char *const EQUIPMENT_DOCUMENTS[] = {
     "data/economy/economy_balance_v2.json",     "data/localization.json"};
 
 // The tables a game state is built from, copied as shipped into `root`, with the equipment
-// collection's, the spirits', the mantles' and the oath companion's documents (a saved collection,
-// spirit, mantle or oath companion record cannot be judged without them).
+// collection's, the spirits', the mantles', the summons' and the oath companion's documents (a saved
+// collection, spirit, mantle, summon or oath companion record cannot be judged without them).
 inline void shipped_construction_tables(fixture::Root &root) {
     for (const char *path :
          {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
@@ -37,7 +37,8 @@ inline void shipped_construction_tables(fixture::Root &root) {
           "data/economy/engraving_v1.json", "data/presentation/best_gear_v1.json",
           "data/progression/bound_lanterns.json", "data/progression/spirit_level_costs_v1.json",
           "data/progression/seal_mantles.json", "data/progression/mantle_awakening_v1.json",
-          "data/progression/oath_companions.json"})
+          "data/progression/oath_companions.json", "data/progression/class_summons.json",
+          "data/economy/quest_summon.json"})
         root.files[path] = shipped_document(path);
     for (const char *path : EQUIPMENT_DOCUMENTS)
         root.files[path] = shipped_document(path);
