@@ -112,6 +112,13 @@ Dict to_json(const SpiritProcEvent &e) {
     return p;
 }
 
+Dict to_json(const SummonCommitEvent &e) {
+    Dict p;
+    p["sequence"] = e.sequence;
+    p["count"] = e.count;
+    return p;
+}
+
 Dict to_json(const LanternProcEvent &e) {
     Dict p;
     p["id"] = e.id;
@@ -560,6 +567,13 @@ CombatEvent spirit_proc(const SpiritCut &cut) {
     e.target_uid = str(cut.target_uid);
     e.amount = cut.amount;
     e.plan_uid = str(cut.plan_uid);
+    return e;
+}
+
+CombatEvent summon_commit(int64_t sequence, int64_t count) {
+    SummonCommitEvent e;
+    e.sequence = sequence;
+    e.count = count;
     return e;
 }
 

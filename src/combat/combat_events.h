@@ -110,6 +110,13 @@ struct LanternProcEvent {
     std::string normal_action_uid;
 };
 
+// A weapon summon of `count` weapons committed as summon number `sequence`.
+struct SummonCommitEvent {
+    static constexpr std::string_view KIND = "summon_commit";
+    int64_t sequence = 0;
+    int64_t count = 0;
+};
+
 // The hero's hit on an enemy missed, or the hero avoided a hit.
 struct MissEvent {
     static constexpr std::string_view KIND = "miss";
@@ -451,7 +458,7 @@ using CombatEventVariant =
                  WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
                  ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
                  AdventureResultEvent, BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent,
-                 TrialFinaleEvent, LanternProcEvent, BeastSkillEvent, AdvanceStartEvent>;
+                 TrialFinaleEvent, LanternProcEvent, BeastSkillEvent, AdvanceStartEvent, SummonCommitEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -466,6 +473,7 @@ Dict to_json(const EnemyAttackStartEvent &e);
 Dict to_json(const HitEvent &e);
 Dict to_json(const SpiritProcEvent &e);
 Dict to_json(const LanternProcEvent &e);
+Dict to_json(const SummonCommitEvent &e);
 Dict to_json(const MissEvent &e);
 Dict to_json(const DeathEvent &e);
 Dict to_json(const WaveClearEvent &e);
@@ -553,6 +561,7 @@ struct SpiritCut {
 CombatEvent spirit_hit(const SpiritCut &cut);
 CombatEvent spirit_proc(const SpiritCut &cut);
 // A support spirit's focus on a swing's contact.
+CombatEvent summon_commit(int64_t sequence, int64_t count);
 CombatEvent lantern_proc(std::string_view id, std::string_view uid, std::string_view element, double amount,
                          std::string_view normal_action_uid);
 // `amount` is the health lost after the shield; both source texts are "" without a source.

@@ -1,5 +1,7 @@
 #include "economy/quest_summon.h"
 
+#include "combat/combat_events.h"
+
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
@@ -489,5 +491,6 @@ Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequen
         return game._result(false, SUMMON_UNSAVED);
     }
     game.analytics().spend("diamond", cost, "quest_summon");
+    game.emit_combat(combat_events::summon_commit(sequence, count));
     return game._result(true, SUMMONED, Dict{{"items", std::move(items)}, {"sequence", sequence}});
 }

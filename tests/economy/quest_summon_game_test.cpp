@@ -2,6 +2,7 @@
 // repeatable task's consumed chests, and the weapon summon's epic pity, history, pools and failed save,
 // which leaves the wallet, pity, the shared generator and the item ids as they were.
 
+#include "combat/combat_events.h"
 #include "economy/economy_fixture.h"
 #include "economy/quest_summon.h"
 #include "game/game_state.h"
@@ -200,6 +201,27 @@ TEST(QuestSummonWeapons, RefusalsAndAFailedSaveChangeNothing) {
     ASSERT_TRUE(json::flag(retried, "ok")) << said(retried);
     EXPECT_EQ(item_ids(retried), item_ids(expected));
     EXPECT_EQ(json::list(retried, "items"), json::list(expected, "items")) << "the same uids and affixes";
+}
+
+// A committed summon tells the fight's listeners its number and size; a refused or unsaved one says
+// nothing.
+TEST(QuestSummonWeapons, OnlyACommittedSummonEmitsItsSequenceAndCount) {
+    QuestGame t;
+    std::vector<Dict> heard;
+    t.g().combat_event().connect([&](const CombatEvent &e) {
+        if (kind_of(e) == SummonCommitEvent::KIND)
+            heard.push_back(to_json(e));
+    });
+    EXPECT_FALSE(json::flag(t.q().summon(t.g(), 2, 0), "ok"));
+    t.fail_saves();
+    EXPECT_FALSE(json::flag(t.q().summon(t.g(), 10, 0), "ok"));
+    t.heal_saves();
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(json::flag(t.q().summon(t.g(), 10, 0), "ok"));
+    ASSERT_TRUE(json::flag(t.q().summon(t.g(), 1, 1), "ok"));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], (Dict{{"sequence", 1}, {"count", 10}}));
+    EXPECT_EQ(heard[1], (Dict{{"sequence", 2}, {"count", 1}}));
 }
 
 TEST(QuestSummonWeapons, TheHistoryKeepsTheLatestTwenty) {
