@@ -32,6 +32,7 @@
 #include "artgen_online.h"
 #include "artgen_portraits.h"
 #include "artgen_quest_icons.h"
+#include "artgen_guide.h"
 #include "artgen_refinement_art.h"
 #include "artgen_result_art.h"
 #include "artgen_reward_reveal.h"
@@ -253,6 +254,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_quest_icons::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_guide::write(argv[2]))
         return failed;
     if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;
