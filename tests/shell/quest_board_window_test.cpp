@@ -1,7 +1,8 @@
 // The quest board and Task Rewards in the running game, headless on the shipped content and a manual
 // clock: the HUD quest button opens the board, whose tabs show their red dots and "Claim all" (probed by
 // node and in the frame) at one height, rows with their badges, bars and GO taps, and the claims; the
-// guide button opens Task Rewards with the soul task rewired by the forge's access, shot and probed.
+// guide's TASK REWARDS opens Task Rewards with the soul task rewired by the forge's access, shot and
+// probed.
 
 #include "economy/ad_items.h"
 #include "economy/dungeon_keys.h"
@@ -226,13 +227,16 @@ TEST(QuestBoardWindow, ClaimAllPaysTheDailiesThenTheBonus) {
     EXPECT_EQ(ui::claim_all(b.game(), "monthly"), 0);
 }
 
-TEST(TaskRewards, TheGuideButtonOpensTaskRewardsWithTheSoulTaskRewired) {
+TEST(TaskRewards, TheGuideLeadsToTaskRewardsWithTheSoulTaskRewired) {
     Board b;
     b.run.frames(2);
     auto *guide = b.run.find<GuideButton>(GuideButton::NODE_NAME);
     ASSERT_TRUE(guide);
     EXPECT_TRUE(guide->is_visible_in_tree());
     b.run.tap(GuideButton::NODE_NAME);
+    b.run.frames(2);
+    ASSERT_EQ(b.window(), "MorvaneGuideModal");
+    b.run.tap("MorvaneGuideTasks");
     b.run.frames(2);
     ASSERT_EQ(b.window(), "TaskRewards");
     // Nothing cleared: GO to the battle page, with the first blueprint's stage as the reason.
