@@ -12,6 +12,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "progression/guide_quests.h"
 #include "progression/quest_board.h"
 #include "progression/quest_board_ui.h"
 #include "progression/soul_quest_access.h"
@@ -90,7 +91,7 @@ struct Board {
     void six_dailies() {
         for (int i = 0; i < 3; ++i)
             ad_items::count_watch(game());
-        json::rec_mut(game().state().rec_mut("guide_quests"), "counters")["kill"] = 300;
+        guide_quests::bump(game().state(), "kill", 300);
         qb::bump(game(), "play_seconds", 1800);
         qb::bump(game(), "combines", 3);
         Dict &training = game().state().rec_mut("training");
