@@ -93,7 +93,7 @@ int64_t progress(const GameState &game, const Dict &record, std::string_view kin
     }
     if (kind == "promotion")
         return json::whole(json::rec(state, "promotion"), "rank", 0) >= 1 || counter(state, "trial") > 0 ? 1
-                                                                                                          : 0;
+                                                                                                         : 0;
     return 0;
 }
 
@@ -275,8 +275,8 @@ Dict claim(GameState &game) {
     record["version"] = 1;
     record["step"] = next;
     record["base"] = counted(kind) ? counter(game.state(), kind) : 0;
-    record["revision"] = std::min(std::clamp<int64_t>(json::whole(record, "revision", 0), 0, GROWN_MAX) + 1,
-                                  GROWN_MAX);
+    record["revision"] =
+        std::min(std::clamp<int64_t>(json::whole(record, "revision", 0), 0, GROWN_MAX) + 1, GROWN_MAX);
     if (!record.contains("counters") || !record.at("counters").is_object())
         record["counters"] = Dict{};
     game.state()[KEY] = std::move(record);

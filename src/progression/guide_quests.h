@@ -51,12 +51,25 @@ inline constexpr const char *NOT_SAVED = "The reward could not be saved.";
 inline constexpr const char *PAID = "+%d Diamonds";
 
 // Every task kind a row may name.
-inline constexpr std::array<std::string_view, 19> KINDS = {
-    "kill",         "use_skill",      "adventure",    "ad",
-    "train_attack", "train_health",   "train_recovery", "train_crit_multiplier",
-    "train_crit_chance", "level",     "growth_str",   "stage",
-    "summon_weapon", "summon_accessory", "equip_weapon", "equip_accessory",
-    "learn_skill",  "equip_skill",    "promotion"};
+inline constexpr std::array<std::string_view, 19> KINDS = {"kill",
+                                                           "use_skill",
+                                                           "adventure",
+                                                           "ad",
+                                                           "train_attack",
+                                                           "train_health",
+                                                           "train_recovery",
+                                                           "train_crit_multiplier",
+                                                           "train_crit_chance",
+                                                           "level",
+                                                           "growth_str",
+                                                           "stage",
+                                                           "summon_weapon",
+                                                           "summon_accessory",
+                                                           "equip_weapon",
+                                                           "equip_accessory",
+                                                           "learn_skill",
+                                                           "equip_skill",
+                                                           "promotion"};
 
 // One row of the chain.
 struct Step {

@@ -103,7 +103,8 @@ std::string read_facts(const Dict &state, Facts &f) {
     const Dict *collection = optional_record(state, "equipment_collection", ok);
     if (!ok)
         return "invalid_optional_namespace";
-    if (const Value *chests = quests->if_contains("chests"); chests && !whole_fact(*chests, 0, FACT_MAX, f.chests))
+    if (const Value *chests = quests->if_contains("chests");
+        chests && !whole_fact(*chests, 0, FACT_MAX, f.chests))
         return "invalid_quest_facts";
     const Value *claimed = quests->if_contains("claimed");
     if (claimed && !claimed->is_array())
@@ -116,7 +117,8 @@ std::string read_facts(const Dict &state, Facts &f) {
     const Value *first = collection->if_contains("first_weapon_claimed");
     const Value *equipped = collection->if_contains("equipped");
     const Value *types = collection->if_contains("types");
-    if ((first && !first->is_bool()) || (equipped && !equipped->is_object()) || (types && !types->is_object()))
+    if ((first && !first->is_bool()) || (equipped && !equipped->is_object()) ||
+        (types && !types->is_object()))
         return "invalid_equipment_facts";
     f.first_weapon = first && first->get_bool();
     const Dict &equipped_record = equipped ? equipped->get_object() : no_record;
@@ -130,7 +132,8 @@ std::string read_facts(const Dict &state, Facts &f) {
         if (!entry->is_object())
             return "invalid_weapon_facts";
         int64_t copies = 0;
-        if (const Value *c = entry->get_object().if_contains("copies"); c && !whole_fact(*c, 0, FACT_MAX, copies))
+        if (const Value *c = entry->get_object().if_contains("copies");
+            c && !whole_fact(*c, 0, FACT_MAX, copies))
             return "invalid_weapon_facts";
         const Value *discovered = entry->get_object().if_contains("discovered");
         f.weapon_discovered = discovered && discovered->is_bool() ? discovered->get_bool() : copies > 0;
@@ -141,7 +144,8 @@ std::string read_facts(const Dict &state, Facts &f) {
 std::array<bool, 5> step_marks(const Facts &f) {
     const bool first_weapon = f.first_weapon;
     return {f.chests > 0 || first_weapon || f.claimed.contains("tutorial_first_chest"), first_weapon,
-            !f.weapon.empty() && f.weapon_discovered, f.clears.contains(1), f.claimed.contains("main_boss_001")};
+            !f.weapon.empty() && f.weapon_discovered, f.clears.contains(1),
+            f.claimed.contains("main_boss_001")};
 }
 
 } // namespace
@@ -236,7 +240,8 @@ Dict shown_row(const GameState &game, const Dict &projection) {
         return active;
     const Dict &next = json::rec(info, "next");
     const std::string rank = json::text(next, "name_en");
-    const std::optional<promotion::TrialPlan> plan = promotion::trial_plan(game.data().get(), json::whole(next, "index"));
+    const std::optional<promotion::TrialPlan> plan =
+        promotion::trial_plan(game.data().get(), json::whole(next, "index"));
     const std::string trial = plan ? plan->name : "";
     Dict row{{"id", "promotion"},
              {"status", "current"},
@@ -247,8 +252,9 @@ Dict shown_row(const GameState &game, const Dict &projection) {
         row["description"] = fill(TRIAL_TEXT, {trial.empty() ? std::string("A warden") : trial});
     } else {
         row["title"] = fill(TOWARD_TITLE, {rank});
-        row["description"] = fill(TOWARD_TEXT, {std::max<int64_t>(1, json::whole(next, "recommended_level", 1)),
-                                                trial.empty() ? std::string("the next warden") : trial});
+        row["description"] =
+            fill(TOWARD_TEXT, {std::max<int64_t>(1, json::whole(next, "recommended_level", 1)),
+                               trial.empty() ? std::string("the next warden") : trial});
     }
     return row;
 }

@@ -76,9 +76,10 @@ Dict show(ScreenHost &host, const Value &document) {
         return Dict{{"ok", false}, {"error", "guide_not_configured"}};
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     const bool complete = json::text(row, "status") == "complete";
-    VBoxContainer *header = wk::section_header(
-        *box, complete ? "TRAIL COMPLETE" : "NEXT STEP",
-        fill("First steps · %d/%d", {guide_complete_steps(projection), int64_t(morvane_guide::STEP_IDS.size())}));
+    VBoxContainer *header =
+        wk::section_header(*box, complete ? "TRAIL COMPLETE" : "NEXT STEP",
+                           fill("First steps · %d/%d",
+                                {guide_complete_steps(projection), int64_t(morvane_guide::STEP_IDS.size())}));
     if (Node *note = header->find("SectionNote"))
         note->set_name("MorvaneGuideProgress");
 
@@ -86,7 +87,8 @@ Dict show(ScreenHost &host, const Value &document) {
     art_row->set_mouse_filter(MouseFilter::Ignore);
     art_row->add(wk::_art(wk::Icon(ART), ART_PX))->set_name("MorvaneGuideArt");
 
-    auto title = guide_text(host, json::text(row, "title"), ui_kit::FONT_HEADER, ui_kit::GOLD, "MorvaneGuideTitle");
+    auto title =
+        guide_text(host, json::text(row, "title"), ui_kit::FONT_HEADER, ui_kit::GOLD, "MorvaneGuideTitle");
     box->add(std::move(title));
     box->add(guide_text(host, json::text(row, "description"), ui_kit::FONT_BODY, ui_kit::MUTED,
                         "MorvaneGuideDescription"));
@@ -104,7 +106,8 @@ Dict show(ScreenHost &host, const Value &document) {
     links->set_custom_minimum_size({0, LINKS_H});
     links->add_theme_constant_override("separation", wk::LIST_GAP);
     if (action != "tasks") {
-        auto tasks = host._small_button("TASK REWARDS", [&host] { host._show_quest_rewards(); }, false, 0, LINKS_H);
+        auto tasks = host._small_button(
+            "TASK REWARDS", [&host] { host._show_quest_rewards(); }, false, 0, LINKS_H);
         tasks->set_name("MorvaneGuideTasks");
         links->add(std::move(tasks));
     }

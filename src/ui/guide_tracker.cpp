@@ -197,8 +197,8 @@ void GuideTracker::set_line_count(int lines) {
     if (!font || lines < 2)
         return;
     const int px = text_->theme_font_size();
-    if (const std::optional<int> packed =
-            gt::packed_spacing(lines, font->height(px), text_->theme_constant("line_spacing", 0), text_room_h()))
+    if (const std::optional<int> packed = gt::packed_spacing(
+            lines, font->height(px), text_->theme_constant("line_spacing", 0), text_room_h()))
         text_->set_line_spacing(*packed);
 }
 
@@ -216,9 +216,9 @@ void GuideTracker::refresh() {
         return;
     task_ = guide_quests::current(*game);
     have_task_ = true;
-    const std::string signature =
-        fill("%d|%d|%d|%d|%d|%s", {task_.index, task_.value, int64_t(task_.done), int64_t(BigNumber::abbreviate),
-                                   int64_t(BigNumber::scientific), tracker_locale(*this)});
+    const std::string signature = fill(
+        "%d|%d|%d|%d|%d|%s", {task_.index, task_.value, int64_t(task_.done), int64_t(BigNumber::abbreviate),
+                              int64_t(BigNumber::scientific), tracker_locale(*this)});
     if (signature == signature_)
         return;
     signature_ = signature;
@@ -232,8 +232,8 @@ void GuideTracker::redraw() {
     count_->set_font_color(ink);
     const std::string shown = ui_kit::tr_text(*this, task_.text);
     show_task(shown);
-    count_->set_text(fill("%s/%s", {BigNumber::short_text(double(task_.value)),
-                                    BigNumber::short_text(double(task_.need))}));
+    count_->set_text(fill(
+        "%s/%s", {BigNumber::short_text(double(task_.value)), BigNumber::short_text(double(task_.need))}));
     reward_->set_text(fill("+%s", {BigNumber::short_text(double(task_.reward))}));
     tooltip = fill("%s  %d / %d", {shown, task_.value, task_.need});
     // A new task may have left the glow: the look is chosen again at the next frame.

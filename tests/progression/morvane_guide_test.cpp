@@ -69,13 +69,14 @@ TEST(MorvaneGuideContent, EachBreakOfTheContractIsRefusedWithItsError) {
         Edit edit;
         const char *error;
     } cases[] = {
-        {"another revision", [](Dict &d) { d["revision"] = "morvane_guide_20261014_02"; }, "unsupported_guide_content"},
+        {"another revision", [](Dict &d) { d["revision"] = "morvane_guide_20261014_02"; },
+         "unsupported_guide_content"},
         {"schema 2", [](Dict &d) { d["schema_version"] = 2; }, "unsupported_guide_content"},
         {"no steps", [](Dict &d) { d.erase("steps"); }, "invalid_guide_steps"},
         {"six steps", [&](Dict &d) { steps(d).push_back(row("extra")); }, "invalid_guide_steps"},
         {"two steps swapped", [&](Dict &d) { std::swap(steps(d)[0], steps(d)[1]); }, "invalid_guide_step"},
-        {"a step asking for promotion",
-         [&](Dict &d) { steps(d)[2].as_object()["action"] = "promotion"; }, "invalid_guide_step"},
+        {"a step asking for promotion", [&](Dict &d) { steps(d)[2].as_object()["action"] = "promotion"; },
+         "invalid_guide_step"},
         {"an empty title", [&](Dict &d) { steps(d)[4].as_object()["title"] = ""; }, "invalid_guide_step"},
         {"a description of 301 characters",
          [&](Dict &d) { steps(d)[0].as_object()["description"] = std::string(300, 'a') + "é"; },
@@ -125,19 +126,24 @@ TEST(MorvaneGuideSteps, FactsMoveThroughTheFiveStepsThenTheStages) {
         {"a claimed first weapon counts as the chest",
          Dict{{"equipment_collection", Dict{{"first_weapon_claimed", true}}}}, 20, "cccll", "equip_weapon", 1,
          false},
-        {"the chest by its claimed task", Dict{{"quest_rewards", Dict{{"claimed", List{"tutorial_first_chest"}}}}},
-         20, "cclll", "first_weapon", 1, false},
-        {"steps 1, 4 and 5 done: step 2 is current", [] {
+        {"the chest by its claimed task",
+         Dict{{"quest_rewards", Dict{{"claimed", List{"tutorial_first_chest"}}}}}, 20, "cclll",
+         "first_weapon", 1, false},
+        {"steps 1, 4 and 5 done: step 2 is current",
+         [] {
              Dict d{{"first_clears", List{1}},
                     {"quest_rewards", Dict{{"chests", 2}, {"claimed", List{"main_boss_001"}}}}};
              return d;
          }(),
          20, "cclcc", "first_weapon", 2, false},
-        {"a worn weapon not yet discovered", Dict{{"equipment_collection", Dict{{"first_weapon_claimed", true},
-                                                                          {"equipped", Dict{{"weapon", "w1"}}},
-                                                                          {"types", Dict{{"w1", Dict{{"discovered", false}, {"copies", 3}}}}}}}},
+        {"a worn weapon not yet discovered",
+         Dict{{"equipment_collection",
+               Dict{{"first_weapon_claimed", true},
+                    {"equipped", Dict{{"weapon", "w1"}}},
+                    {"types", Dict{{"w1", Dict{{"discovered", false}, {"copies", 3}}}}}}}},
          20, "cccll", "equip_weapon", 1, false},
-        {"stages 1 to 7 of 20: stage 8", all_steps(List{1, 2, 3, 4, 5, 6, 7}), 20, "ccccc", "next_stage", 8, true},
+        {"stages 1 to 7 of 20: stage 8", all_steps(List{1, 2, 3, 4, 5, 6, 7}), 20, "ccccc", "next_stage", 8,
+         true},
         {"a gap counts: 1, 2 and 4 give 3", all_steps(List{1, 2, 4}), 20, "ccccc", "next_stage", 3, true},
         {"every published stage cleared", all_steps(List{1, 2, 3}), 3, "ccccc", "content_complete", 0, true},
     };
@@ -159,7 +165,8 @@ TEST(MorvaneGuideSteps, FactsMoveThroughTheFiveStepsThenTheStages) {
         EXPECT_FALSE(json::flag(p, "requires_save", true));
         if (std::string_view(c.active) == "next_stage") {
             EXPECT_EQ(json::whole(active, "stage"), c.next_stage);
-            EXPECT_NE(json::text(active, "description").find(std::to_string(c.next_stage)), std::string::npos);
+            EXPECT_NE(json::text(active, "description").find(std::to_string(c.next_stage)),
+                      std::string::npos);
             EXPECT_EQ(json::text(active, "description").find('%'), std::string::npos);
         }
         if (std::string_view(c.active) == "content_complete")
@@ -185,19 +192,21 @@ TEST(MorvaneGuideSteps, EachBadFactIsItsOwnErrorAndChangesNothing) {
         {"a whole real clear is fine but a text is not", R"({"first_clears": [2.0, "3"]})", 20,
          "invalid_clear_fact"},
         {"quest rewards that are no record", R"({"quest_rewards": []})", 20, "invalid_optional_namespace"},
-        {"a collection that is no record", R"({"equipment_collection": 1})", 20, "invalid_optional_namespace"},
+        {"a collection that is no record", R"({"equipment_collection": 1})", 20,
+         "invalid_optional_namespace"},
         {"a negative chest count", R"({"quest_rewards": {"chests": -1}})", 20, "invalid_quest_facts"},
         {"claims that are no list", R"({"quest_rewards": {"claimed": "x"}})", 20, "invalid_quest_facts"},
         {"a claim that is no text", R"({"quest_rewards": {"claimed": [5]}})", 20, "invalid_claim_fact"},
-        {"a first weapon flag that is no flag", R"({"equipment_collection": {"first_weapon_claimed": 1}})", 20,
-         "invalid_equipment_facts"},
+        {"a first weapon flag that is no flag", R"({"equipment_collection": {"first_weapon_claimed": 1}})",
+         20, "invalid_equipment_facts"},
         {"a selection that is no text", R"({"equipment_collection": {"equipped": {"weapon": 3}}})", 20,
          "invalid_equipment_selection"},
         {"a weapon entry that is no record",
          R"({"equipment_collection": {"equipped": {"weapon": "w"}, "types": {"w": 2}}})", 20,
          "invalid_weapon_facts"},
-        {"copies of 2.5", R"({"equipment_collection": {"equipped": {"weapon": "w"}, "types": {"w": {"copies": 2.5}}}})",
-         20, "invalid_weapon_facts"},
+        {"copies of 2.5",
+         R"({"equipment_collection": {"equipped": {"weapon": "w"}, "types": {"w": {"copies": 2.5}}}})", 20,
+         "invalid_weapon_facts"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,14 +246,16 @@ TEST(MorvaneGuideRow, ThePromotionRowTakesOverOnceTheFirstStepsAreDone) {
     EXPECT_EQ(json::text(toward, "action_label"), "OPEN PROMOTION");
     if (json::whole(next, "recommended_level", 1) > 1) {
         EXPECT_EQ(json::text(toward, "title"), "Toward " + rank);
-        EXPECT_TRUE(json::text(toward, "description").starts_with(
-            "Grow toward Lv. " + std::to_string(json::whole(next, "recommended_level")) + ", then face "));
+        EXPECT_TRUE(json::text(toward, "description")
+                        .starts_with("Grow toward Lv. " +
+                                     std::to_string(json::whole(next, "recommended_level")) +
+                                     ", then face "));
     }
     game.state()["level"] = std::max<int64_t>(1, json::whole(next, "recommended_level", 1));
     const Dict ready = mg::shown_row(game, p);
     EXPECT_EQ(json::text(ready, "title"), "The trial of " + rank);
-    EXPECT_TRUE(json::text(ready, "description").ends_with(
-        " awaits in the Promotion Hall. Win the trial to multiply your ATK and HP."));
+    EXPECT_TRUE(json::text(ready, "description")
+                    .ends_with(" awaits in the Promotion Hall. Win the trial to multiply your ATK and HP."));
 
     // The highest rank: the stage row again.
     game.state().rec_mut("promotion")["rank"] = int64_t(ranks.size() - 1);

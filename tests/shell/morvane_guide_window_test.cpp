@@ -162,5 +162,6 @@ TEST(MorvaneGuideWindow, BadFactsOrABrokenDocumentOpenNothing) {
     g.run.frames(1);
     EXPECT_EQ(g.window(), "<none>");
     EXPECT_EQ(g.toast(), "The guide is unavailable.");
-    EXPECT_EQ(json::text(g.game().state().view(), "first_clears"), "every one") << "bad facts stay as they were";
+    EXPECT_EQ(json::text(g.game().state().view(), "first_clears"), "every one")
+        << "bad facts stay as they were";
 }

@@ -93,9 +93,12 @@ TEST(GuideTrackerText, FitsOnOneLineOrBalancesTwoOrFallsBackToThree) {
         EXPECT_EQ(fit.text, c.shown);
         EXPECT_EQ(fit.lines, c.lines);
     }
-    EXPECT_EQ(gt::text_lines(f.font.get(), "Finish every single one of the seventy long adventure runs today", 16), 4);
+    EXPECT_EQ(
+        gt::text_lines(f.font.get(), "Finish every single one of the seventy long adventure runs today", 16),
+        4);
     EXPECT_EQ(gt::text_lines(nullptr, "anything at all", 18), 1) << "without a font";
-    EXPECT_EQ(gt::balance(f.font.get(), "Unsplittablewordthatistoolong", 18), "Unsplittablewordthatistoolong");
+    EXPECT_EQ(gt::balance(f.font.get(), "Unsplittablewordthatistoolong", 18),
+              "Unsplittablewordthatistoolong");
 
     // Three 16 px lines in a 40 px room pack tighter; two that fit keep the theme's spacing.
     EXPECT_EQ(gt::packed_spacing(3, 16, 4, 40), -4);
@@ -199,9 +202,9 @@ TEST(GuideTrackerCard, ShortArenasHideItAndPhonesShowIt) {
         }
         const Rect2 view = hud_gate::view_of(*t);
         const Rect2 field = arena->global_rect();
-        const bool room = field.size.y >= gt::MIN_ARENA_H &&
-                          hud_gate::quest_top(view, field) + hud_gate::QUEST_H <=
-                              hud_gate::corner_top(view, field) - hud_gate::GAP;
+        const bool room =
+            field.size.y >= gt::MIN_ARENA_H && hud_gate::quest_top(view, field) + hud_gate::QUEST_H <=
+                                                   hud_gate::corner_top(view, field) - hud_gate::GAP;
         EXPECT_EQ(t->is_visible_in_tree(), room);
         if (field.size.y < gt::MIN_ARENA_H)
             EXPECT_FALSE(t->is_visible_in_tree()) << "an arena under 380 px";
