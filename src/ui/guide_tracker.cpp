@@ -11,6 +11,7 @@
 #include "ui/best_gear_prompt.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -277,8 +278,11 @@ void GuideTracker::place() {
     const Rect2 view = hud_gate::view_of(*this);
     const Rect2 field = arena->global_rect();
     const float top = hud_gate::quest_top(view, field);
+    // A card too small on screen for a finger (a narrow window) is not offered at all.
+    const bool tappable = hud_gate::QUEST_H * screen_scale().y >= mobile_touch_targets::FINGER_PIXELS - 0.5f;
     const bool fits = field.size.y >= gt::MIN_ARENA_H && !hud_gate::more_open(host_.game()->state()) &&
-                      top + hud_gate::QUEST_H <= hud_gate::corner_top(view, field) - hud_gate::GAP;
+                      top + hud_gate::QUEST_H <= hud_gate::corner_top(view, field) - hud_gate::GAP &&
+                      tappable;
     if (!fits) {
         set_visible(false);
         return;
@@ -305,8 +309,12 @@ void GuideTracker::process(double dt) {
     dt = std::max(0.0, dt);
     clock_ += dt;
     GameState *game = host_.game();
-    if (!game || game->state().empty())
+    if (!game || game->state().empty()) {
+        // Nothing to show over the menu or the creation screen.
+        if (is_visible())
+            set_visible(false);
         return;
+    }
     if (!have_task_ || std::fmod(clock_, gt::REFRESH_SECONDS) < dt)
         refresh();
     apply_glow();

@@ -4,6 +4,7 @@
 // while the drawer is open, a window is up or the arena is short, a tap on an unfinished task going
 // where it is done and a tap on a finished one claiming it; a shot of the glowing card is probed.
 
+#include "engine/containers.h"
 #include "engine/font.h"
 #include "engine/image.h"
 #include "game/game_state.h"
@@ -13,6 +14,7 @@
 #include "sized_run.h"
 #include "ui/guide_tracker.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,8 @@ TEST(GuideTrackerCard, HiddenWhileSomethingElseOwnsTheScreen) {
     }
 }
 
+// Shown where the arena is tall enough, the slot fits above the corner and the card is a finger tall
+// on the screen; hidden everywhere else.
 TEST(GuideTrackerCard, ShortArenasHideItAndPhonesShowIt) {
     for (const Vec2i pixels : sized_run::PLAYER_SIZES) {
         SCOPED_TRACE(std::to_string(pixels.x) + "x" + std::to_string(pixels.y));
@@ -202,9 +206,11 @@ TEST(GuideTrackerCard, ShortArenasHideItAndPhonesShowIt) {
         }
         const Rect2 view = hud_gate::view_of(*t);
         const Rect2 field = arena->global_rect();
-        const bool room =
-            field.size.y >= gt::MIN_ARENA_H && hud_gate::quest_top(view, field) + hud_gate::QUEST_H <=
-                                                   hud_gate::corner_top(view, field) - hud_gate::GAP;
+        const bool finger =
+            hud_gate::QUEST_H * t->screen_scale().y >= mobile_touch_targets::FINGER_PIXELS - 0.5f;
+        const bool room = field.size.y >= gt::MIN_ARENA_H && finger &&
+                          hud_gate::quest_top(view, field) + hud_gate::QUEST_H <=
+                              hud_gate::corner_top(view, field) - hud_gate::GAP;
         EXPECT_EQ(t->is_visible_in_tree(), room);
         if (field.size.y < gt::MIN_ARENA_H)
             EXPECT_FALSE(t->is_visible_in_tree()) << "an arena under 380 px";
@@ -280,4 +286,26 @@ TEST(GuideTrackerCard, ATapGoesWhereTheTaskIsDoneOrClaimsIt) {
     EXPECT_EQ(t->task().index, 1);
     EXPECT_EQ(r.text("GuideText"), gq::current(r.game()).text);
     EXPECT_EQ(t->pulse_step(), -1);
+}
+
+TEST(GuideTrackerCard, ALanguageChangeRedrawsItAtOnce) {
+    TrackerRun r;
+    GuideTracker *t = r.tracker();
+    ASSERT_TRUE(t && t->is_visible_in_tree());
+    const int drawn = t->redraws();
+    r.run.screen()._show_settings();
+    r.run.frames(2);
+    auto pick = [&](std::string_view name) {
+        if (ScrollContainer *scroll = r.run.screen().modal_scroll())
+            scroll->ensure_control_visible(r.run.find(name));
+        r.run.frames(1);
+        r.run.tap(name);
+    };
+    pick("LanguagePicker");
+    r.run.frames(1);
+    pick("Language_de");
+    // Within the frame of the change, not at the next poll.
+    EXPECT_EQ(t->redraws(), drawn + 1);
+    r.run.frames(30);
+    EXPECT_EQ(t->redraws(), drawn + 1) << "the new language is part of what was drawn";
 }
