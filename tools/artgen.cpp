@@ -19,6 +19,7 @@
 #include "artgen_gain_icons.h"
 #include "artgen_garb_frames.h"
 #include "artgen_gear.h"
+#include "artgen_guide.h"
 #include "artgen_help.h"
 #include "artgen_hud_icons.h"
 #include "artgen_leftovers.h"
@@ -253,6 +254,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_quest_icons::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_guide::write(argv[2]))
         return failed;
     if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;

@@ -43,9 +43,11 @@
 #include "progression/dungeons.h"
 #include "progression/familiars.h"
 #include "progression/growth_points.h"
+#include "progression/guide_quests.h"
 #include "progression/heros_legacy.h"
 #include "progression/memory_tree.h"
 #include "progression/morvane_chronicle.h"
+#include "progression/morvane_guide.h"
 #include "progression/morvane_lore.h"
 #include "progression/oath_companions.h"
 #include "progression/promotion.h"
@@ -161,6 +163,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     social_word_content::CONTENT,
     patch_notes::CONTENT,
     attendance::CONTENT,
+    guide_quests::CONTENT,
+    morvane_guide::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

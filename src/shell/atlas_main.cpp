@@ -29,6 +29,7 @@
 #include "ui/errand_button.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/guide_button.h"
+#include "ui/guide_tracker.h"
 #include "ui/hud_fold_button.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
@@ -142,6 +143,8 @@ void AtlasMain::_host_additions() {
     tray->setup(*this);
     add_child(std::move(tray));
     power_saving_button::setup(*this);
+    // The guide quest's card, above the better-gear offer, before the guide button.
+    GuideTracker::setup(*this);
     // The quest board, the task rewards and the raven errands, under the saver button.
     quest_button::setup(*this);
     guide_button::setup(*this);
@@ -176,6 +179,14 @@ void AtlasMain::_navigate(int index) {
     // On the request, so the map route, which opens the map without switching pages, fades too.
     if (index != before && _started && _page)
         _fade_page_in();
+}
+
+void AtlasMain::_open_equipment_category(std::string_view category) {
+    if (category == "weapon" || category == "accessory")
+        _collection_category = std::string(category);
+    // The category is read when the page is built.
+    clear_page_signature();
+    _navigate(ROUTE_GEAR);
 }
 
 int AtlasMain::_shown_route() const {

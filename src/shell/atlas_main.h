@@ -183,6 +183,7 @@ public:
     std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
                                     Color accent = EDGE) override;
     void _navigate(int index) override;
+    void _open_equipment_category(std::string_view category) override;
     int _shown_route() const override;
     void _show_creation(bool corrupt) override;
     void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) override;

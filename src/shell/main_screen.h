@@ -352,6 +352,7 @@ public:
     void _show_bound_lanterns();
     // Task Rewards and the soul forge it leads to (src/shell/quest_rewards.cpp).
     void _show_quest_rewards() override;
+    void _show_morvane_guide() override;
     bool has_soul_weapons() const override { return true; }
     void _show_soul_weapons() override;
     // Visual envelopes kept per stage: the cache empties before it would hold more than this.
@@ -426,7 +427,7 @@ public:
     void _announce_unlocks();
     // The stage map of a region (the current stage's when empty), only in the field or a dungeon;
     // the detail of one stage; moving to a stage; the stage efficiency window.
-    void _show_stages(std::string_view region_id = "");
+    void _show_stages(std::string_view region_id = "") override;
     void _show_stage_drop_info(int64_t number);
     void _select_stage(int64_t number);
     void _show_stage_efficiency();

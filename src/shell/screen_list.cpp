@@ -203,6 +203,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("new_path", new_path_ui::show);
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
+    _screens.add_window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); });

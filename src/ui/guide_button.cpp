@@ -22,7 +22,7 @@ bool GuideButton::poll() {
 }
 
 void GuideButton::open() {
-    host->_show_quest_rewards();
+    host->_show_morvane_guide();
 }
 
 namespace guide_button {

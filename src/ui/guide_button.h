@@ -1,6 +1,6 @@
 #pragma once
-// The HUD's guide button: until the first-steps guide arrives its tap opens Task Rewards, and its
-// pulsing dot shows while a task reward is ready to claim. Polled on its first frame, then once a
+// The HUD's guide button: its tap opens the first-steps guide (MORVANE GUIDE), and its pulsing dot
+// shows while a task reward is ready to claim. Polled on its first frame, then once a
 // second.
 
 #include "ui/quest_button.h"

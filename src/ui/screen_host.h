@@ -154,6 +154,15 @@ public:
     // Task Rewards ("TaskRewards"): the task rows with their claims and GO routes. A host without it
     // opens nothing.
     virtual void _show_quest_rewards() {}
+    // The first-steps guide ("MORVANE GUIDE"); a host without it opens nothing.
+    virtual void _show_morvane_guide() {}
+    // The stage selection window, which opens only in field and dungeon fights.
+    virtual void _show_stages(std::string_view region_id = "") { (void)region_id; }
+    // The equipment page on one category ("weapon" or "accessory").
+    virtual void _open_equipment_category(std::string_view category) {
+        (void)category;
+        _navigate(1);
+    }
     // The soul forge window; `has_soul_weapons` tells whether this host offers it.
     virtual bool has_soul_weapons() const { return false; }
     virtual void _show_soul_weapons() {}

@@ -336,19 +336,19 @@ TEST(CastSkill, RechargeRunsTheOtherSkillsOn) {
     EXPECT_EQ(cat::_battle(g).count.at("skill_count"), 5);
 }
 
-// Every announced cast counts toward the guide's "use_skill" once the guide has begun; a layered
+// Every announced cast counts toward the guide's "use_skill", the first one making its record; a layered
 // enemy of a crystal run that a skill of several hits brings down loses a layer and stands again.
 TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
     CastFight f;
     GameState &g = f.g();
     f.slot({"skill_a", "skill_twice"});
     f.add(foe("e1", 120));
-    ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
     EXPECT_FALSE(g.state().contains("guide_quests"));
-    g.state()["guide_quests"] = Dict{{"version", 1}};
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
+    EXPECT_EQ(json::whole(json::rec(g.state(), "guide_quests"), "version"), 1);
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
-    EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "guide_quests"), "counters"), "use_skill"), 2);
+    EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "guide_quests"), "counters"), "use_skill"), 3);
 
     struct Case {
         const char *name;

@@ -7,6 +7,7 @@
 #include "economy/dungeon_keys.h"
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
+#include "progression/guide_quests.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,13 @@ struct BoardGame {
     const qb::Board &board() { return qb::doc(economy.data.get()); }
     const Dict &record() { return json::rec(g().state(), qb::KEY); }
     void next_days(int n = 1) { economy.f->clock.advance_ms(n * DAY_MS); }
-    void set_kills(int64_t n) { json::rec_mut(g().state().rec_mut("guide_quests"), "counters")["kill"] = n; }
+    // The guide's lifetime kill count, in a record its check accepts.
+    void set_kills(int64_t n) {
+        Dict &record = g().state().rec_mut(guide_quests::KEY);
+        if (!record.contains("version"))
+            record = guide_quests::view(Dict{});
+        json::rec_mut(record, "counters")["kill"] = n;
+    }
     int64_t candles() { return dungeon_keys::count(g().state(), "glow"); }
     int64_t wallet(const char *id) { return json::whole(json::rec(g().state(), "wallets"), id); }
     Dict claim(const char *tab, const char *id) { return qb::claim(g(), tab, id); }

@@ -1,7 +1,8 @@
 // The quest board and Task Rewards in the running game, headless on the shipped content and a manual
 // clock: the HUD quest button opens the board, whose tabs show their red dots and "Claim all" (probed by
 // node and in the frame) at one height, rows with their badges, bars and GO taps, and the claims; the
-// guide button opens Task Rewards with the soul task rewired by the forge's access, shot and probed.
+// guide's TASK REWARDS opens Task Rewards with the soul task rewired by the forge's access, shot and
+// probed.
 
 #include "economy/ad_items.h"
 #include "economy/dungeon_keys.h"
@@ -12,6 +13,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "progression/guide_quests.h"
 #include "progression/quest_board.h"
 #include "progression/quest_board_ui.h"
 #include "progression/soul_quest_access.h"
@@ -90,7 +92,7 @@ struct Board {
     void six_dailies() {
         for (int i = 0; i < 3; ++i)
             ad_items::count_watch(game());
-        json::rec_mut(game().state().rec_mut("guide_quests"), "counters")["kill"] = 300;
+        guide_quests::bump(game().state(), "kill", 300);
         qb::bump(game(), "play_seconds", 1800);
         qb::bump(game(), "combines", 3);
         Dict &training = game().state().rec_mut("training");
@@ -227,13 +229,16 @@ TEST(QuestBoardWindow, ClaimAllPaysTheDailiesThenTheBonus) {
     EXPECT_EQ(ui::claim_all(b.game(), "monthly"), 0);
 }
 
-TEST(TaskRewards, TheGuideButtonOpensTaskRewardsWithTheSoulTaskRewired) {
+TEST(TaskRewards, TheGuideLeadsToTaskRewardsWithTheSoulTaskRewired) {
     Board b;
     b.run.frames(2);
     auto *guide = b.run.find<GuideButton>(GuideButton::NODE_NAME);
     ASSERT_TRUE(guide);
     EXPECT_TRUE(guide->is_visible_in_tree());
     b.run.tap(GuideButton::NODE_NAME);
+    b.run.frames(2);
+    ASSERT_EQ(b.window(), "MorvaneGuideModal");
+    b.run.tap("MorvaneGuideTasks");
     b.run.frames(2);
     ASSERT_EQ(b.window(), "TaskRewards");
     // Nothing cleared: GO to the battle page, with the first blueprint's stage as the reason.
