@@ -29,6 +29,7 @@
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
 #include "artgen_oath_companion.h"
+#include "artgen_support_art.h"
 #include "artgen_online.h"
 #include "artgen_portraits.h"
 #include "artgen_quest_icons.h"
@@ -277,6 +278,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_online::write(argv[2]))
         return failed;
     if (const int failed = artgen_oath_companion::write(files, argv[2]))
+        return failed;
+    if (const int failed = artgen_support_art::write(files, argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }
