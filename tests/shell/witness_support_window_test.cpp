@@ -20,6 +20,7 @@
 #include "progression/witness_support_ui.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
+#include "ui/icon_help.h"
 #include "ui/option_lines_ui.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,7 @@ TEST(SupportWindow, ACompanionNotJoinedGetsItsRecruitmentWhateverPageWasAsked) {
     EXPECT_TRUE(dynamic_cast<Button *>(preview_lock)->disabled());
     EXPECT_EQ(dynamic_cast<Label *>(preview_lock->find("ActionCaption"))->text(), "ADV 7");
     EXPECT_FALSE(s.find("SupportOptionLines")) << "no option lines before joining";
+    EXPECT_FALSE(s.button("SupportPill_duel").find_child("RedDot"));
 
     // Before its stage is cleared the button names the boss, and says so when tapped.
     EXPECT_EQ(s.text("SupportRecruit"), "STAGE 20 BOSS");
@@ -294,8 +296,19 @@ TEST(SupportWindow, ACompanionNotJoinedGetsItsRecruitmentWhateverPageWasAsked) {
     EXPECT_EQ(s.toast(), "Neral · Joined");
     EXPECT_EQ(s.shown("support_id"), "neral");
     EXPECT_TRUE(s.find("SupportPassives")) << "rebuilt on INFO";
-    EXPECT_TRUE(s.find("SupportJade"));
     EXPECT_FALSE(s.button("SupportPill_options").disabled());
+    EXPECT_TRUE(s.button("SupportPill_duel").find_child("RedDot")) << "its first duel is ready";
+    // The wallets sit in the header and explain themselves.
+    ASSERT_TRUE(s.find("SupportJade"));
+    EXPECT_TRUE(s.host().modal_header()->is_ancestor_of(s.find("SupportStone")));
+    s.run.tap("SupportJade");
+    ASSERT_TRUE(icon_help::current(s.host()));
+    auto *card = icon_help::current(s.host());
+    auto *title = dynamic_cast<Label *>(card->find("IconHelpTitle"));
+    auto *line = dynamic_cast<Label *>(card->find("IconHelpLine"));
+    ASSERT_TRUE(title && line);
+    EXPECT_EQ(title->text(), "Hollow Jade");
+    EXPECT_EQ(line->text(), icon_help::JADE);
 }
 
 TEST(SupportWindow, MaraIsRecruitedThroughHerOathAndOnlyWhenItIsClaimable) {
