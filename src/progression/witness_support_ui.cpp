@@ -603,8 +603,7 @@ std::string stat_icon(std::string_view stat) {
 std::string value_text(std::string_view stat, double value, GameState *game, bool joined) {
     if (!std::isfinite(value))
         value = 0;
-    if (acc_dodge_pct::kind_of(stat) != acc_dodge_pct::Kind::None &&
-        (stat == "accuracy" || stat == "dodge")) {
+    if (stat == "accuracy" || stat == "dodge") {
         const int64_t whole = int64_t(std::floor(std::max(0.0, value)));
         return fill("+%d", {whole}) + acc_dodge_pct::suffix(stat, value, joined ? -1.0 : 0.0, game);
     }
