@@ -13,6 +13,7 @@
 #include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/summon_reveal_scene.h"
+#include "debug/support_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "debug/tutorial_overlay_scene.h"
 #include "engine/app.h"
@@ -63,6 +64,13 @@ constexpr const char *USAGE =
     "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
     "                  saved), or oaths, oaths:page2, oaths:content, oaths:odds, oaths:auto or\n"
     "                  oaths:running (an oath inscriptions window on a fixed state that is not saved),\n"
+    "                  support:mara_bellwatch, support:mara_bellwatch:options,\n"
+    "                  support:mara_bellwatch:auto, support:mara_bellwatch:odds, support:veyra,\n"
+    "                  support:veyra:options, support:veyra:auto, support:veyra:odds, support:neral,\n"
+    "                  support:neral:options, support:neral:auto, support:neral:odds, support:sera,\n"
+    "                  support:sera:options, support:sera:auto or support:sera:odds (the companion\n"
+    "                  support window on INFO, OPTIONS, the automatic change or the odds, on a fixed\n"
+    "                  state that is not saved),\n"
     "                  online_gate:connecting, online_gate:reconnecting, online_gate:offline,\n"
     "                  online_gate:signin, online_gate:update_required or online_gate:update_available\n"
     "                  (the online gate in that mode over the game), reset_chip:daily or\n"
@@ -297,6 +305,7 @@ int main(int argc, char **argv) {
     portrait_frames_scene::register_scene(app.tree());
     tutorial_overlay_scene::register_scene(app.tree());
     oaths_scene::register_scenes(app.tree());
+    support_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());

@@ -39,6 +39,7 @@
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
 #include "artgen_summon_reveal.h"
+#include "artgen_support_art.h"
 #include "artgen_tutorial.h"
 #include "artgen_two_hand.h"
 #include "base/files.h"
@@ -280,6 +281,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_online::write(argv[2]))
         return failed;
     if (const int failed = artgen_oath_companion::write(files, argv[2]))
+        return failed;
+    if (const int failed = artgen_support_art::write(files, argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -78,6 +78,7 @@ void read_companion(const content_error::Fields &f, std::string_view id, int64_t
         row.max = max_level;
         p.whole("max", row.max, 1, COMPANIONS_LEVEL_MAX);
         p.whole("limit_grade", row.limit_grade, 0, companion_options::STEPS);
+        p.whole("page", row.page, 1, 3);
         const StatKey *key = companion_stat_key(row.stat);
         if (!row.stat.empty() && !key)
             p.fail("stat", "not a passive stat");

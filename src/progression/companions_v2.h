@@ -56,6 +56,8 @@ struct Passive {
     double m = 0.0;
     int64_t max = 0;
     int64_t limit_grade = 0;
+    // The group (I to III) the companion window shows it under.
+    int64_t page = 1;
 };
 struct Companion {
     std::string id;

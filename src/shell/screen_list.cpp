@@ -3,6 +3,7 @@
 
 #include "combat/paperdoll_look.h"
 #include "debug/oaths_scene.h"
+#include "debug/support_scene.h"
 #include "economy/ad_items_ui.h"
 #include "economy/engraving_ui.h"
 #include "economy/mailbox_ui.h"
@@ -27,6 +28,8 @@
 #include "progression/seal_mantles_ui.h"
 #include "progression/sealed_mine_ui.h"
 #include "progression/skill_mastery_ui.h"
+#include "progression/witness_support_options_ui.h"
+#include "progression/witness_support_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "tutorial/tutorial_director_ui.h"
@@ -282,6 +285,27 @@ void MainScreen::_register_screens() {
             oath_sample(host);
             oath_inscriptions_ui::start_auto(host, "", oath_inscriptions::TOP_TIER, "", 50);
         });
+    // The companion support windows over the sample companions (Veyra joined, Neral waiting).
+    auto support_sample = [](ScreenHost &host) {
+        if (host.game())
+            support_scene::sample(*host.game());
+    };
+    _screens.add_window(
+        "witness_support", [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra"); },
+        support_sample);
+    _screens.add_window(
+        "witness_support_recruit", [](ScreenHost &host) { witness_support_ui::show_page(host, "neral"); },
+        support_sample);
+    _screens.add_window(
+        "witness_support_options",
+        [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra", "options"); }, support_sample);
+    _screens.add_window(
+        "witness_support_auto",
+        [](ScreenHost &host) { witness_support_options_ui::option_auto_window(host, "veyra"); },
+        support_sample);
+    _screens.add_window(
+        "witness_support_odds",
+        [](ScreenHost &host) { witness_support_options_ui::option_odds(host, "veyra"); }, support_sample);
     _screens.add_window("promotion_page", open_promotion_page);
     _screens.add_window("promotion_trial_intro", promotion_ui::show_intro);
     _screens.add_window("promotion_trial_help", promotion_ui::show_next_trial_help);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class Label;
 class ScreenHost;
 class VBoxContainer;
 
@@ -34,6 +35,6 @@ void open_page(ScreenHost &host, std::string_view id);
 
 // `caption` broken after each hyphen when one of its words, in capitals, is wider than `room` at
 // `size` in `near`'s face; else `caption` unchanged.
-std::string hyphen_breaks(const class Label &near, std::string_view caption, float room, int size);
+std::string hyphen_breaks(const Label &near, std::string_view caption, float room, int size);
 
 } // namespace help_library_ui

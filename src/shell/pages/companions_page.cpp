@@ -1,9 +1,40 @@
+#include "base/format.h"
+#include "game/game_state.h"
+#include "progression/companions_v2.h"
+#include "progression/witness_support.h"
+#include "progression/witness_support_ui.h"
 #include "shell/route_pages.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
+#include "ui/ui_kit.h"
 
+#include <string>
+
+// One button per support companion, in roster order: its level once joined, else the boss that
+// brings it. A tap opens its support window.
 void route_pages::build_companions(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "ALLIES");
+    GameState *game = host.game();
+    if (!game)
+        return;
+    auto *list = page.make_child<VBoxContainer>("CompanionSlots");
+    list->add_theme_constant_override("separation", 12);
+    list->set_h_size_flags(EXPAND_FILL);
+    ScreenHost *h = &host;
+    for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
+        const bool joined = witness_support::joined(game->state(), d.id);
+        const std::string status = joined ? fill(ui_kit::tr_text(host, "Lv.%d"),
+                                                 {companions_v2::companion_level(game->state(), d.id)})
+                                          : fill(ui_kit::tr_text(host, "Stage %d boss"), {d.stage});
+        const std::string id(d.id);
+        auto slot = host._small_button(
+            fill("%s · %s", {std::string(d.name), status}),
+            [h, id] { witness_support_ui::show_page(*h, id); }, joined, 0, ui_kit::CONTROL_LG);
+        slot->set_name("CompanionSlot_" + id);
+        slot->set_auto_translate(AutoTranslate::Off);
+        slot->set_h_size_flags(EXPAND_FILL);
+        list->add_child(std::move(slot));
+    }
 }
 
 void route_pages::register_companions(ScreenRegistry &screens) {

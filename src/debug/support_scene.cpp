@@ -1,0 +1,104 @@
+#include "debug/support_scene.h"
+
+#include "debug/host_scene.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game/save_mode.h"
+#include "progression/companion_options.h"
+#include "progression/companions_v2.h"
+#include "progression/oath_inscriptions.h"
+#include "progression/witness_support.h"
+#include "progression/witness_support_options_ui.h"
+#include "progression/witness_support_ui.h"
+#include "ui/screen_host.h"
+
+namespace support_scene {
+
+namespace {
+
+Dict support_scene_line(const char *stat, int64_t tier, bool locked) {
+    return Dict{{"stat", stat}, {"tier", tier}, {"locked", locked}};
+}
+
+} // namespace
+
+std::vector<std::string> scenes() {
+    std::vector<std::string> out;
+    for (std::string_view id : witness_support::IDS)
+        for (std::string_view variant : VARIANTS)
+            out.push_back("support:" + std::string(id) + std::string(variant));
+    return out;
+}
+
+void seed(GameState &game) {
+    game.set_auto_save_enabled(false);
+    if (SaveMode *mode = game.services().save_mode)
+        mode->read_only = true;
+    sample(game);
+}
+
+void sample(GameState &game) {
+    Dict &state = game.state().edit();
+    List clears = json::list(state, "first_clears");
+    for (int64_t stage : {int64_t(10), int64_t(15), int64_t(20)})
+        clears.push_back(stage);
+    state["first_clears"] = clears;
+    state["highest_stage"] = std::max<int64_t>(21, json::whole(state, "highest_stage"));
+    state["oath_companions"] = Dict{{"version", 1}, {"revision", 1}, {"owned", true}, {"rank", 1}};
+    state[witness_support::KEY] =
+        Dict{{"version", 1},
+             {"revision", 1},
+             {"members",
+              Dict{{"veyra", Dict{{"joined", true}, {"tracks", Dict{{"accuracy", 1}, {"attack", 1}}}}}}}};
+    Dict wallets = json::rec(state, "wallets");
+    wallets["hollow_jade"] = 400;
+    wallets["galestone"] = 300;
+    wallets["barrowstone"] = 12;
+    state["wallets"] = wallets;
+    state[companions_v2::KEY] =
+        Dict{{"version", 1},
+             {"revision", 1},
+             {"levels", Dict{{"veyra", Dict{{"gale_aim", 12}, {"scout_step", 8}, {"wind_understanding", 3}}},
+                             {"mara_bellwatch", Dict{{"bell_edge", 4}}}}}};
+    List lines{support_scene_line("attack", 3, false), support_scene_line("dodge", 2, true),
+               support_scene_line("attack", 0, true),  support_scene_line("attack", 0, true),
+               support_scene_line("attack", 0, true),  support_scene_line("attack", 0, true),
+               support_scene_line("attack", 0, true)};
+    state[companion_options::KEY] = Dict{
+        {"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"lines", lines}, {"step", 2}}}}}};
+    Dict sigils = json::rec(state, oath_inscriptions::KEY);
+    if (sigils.empty())
+        sigils = oath_inscriptions::empty();
+    sigils["balance"] = 500;
+    state[oath_inscriptions::KEY] = sigils;
+    game._recalculate();
+}
+
+void open(ScreenHost &host, std::string_view scene) {
+    std::string_view rest = scene.substr(std::string_view("support:").size());
+    const size_t colon = rest.find(':');
+    const std::string id(rest.substr(0, colon));
+    const std::string_view variant = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    if (variant == "options")
+        witness_support_ui::show_page(host, id, "options");
+    else if (variant == "auto")
+        witness_support_options_ui::option_auto_window(host, id);
+    else if (variant == "odds")
+        witness_support_options_ui::option_odds(host, id);
+    else
+        witness_support_ui::show_page(host, id);
+}
+
+void register_scenes(Tree &tree) {
+    for (const std::string &name : scenes())
+        host_scene::register_scene(tree, name, "SupportScene", SETTLE_FRAMES,
+                                   [name](ScreenHost &host) -> Control * {
+                                       host_scene::when_playing(host, [&host, name](GameState &game) {
+                                           seed(game);
+                                           open(host, name);
+                                       });
+                                       return nullptr;
+                                   });
+}
+
+} // namespace support_scene
