@@ -6,6 +6,7 @@
 
 #include "base/digest.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
 #include "cloud/server_emulation.h"
 #include "support/test_store.h"
@@ -36,14 +37,18 @@ struct WithStore {
     }
 };
 
+// The desktop's plugins (`--fake-plugin`, `--emulated-plugin`) have no store: no debug road buys.
 TEST(Store, WithoutAStoreEveryCallAnswersUnavailable) {
+    ManualClock clock;
+    EmulatedPlugin emulated(nullptr, clock);
     auto preset = ScriptedPlugin::with_preset();
     // A plugin that has some store methods but not all of them is no store either.
     auto partial = ScriptedPlugin::with_preset();
     partial->add_signal("store_purchase");
     partial->add_constant("storeProducts", Value(R"({"dravik.pack_small":"$0.99"})"));
-    for (CloudPlugin *plugin : {static_cast<CloudPlugin *>(nullptr), static_cast<CloudPlugin *>(preset.get()),
-                                static_cast<CloudPlugin *>(partial.get())}) {
+    for (CloudPlugin *plugin :
+         {static_cast<CloudPlugin *>(nullptr), static_cast<CloudPlugin *>(&emulated),
+          static_cast<CloudPlugin *>(preset.get()), static_cast<CloudPlugin *>(partial.get())}) {
         SCOPED_TRACE(plugin ? plugin->name() + " " + std::to_string(plugin == partial.get()) : "no plugin");
         EXPECT_FALSE(store::available(plugin));
         EXPECT_TRUE(store::store_products(plugin).empty());
