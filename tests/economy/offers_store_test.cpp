@@ -171,3 +171,19 @@ TEST(OfferStore, APurchaseWhoseSaveFailedArrivesOnceAtTheNextStartEvenAfterItsWi
     p.frames();
     EXPECT_EQ(p.packs_mailed(), 1);
 }
+
+TEST(OfferStore, ASignedOutOrCancelledPurchaseDeliversNothing) {
+    StorePhone p;
+    p.backend.sign_out();
+    EXPECT_EQ(json::text(offers::buy(p.s.g(), "pack", p.purchases.get()), "message"),
+              "Sign in to make purchases.");
+    EXPECT_EQ(p.plugin->call_count("storePurchase"), 0);
+
+    p.backend.sign_in(true, true);
+    p.s.f->rec = {};
+    p.shop.fail_next("cancelled");
+    EXPECT_TRUE(json::flag(offers::buy(p.s.g(), "pack", p.purchases.get()), "ok"));
+    p.frames();
+    EXPECT_EQ(p.packs_mailed(), 0);
+    EXPECT_TRUE(p.s.f->rec.events.empty()) << "backing out of the store is no error";
+}
