@@ -94,7 +94,7 @@ struct TickPayouts {
     void (*count_quest)(GameState &game, std::string_view name, int64_t amount);
     // What the offers look at again when it moves, and their check.
     int64_t (*promotion_rank)(const GameState &game);
-    std::vector<std::string> (*check_offers)(SavedState &state);
+    std::vector<std::string> (*check_offers)(GameState &game);
     // The step of an arena fight, which runs instead of the field's.
     void (*arena)(GameState &game, double dt);
     // In a live fight, before its clocks.

@@ -227,6 +227,6 @@ void GameState::_offers_poll() {
                           pay.promotion_rank(*this)});
     if (!fight().offers_moved(sig))
         return;
-    if (!pay.check_offers(state()).empty() && auto_save_enabled())
+    if (!pay.check_offers(*this).empty() && auto_save_enabled())
         _commit_save();
 }

@@ -24,12 +24,17 @@ struct OfferHooks {
     int64_t (*mantles_discovered)(const Dict &state);
     // The novice diary's running tier; "" before it starts and once it is finished.
     std::string (*diary_tier)(const Dict &state);
+    // The diary's tier as its screens show it ("novice" before it starts) and its score.
+    std::string (*diary_current_tier)(const Dict &state);
+    int64_t (*diary_score)(const Dict &state);
 
     // The monthly event: on sale, visible, its window's start and end (0 and -1 without one).
     bool (*event_purchasable)(const Dict &state);
     bool (*event_visible)(const Dict &state);
     int64_t (*event_period_key)(const Dict &state);
     int64_t (*event_period_end)(const Dict &state);
+    // The event pass was delivered.
+    void (*event_pass_bought)(Dict &state);
     // Moon Wax melting outside the event: `amount` diamonds for every `per` wax; and its picture
     // ("" without one).
     void (*event_melt)(const ContentDB *db, int64_t &per, int64_t &amount);

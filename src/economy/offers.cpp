@@ -57,21 +57,6 @@ int64_t trigger_value(const Dict &offer) {
     return json::whole(trigger_of(offer), "value", 0);
 }
 
-std::string short_key(std::string_view need) {
-    return need == "diamond" ? "n" : std::string(need);
-}
-
-// The highest rank among promotion offers ever opened; offers for lower ranks give way to it.
-int64_t top_rank_offer(const GameState &game) {
-    int64_t top = 0;
-    for (const Value &v : all(game)) {
-        const Dict &o = v.get_object();
-        if (trigger_type(o) == "promotion_timed" && opened_at(game.state(), json::text(o, "id")) > 0)
-            top = std::max(top, trigger_value(o));
-    }
-    return top;
-}
-
 Dict starting_record(int64_t hwm) {
     return Dict{{"version", VERSION}, {"revision", 0},        {"hwm", hwm},       {"opened", Dict{}},
                 {"bought", Dict{}},   {"period", Dict{}},     {"tokens", List{}}, {"queue", List{}},
@@ -244,53 +229,6 @@ int64_t mail_hours(const GameState &game, const Dict *offer) {
     if (offer && !json::flag(*offer, "free"))
         return 0;
     return catalogue(game).free_mail_hours;
-}
-
-bool active(const GameState &game, const Dict &offer) {
-    if (offer.empty())
-        return false;
-    const std::string needs = json::text(offer, "requires");
-    if (!needs.empty() && bought(game.state(), needs) == 0)
-        return false;
-    const std::string type = trigger_type(offer);
-    if (type == "diary" || type == "event")
-        return condition(game, offer);
-    const int64_t opened = opened_at(game.state(), json::text(offer, "id"));
-    if (opened < 0)
-        return false;
-    if (is_timed(offer))
-        return opened > 0 && now(game) < opened + json::whole(offer, "window_hours", 0) * 3600;
-    return true;
-}
-
-std::vector<std::string> timed_active(const GameState &game) {
-    const int64_t top = top_rank_offer(game);
-    std::vector<std::pair<int64_t, std::string>> shown;
-    for (const Value &v : all(game)) {
-        const Dict &o = v.get_object();
-        if (!is_timed(o) || !active(game, o) || remaining(game, o) <= 0)
-            continue;
-        if (trigger_type(o) == "promotion_timed" && trigger_value(o) < top)
-            continue;
-        shown.emplace_back(seconds_left(game, o), json::text(o, "id"));
-    }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<std::string> ids;
-    for (auto &entry : shown)
-        ids.push_back(std::move(entry.second));
-    return ids;
-}
-
-// Opening offers arrives with the moving half of the shop: until then nothing opens.
-std::vector<std::string> check(SavedState & /*state*/) {
-    return {};
-}
-void note_defeat(Dict & /*state*/, std::string_view /*key*/) {}
-void note_clear(Dict & /*state*/) {}
-
-std::vector<std::string> shop_list(const Dict & /*state*/, const std::vector<std::string> & /*kinds*/) {
-    return {};
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -7,7 +7,9 @@
 //
 // The files: the catalogue and its start-up checks in offers_catalog.cpp, the offer state, clocks,
 // triggers and the validator in offers.cpp, the reward applier, its names and icons and the immediate
-// save in offers_pay.cpp.
+// save in offers_pay.cpp; openings, payouts, the shop's lists and popups in offers_open.cpp; buying
+// and delivery and the value figures in offers_deliver.cpp; the quiz ledgers and the diary pass in
+// offers_pass.cpp; the store's purchases in offers_store.cpp.
 
 #include "base/files.h"
 #include "base/json.h"
@@ -26,6 +28,9 @@
 
 class ContentDB;
 class GameState;
+namespace offers_store {
+class Purchases;
+}
 
 namespace offers {
 
@@ -114,16 +119,81 @@ int64_t seconds_left(const GameState &game, const Dict &offer);
 int64_t mail_hours(const GameState &game, const Dict *offer = nullptr);
 // On sale now.
 bool active(const GameState &game, const Dict &offer);
-// The timed offers on sale with deliveries left, ending soonest first; a promotion offer for a lower
-// rank than an opened one is left out.
-std::vector<std::string> timed_active(const GameState &game);
 
-// Opening offers, the shop's lists and the defeat counters: the least forms the moving half of the
-// shop grows. `check` answers the ids it opened; nothing opens yet.
-std::vector<std::string> check(SavedState &state);
-void note_defeat(Dict &state, std::string_view key);
-void note_clear(Dict &state);
-std::vector<std::string> shop_list(const Dict &state, const std::vector<std::string> &kinds);
+// Openings and payouts (offers_open.cpp). `check` opens the offers whose triggers hold, re-opens
+// those whose cooldown ended, queues their popups and mails the due daily batches and fund steps. It
+// edits the saved state inside the caller's transaction and never saves; it answers the ids it
+// opened, or one "" when it opened nothing but mailed something.
+inline constexpr int64_t SESSION_GAP_S = 1800;
+inline constexpr int64_t SESSIONS_LIMIT = 1'000'000;
+inline constexpr int64_t SHORT_LIMIT = 1000;
+std::vector<std::string> check(GameState &game);
+// Mails the daily rows due by today; answers the days mailed.
+int64_t drip(GameState &game);
+int64_t drip_left(const Dict &state, std::string_view id);
+// Mails the stage fund steps the highest stage has reached; answers the steps mailed.
+int64_t fund_payout(GameState &game);
+int64_t fund_sent(const Dict &state, std::string_view id);
+// The test before any purchase: {ok, message}.
+Dict can_buy(const GameState &game, std::string_view id);
+// The offers of `kinds` a shop list shows: on sale, and periodic or with deliveries left; by `order`,
+// then id.
+std::vector<std::string> shop_list(const GameState &game, const std::vector<std::string> &kinds);
+// The highest rank among promotion offers ever opened; `superseded` holds for one of a lower rank
+// (`top` below 0: asked here).
+int64_t top_rank_offer(const GameState &game);
+bool superseded(const GameState &game, const Dict &offer, int64_t top = -1);
+// The timed offers on sale with deliveries left and not superseded, ending soonest first.
+std::vector<std::string> timed_active(const GameState &game);
+// The next queued popup still worth showing (stale ids are dropped), or "".
+std::string next_popup(GameState &game);
+bool _popup_outranked(const GameState &game, const Dict &offer);
+void pop_popup(GameState &game, std::string_view id);
+// The counters some triggers read: lost boss fights ("%d:%s", stage and boss) and shortages of a
+// currency. They raise no revision and are saved with the next save.
+std::string short_key(std::string_view need);
+void note_defeat(GameState &game, std::string_view key);
+void note_short(GameState &game, std::string_view need = "diamond");
+void note_clear(GameState &game);
+
+// Buying and delivery (offers_deliver.cpp). `buy` takes one of three roads: an Ember Key chest paid
+// at once, a free offer delivered with its own delivery id, or a money pack, for which it starts the
+// store's purchase and delivers nothing: only a verified receipt delivers one (offers_store.cpp).
+inline constexpr std::string_view NO_STORE_MESSAGE = "Purchases are not available on this device.";
+inline constexpr std::string_view STORE_REFUSED_MESSAGE = "The store could not start the purchase.";
+inline constexpr std::string_view SIGNED_OUT_MESSAGE = "Sign in to make purchases.";
+inline constexpr std::string_view SAVE_FAILED_MESSAGE =
+    "The purchase could not be saved. It will be delivered again.";
+// The first paid delivery is remembered under this key of `first`, which no offer id can take.
+inline constexpr std::string_view FIRST_PAID_KEY = "*paid";
+// `store` null: no store on this device.
+Dict buy(GameState &game, std::string_view id, offers_store::Purchases *store = nullptr);
+Dict _buy_with_keys(GameState &game, const Dict &offer);
+// Delivers one offer once per delivery id: counts, mails, bonuses, payouts, then saves at once and
+// rolls everything back when the save fails. A delivery id seen before answers {ok, duplicate}.
+Dict grant(GameState &game, std::string_view id, std::string_view delivery);
+// The delivery id of the next delivery of a free offer.
+std::string free_delivery_id(const GameState &game, const Dict &offer);
+// Whether the offer is sold for money through the store.
+bool money_priced(const Dict &offer);
+// The first top-up bonus rows the offer would add now.
+List first_bonus(const Dict &state, const Dict &offer);
+// Value figures on the top-ups' best rate.
+double regular_rate(const GameState &game, std::string_view currency);
+double regular_value_usd(const GameState &game, const Dict &offer);
+double value_multiple(const GameState &game, const Dict &offer);
+int64_t saving_percent(const GameState &game, const Dict &offer);
+
+// Quiz ledgers and the diary pass (offers_pass.cpp).
+Dict quiz_view(const Dict &state, std::string_view id);
+bool quiz_open(const GameState &game, std::string_view id);
+bool _has(const List &list, int64_t q);
+Dict answer(GameState &game, std::string_view id, int64_t q, const List &picks);
+Dict claim_paid(GameState &game, std::string_view id);
+bool diary_pass_owned(const Dict &state, std::string_view tier);
+bool diary_paid_claimed(const Dict &state, std::string_view tier, int64_t score);
+List diary_track(const GameState &game, std::string_view tier);
+Dict claim_diary_pass(GameState &game, int64_t score);
 
 // Deliveries: the Ember Keys held, whether any offer that removes adverts was delivered, and
 // whether nothing but free offers reached the player (one delivery of `id` set aside).

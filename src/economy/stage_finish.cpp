@@ -210,7 +210,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     if (combat().hero_hp <= 0.0 && !combat().death_beat_shown)
         emit_combat(combat_events::hero_death(combat().hero_position));
     if (is_boss)
-        offers::note_defeat(state().edit(), fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
+        offers::note_defeat(*this, fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
     if (!is_boss && !reason.empty())
         event().emit(std::string(reason));
     changed().emit();
@@ -237,7 +237,7 @@ void GameState::_finish_victory(bool is_boss) {
     combat().hero_action = HeroAction::Idle;
 
     if (is_boss)
-        offers::note_clear(state().edit());
+        offers::note_clear(*this);
 
     Dict plan = stage_reward_plan(stage);
     Part wave = read_part(json::rec(plan, "wave_reward"));
@@ -302,7 +302,9 @@ void GameState::_finish_victory(bool is_boss) {
         wait_for_save();
         data()->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
     }
-    offers::check(state());
+    // Trials, dungeons and duels have their own finishes; only the ordinary modes open offers.
+    if (mode == FightMode::Field || mode == FightMode::Boss)
+        offers::check(*this);
     state()["personal_best"] = std::max(json::whole(state(), "personal_best"), stage);
 
     if (kind != "region_boss" && unchanged && mode != FightMode::Boss) {

@@ -45,4 +45,14 @@ bool add_wax(Dict &state, int64_t amount) {
     return true;
 }
 
+void on_pass_bought(Dict &state) {
+    Value *v = state.if_contains(KEY);
+    if (!v || !v->is_object())
+        return;
+    Value &pass = v->get_object()["pass"];
+    if (!pass.is_object())
+        pass = Dict{};
+    pass.as_object()["owned"] = true;
+}
+
 } // namespace monthly_event

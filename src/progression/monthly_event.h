@@ -40,5 +40,8 @@ Leftover leftover(const ContentDB *db);
 std::string currency_icon(const ContentDB *db);
 // Adds Moon Wax to the event's wallet, at most MAX_WALLET; false without an event record.
 bool add_wax(Dict &state, int64_t amount);
+// The event pass was bought: marks it owned; nothing without an event record. Until the event's
+// rules arrive no event is ever settled, so nothing is mailed here.
+void on_pass_bought(Dict &state);
 
 } // namespace monthly_event

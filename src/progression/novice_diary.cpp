@@ -2,6 +2,8 @@
 
 #include "base/validator_kit.h"
 
+#include <algorithm>
+
 namespace novice_diary {
 
 bool valid(const Dict &state, SaveCheck &check) {
@@ -18,6 +20,10 @@ std::string tier(const Dict &state) {
 
 bool finished(const Dict & /*state*/) {
     return false;
+}
+
+int64_t score(const Dict &state) {
+    return std::max<int64_t>(0, json::whole(view(state), "score", 0));
 }
 
 } // namespace novice_diary

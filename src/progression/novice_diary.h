@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "game/features.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,7 @@ const Dict &view(const Dict &state);
 // never finished.
 std::string tier(const Dict &state);
 bool finished(const Dict &state);
+// The diary's score as saved; 0 without a diary.
+int64_t score(const Dict &state);
 
 } // namespace novice_diary

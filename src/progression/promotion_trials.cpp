@@ -522,8 +522,9 @@ void finish_trial(GameState &game, bool success, std::string_view cause) {
         record["revision"] = json::whole(record, "revision", 0) + 1;
         game.state()[std::string(KEY)] = record;
         game._recalculate();
+        // The new rank's offers open in the same saved step.
+        offers::check(game);
         if (game._commit_path_transaction(std::move(snapshot))) {
-            offers::check(game.state());
             message = fill("Promoted to %s.", {t.name});
         } else {
             message = "Promotion could not be saved. Try the trial again.";

@@ -12,6 +12,7 @@
 #include "cloud/leaderboard_ui.h"
 #include "cloud/play_review.h"
 #include "cloud/plugin.h"
+#include "economy/offers_store.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
@@ -533,6 +534,15 @@ void MainScreen::_load_or_create() {
     _analytics_step("creation_shown");
 }
 
+// Purchases paid in the store and not yet delivered (a closed app, a save that failed) arrive now.
+void MainScreen::_open_store() {
+    PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
+    if (!_purchases)
+        _purchases = std::make_unique<offers_store::Purchases>(
+            *game(), plugins ? plugins->get(MORVANE_CLOUD) : nullptr, _cloud ? _cloud->backend() : nullptr);
+    _purchases->deliver_pending();
+}
+
 // Play has begun: the shell shows, settings hold, the battle route is built.
 void MainScreen::_begin_play() {
     _started = true;
@@ -543,6 +553,7 @@ void MainScreen::_begin_play() {
     _page_index = -1;
     _navigate(ROUTE_BATTLE);
     _boot_step("first_page");
+    _open_store();
 }
 
 void MainScreen::_set_boot_hold(bool on) {

@@ -160,6 +160,7 @@ public:
     void sync_guest_note();
     // The cloud sync node made at start-up (none before it, or when the content stopped it).
     CloudSync *cloud_sync() const { return _cloud.get(); }
+    offers_store::Purchases *purchases() const override { return _purchases.get(); }
     // Window reuse for feature windows (ScreenHost): this screen keeps no windows, so it always
     // builds, and a marked window closes as any other.
     void _show_offline();
@@ -696,6 +697,7 @@ protected:
     void _connect_game();
     // The cloud sync node: usable only where the game's own plugin is registered.
     void _create_cloud_sync();
+    void _open_store();
     // Analytics for the game on the cloud sync node's transport, and the start-up steps they time.
     void _attach_analytics();
     void _analytics_step(std::string_view step);
@@ -762,6 +764,8 @@ protected:
     std::vector<ScopedConnection> links_;
     std::unique_ptr<analytics_sessions::BootSteps> _analytics_boot;
     std::unique_ptr<CloudSync> _cloud;
+    // Made once the save is loaded, when it walks the store's paid purchases.
+    std::unique_ptr<offers_store::Purchases> _purchases;
 
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;

@@ -222,7 +222,7 @@ std::string AtlasMain::_page_cache_shape(int route) {
             for (const std::string &id : offers::timed_active(*game()))
                 shown.push_back(Value(id));
             for (const std::string &id : offers::shop_list(
-                     state, {"stage", "starter", "periodic", "diary_pass", "special", "key_shop"}))
+                     *game(), {"stage", "starter", "periodic", "diary_pass", "special", "key_shop"}))
                 shown.push_back(Value(id));
             for (const Value &offer : offers::all(*game()))
                 if (offer.is_object() && json::text(offer.get_object(), "kind") == "promotion_pass")

@@ -21,6 +21,9 @@
 #include <string_view>
 
 class BattleView;
+namespace offers_store {
+class Purchases;
+}
 class Button;
 class ContentDB;
 class Device;
@@ -193,6 +196,8 @@ public:
     // The advert service of this host's tree (src/economy/ad_service_ui.cpp).
     PluginRegistry *ad_plugins() const override;
     ad_service::Service *ad_instance(bool make) const override;
+    // The store's purchases of the running game; null where money packs cannot be bought.
+    virtual offers_store::Purchases *purchases() const { return nullptr; }
     // A screen that holds the world counts the toast down in place of the host's stopped loop.
     virtual void count_toast_down(double dt) { (void)dt; }
     // A refusal that answers the player's own tap: shown even where the fight's repeated refusals

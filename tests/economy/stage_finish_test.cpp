@@ -2,6 +2,7 @@
 #include "support/game_probe.h"
 
 #include "combat/combat_state.h"
+#include "economy/offers.h"
 #include "game/catalogue_stage_drops.h"
 #include "save/game_saver.h"
 
@@ -458,12 +459,20 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         game->combat().hero_hp = c.hero_hp;
         game->combat().enemies = {enemy_from(
             Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}})};
-        const std::string state_before = sorted(game->state().view());
+        // A lost boss fight is counted for the offers that answer it; nothing else changes.
+        const auto without_offers = [&] {
+            Dict state = game->state().view();
+            state.erase(offers::KEY);
+            return sorted(state);
+        };
+        const std::string state_before = without_offers();
         const int writes = g.f->faulty.calls(Op::Write);
         game->_finish_stage(false, c.reason, c.cause);
         EXPECT_EQ(g.f->rec.events, c.events);
         EXPECT_EQ(kinds(g.f->rec), c.combat);
-        EXPECT_EQ(sorted(game->state().view()), state_before);
+        EXPECT_EQ(without_offers(), state_before);
+        const bool boss = c.stage == 10 || std::string_view(c.mode) == "boss";
+        EXPECT_EQ(json::whole(json::rec(offers::view(game->state()), "stuck"), "n"), boss ? 1 : 0);
         EXPECT_EQ(g.f->faulty.calls(Op::Write), writes);
         EXPECT_EQ(text_of(game->combat().phase()), "failed");
         EXPECT_EQ(game->combat().hero_action, HeroAction::Death);

@@ -2,6 +2,7 @@
 // file system holds a write in flight where a test needs to act during it.
 
 #include "base/log.h"
+#include "economy/offers.h"
 #include "save/game_saver.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
@@ -167,6 +168,8 @@ TEST(SaveThread, DueAutosaveWaitsForATickWithoutARunningSave) {
 TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
     GameFixture f;
     auto game = running_game(f);
+    // The offers due at the first look are opened (and saved) with this commit, not by the poll.
+    offers::check(*game);
     game->_commit_save();
     put_phase(game->combat(), "reward_pending");
     for (int i = 0; i < 80; ++i)
