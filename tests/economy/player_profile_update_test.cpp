@@ -78,8 +78,8 @@ TEST(NameChoice, ChoosesTheNameThroughTheProfileAndAnswersTheOutcome) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    EXPECT_EQ(name_choice::next_cost(game->state(), true), 0);
-    EXPECT_EQ(name_choice::next_cost(game->state(), false), 0);
+    EXPECT_EQ(name_choice::next_cost(*game, true), 0);
+    EXPECT_EQ(name_choice::next_cost(*game, false), 0);
     const std::string avatar = json::text(json::rec(game->state(), "player_profile"), "avatar_id");
     struct Case {
         std::string display;
