@@ -284,6 +284,7 @@ private:
     void on_read(const Dict &reply);
     void settle_switch(const Dict &local, const Dict &cloud, const Dict &raw,
                        const std::string &raw_checksum);
+    void finish_install(const std::string &raw_checksum);
     void upload_now();
     void on_write(const Dict &reply);
     void progress_poll();

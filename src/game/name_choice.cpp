@@ -5,6 +5,7 @@
 #include "cloud/online_social.h"
 #include "cloud/social_rules.h"
 #include "game/game_state.h"
+#include "game/player_profile.h"
 
 #include <cmath>
 #include <string>
@@ -51,6 +52,9 @@ void choose_name(GameState &game, std::string_view display, bool first_online,
     const Dict kept = game.state();
     Dict changed = kept;
     const std::string name = name_trimmed(display);
+    // The name's own rules answer before the price.
+    if (std::string error = player_profile::nickname_error(display); !error.empty() && !kept.empty())
+        return answer(Dict{{"ok", false}, {"message", error}});
     if (!changed.empty() && json::text(json::rec(changed, "player_profile"), "nickname") != name) {
         if (std::string why = OnlineSocial::name_into(changed, name, cost, name_now(game)); !why.empty())
             return answer(Dict{{"ok", false}, {"message", why}});

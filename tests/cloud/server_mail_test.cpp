@@ -116,12 +116,18 @@ TEST(ServerMailDelivery, OnlyPayableMailIsPaidAndEveryIdIsRemembered) {
                                                    {"amount", 9},
                                                    {"created_at", 7},
                                                    {"expire_at", T0 - 1}});
+    s.put("users/mock-uid-1/mail/plain",
+          Dict{{"title", "%s%n %d"}, {"wallet", "ember_key"}, {"amount", 2}, {"created_at", 8}});
     Device a(w);
     smail_start(a);
-    for (const char *id : {"big", "gold", "soon", "off0", "off25", "off3", "gift_other"})
+    for (const char *id : {"big", "gold", "soon", "off0", "off25", "off3", "gift_other", "plain"})
         EXPECT_TRUE(server_mail::holds(a.remembered(), id)) << id;
-    ASSERT_EQ(a.mails().size(), 1u);
-    const Dict &paid = a.mails()[0].get_object();
+    ASSERT_EQ(a.mails().size(), 2u);
+    const Dict *plain = smail_find(a, "%s%n %d");
+    ASSERT_NE(plain, nullptr) << "a server title is kept as plain text";
+    EXPECT_EQ(json::whole(*plain, "expires"), 0);
+    EXPECT_EQ(std::count(a.toasts.begin(), a.toasts.end(), "New mail"), 2);
+    const Dict &paid = *smail_find(a, "Arena prize with a title longer than for");
     EXPECT_EQ(json::text(paid, "wallet"), "skill_ticket");
     EXPECT_EQ(json::whole(paid, "amount"), 3);
     EXPECT_EQ(json::text(paid, "title"), "Arena prize with a title longer than for");
