@@ -147,6 +147,23 @@ TEST(ServerMailDelivery, OnlyPayableMailIsPaidAndEveryIdIsRemembered) {
     EXPECT_TRUE(b.offline_grants.empty());
 }
 
+TEST(ServerMailDelivery, OfTwoDevicesClaimingAtOnceOnlyTheFirstPays) {
+    World w;
+    Device a(w), b(w);
+    smail_start(a);
+    smail_start(b, "save-b");
+    w.server->store().put(
+        "users/mock-uid-1/mail/prize",
+        Dict{{"title", "Prize"}, {"wallet", "diamond"}, {"amount", 500}, {"created_at", 9}});
+    // Both read the mail unclaimed; the other phone's claim lands between this one's read and claim.
+    a.relay->before_write = [&] { b.social().sync_mail(); };
+    a.social().sync_mail();
+    EXPECT_EQ(smail_count(b, "Prize"), 1);
+    EXPECT_EQ(smail_count(a, "Prize"), 0) << "the refused claim pays nothing";
+    EXPECT_TRUE(server_mail::holds(a.remembered(), "prize")) << "and is not asked again";
+    EXPECT_TRUE(a.social().pending_rows().empty());
+}
+
 TEST(ServerMailDelivery, TheBonusMailPaysOnlyTheSaveItWasMadeFor) {
     World w;
     w.server->store().put("users/mock-uid-1/mail/signin_gift", Dict{{"title", "Account bound"},

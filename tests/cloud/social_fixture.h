@@ -14,6 +14,7 @@
 #include "economy/mailbox.h"
 #include "support/analytics_fixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     int profile_failures = 0;
     int profile_reads = 0;
     std::vector<std::string> ops;
+    // Runs once, just before the next document write goes out (another device getting in first).
+    std::function<void()> before_write;
 
     std::string backend_name() const override { return "mock"; }
     bool available() const override { return true; }
@@ -73,6 +76,11 @@ public:
     void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override {
         ops.push_back(std::string(name) + " " + json::text(args, "path") + json::text(args, "collection") +
                       json::text(args, "name"));
+        if (name == "set_doc" && before_write) {
+            const std::function<void()> first = std::move(before_write);
+            before_write = nullptr;
+            first();
+        }
         if (name == "get_doc" && json::text(args, "path") == "users/" + inner_->uid) {
             ++profile_reads;
             if (profile_failures > 0) {
