@@ -61,6 +61,12 @@ public:
         status->set_autowrap(TextWrap::WordSmart);
         status_ = NodeRef(status);
         ui_kit::refit_on_language(*status, [this] { refresh(); });
+        // Signing in brings the one-time bonus while it is not in this save yet.
+        auto chip = window_kit::reward_chip(*this, window_kit::Icon(BONUS_ICON),
+                                            fill("%d", {OnlineSocial::BONUS_DIAMONDS}), false, 0, BONUS_CHIP);
+        chip->set_name(BONUS_CHIP_NAME);
+        chip->set_v_size_flags(SizeFlags{Place::Center, false});
+        chip_ = NodeRef(row->add(std::move(chip)));
         ScreenHost *host = host_;
         CloudSync *cloud = cloud_;
         Button *button = row->add(host_->_small_button(
@@ -77,20 +83,22 @@ public:
         auto *button = button_.as<Button>();
         if (!name || !status || !button)
             return;
-        const RowView v =
-            row_view(*cloud_, "", [this](std::string_view text) { return ui_kit::tr_text(*this, text); });
+        const RowView v = row_view(*cloud_, cloud_->social().online_name(),
+                                   [this](std::string_view text) { return ui_kit::tr_text(*this, text); });
         name->set_text(v.name);
         name->set_visible(!v.name.empty());
         status->set_text(v.status);
         button->set_text(v.caption);
         button->tooltip = v.tooltip;
         button->set_visible(!v.caption.empty());
+        if (auto *chip = chip_.as<Control>())
+            chip->set_visible(v.caption == "SIGN IN" && cloud_->social().bonus_teaser());
     }
 
 private:
     ScreenHost *host_;
     CloudSync *cloud_;
-    NodeRef name_, status_, button_;
+    NodeRef name_, status_, button_, chip_;
     std::vector<ScopedConnection> links_;
 };
 

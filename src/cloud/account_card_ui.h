@@ -21,6 +21,10 @@ inline constexpr const char *CONFIRM_TEXT =
     "Your progress stays with this account. Sign in with it again to continue.";
 inline constexpr float BUTTON_W = 200, BUTTON_H = 60;
 inline constexpr int TEXT_SIZE = 24;
+// The diamond chip beside SIGN IN while the sign-in bonus is not in the save yet.
+inline constexpr const char *BONUS_CHIP_NAME = "AccountBonusChip";
+inline constexpr const char *BONUS_ICON = "assets/presentation/ui/icons_px/currency_diamond.png";
+inline constexpr float BONUS_CHIP = 72;
 
 // The account's status as one text, before translation; `online_name` is the player's name online
 // ("" while there is none).

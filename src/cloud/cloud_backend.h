@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,9 @@ public:
         (void)body;
     }
     virtual void cancel_local(int64_t id) { (void)id; }
+
+    // The server's own Unix seconds, when the transport knows them (the emulation does).
+    virtual std::optional<double> server_time() { return std::nullopt; }
 
     // The device: milliseconds since it booted (-1: unknown), and its network.
     virtual int64_t elapsed_ms() { return -1; }

@@ -242,13 +242,7 @@ void CloudSync::on_read(const Dict &reply) {
             save_meta();
             return;
         }
-        meta_.cloud_checksum = raw_checksum;
-        become_owner();
-        save_meta();
-        set_status("ready");
-        log_event("cloud_restore");
-        if (host_.cloud_restored)
-            host_.cloud_restored();
+        finish_install(raw_checksum);
         return;
     }
     meta_.cloud_checksum = raw_checksum;
@@ -258,6 +252,18 @@ void CloudSync::on_read(const Dict &reply) {
     set_status("ready");
     if (upload)
         upload_now();
+}
+
+// A cloud save or an account's copy now lies under the game: this account owns it and play starts
+// over from it.
+void CloudSync::finish_install(const std::string &raw_checksum) {
+    meta_.cloud_checksum = raw_checksum;
+    become_owner();
+    save_meta();
+    set_status("ready");
+    log_event("cloud_restore");
+    if (host_.cloud_restored)
+        host_.cloud_restored();
 }
 
 void CloudSync::settle_switch(const Dict &local, const Dict &cloud, const Dict &raw,
@@ -305,13 +311,7 @@ void CloudSync::settle_switch(const Dict &local, const Dict &cloud, const Dict &
             read_retry_ = css::RETRY;
             return;
         }
-        meta_.cloud_checksum = raw_checksum;
-        become_owner();
-        save_meta();
-        set_status("ready");
-        log_event("cloud_restore");
-        if (host_.cloud_restored)
-            host_.cloud_restored();
+        finish_install(raw_checksum);
         // The copy was ahead of the account's cloud save: the cloud gets it.
         if (use_copy)
             upload_now();

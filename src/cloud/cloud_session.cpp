@@ -284,6 +284,7 @@ void CloudSync::tick(double dt) {
     if (online_required_)
         online_tick(dt);
     sync_tick(dt);
+    social_->tick(dt);
 }
 
 void CloudSync::online_tick(double dt) {

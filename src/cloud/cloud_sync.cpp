@@ -65,7 +65,7 @@ void CloudSync::setup(Setup s) {
     }
     if (files_)
         meta_ = cloud_meta::load(*files_, cloud_meta::FILE_NAME);
-    social_->setup();
+    social_->setup(*this, files_);
     if (game_.live)
         game_.live->set(this);
     online_required_ =

@@ -69,6 +69,8 @@ struct CloudGame {
     game_analytics::Analytics *analytics = nullptr;
     // Where the node registers as the game's live one, or null.
     CloudLive *live = nullptr;
+    // What the online social node needs of the game.
+    SocialGame social;
 };
 
 // What the node asks of the screen that holds it.
@@ -83,6 +85,8 @@ struct CloudHost {
     std::function<void()> account_fresh;
     // Another save was installed under the game in play: the screen starts the stage from it.
     std::function<void()> cloud_restored;
+    // What the online social node asks of the screen.
+    SocialHost social;
 };
 
 class CloudSync {
@@ -224,6 +228,11 @@ public:
                                                    analytics_sessions::Sessions::StateReader state);
     analytics_sessions::Sessions *analytics() const { return analytics_.get(); }
     OnlineSocial &social() { return *social_; }
+    const OnlineSocial &social() const { return *social_; }
+    // What the node was set up with, for the social node.
+    const CloudGame &game() const { return game_; }
+    const CloudHost &host() const { return host_; }
+    const ServerClock *server_clock() const { return server_clock_; }
 
     Signal<> status_changed;
     // Once per run, when the gate opens for the first time.
@@ -275,6 +284,7 @@ private:
     void on_read(const Dict &reply);
     void settle_switch(const Dict &local, const Dict &cloud, const Dict &raw,
                        const std::string &raw_checksum);
+    void finish_install(const std::string &raw_checksum);
     void upload_now();
     void on_write(const Dict &reply);
     void progress_poll();

@@ -7,6 +7,7 @@
 #include "composition/cloud_game.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "i18n/i18n_ui.h"
 #include "ui/screen_host.h"
 
 namespace cloud_sync_ui {
@@ -48,7 +49,8 @@ void CloudSyncNode::sync_gate() {
 }
 
 CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,
-                     std::function<void()> account_fresh, std::function<void()> cloud_restored) {
+                     std::function<void()> account_fresh, std::function<void()> cloud_restored,
+                     std::function<void()> show_offline) {
     CloudSyncNode *node = host.add(std::make_unique<CloudSyncNode>(host, cloud));
     CloudSync::Setup s;
     if (game)
@@ -62,6 +64,16 @@ CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, Server
     s.host.gate_changed = [node] { node->sync_gate(); };
     s.host.account_fresh = std::move(account_fresh);
     s.host.cloud_restored = std::move(cloud_restored);
+    s.host.social.cue = [h](std::string_view cue) { h->play_ui_cue(cue); };
+    s.host.social.show_offline = [h, show_offline] {
+        if (Tree *tree = h->tree(); tree && show_offline)
+            tree->defer(h, show_offline);
+    };
+    s.host.social.update_hud = [h] { h->_update_hud(); };
+    s.game.social.locale = [h]() -> std::string {
+        const I18nUi *language = h->tree() ? h->tree()->service<I18nUi>() : nullptr;
+        return language ? language->current() : "en";
+    };
     s.files = host.services().files;
     s.clock = host.services().clock;
     s.server_clock = server_clock;

@@ -38,9 +38,11 @@ private:
 // Makes the node under `host` and sets `cloud` up for `game` (null: no game yet), with the server
 // clock the sessions correct; `account_fresh` starts the screen over after a reset in play or for
 // a new account's character, `cloud_restored` starts the stage from a save installed in play. The
-// first cloud compare waits for `local_ready`.
+// first cloud compare waits for `local_ready`; `show_offline` opens the offline reward window (server
+// mail of offline hours).
 CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, ServerClock *server_clock,
                      std::function<void()> account_fresh = nullptr,
-                     std::function<void()> cloud_restored = nullptr);
+                     std::function<void()> cloud_restored = nullptr,
+                     std::function<void()> show_offline = nullptr);
 
 } // namespace cloud_sync_ui

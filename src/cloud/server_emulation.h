@@ -113,6 +113,7 @@ public:
     void log_event(std::string_view name, const Dict &params = {}) override;
     Dict last_exit() override { return exit_info; }
     int64_t elapsed_ms() override { return -1; }
+    std::optional<double> server_time() override { return now(); }
     bool network_online() override;
     // Document requests and the callable functions, answered inside the call (`server_documents`,
     // `server_functions`).

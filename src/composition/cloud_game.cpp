@@ -1,6 +1,8 @@
 #include "composition/cloud_game.h"
 
+#include "economy/mailbox.h"
 #include "game/game_state.h"
+#include "game/social_word_content.h"
 #include "save/game_saver.h"
 
 CloudGame cloud_game_of(GameState &game) {
@@ -52,6 +54,20 @@ CloudGame cloud_game_of(GameState &game) {
         g->wait_for_save();
         g->state() = Dict{};
     };
+    SocialGame &social = link.social;
+    social.edit = [g]() -> Dict * { return &g->state().edit(); };
+    social.send_reward = [g](std::string_view title, const Dict &reward, double hours, const Dict &titles) {
+        return mailbox::send_reward(g->state(), title, reward, hours, titles, double(mailbox::now(*g)));
+    };
+    social.send_letter = [g](std::string_view title, std::string_view text, double hours, const Dict &texts,
+                             const Dict &titles) {
+        return mailbox::send_letter(g->state(), title, text, hours, texts, titles, double(mailbox::now(*g)));
+    };
+    social.grant_offline_hours = [g](int64_t hours) {
+        return json::flag(g->grant_offline_hours(hours), "ok");
+    };
+    social.shelf = &g->broadcasts();
+    social.words = &social_word_content::words(g->data().get());
     link.analytics = &g->analytics();
     link.live = &g->cloud_live();
     return link;

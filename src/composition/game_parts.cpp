@@ -3,6 +3,7 @@
 // new character and the hooks of leaving a trial for the field.
 
 #include "game/game_parts.h"
+#include "cloud/broadcasts.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
@@ -71,6 +72,7 @@ struct GameParts {
         game._oath_companions = oath_companions.get();
         game._story_runtime = story.get();
         game._mailbox_settings = &mailbox;
+        game._broadcasts = &broadcasts;
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
@@ -89,6 +91,7 @@ struct GameParts {
     std::unique_ptr<QuestProgress> story;
     std::string story_error;
     mailbox::Settings mailbox;
+    broadcasts::Shelf broadcasts;
     GameFight fight;
     GameSaver saver;
 };

@@ -23,6 +23,6 @@ double mult() {
 } // namespace ash_hour
 
 // Every event window multiplies the field's rewards; together they stop at the broadcasts' cap.
-double GameState::_event_mult() {
-    return std::min(ash_hour::mult() * broadcasts::mult(), broadcasts::MULT_CAP);
+double GameState::_event_mult() const {
+    return broadcasts::combined(ash_hour::mult(), broadcasts::mult(&broadcasts(), services().server_clock));
 }

@@ -555,11 +555,13 @@ bool valid(const Dict &state, SaveCheck &check) {
                 if (const Value *v = mail->if_contains(key); v && !v->is_object())
                     return fail(check, KEY, std::string(key) + " must be a record");
         }
-        for (std::string_view key : {"patches", "broadcasts", "letters"})
+        for (std::string_view key : {"patches", "broadcasts", "letters", "server"})
             if (const Value *v = box.if_contains(key); v && !v->is_array())
                 return fail(check, KEY, std::string(key) + " must be a list");
         if (const Value *v = box.if_contains("daily_day"); v && !json::is_number(*v))
             return fail(check, KEY, "daily_day must be a number");
+        if (const Value *v = box.if_contains("signin_bonus"); v && !v->is_bool())
+            return fail(check, KEY, "signin_bonus must be true or false");
         return true;
     });
 }

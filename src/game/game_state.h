@@ -69,6 +69,9 @@ struct Rules;
 namespace mailbox {
 struct Settings;
 }
+namespace broadcasts {
+class Shelf;
+}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -164,7 +167,7 @@ public:
     // and the generator at 0, and no items yet.
     static Dict starting_state(std::string_view gender, std::string_view class_id);
     void _idle_combat();
-    static double _event_mult();
+    double _event_mult() const;
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
     // Story commits (src/story/story_commits.cpp): a reserved or finished scene is saved at once, even while
@@ -675,6 +678,8 @@ public:
     QuestProgress &story_runtime() const { return *_story_runtime; }
     // The mailbox's switches (src/economy/mailbox.h), this game's own and never saved.
     mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
+    // The server broadcasts this game last fetched (src/cloud/broadcasts.h), its own.
+    broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
@@ -778,6 +783,7 @@ private:
     QuestProgress *_story_runtime = nullptr;
     const engraving::Rules *_engraving_rules = nullptr;
     mailbox::Settings *_mailbox_settings = nullptr;
+    broadcasts::Shelf *_broadcasts = nullptr;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;

@@ -5,6 +5,7 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/name_choice.h"
 #include "game/player_profile.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/character_appearance_view.h"
@@ -167,12 +168,11 @@ void MainScreen::_start_new(std::string_view gender, std::string_view class_id, 
         return;
     }
     if (!nickname.empty()) {
-        std::string avatar = gender == "male" ? "avatar_arel" : "avatar_ira";
-        if (const Value *p = game()->state().if_contains("player_profile"); p && p->is_object())
-            avatar = json::text(p->get_object(), "avatar_id", avatar);
-        Dict named = game()->update_player_profile(nickname, avatar);
-        if (!json::flag(named, "ok"))
-            _toast_message(json::text(named, "message", DEFAULT_FAILURE));
+        // Claimed online when an account is signed in; else kept in the save.
+        name_choice::choose_name(*game(), nickname, false, [this](const Dict &named) {
+            if (!json::flag(named, "ok"))
+                _toast_message(json::text(named, "message", DEFAULT_FAILURE));
+        });
     }
     game()->set_defer_saves(false);
     _modal_back = nullptr;

@@ -204,7 +204,7 @@ void MainScreen::_create_cloud_sync() {
             if (tree())
                 tree()->change_scene(Shell::SCENE);
         },
-        [this] { _on_cloud_restored(); });
+        [this] { _on_cloud_restored(); }, [this] { _show_offline(); });
 }
 
 // Another save now lies under the game: play starts over from it on the first page.

@@ -250,7 +250,9 @@ void MainScreen::_show_language_list() {
                 play_ui_cue("click");
                 if (I18nUi *now = tree()->service<I18nUi>())
                     now->apply(code, true);
-                // The push registration's language follows here once the social client asks for it.
+                // The next push registration carries the new language.
+                if (CloudSync *cloud = cloud_sync())
+                    cloud->social().refresh_push_language(code);
                 tree()->defer(this, [this] { _show_settings(); });
             },
             code == language->current() ? ui_kit::GOLD : EDGE);

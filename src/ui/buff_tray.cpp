@@ -126,12 +126,15 @@ std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
         return {};
     // Blessings are the main game's, even in the frame: the frame shows what the page shows.
     const ServerClock *clock = host_->services().server_clock;
+    const broadcasts::Shelf *shelf = &host_->game()->broadcasts();
     const double t = now();
     std::optional<double> ash;
     if (ash_hour::active())
         ash = double(ash_hour::seconds_to_change());
-    return boosts_of(host_->game()->state(), t, !frame_mode(), ash,
-                     frame_mode() ? Dict() : broadcasts::active_buff(), clock ? broadcasts::now(*clock) : t);
+    return boosts_of(
+        host_->game()->state(), t, !frame_mode(), ash,
+        frame_mode() ? Dict() : broadcasts::active_buff(shelf, clock ? broadcasts::now(shelf, *clock) : t),
+        clock ? broadcasts::now(shelf, *clock) : t);
 }
 
 Control *BuffTray::cell(int slot) const {
@@ -315,9 +318,11 @@ void BuffTray::tap_cell(int slot) {
     }
     // The card says what is left at the moment of the tap.
     double left = lefts_[size_t(slot)];
-    const Dict buff = broadcasts::active_buff();
-    if (!buff.empty() && host_->services().server_clock)
-        left = event_left(buff, broadcasts::now(*host_->services().server_clock));
+    const ServerClock *clock = host_->services().server_clock;
+    const broadcasts::Shelf *shelf = host_->game() ? &host_->game()->broadcasts() : nullptr;
+    const Dict buff = clock ? broadcasts::active_buff(shelf, broadcasts::now(shelf, *clock)) : Dict{};
+    if (!buff.empty())
+        left = event_left(buff, broadcasts::now(shelf, *clock));
     const int64_t s = whole_seconds(left);
     const std::string hours = fill("%d:%02d", {s / 3600, (s / 60) % 60});
     const std::string &shown = mults_[size_t(slot)];

@@ -158,7 +158,7 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
         {{"RENAME",
           [&host, field] {
               const std::string wanted = field->text();
-              const int64_t cost = name_choice::next_cost(host.game()->state(), false);
+              const int64_t cost = name_choice::next_cost(*host.game(), false);
               _rename_confirm(host, wanted, cost, [&host, wanted] {
                   name_choice::choose_name(*host.game(), wanted, false,
                                            [&host](const Dict &answer) { profile_after(host, answer, 0); });

@@ -78,8 +78,8 @@ TEST(NameChoice, ChoosesTheNameThroughTheProfileAndAnswersTheOutcome) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    EXPECT_EQ(name_choice::next_cost(game->state(), true), 0);
-    EXPECT_EQ(name_choice::next_cost(game->state(), false), 0);
+    EXPECT_EQ(name_choice::next_cost(*game, true), 0);
+    EXPECT_EQ(name_choice::next_cost(*game, false), 0);
     const std::string avatar = json::text(json::rec(game->state(), "player_profile"), "avatar_id");
     struct Case {
         std::string display;
@@ -106,4 +106,33 @@ TEST(NameChoice, ChoosesTheNameThroughTheProfileAndAnswersTheOutcome) {
         EXPECT_EQ(json::text(profile, "nickname"), c.held);
         EXPECT_EQ(json::text(profile, "avatar_id"), avatar);
     }
+}
+
+// Without a cloud sync node the save alone keeps the name: the first change is free, later ones cost
+// diamonds, and a rename the wallet cannot pay changes nothing.
+TEST(NameChoice, WithoutANodeLaterRenamesArePaidAndCounted) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    game->state()["wallets"].get_object()["diamond"] = 15000;
+    const auto choose = [&](std::string_view name) {
+        Dict answer;
+        name_choice::choose_name(*game, name, false, [&](const Dict &r) { answer = r; });
+        return answer;
+    };
+    const auto profile = [&] { return json::rec(game->state(), "player_profile"); };
+    const auto diamonds = [&] { return json::whole(json::rec(game->state(), "wallets"), "diamond"); };
+    ASSERT_TRUE(json::flag(choose("Ashwalker"), "ok"));
+    EXPECT_EQ(json::whole(profile(), "name_changes"), 1);
+    EXPECT_EQ(diamonds(), 15000);
+    EXPECT_EQ(name_choice::next_cost(*game, false), 10000);
+    EXPECT_EQ(name_choice::next_cost(*game, true), 0);
+    ASSERT_TRUE(json::flag(choose("Emberfall"), "ok"));
+    EXPECT_EQ(json::whole(profile(), "name_changes"), 2);
+    EXPECT_EQ(diamonds(), 5000);
+    const Dict refused = choose("Cinderhold");
+    EXPECT_FALSE(json::flag(refused, "ok"));
+    EXPECT_EQ(json::text(refused, "message"), "Not enough diamonds");
+    EXPECT_EQ(json::text(profile(), "nickname"), "Emberfall");
+    EXPECT_EQ(diamonds(), 5000);
 }

@@ -187,8 +187,10 @@ TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
 }
 
 TEST(GameStateCombat, EventMultiplierNeverExceedsItsCap) {
-    EXPECT_LE(GameState::_event_mult(), 4.0);
-    EXPECT_GE(GameState::_event_mult(), 1.0);
+    GameFixture f;
+    auto game = f.make();
+    EXPECT_LE(game->_event_mult(), 4.0);
+    EXPECT_GE(game->_event_mult(), 1.0);
 }
 
 TEST(NewGame, RefusalsChangeNothing) {

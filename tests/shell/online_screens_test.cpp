@@ -512,6 +512,39 @@ TEST(AccountCard, SigningOutOfAGoogleAccountAsksFirstAndOnlyTheConfirmSignsOut) 
     }
 }
 
+// The SIGN IN button carries the sign-in bonus's diamond chip, inside the window at every size
+// players use, until the bonus is in the save.
+TEST(AccountCard, SignInCarriesTheBonusChipUntilTheBonusIsInTheSave) {
+    for (const Vec2i size : sized_run::PLAYER_SIZES) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        phone.make_character();
+        CloudSync &cloud = *phone.screen().cloud_sync();
+        cloud.set_provider("");
+        cloud.set_status("guest");
+        ASSERT_TRUE(phone.screen().open_window("settings"));
+        phone.frames(2);
+        auto *button = phone.find<Button>("AccountButton");
+        auto *chip = phone.find<Control>(account_card_ui::BONUS_CHIP_NAME);
+        ASSERT_TRUE(button && chip);
+        ASSERT_EQ(button->text(), "SIGN IN");
+        EXPECT_TRUE(chip->is_visible_in_tree());
+        const Rect2 r = chip->global_rect();
+        const Vec2 view = phone.tree().platform().view_size();
+        EXPECT_GE(r.position.x, 0.0f);
+        EXPECT_LE(r.position.x + r.size.x, view.x);
+        EXPECT_LT(r.position.x + r.size.x, button->global_rect().position.x + 1.0f) << "beside the button";
+
+        Value &box = phone.game().state()["mailbox"];
+        if (!box.is_object())
+            box = Dict{{"version", 1}, {"seq", 0}, {"growth", List{}}, {"mails", List{}}};
+        box.as_object()["signin_bonus"] = true;
+        cloud.social().changed.emit();
+        phone.frames(1);
+        EXPECT_FALSE(chip->is_visible_in_tree());
+    }
+}
+
 // WHAT'S NEW.
 
 std::vector<patch_notes::Note> some_notes(int n) {

@@ -1,6 +1,7 @@
 // The language picker of the settings window on the real game screen, headless.
 
 #include "base/files.h"
+#include "cloud/cloud_sync.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game_run.h"
@@ -56,6 +57,8 @@ TEST(SettingsLanguage, ChoosingDeutschTranslatesTheOpenWindowAndSavesIt) {
     EXPECT_EQ(caption->displayed_text(), "Sprache");
     RealFileSystem files(data.str());
     EXPECT_EQ(files.read_text(i18n::CFG_PATH), "[ui]\nlocale=\"de\"\n");
+    ASSERT_TRUE(run.screen().cloud_sync());
+    EXPECT_EQ(run.screen().cloud_sync()->social().push_language(), "de") << "for the next push registration";
 
     // The title's pixels changed with its text.
     const Image german = run.shot("settings_language_de");
