@@ -12,6 +12,7 @@
 #include "progression/promotion.h"
 #include "progression/promotion_ui.h"
 #include "ui/dungeon_kit.h"
+#include "ui/option_lines_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -632,57 +633,18 @@ void auto_window(ScreenHost &host, std::string_view requested) {
     host.set_modal_back([h, page] { show_page(*h, page); });
     Choices &c = choices(host);
 
-    window_kit::section_header(*box, "Stop at");
-    auto *tiers = box->make_child<HBoxContainer>("OathAutoTiers");
-    tiers->add_theme_constant_override("separation", 10);
-    tiers->set_alignment(BoxAlign::Center);
-    for (int64_t tier = 1; tier <= oi::TOP_TIER; ++tier)
-        tiers->add_child(oath_swatch(host, tier, tier == c.tier, [h, page, tier] {
-            choices(*h).tier = tier;
+    option_lines_ui::auto_choices(
+        host, *box, "Oath", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, oath_label, AUTO_ROLLS,
+        [h](int64_t tier, bool on, std::function<void()> pick) {
+            return oath_swatch(*h, tier, on, std::move(pick));
+        },
+        [h, page](const option_lines_ui::AutoPicks &picks) {
+            Choices &now = choices(*h);
+            now.tier = picks.tier;
+            now.stat = picks.stat;
+            now.rolls = picks.rolls;
             auto_window(*h, page);
-        }));
-
-    window_kit::section_header(*box, "Option");
-    auto pick = host._small_button(
-        "", [] {}, false, 0, ui_kit::CONTROL_SM);
-    pick->set_name("OathAutoStat");
-    pick->set_text(ui_kit::tr_text(host, oath_label(c.stat)) + "  ▾");
-    pick->set_auto_translate(AutoTranslate::Off);
-    Button &opener = *box->add(std::move(pick));
-    auto *menu = box->make_child<VBoxContainer>("OathAutoStatList");
-    menu->add_theme_constant_override("separation", 4);
-    menu->set_visible(false);
-    for (int64_t s = -1; s < int64_t(oi::IDS.size()); ++s) {
-        const std::string id = s < 0 ? std::string() : std::string(oi::IDS[size_t(s)]);
-        auto choice = host._small_button(
-            std::string(oath_label(id)),
-            [h, page, id] {
-                choices(*h).stat = id;
-                auto_window(*h, page);
-            },
-            id == c.stat, 0, ui_kit::CONTROL_SM);
-        choice->set_name("OathAutoStat_" + (id.empty() ? std::string("any") : id));
-        menu->add_child(std::move(choice));
-    }
-    opener.pressed.connect([menu] { menu->set_visible(!menu->is_visible()); });
-
-    window_kit::section_header(*box, "Changes");
-    auto *rolls = box->make_child<HBoxContainer>("OathAutoRolls");
-    rolls->add_theme_constant_override("separation", 8);
-    for (int64_t n : AUTO_ROLLS) {
-        const std::string caption = n == 0 ? std::string("MAX") : std::to_string(n);
-        auto choice = host._small_button(
-            caption,
-            [h, page, n] {
-                choices(*h).rolls = n;
-                auto_window(*h, page);
-            },
-            n == c.rolls, 0, ui_kit::CONTROL_SM);
-        choice->set_name("OathAutoRolls" + caption);
-        choice->set_meta("selected", Value(n == c.rolls));
-        choice->set_h_size_flags(EXPAND_FILL);
-        rolls->add_child(std::move(choice));
-    }
+        });
 
     const int64_t price = oi::cost(game->state(), game->data().get(), page);
     const int64_t held = oi::balance(game->state());

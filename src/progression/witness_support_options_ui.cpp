@@ -385,57 +385,18 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
     host.set_modal_back([h, id] { wso_reopen(*h, id); });
     Choices &c = choices(host);
 
-    window_kit::section_header(*box, "Stop at");
-    auto *tiers = box->make_child<HBoxContainer>("SupportAutoTiers");
-    tiers->add_theme_constant_override("separation", 10);
-    tiers->set_alignment(BoxAlign::Center);
-    for (int64_t tier = 1; tier <= oi::TOP_TIER; ++tier)
-        tiers->add_child(wso_swatch(host, tier, tier == c.tier, [h, id, tier] {
-            choices(*h).tier = tier;
+    option_lines_ui::auto_choices(
+        host, *box, "Support", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, wso_label, AUTO_ROLLS,
+        [h](int64_t tier, bool on, std::function<void()> pick) {
+            return wso_swatch(*h, tier, on, std::move(pick));
+        },
+        [h, id](const option_lines_ui::AutoPicks &picks) {
+            Choices &now = choices(*h);
+            now.tier = picks.tier;
+            now.stat = picks.stat;
+            now.rolls = picks.rolls;
             option_auto_window(*h, id);
-        }));
-
-    window_kit::section_header(*box, "Option");
-    auto pick = host._small_button(
-        "", [] {}, false, 0, ui_kit::CONTROL_SM);
-    pick->set_name("SupportAutoPick");
-    pick->set_text(ui_kit::tr_text(host, wso_label(c.stat)) + "  ▾");
-    pick->set_auto_translate(AutoTranslate::Off);
-    Button &opener = *box->add(std::move(pick));
-    auto *menu = box->make_child<VBoxContainer>("SupportAutoStatList");
-    menu->add_theme_constant_override("separation", 4);
-    menu->set_visible(false);
-    for (int64_t s = -1; s < int64_t(oi::IDS.size()); ++s) {
-        const std::string stat = s < 0 ? std::string() : std::string(oi::IDS[size_t(s)]);
-        auto choice = host._small_button(
-            std::string(wso_label(stat)),
-            [h, id, stat] {
-                choices(*h).stat = stat;
-                option_auto_window(*h, id);
-            },
-            stat == c.stat, 0, ui_kit::CONTROL_SM);
-        choice->set_name("SupportAutoStat_" + (stat.empty() ? std::string("any") : stat));
-        menu->add_child(std::move(choice));
-    }
-    opener.pressed.connect([menu] { menu->set_visible(!menu->is_visible()); });
-
-    window_kit::section_header(*box, "Changes");
-    auto *rolls = box->make_child<HBoxContainer>("SupportAutoRolls");
-    rolls->add_theme_constant_override("separation", 8);
-    for (int64_t n : AUTO_ROLLS) {
-        const std::string caption = n == 0 ? std::string("MAX") : std::to_string(n);
-        auto choice = host._small_button(
-            caption,
-            [h, id, n] {
-                choices(*h).rolls = n;
-                option_auto_window(*h, id);
-            },
-            n == c.rolls, 0, ui_kit::CONTROL_SM);
-        choice->set_name("SupportAutoRolls" + caption);
-        choice->set_meta("selected", Value(n == c.rolls));
-        choice->set_h_size_flags(EXPAND_FILL);
-        rolls->add_child(std::move(choice));
-    }
+        });
 
     const int64_t price = co::cost(co::member(game->state(), id));
     const int64_t held = oi::balance(game->state());

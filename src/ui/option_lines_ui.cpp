@@ -129,4 +129,66 @@ std::unique_ptr<TextureRect> tex(std::string_view path, float size) {
     return window_kit::_art(window_kit::Icon(path), size);
 }
 
+void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix, const AutoPicks &now,
+                  int64_t top_tier, std::span<const std::string_view> stats,
+                  const std::function<std::string_view(std::string_view)> &label,
+                  std::span<const int64_t> rolls, const Swatch &swatch,
+                  const std::function<void(const AutoPicks &)> &chosen) {
+    const std::string name(prefix);
+    window_kit::section_header(box, "Stop at");
+    auto *tiers = box.make_child<HBoxContainer>(name + "AutoTiers");
+    tiers->add_theme_constant_override("separation", 10);
+    tiers->set_alignment(BoxAlign::Center);
+    for (int64_t tier = 1; tier <= top_tier; ++tier)
+        tiers->add_child(swatch(tier, tier == now.tier, [chosen, now, tier] {
+            AutoPicks next = now;
+            next.tier = tier;
+            chosen(next);
+        }));
+
+    window_kit::section_header(box, "Option");
+    auto pick = host._small_button(
+        "", [] {}, false, 0, ui_kit::CONTROL_SM);
+    pick->set_name(name + "AutoStat");
+    pick->set_text(ui_kit::tr_text(host, label(now.stat)) + "  ▾");
+    pick->set_auto_translate(AutoTranslate::Off);
+    Button &opener = *box.add(std::move(pick));
+    auto *menu = box.make_child<VBoxContainer>(name + "AutoStatList");
+    menu->add_theme_constant_override("separation", 4);
+    menu->set_visible(false);
+    for (int64_t s = -1; s < int64_t(stats.size()); ++s) {
+        const std::string id = s < 0 ? std::string() : std::string(stats[size_t(s)]);
+        auto choice = host._small_button(
+            std::string(label(id)),
+            [chosen, now, id] {
+                AutoPicks next = now;
+                next.stat = id;
+                chosen(next);
+            },
+            id == now.stat, 0, ui_kit::CONTROL_SM);
+        choice->set_name(name + "AutoStat_" + (id.empty() ? std::string("any") : id));
+        menu->add_child(std::move(choice));
+    }
+    opener.pressed.connect([menu] { menu->set_visible(!menu->is_visible()); });
+
+    window_kit::section_header(box, "Changes");
+    auto *row = box.make_child<HBoxContainer>(name + "AutoRolls");
+    row->add_theme_constant_override("separation", 8);
+    for (int64_t n : rolls) {
+        const std::string caption = n == 0 ? std::string("MAX") : std::to_string(n);
+        auto choice = host._small_button(
+            caption,
+            [chosen, now, n] {
+                AutoPicks next = now;
+                next.rolls = n;
+                chosen(next);
+            },
+            n == now.rolls, 0, ui_kit::CONTROL_SM);
+        choice->set_name(name + "AutoRolls" + caption);
+        choice->set_meta("selected", Value(n == now.rolls));
+        choice->set_h_size_flags(EXPAND_FILL);
+        row->add_child(std::move(choice));
+    }
+}
+
 } // namespace option_lines_ui

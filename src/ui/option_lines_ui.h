@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,5 +61,25 @@ std::unique_ptr<Button> tab(ScreenHost &host, const std::string &caption, bool s
 std::unique_ptr<HBoxContainer> wallet(ScreenHost &host, int64_t amount, const std::string &name);
 // A picture `size` square.
 std::unique_ptr<TextureRect> tex(std::string_view path, float size);
+
+// What the automatic change window has picked: the tier to stop at, the option ("" for any) and the
+// number of changes (0 for as many as the wallet pays).
+struct AutoPicks {
+    int64_t tier = 0;
+    std::string stat;
+    int64_t rolls = 0;
+};
+// The tier swatch of "Stop at": its button for `tier`, chosen or not, calling `pick` when pressed.
+using Swatch = std::function<std::unique_ptr<Button>(int64_t tier, bool chosen, std::function<void()> pick)>;
+// The automatic change window's three choices under their headers: "Stop at" (a swatch for each tier
+// from 1 to `top_tier`), "Option" (a drop-down of "Any" and each of `stats`, shown by `label`) and
+// "Changes" (`rolls`, 0 shown as "MAX"). Nodes are named after `prefix` ("<prefix>AutoTiers",
+// "<prefix>AutoStat", "<prefix>AutoStat_<id>", "<prefix>AutoRolls<caption>"); a pick hands `chosen`
+// the new picks, and the caller rebuilds the window.
+void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix, const AutoPicks &now,
+                  int64_t top_tier, std::span<const std::string_view> stats,
+                  const std::function<std::string_view(std::string_view)> &label,
+                  std::span<const int64_t> rolls, const Swatch &swatch,
+                  const std::function<void(const AutoPicks &)> &chosen);
 
 } // namespace option_lines_ui
