@@ -1,0 +1,122 @@
+#pragma once
+// The pack kit: the names, art, colours, clocks, limits and reward texts every screen that shows a
+// pack takes from one place (the packs tab, the Ember Key shop, the stage cache banner, the detail
+// windows, popups and pass screens, the HUD offer button). The helpers read an offer record and a
+// reward row and never change the saved state.
+//
+// What is pure maths or text is a free function that needs neither a game nor a node tree; the
+// translated patterns are handed in through `Words` and filled by our own formatter afterwards, so a
+// translation never becomes a format of its own.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileSystem;
+class GameState;
+
+namespace shop_packs {
+
+// The translation of an English text; the identity when none is given.
+using Words = std::function<std::string(std::string_view)>;
+
+inline constexpr std::string_view CHEST_DIR = "assets/presentation/icons/offers/";
+inline constexpr std::string_view HEADER_DIR = "assets/presentation/offers/";
+inline constexpr std::string_view FLOW_DIR = "assets/presentation/offers/flow_b/";
+inline constexpr std::string_view REGIONS_PATH = "data/regions.json";
+inline constexpr std::string_view PROFILES_PATH = "data/world_profiles.json";
+// A stage pack belongs to the region that holds the stages after its trigger, this many a region.
+inline constexpr int64_t STAGES_PER_REGION = 20;
+
+struct Themed {
+    std::string_view key;
+    uint32_t rgb;
+};
+inline constexpr Themed THEME_COLORS[] = {
+    {"water", 0x3f8ae6}, {"fire", 0xe8602a},   {"wind", 0x2fc29c},  {"earth", 0xe2aa3a},
+    {"focus", 0x4d73e6}, {"hunter", 0xd23a2a}, {"ember", 0xd9822b}, {"stage", 0xc9913f},
+};
+inline constexpr Themed PERIOD_COLORS[] = {{"day", 0x3fd08c}, {"week", 0x4d9df0}, {"month", 0xb46cf0}};
+
+struct Named {
+    std::string_view id;
+    std::string_view art;
+};
+// Pack art by offer id, each a file of `FLOW_DIR` with ".png".
+inline constexpr Named PACK_ART[] = {
+    {"card_30", "region_chest"},
+    {"funds_short", "pouch_diamond"},
+    {"daily_1", "brazier_ember"},
+    {"daily_2", "brazier_ember"},
+    {"weekly_diamond", "chest_gold_weekly"},
+    {"jade_card", "chest_jade_card"},
+    {"spark_099", "ember_spark"},
+    {"week_card", "coffer_week_card"},
+    {"growth_fund", "ascent_fund"},
+    {"gear_short", "splinter_pouch"},
+};
+// The offers that open the pack grid, in this order.
+inline constexpr std::string_view FIRST_CARDS[] = {"card_30", "funds_short", "daily_1", "weekly_diamond"};
+// The reward types whose tiles count copies rather than amounts.
+inline constexpr std::string_view HERO_TYPES[] = {"spirit", "skill", "weapon", "accessory", "mantle"};
+
+// One region of the packaged region list; `round` is the pass through the list, from 1, on the
+// records `region_of` hands out (0 on the list itself).
+struct Region {
+    std::string id;
+    std::string name;
+    std::string art;
+    int64_t round = 0;
+    bool empty() const { return name.empty() && id.empty(); }
+};
+// The region list from the two packaged documents' texts, in the order of the regions file. A text
+// that does not parse gives an empty list (or, for the profiles, no art); entries without an id
+// or a name are skipped, and an art path is kept only for an id that passes the plain id rule.
+std::vector<Region> regions_from(std::string_view regions_json, std::string_view profiles_json);
+std::vector<Region> read_regions(FileSystem &files);
+
+// The region of a stage pack and its pass, or an empty record (not a stage pack, no trigger
+// record, or an empty list).
+Region region_of(const Dict &offer, const std::vector<Region> &regions);
+// "II" to "X" for the passes 2 to 10, the digits from 11 on; "" below 2.
+std::string roman(int64_t pass);
+// The translated name, and from the second pass on a blank and the pass's numeral.
+std::string region_name(const Region &region, const Words &words = {});
+// "Region Pack · <region name>" for a stage pack with a region, else the offer's `name`.
+std::string display_name(const Dict &offer, const std::vector<Region> &regions, const Words &words = {});
+
+// The chest kind of the offer's kind art: periodic packs by their period, the starter chest for
+// special packs and top-ups, the month chest for the key shop.
+std::string kind_art_kind(const Dict &offer);
+// The chest files to try for a kind, the kind's own first, then the general one.
+std::vector<std::string> chest_candidates(std::string_view kind);
+// The `FLOW_DIR` file a pack's own art would be, or "" when it has none.
+std::string pack_art_file(const Dict &offer);
+// The header art file for the offer's theme (the stage theme for stage packs and `ember`), or "".
+std::string key_art_file(const Dict &offer);
+uint32_t theme_rgb(const Dict &offer);
+uint32_t period_rgb(const Dict &offer);
+
+// The offers of `FIRST_CARDS` first, in that order, then the rest in list order.
+std::vector<const Dict *> flow_order(const std::vector<const Dict *> &offers);
+
+// "" below 0 (the pack has no end); with `hms` hours, minutes and seconds of two digits each, hours
+// not wrapped at 24; otherwise "Renews in" with days, hours or minutes (at least 1).
+std::string clock_text(int64_t seconds, bool hms, const Words &words = {});
+// The purchase limit line from `max_buy`, the buys of the current period and the period.
+std::string limit_text(int64_t max_buy, int64_t used, std::string_view period, const Words &words = {});
+std::string limit_text(const GameState &game, const Dict &offer, const Words &words = {});
+
+// A mantle's grade: its place in the class summon list, from 1; 0 when it is not there.
+int64_t mantle_grade(std::string_view id);
+// The short amount of a reward row: "G<grade>" for a mantle, nothing for a look, "x<count>" for the
+// other hero types, the short number form for the rest.
+std::string amount_text(const Dict &reward, bool abbreviated);
+std::string amount_text(const Dict &reward);
+bool hero_type(std::string_view type);
+
+} // namespace shop_packs

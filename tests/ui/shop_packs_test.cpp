@@ -1,0 +1,262 @@
+// The pack kit's pure helpers: regions and their passes, names, art choices, colours, the card
+// order, clocks, limits and amount texts, all without a game or a node tree.
+
+#include "base/json.h"
+#include "ui/shop_packs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace shop_packs;
+
+namespace {
+
+Dict object(std::string_view text) {
+    return json::parse_object(text).value.as_object();
+}
+
+Dict stage_pack(int64_t value) {
+    Dict offer = object(R"({"id":"stage_pack","kind":"stage","name":"Cache"})");
+    offer["trigger"] = Dict{{"type", "stage"}, {"value", value}};
+    return offer;
+}
+
+std::vector<Region> twelve_regions() {
+    std::vector<Region> list;
+    for (int i = 1; i <= 12; ++i)
+        list.push_back({"region_" + std::to_string(i), "Region " + std::to_string(i), "", 0});
+    return list;
+}
+
+} // namespace
+
+TEST(ShopPacksRegions, StagePacksFindTheirRegionAndPass) {
+    const std::vector<Region> regions = twelve_regions();
+    struct Case {
+        int64_t value;
+        std::string id;
+        int64_t round;
+        std::string name;
+    };
+    const Case cases[] = {
+        {0, "region_1", 1, "Region 1"},         {19, "region_1", 1, "Region 1"},
+        {20, "region_2", 1, "Region 2"},        {239, "region_12", 1, "Region 12"},
+        {240, "region_1", 2, "Region 1 II"},    {260, "region_2", 2, "Region 2 II"},
+        {2159, "region_12", 9, "Region 12 IX"}, {2160, "region_1", 10, "Region 1 X"},
+        {2400, "region_1", 11, "Region 1 11"},  {-40, "region_1", 1, "Region 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const Region r = region_of(stage_pack(c.value), regions);
+        EXPECT_EQ(r.id, c.id);
+        EXPECT_EQ(r.round, c.round);
+        EXPECT_EQ(region_name(r), c.name);
+    }
+}
+
+TEST(ShopPacksRegions, OnlyStagePacksWithATriggerRecordHaveARegion) {
+    const std::vector<Region> regions = twelve_regions();
+    Dict not_stage = stage_pack(40);
+    not_stage["kind"] = "periodic";
+    Dict bare_trigger = stage_pack(40);
+    bare_trigger["trigger"] = 40;
+    Dict no_value = stage_pack(0);
+    no_value["trigger"] = Dict{{"type", "stage"}};
+
+    EXPECT_TRUE(region_of(not_stage, regions).empty());
+    EXPECT_TRUE(region_of(bare_trigger, regions).empty());
+    EXPECT_TRUE(region_of(stage_pack(40), {}).empty());
+    EXPECT_EQ(region_of(no_value, regions).id, "region_1");
+}
+
+TEST(ShopPacksRegions, NamesTranslateTheRegionAndTheKind) {
+    const Words words = [](std::string_view s) { return "<" + std::string(s) + ">"; };
+    const std::vector<Region> regions = twelve_regions();
+    EXPECT_EQ(display_name(stage_pack(20), regions), "Region Pack · Region 2");
+    EXPECT_EQ(display_name(stage_pack(260), regions, words), "<Region Pack> · <Region 2> II");
+    // Without a region the offer's own name shows, and a name with "%" is never a format.
+    Dict plain = object(R"({"id":"daily_1","kind":"periodic","name":"Daily 100% Pack"})");
+    EXPECT_EQ(display_name(plain, regions), "Daily 100% Pack");
+    EXPECT_EQ(display_name(stage_pack(20), {}), "Cache");
+    // A translated pattern with "%s" inside a region name stays as written.
+    std::vector<Region> odd{{"region_x", "%s %d", "", 0}};
+    EXPECT_EQ(display_name(stage_pack(0), odd), "Region Pack · %s %d");
+}
+
+TEST(ShopPacksRegions, TheListComesFromTheRegionAndProfileFiles) {
+    const std::string regions = R"({"regions":[
+        {"id":"region_01","name_en":"The Broken Belfry"},
+        {"id":"region_02","name_en":"The Drowned Mire"},
+        {"id":"","name_en":"Nameless id"},
+        {"id":"region_04"},
+        {"id":"../up","name_en":"Odd Id"}]})";
+    const std::string profiles = R"({"regions":[
+        {"region_id":"region_02","file":"assets/world/mire.png"},
+        {"region_id":"../up","file":"assets/world/odd.png"}]})";
+    const std::vector<Region> list = regions_from(regions, profiles);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, "The Broken Belfry");
+    EXPECT_EQ(list[0].art, "");
+    EXPECT_EQ(list[1].art, "assets/world/mire.png");
+    // An id that fails the id rule keeps its name but takes no art (its region draws the fallback).
+    EXPECT_EQ(list[2].name, "Odd Id");
+    EXPECT_EQ(list[2].art, "");
+
+    EXPECT_TRUE(regions_from("not json", profiles).empty());
+    EXPECT_TRUE(regions_from("[]", profiles).empty());
+    EXPECT_EQ(regions_from(regions, "broken").size(), 3u);
+}
+
+TEST(ShopPacksLook, ArtChoicesFollowKindIdAndTheme) {
+    struct Case {
+        const char *offer;
+        std::string kind_art;
+        std::string pack_art;
+        std::string key_art;
+    };
+    const Case cases[] = {
+        {R"({"id":"daily_2","kind":"periodic","period":"week"})", "week",
+         "assets/presentation/offers/flow_b/brazier_ember.png", ""},
+        {R"({"id":"x","kind":"periodic"})", "day", "", ""},
+        {R"({"id":"x","kind":"special","theme":"water"})", "starter", "",
+         "assets/presentation/offers/header_water.png"},
+        {R"({"id":"x","kind":"topup","theme":"ember"})", "starter", "",
+         "assets/presentation/offers/header_stage.png"},
+        {R"({"id":"x","kind":"key_shop"})", "month", "", ""},
+        {R"({"id":"card_30","kind":"stage"})", "stage", "assets/presentation/offers/flow_b/region_chest.png",
+         "assets/presentation/offers/header_stage.png"},
+        {R"({"id":"x","kind":"starter","theme":"../x"})", "starter", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offer);
+        const Dict offer = object(c.offer);
+        EXPECT_EQ(kind_art_kind(offer), c.kind_art);
+        EXPECT_EQ(pack_art_file(offer), c.pack_art);
+        EXPECT_EQ(key_art_file(offer), c.key_art);
+    }
+    EXPECT_EQ(chest_candidates("timed"),
+              (std::vector<std::string>{"assets/presentation/icons/offers/chest_timed.png",
+                                        "assets/presentation/icons/offers/chest.png"}));
+    EXPECT_EQ(chest_candidates("../x"),
+              (std::vector<std::string>{"assets/presentation/icons/offers/chest.png"}));
+}
+
+TEST(ShopPacksLook, ThemeAndPeriodColours) {
+    struct Case {
+        const char *offer;
+        uint32_t theme;
+        uint32_t period;
+    };
+    const Case cases[] = {
+        {R"({"kind":"stage","theme":"water","period":"day"})", 0xc9913f, 0x3fd08c},
+        {R"({"kind":"starter","theme":"water"})", 0x3f8ae6, 0x3f8ae6},
+        {R"({"kind":"starter"})", 0xd9822b, 0xd9822b},
+        {R"({"kind":"starter","theme":"unknown","period":"month"})", 0xd9822b, 0xb46cf0},
+        {R"({"kind":"periodic","theme":"hunter","period":"week"})", 0xd23a2a, 0x4d9df0},
+        {R"({"kind":"periodic","theme":"fire","period":"event"})", 0xe8602a, 0xe8602a},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offer);
+        const Dict offer = object(c.offer);
+        EXPECT_EQ(theme_rgb(offer), c.theme);
+        EXPECT_EQ(period_rgb(offer), c.period);
+    }
+}
+
+TEST(ShopPacksLook, FlowOrderPutsTheFirstCardsFirst) {
+    std::vector<Dict> offers;
+    for (const char *id : {"x1", "daily_1", "x2", "card_30", "weekly_diamond", "x3", "card_30"})
+        offers.push_back(Dict{{"id", id}});
+    std::vector<const Dict *> in;
+    for (const Dict &o : offers)
+        in.push_back(&o);
+    std::vector<std::string> ids;
+    for (const Dict *o : flow_order(in))
+        ids.push_back(json::text(*o, "id"));
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{"card_30", "card_30", "daily_1", "weekly_diamond", "x1", "x2", "x3"}));
+}
+
+TEST(ShopPacksTexts, ClockText) {
+    struct Case {
+        int64_t seconds;
+        bool hms;
+        std::string text;
+    };
+    const Case cases[] = {
+        {-1, false, ""},
+        {-1, true, ""},
+        {86400, false, "Renews in 1d"},
+        {3 * 86400 + 7000, false, "Renews in 3d"},
+        {86399, false, "Renews in 23h"},
+        {3600, false, "Renews in 1h"},
+        {3599, false, "Renews in 59m"},
+        {59, false, "Renews in 1m"},
+        {0, false, "Renews in 1m"},
+        {7200, true, "02:00:00"},
+        {48 * 3600, true, "48:00:00"},
+        {3661, true, "01:01:01"},
+        {0, true, "00:00:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(clock_text(c.seconds, c.hms), c.text);
+    }
+    const Words words = [](std::string_view s) {
+        return s == "Renews in %dd" ? std::string("Yenilenme %dg") : std::string(s);
+    };
+    EXPECT_EQ(clock_text(2 * 86400, false, words), "Yenilenme 2g");
+}
+
+TEST(ShopPacksTexts, LimitTextForEveryPeriodForm) {
+    struct Case {
+        int64_t max_buy;
+        int64_t used;
+        std::string period;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, 0, "day", ""},
+        {-1, 0, "none", ""},
+        {1, 1, "none", "One only · 1/1"},
+        {1, 0, "day", "Today 0/1"},
+        {3, 1, "week", "This week 1/3"},
+        {5, 2, "month", "This month 2/5"},
+        {2, 0, "event", "0/2"},
+        {2, 0, "", "0/2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(limit_text(c.max_buy, c.used, c.period), c.text);
+    }
+    const Words words = [](std::string_view s) {
+        return s == "Today" ? std::string("Bugün") : std::string(s);
+    };
+    EXPECT_EQ(limit_text(3, 2, "day", words), "Bugün 2/3");
+}
+
+TEST(ShopPacksTexts, AmountTextByRewardType) {
+    struct Case {
+        const char *reward;
+        bool abbreviated;
+        std::string text;
+    };
+    const Case cases[] = {
+        {R"({"type":"diamond","amount":1500})", true, "1.5K"},
+        {R"({"type":"diamond","amount":1500})", false, "1,500"},
+        {R"({"type":"gold","amount":999})", true, "999"},
+        {R"({"type":"skill","amount":3})", true, "x3"},
+        {R"({"type":"spirit","amount":1500})", true, "x1500"},
+        {R"({"type":"weapon","item":"weapon_13","amount":1})", true, "x1"},
+        {R"({"type":"mantle","item":"mantle_bulwark_tabard"})", true, "G5"},
+        {R"({"type":"mantle","item":"mantle_ash_linen"})", true, "G1"},
+        {R"({"type":"mantle","item":"not_a_mantle"})", true, "G0"},
+        {R"({"type":"look","item":"look_1","amount":1})", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reward);
+        EXPECT_EQ(amount_text(object(c.reward), c.abbreviated), c.text);
+    }
+}
