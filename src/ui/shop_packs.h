@@ -23,6 +23,8 @@ namespace shop_packs {
 
 // The translation of an English text; the identity when none is given.
 using Words = std::function<std::string(std::string_view)>;
+// `text` through `words`, or as it is without them.
+std::string said(const Words &words, std::string_view text);
 
 inline constexpr std::string_view CHEST_DIR = "assets/presentation/icons/offers/";
 inline constexpr std::string_view HEADER_DIR = "assets/presentation/offers/";
@@ -118,5 +120,34 @@ int64_t mantle_grade(std::string_view id);
 std::string amount_text(const Dict &reward, bool abbreviated);
 std::string amount_text(const Dict &reward);
 bool hero_type(std::string_view type);
+
+// Prices and value (shop_packs_price.cpp). The lira price of one US dollar for the fallback text
+// under a Turkish locale.
+inline constexpr double TRY_FACTOR = 35.0;
+// The most characters of a store's price text shown; the rest is cut.
+inline constexpr size_t STORE_PRICE_CHARS = 24;
+// The price caption of a money pack: the store's own text when it gave one (plain text, cut to
+// `STORE_PRICE_CHARS`), else from `base_price_usd`: "$4.99", or under a `tr` locale the lira
+// price rounded to fives less a kuruş ("174,99 TL"). "" without a price. The fallback is only shown.
+std::string shown_price(const Dict &offer, std::string_view store_text, std::string_view locale);
+// "×" and the value multiple with one decimal, or "" when there is none worth showing.
+std::string value_text(double multiple);
+
+// Cards (shop_packs_cards.cpp). Below a day "hh:mm:ss", from a day "%dd %dh"; "" below 0.
+std::string card_clock_text(int64_t seconds, const Words &words = {});
+// The reward rows of the first growth fund step; empty without steps.
+List fund_rows(const Dict &offer);
+// "Every 20 stages up to %d" with the last step's stage, or "" without steps.
+std::string fund_caption(const Dict &offer, const Words &words = {});
+// The last space becomes a no-break space so the last two words never part at a line break.
+std::string keep_last_pair(std::string_view text);
+
+// Layout texts (shop_packs_layout.cpp). Digits with a comma before every group of three, whatever
+// the language; below 0 reads 0.
+std::string thousands(int64_t n);
+// A card's amount: "G<grade>" for a mantle, nothing for a look, "×<count>" for the other hero
+// types, grouped digits below a million and the short number form from a million on.
+std::string card_amount(const Dict &reward, bool abbreviated);
+std::string card_amount(const Dict &reward);
 
 } // namespace shop_packs

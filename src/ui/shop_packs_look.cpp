@@ -15,10 +15,6 @@ namespace shop_packs {
 
 namespace {
 
-std::string say(const Words &words, std::string_view text) {
-    return words ? words(text) : std::string(text);
-}
-
 uint32_t lookup(std::span<const Themed> table, std::string_view key, uint32_t def) {
     for (const Themed &t : table)
         if (t.key == key)
@@ -27,6 +23,10 @@ uint32_t lookup(std::span<const Themed> table, std::string_view key, uint32_t de
 }
 
 } // namespace
+
+std::string said(const Words &words, std::string_view text) {
+    return words ? words(text) : std::string(text);
+}
 
 std::vector<Region> regions_from(std::string_view regions_json, std::string_view profiles_json) {
     std::vector<Region> out;
@@ -91,7 +91,7 @@ std::string roman(int64_t pass) {
 }
 
 std::string region_name(const Region &region, const Words &words) {
-    std::string name = say(words, region.name);
+    std::string name = said(words, region.name);
     if (region.round >= 2)
         name += " " + roman(region.round);
     return name;
@@ -100,7 +100,7 @@ std::string region_name(const Region &region, const Words &words) {
 std::string display_name(const Dict &offer, const std::vector<Region> &regions, const Words &words) {
     const Region r = region_of(offer, regions);
     if (!r.name.empty())
-        return fill("%s · %s", {say(words, "Region Pack"), region_name(r, words)});
+        return fill("%s · %s", {said(words, "Region Pack"), region_name(r, words)});
     return json::text(offer, "name");
 }
 
@@ -185,10 +185,10 @@ std::string clock_text(int64_t seconds, bool hms, const Words &words) {
     if (hms)
         return fill("%02d:%02d:%02d", {seconds / 3600, seconds / 60 % 60, seconds % 60});
     if (seconds >= 86400)
-        return fill(say(words, "Renews in %dd"), {seconds / 86400});
+        return fill(said(words, "Renews in %dd"), {seconds / 86400});
     if (seconds >= 3600)
-        return fill(say(words, "Renews in %dh"), {seconds / 3600});
-    return fill(say(words, "Renews in %dm"), {std::max<int64_t>(1, seconds / 60)});
+        return fill(said(words, "Renews in %dh"), {seconds / 3600});
+    return fill(said(words, "Renews in %dm"), {std::max<int64_t>(1, seconds / 60)});
 }
 
 std::string limit_text(int64_t max_buy, int64_t used, std::string_view period, const Words &words) {
@@ -202,9 +202,9 @@ std::string limit_text(int64_t max_buy, int64_t used, std::string_view period, c
     else if (period == "month")
         word = "This month";
     if (word.empty() && max_buy == 1)
-        return fill(say(words, "One only · %d/1"), {used});
+        return fill(said(words, "One only · %d/1"), {used});
     if (!word.empty())
-        return fill("%s %d/%d", {say(words, word), used, max_buy});
+        return fill("%s %d/%d", {said(words, word), used, max_buy});
     return fill("%d/%d", {used, max_buy});
 }
 

@@ -260,3 +260,118 @@ TEST(ShopPacksTexts, AmountTextByRewardType) {
         EXPECT_EQ(amount_text(object(c.reward), c.abbreviated), c.text);
     }
 }
+
+TEST(ShopPacksPrice, ShownPriceFromTheStoreOrTheFallback) {
+    struct Case {
+        const char *offer;
+        std::string store;
+        std::string locale;
+        std::string text;
+    };
+    const Case cases[] = {
+        {R"({"base_price_usd":4.99})", "", "en", "$4.99"},
+        {R"({"base_price_usd":19.9})", "", "de", "$19.90"},
+        {R"({"base_price_usd":4.99})", "", "tr", "174,99 TL"},
+        {R"({"base_price_usd":0.99})", "", "tr", "34,99 TL"},
+        // 1.5 × 35 / 5 = 10.5: the half rounds away from zero.
+        {R"({"base_price_usd":1.5})", "", "tr", "54,99 TL"},
+        {R"({"base_price_usd":0})", "", "en", ""},
+        {R"({"base_price_usd":-2})", "", "tr", ""},
+        {R"({})", "", "en", ""},
+        {R"({"base_price_usd":4.99})", "4,99 €", "tr", "4,99 €"},
+        // A store text is plain text: never a format, cut to 24 characters without splitting one.
+        {R"({"base_price_usd":4.99})", "%s%d", "en", "%s%d"},
+        {R"({})", "€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€", "en", "€€€€€€€€€€€€€€€€€€€€€€€€"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offer + (" " + c.store + " " + c.locale));
+        EXPECT_EQ(shown_price(object(c.offer), c.store, c.locale), c.text);
+    }
+}
+
+TEST(ShopPacksPrice, ValueTextShowsOnlyAWorthwhileMultiple) {
+    EXPECT_EQ(value_text(3.5), "×3.5");
+    EXPECT_EQ(value_text(2.9), "×2.9");
+    EXPECT_EQ(value_text(2.96), "×2.9");
+    EXPECT_EQ(value_text(12.0), "×12.0");
+    EXPECT_EQ(value_text(0.0), "");
+    EXPECT_EQ(value_text(-1.0), "");
+    EXPECT_EQ(value_text(0.04), "");
+}
+
+TEST(ShopPacksCards, CardClockCountsDown) {
+    const std::pair<int64_t, std::string> cases[] = {
+        {-1, ""},
+        {0, "00:00:00"},
+        {3725, "01:02:05"},
+        {86399, "23:59:59"},
+        {86400, "1d 0h"},
+        {90061, "1d 1h"},
+        {10 * 86400 + 23 * 3600, "10d 23h"},
+    };
+    for (const auto &[seconds, text] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(card_clock_text(seconds), text);
+    }
+}
+
+TEST(ShopPacksCards, FundRowsAndCaption) {
+    const Dict fund = object(R"({"stage_rewards":[
+        {"stage":20,"rewards":[{"type":"diamond","amount":100},{"type":"gold","amount":5}]},
+        {"stage":40,"rewards":[{"type":"diamond","amount":200}]},
+        {"stage":200,"rewards":[{"type":"diamond","amount":900}]}]})");
+    EXPECT_EQ(fund_caption(fund), "Every 20 stages up to 200");
+    const List rows = fund_rows(fund);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(json::whole(rows[0].as_object(), "amount"), 100);
+
+    const Dict none = object(R"({"id":"x"})");
+    EXPECT_EQ(fund_caption(none), "");
+    EXPECT_TRUE(fund_rows(none).empty());
+    const Words words = [](std::string_view s) { return "[" + std::string(s) + "]"; };
+    EXPECT_EQ(fund_caption(fund, words), "[Every 20 stages up to 200]");
+}
+
+TEST(ShopPacksCards, KeepLastPairBindsTheLastTwoWords) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Every day for 7 days", "Every day for 7\u00a0days"},
+        {"two words", "two\u00a0words"},
+        {"single", "single"},
+        {" leading", " leading"},
+        {"", ""},
+        {"trailing ", "trailing\u00a0"},
+    };
+    for (const auto &[in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(keep_last_pair(in), out);
+    }
+}
+
+TEST(ShopPacksLayout, ThousandsAndCardAmounts) {
+    EXPECT_EQ(thousands(0), "0");
+    EXPECT_EQ(thousands(999), "999");
+    EXPECT_EQ(thousands(1200), "1,200");
+    EXPECT_EQ(thousands(1234567), "1,234,567");
+    EXPECT_EQ(thousands(-5), "0");
+
+    struct Case {
+        const char *reward;
+        bool abbreviated;
+        std::string text;
+    };
+    const Case cases[] = {
+        {R"({"type":"diamond","amount":1200})", true, "1,200"},
+        {R"({"type":"diamond","amount":999999})", true, "999,999"},
+        {R"({"type":"gold","amount":2500000})", true, "2.5M"},
+        {R"({"type":"gold","amount":2500000})", false, "2,500,000"},
+        {R"({"type":"diamond"})", true, "1"},
+        {R"({"type":"skill","amount":3})", true, "×3"},
+        {R"({"type":"accessory","amount":2})", true, "×2"},
+        {R"({"type":"mantle","item":"mantle_bulwark_tabard"})", true, "G5"},
+        {R"({"type":"look","item":"look_1"})", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reward);
+        EXPECT_EQ(card_amount(object(c.reward), c.abbreviated), c.text);
+    }
+}
