@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,5 +150,50 @@ std::string thousands(int64_t n);
 // types, grouped digits below a million and the short number form from a million on.
 std::string card_amount(const Dict &reward, bool abbreviated);
 std::string card_amount(const Dict &reward);
+
+// Offer tiles and subtitles (shop_packs_pouch.cpp).
+struct Subtitle {
+    std::string_view trigger;
+    std::string_view text;
+};
+inline constexpr std::string_view STAGE_SUBTITLE = "Supplies for the road ahead.";
+inline constexpr Subtitle SUBTITLES[] = {
+    {"promotion_timed", "A new rank deserves new strength."},
+    {"unlock_timed", "A new power has awakened. Make it grow."},
+    {"brand_timed", "A new power has awakened. Make it grow."},
+    {"skill_timed", "A new power has awakened. Make it grow."},
+    {"class_timed", "A new power has awakened. Make it grow."},
+    {"stage_timed", STAGE_SUBTITLE},
+    {"session_timed", "A strong start for a new warden."},
+    {"away_timed", "Welcome back. This is for you."},
+    {"stuck_timed", "Boss too tough? Grow stronger now."},
+};
+// The flavour line of an offer (English; the caller translates), or "".
+std::string_view offer_subtitle(const Dict &offer);
+// The icon side of an offer tile: the given size when above 0, else 68 % of a tile wider than 130
+// (at most 118) and 72 for narrower tiles.
+int tile_icon_size(int width, int given = 0);
+// A reward name without its trailing parenthesised part ("Element Stones (each)" → "Element Stones").
+std::string tile_name_cut(std::string_view name);
+// The count line of an offer tile: "+" and the card amount with an icon of its own, else the card
+// amount, or the amount text for the hero types.
+std::string tile_count_text(const Dict &reward, bool own_icon, bool abbreviated);
+
+// Icon trimming. Only images of at most this side keep CPU pixels to be trimmed.
+inline constexpr int TRIM_MAX_SIDE = 256;
+// A cut-out is made only when the drawn part covers less than this share of the image.
+inline constexpr double TRIM_KEEP_SHARE = 0.85;
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const PixelRect &) const = default;
+};
+// The part of a `width` by `height` RGBA8 image (rows of `width` × 4 bytes) to draw: the smallest
+// rectangle holding every pixel not fully transparent when it is not empty and covers less than
+// `TRIM_KEEP_SHARE` of the image; the whole image otherwise, and for images larger than
+// `TRIM_MAX_SIDE` on a side or pixels that do not match the size.
+PixelRect trim_rect(int width, int height, std::span<const uint8_t> rgba);
 
 } // namespace shop_packs

@@ -375,3 +375,83 @@ TEST(ShopPacksLayout, ThousandsAndCardAmounts) {
         EXPECT_EQ(card_amount(object(c.reward), c.abbreviated), c.text);
     }
 }
+
+TEST(ShopPacksTiles, SubtitleByKindAndTrigger) {
+    const std::pair<const char *, std::string> cases[] = {
+        {R"({"kind":"stage","trigger":{"type":"away_timed"}})", "Supplies for the road ahead."},
+        {R"({"kind":"special","trigger":{"type":"promotion_timed"}})", "A new rank deserves new strength."},
+        {R"({"kind":"special","trigger":{"type":"brand_timed"}})", "A new power has awakened. Make it grow."},
+        {R"({"kind":"special","trigger":{"type":"stage_timed"}})", "Supplies for the road ahead."},
+        {R"({"kind":"special","trigger":{"type":"session_timed"}})", "A strong start for a new warden."},
+        {R"({"kind":"special","trigger":{"type":"away_timed"}})", "Welcome back. This is for you."},
+        {R"({"kind":"special","trigger":{"type":"stuck_timed"}})", "Boss too tough? Grow stronger now."},
+        {R"({"kind":"special","trigger":{"type":"funds_timed"}})", ""},
+        {R"({"kind":"special","trigger":"always"})", ""},
+        {R"({"kind":"special"})", ""},
+    };
+    for (const auto &[offer, text] : cases) {
+        SCOPED_TRACE(offer);
+        EXPECT_EQ(offer_subtitle(object(offer)), text);
+    }
+}
+
+TEST(ShopPacksTiles, IconSizesNameCutAndCount) {
+    const std::tuple<int, int, int> sizes[] = {
+        {175, 0, 118}, {160, 0, 108}, {131, 0, 89}, {130, 0, 72}, {120, 0, 72}, {175, 40, 40}, {120, 96, 96},
+    };
+    for (const auto &[width, given, side] : sizes) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(tile_icon_size(width, given), side);
+    }
+
+    const std::pair<std::string, std::string> names[] = {
+        {"Element Stones (each)", "Element Stones"},        {"Diamonds", "Diamonds"}, {" (each)", " (each)"},
+        {"Stones (each) of fire", "Stones (each) of fire"}, {"A (b) (c)", "A (b)"},
+    };
+    for (const auto &[in, out] : names) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(tile_name_cut(in), out);
+    }
+
+    EXPECT_EQ(tile_count_text(object(R"({"type":"diamond","amount":1200})"), false, true), "1,200");
+    EXPECT_EQ(tile_count_text(object(R"({"type":"diamond","amount":1200})"), true, true), "+1,200");
+    EXPECT_EQ(tile_count_text(object(R"({"type":"spirit","amount":1})"), false, true), "x1");
+    EXPECT_EQ(tile_count_text(object(R"({"type":"mantle","item":"mantle_bellbound_shroud"})"), false, true),
+              "G3");
+}
+
+namespace {
+
+// A `side` square image, transparent but for the `drawn` rectangle.
+std::vector<uint8_t> image(int side, PixelRect drawn) {
+    std::vector<uint8_t> px(size_t(side) * size_t(side) * 4, 0);
+    for (int y = drawn.y; y < drawn.y + drawn.h; ++y)
+        for (int x = drawn.x; x < drawn.x + drawn.w; ++x)
+            px[(size_t(y) * size_t(side) + size_t(x)) * 4 + 3] = 1;
+    return px;
+}
+
+} // namespace
+
+TEST(ShopPacksTrim, OnlySmallImagesWithAWideBorderAreCut) {
+    struct Case {
+        const char *what;
+        int side;
+        PixelRect drawn;
+        PixelRect result;
+    };
+    const Case cases[] = {
+        {"40 of 64 drawn", 64, {12, 10, 40, 40}, {12, 10, 40, 40}},
+        {"one pixel", 64, {63, 0, 1, 1}, {63, 0, 1, 1}},
+        {"90 % drawn", 64, {0, 0, 64, 58}, {0, 0, 64, 64}},
+        {"nothing drawn", 64, {0, 0, 0, 0}, {0, 0, 64, 64}},
+        {"largest trimmed side", 256, {100, 100, 10, 10}, {100, 100, 10, 10}},
+        {"512 is never trimmed", 512, {100, 100, 10, 10}, {0, 0, 512, 512}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(trim_rect(c.side, c.side, image(c.side, c.drawn)), c.result);
+    }
+    // Pixels that do not match the size are left whole, never read past.
+    EXPECT_EQ(trim_rect(64, 64, std::vector<uint8_t>(16, 255)), (PixelRect{0, 0, 64, 64}));
+}
