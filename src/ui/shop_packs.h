@@ -101,6 +101,12 @@ std::vector<std::string> chest_candidates(std::string_view kind);
 std::string pack_art_file(const Dict &offer);
 // The header art file for the offer's theme (the stage theme for stage packs and `ember`), or "".
 std::string key_art_file(const Dict &offer);
+// The same choices against the packaged files: the first file that exists, or "" (callers fall
+// back as their screens say; missing art never stops a screen).
+std::string chest(FileSystem &files, std::string_view kind);
+std::string kind_art(FileSystem &files, const Dict &offer);
+std::string pack_art(FileSystem &files, const Dict &offer);
+std::string key_art(FileSystem &files, const Dict &offer);
 uint32_t theme_rgb(const Dict &offer);
 uint32_t period_rgb(const Dict &offer);
 

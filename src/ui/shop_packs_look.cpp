@@ -151,6 +151,29 @@ std::string key_art_file(const Dict &offer) {
     return fill("%sheader_%s.png", {HEADER_DIR, theme});
 }
 
+std::string chest(FileSystem &files, std::string_view kind) {
+    for (const std::string &path : chest_candidates(kind))
+        if (files.exists(path))
+            return path;
+    return {};
+}
+
+std::string kind_art(FileSystem &files, const Dict &offer) {
+    return chest(files, kind_art_kind(offer));
+}
+
+std::string pack_art(FileSystem &files, const Dict &offer) {
+    const std::string own = pack_art_file(offer);
+    if (!own.empty() && files.exists(own))
+        return own;
+    return kind_art(files, offer);
+}
+
+std::string key_art(FileSystem &files, const Dict &offer) {
+    const std::string path = key_art_file(offer);
+    return !path.empty() && files.exists(path) ? path : std::string();
+}
+
 uint32_t theme_rgb(const Dict &offer) {
     const uint32_t ember = lookup(THEME_COLORS, "ember", 0);
     if (json::text(offer, "kind") == "stage")

@@ -1,7 +1,9 @@
 // The pack kit's pure helpers: regions and their passes, names, art choices, colours, the card
 // order, clocks, limits and amount texts, all without a game or a node tree.
 
+#include "base/files.h"
 #include "base/json.h"
+#include "support/game_fixture.h"
 #include "ui/shop_packs.h"
 
 #include <gtest/gtest.h>
@@ -454,4 +456,44 @@ TEST(ShopPacksTrim, OnlySmallImagesWithAWideBorderAreCut) {
     }
     // Pixels that do not match the size are left whole, never read past.
     EXPECT_EQ(trim_rect(64, 64, std::vector<uint8_t>(16, 255)), (PixelRect{0, 0, 64, 64}));
+}
+
+TEST(ShopPacksFiles, ArtFallsBackToTheKindChestThenTheGeneralChest) {
+    test_support::ScratchDir dir;
+    RealFileSystem files(dir.str());
+    const Dict weekly = object(R"({"id":"weekly_diamond","kind":"periodic","period":"week","theme":"fire"})");
+    const Dict other = object(R"({"id":"x","kind":"starter"})");
+    // Nothing packaged: every choice is empty.
+    EXPECT_EQ(pack_art(files, weekly), "");
+    EXPECT_EQ(key_art(files, weekly), "");
+    EXPECT_EQ(chest(files, "timed"), "");
+
+    ASSERT_TRUE(files.write_text("assets/presentation/icons/offers/chest.png", "png").ok);
+    EXPECT_EQ(pack_art(files, weekly), "assets/presentation/icons/offers/chest.png");
+    ASSERT_TRUE(files.write_text("assets/presentation/icons/offers/chest_week.png", "png").ok);
+    EXPECT_EQ(pack_art(files, weekly), "assets/presentation/icons/offers/chest_week.png");
+    EXPECT_EQ(pack_art(files, other), "assets/presentation/icons/offers/chest.png");
+    ASSERT_TRUE(files.write_text("assets/presentation/offers/flow_b/chest_gold_weekly.png", "png").ok);
+    EXPECT_EQ(pack_art(files, weekly), "assets/presentation/offers/flow_b/chest_gold_weekly.png");
+    ASSERT_TRUE(files.write_text("assets/presentation/offers/header_fire.png", "png").ok);
+    EXPECT_EQ(key_art(files, weekly), "assets/presentation/offers/header_fire.png");
+}
+
+TEST(ShopPacksFiles, RegionsReadFromThePackagedFiles) {
+    test_support::ScratchDir dir;
+    RealFileSystem files(dir.str());
+    EXPECT_TRUE(read_regions(files).empty());
+    ASSERT_TRUE(
+        files.write_text("data/regions.json", R"({"regions":[{"id":"region_01","name_en":"Belfry"}]})").ok);
+    // Without world profiles the regions come without art.
+    std::vector<Region> list = read_regions(files);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].art, "");
+    ASSERT_TRUE(files
+                    .write_text("data/world_profiles.json",
+                                R"({"regions":[{"region_id":"region_01","file":"assets/world/belfry.png"}]})")
+                    .ok);
+    list = read_regions(files);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].art, "assets/world/belfry.png");
 }
