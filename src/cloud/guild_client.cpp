@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/log.h"
+#include "cloud/cloud_backend.h"
 #include "cloud/social_rules.h"
 
 #include <algorithm>
@@ -190,6 +191,51 @@ FileResult PendingFinishes::write(const std::vector<PendingFinish> &records) {
     if (FileResult r = files_.rename(tmp, PENDING_PATH); !r)
         return r;
     return files_.sync_dir("");
+}
+
+void call_op(const GuildLink &link, std::string_view op, const Dict &data, Done done) {
+    if (!link.backend || link.uid.empty()) {
+        done(Dict{{"ok", false}, {"reason", "signed_out"}});
+        return;
+    }
+    Dict sent = data;
+    sent["op"] = op;
+    link.backend->op(
+        "call", Dict{{"name", "guild"}, {"data", std::move(sent)}},
+        [done = std::move(done)](const Dict &reply) {
+            if (!json::flag(reply, "ok")) {
+                done(Dict{{"ok", false}, {"reason", failure_reason(json::text(reply, "functions_code"))}});
+                return;
+            }
+            Dict answer = json::rec(reply, "data");
+            if (!answer.contains("ok"))
+                answer["ok"] = true;
+            done(answer);
+        });
+}
+
+void boss_finish(const GuildLink &link, PendingFinishes &pending, const PendingFinish &finish, int64_t now,
+                 Done done) {
+    PendingFinish kept = finish;
+    kept.damage = sendable_damage(finish.damage);
+    if (FileResult r = pending.remember(kept, now); !r)
+        log_line::warn(GUILD_LOG, "a boss finish could not be kept: " + r.error);
+    // Another account's finish waits for that account to sign in again.
+    const GuildLink own = link.uid == kept.uid ? link : GuildLink{link.backend, ""};
+    call_op(own, "boss_finish", Dict{{"attempt", kept.attempt}, {"week", kept.week}, {"damage", kept.damage}},
+            [&pending, kept, done = std::move(done)](const Dict &answer) {
+                if (!keeps_pending(json::flag(answer, "ok"), json::text(answer, "reason")))
+                    pending.forget(kept.uid, kept.attempt);
+                if (done)
+                    done(answer);
+            });
+}
+
+void retry_pending(const GuildLink &link, PendingFinishes &pending, int64_t now) {
+    if (!link.backend || link.uid.empty())
+        return;
+    for (const PendingFinish &f : pending.pending_for(link.uid))
+        boss_finish(link, pending, f, now);
 }
 
 } // namespace guild_client

@@ -5,12 +5,19 @@
 // the server answers a repeat as a duplicate, so sending one twice is harmless.
 
 #include "base/files.h"
+#include "base/json.h"
+
+#include <functional>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace cloud_backend {
+class Backend;
+}
 
 namespace guild_client {
 
@@ -68,5 +75,24 @@ private:
     FileResult write(const std::vector<PendingFinish> &records);
     FileSystem &files_;
 };
+
+// The transport and the account guild calls go out under; an empty uid is signed out.
+struct GuildLink {
+    cloud_backend::Backend *backend = nullptr;
+    std::string uid;
+};
+using Done = std::function<void(const Dict &result)>;
+
+// Sends one op to the server's "guild" function. Signed out, `done` hears "signed_out" at once and
+// nothing is sent; a failed reply reads as `failure_reason`; an answer gets `ok` true unless the
+// server said otherwise.
+void call_op(const GuildLink &link, std::string_view op, const Dict &data, Done done);
+
+// Keeps the finish, then sends it under its own account when that account is signed in; the record
+// is forgotten on the server's verdict only. `done` (optional) hears the answer.
+void boss_finish(const GuildLink &link, PendingFinishes &pending, const PendingFinish &finish, int64_t now,
+                 Done done = {});
+// Sends again every kept finish of the signed-in account.
+void retry_pending(const GuildLink &link, PendingFinishes &pending, int64_t now);
 
 } // namespace guild_client

@@ -1,6 +1,7 @@
 #include "cloud/guild_client.h"
 
 #include "base/json.h"
+#include "cloud/cloud_backend.h"
 #include "cloud/social_rules.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 using namespace guild_client;
 
@@ -24,7 +26,8 @@ PendingFinish finish(std::string uid, std::string attempt, double damage, std::s
 struct GuildScratch {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() /
-        ("dravik_guild_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("dravik_guild_" + std::to_string(::getpid()) + "_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     GuildScratch() {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
@@ -163,4 +166,116 @@ TEST_F(GuildPending, BrokenRecordsAreDroppedAndABrokenFileCountsAsEmpty) {
 TEST_F(GuildPending, AFinishThatIsNoNumberIsKeptAsZero) {
     ASSERT_TRUE(box.remember(finish("A", "attempt_nan", std::nan("")), NOW));
     EXPECT_EQ(box.pending(), std::vector{finish("A", "attempt_nan", 0)});
+}
+
+namespace {
+
+// Holds every call until the test answers it.
+class HeldBackend : public cloud_backend::Backend {
+public:
+    struct Call {
+        std::string name;
+        Dict args;
+        cloud_backend::OpCallback answer;
+    };
+    void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override {
+        calls.push_back({std::string(name), args, std::move(callback)});
+    }
+    Dict data(size_t i) const { return json::rec(calls.at(i).args, "data"); }
+    std::vector<Call> calls;
+};
+
+Dict server_says(const Dict &data) {
+    return Dict{{"ok", true}, {"data", data}};
+}
+
+struct GuildCalls : GuildPending {
+    HeldBackend backend;
+    GuildLink as_a{&backend, "A"};
+    GuildLink as_b{&backend, "B"};
+    GuildLink signed_out{&backend, ""};
+};
+
+} // namespace
+
+TEST_F(GuildCalls, OpsGoToTheGuildFunctionAndFailuresReadAsReasons) {
+    struct Case {
+        Dict reply;
+        bool ok;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {Dict{{"ok", false}, {"functions_code", "UNIMPLEMENTED"}}, false, "off"},
+        {Dict{{"ok", false}, {"functions_code", "PERMISSION_DENIED"}}, false, "untrusted"},
+        {Dict{{"ok", false}, {"error_code", "timeout"}}, false, "call_failed"},
+        {server_says(Dict{{"ok", false}, {"reason", "full"}}), false, "full"},
+        {server_says(Dict{{"gid", "g1"}}), true, ""},
+        {Dict{{"ok", true}, {"data", 5}}, true, ""},
+    };
+    for (const Case &c : cases) {
+        backend.calls.clear();
+        Dict got;
+        call_op(as_a, "apply", Dict{{"gid", "g1"}}, [&](const Dict &r) { got = r; });
+        ASSERT_EQ(backend.calls.size(), 1u);
+        EXPECT_EQ(backend.calls[0].name, "call");
+        EXPECT_EQ(json::text(backend.calls[0].args, "name"), "guild");
+        EXPECT_EQ(json::text(backend.data(0), "op"), "apply");
+        EXPECT_EQ(json::text(backend.data(0), "gid"), "g1");
+        backend.calls[0].answer(c.reply);
+        EXPECT_EQ(json::flag(got, "ok"), c.ok);
+        EXPECT_EQ(json::text(got, "reason"), c.reason);
+    }
+    Dict got;
+    call_op(signed_out, "get", {}, [&](const Dict &r) { got = r; });
+    EXPECT_EQ(json::text(got, "reason"), "signed_out");
+    EXPECT_EQ(backend.calls.size(), 1u);
+}
+
+TEST_F(GuildCalls, AFinishWaitsForItsVerdict) {
+    struct Case {
+        Dict reply;
+        bool kept;
+    };
+    const Case cases[] = {
+        {Dict{{"ok", false}, {"error_code", "timeout"}}, true},
+        {Dict{{"ok", false}, {"functions_code", "INTERNAL"}}, true},
+        {server_says(Dict{{"duplicate", true}}), false},
+        {server_says(Dict{{"ok", false}, {"reason", "not_open"}}), false},
+        {server_says(Dict{{"ok", false}, {"reason", "week_closed"}}), false},
+        {server_says(Dict{{"damage", 10}}), false},
+    };
+    for (const Case &c : cases) {
+        files.remove(PENDING_PATH);
+        backend.calls.clear();
+        boss_finish(as_a, box, finish("A", "attempt_fight", 10), NOW);
+        ASSERT_EQ(backend.calls.size(), 1u);
+        EXPECT_EQ(box.pending().size(), 1u) << "kept while in flight";
+        EXPECT_DOUBLE_EQ(json::num(backend.data(0), "damage"), 10);
+        backend.calls[0].answer(c.reply);
+        EXPECT_EQ(box.pending().size(), c.kept ? 1u : 0u) << json::print_sorted(c.reply).text;
+    }
+}
+
+TEST_F(GuildCalls, FinishesWaitForTheirOwnAccount) {
+    // Signed out: kept, nothing sent.
+    boss_finish(signed_out, box, finish("A", "attempt_away", 70), NOW);
+    EXPECT_TRUE(backend.calls.empty());
+    // B signed in neither sends nor settles A's finish.
+    boss_finish(as_b, box, finish("A", "attempt_a2", 80), NOW);
+    retry_pending(as_b, box, NOW);
+    EXPECT_TRUE(backend.calls.empty());
+    EXPECT_EQ(box.pending_for("A").size(), 2u);
+    // A back: both go out and the answers settle them.
+    retry_pending(as_a, box, NOW);
+    ASSERT_EQ(backend.calls.size(), 2u);
+    EXPECT_EQ(json::text(backend.data(0), "attempt"), "attempt_away");
+    for (HeldBackend::Call &call : backend.calls)
+        call.answer(server_says(Dict{{"damage", 1}}));
+    EXPECT_TRUE(box.pending().empty());
+}
+
+TEST_F(GuildCalls, ANonNumberDamageIsSentAsZero) {
+    boss_finish(as_a, box, finish("A", "attempt_inf", std::numeric_limits<double>::infinity()), NOW);
+    ASSERT_EQ(backend.calls.size(), 1u);
+    EXPECT_DOUBLE_EQ(json::num(backend.data(0), "damage"), 0);
 }
