@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "base/log.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/guild_rules.h"
 #include "cloud/social_rules.h"
 
 #include <algorithm>
@@ -191,6 +192,41 @@ FileResult PendingFinishes::write(const std::vector<PendingFinish> &records) {
     if (FileResult r = files_.rename(tmp, PENDING_PATH); !r)
         return r;
     return files_.sync_dir("");
+}
+
+std::string create_error(std::string_view name, int rank, int64_t diamonds) {
+    if (std::string code = guild_rules::name_error(name); !code.empty())
+        return code;
+    if (rank < guild_rules::CREATE_MIN_RANK)
+        return "rank";
+    return diamonds < guild_rules::CREATE_COST ? "diamonds" : "";
+}
+
+std::string donate_error(int64_t diamonds) {
+    return diamonds < guild_rules::DONATE_COST ? "diamonds" : "";
+}
+
+std::string rename_error(std::string_view name, int64_t diamonds) {
+    if (std::string code = guild_rules::name_error(name); !code.empty())
+        return code;
+    return diamonds < guild_rules::RENAME_COST ? "diamonds" : "";
+}
+
+int64_t accepted_cost(const Dict &answer, int64_t usual) {
+    const Value *cost = answer.if_contains("cost");
+    if (!cost || !json::is_number(*cost))
+        return usual;
+    return std::max<int64_t>(0, json::whole(*cost, usual));
+}
+
+double beast_atk_pct(const Dict &view, bool beast_enabled) {
+    const Value *guild = view.if_contains("guild");
+    if (!beast_enabled || !guild || !guild->is_object())
+        return 0;
+    const double bonus = json::num(json::rec(guild->get_object(), "beast"), "bonus");
+    return std::isfinite(bonus)
+               ? std::clamp(bonus, 0.0, guild_rules::BEAST_MAX * guild_rules::BEAST_PCT_PER_LEVEL)
+               : 0.0;
 }
 
 void call_op(const GuildLink &link, std::string_view op, const Dict &data, Done done) {

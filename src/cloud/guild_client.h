@@ -83,6 +83,18 @@ struct GuildLink {
 };
 using Done = std::function<void(const Dict &result)>;
 
+// The checks made before founding, donating or renaming: a code of `ERRORS`, or "" to send. The
+// server checks again; the role and the waiting time are its alone.
+std::string create_error(std::string_view name, int rank, int64_t diamonds);
+std::string donate_error(int64_t diamonds);
+std::string rename_error(std::string_view name, int64_t diamonds);
+// The diamonds a successful answer charged, the usual price when it leaves the cost out.
+int64_t accepted_cost(const Dict &answer, int64_t usual);
+
+// The Combat ATK percent of the guild beast in a "get" answer; 0 without a guild or with the beast
+// switched off.
+double beast_atk_pct(const Dict &view, bool beast_enabled);
+
 // Sends one op to the server's "guild" function. Signed out, `done` hears "signed_out" at once and
 // nothing is sent; a failed reply reads as `failure_reason`; an answer gets `ok` true unless the
 // server said otherwise.

@@ -279,3 +279,43 @@ TEST_F(GuildCalls, ANonNumberDamageIsSentAsZero) {
     ASSERT_EQ(backend.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(json::num(backend.data(0), "damage"), 0);
 }
+
+TEST(GuildClient, LocalChecksComeBeforeAnyCall) {
+    struct Case {
+        std::string name;
+        int rank;
+        int64_t diamonds;
+        std::string create, rename;
+    };
+    const Case cases[] = {
+        {"Iron Wolves", 3, 10000, "", ""},
+        {"Iron  Wolves", 3, 10000, "name_chars", "name_chars"},
+        {"ab", 9, 99999, "name_length", "name_length"},
+        {"Iron Wolves", 2, 10000, "rank", ""},
+        {"Iron Wolves", 3, 9999, "diamonds", "diamonds"},
+        {"The Admin", 3, 10000, "name_blocked", "name_blocked"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(create_error(c.name, c.rank, c.diamonds), c.create) << c.name << " " << c.rank;
+        EXPECT_EQ(rename_error(c.name, c.diamonds), c.rename) << c.name;
+    }
+    EXPECT_EQ(donate_error(499), "diamonds");
+    EXPECT_EQ(donate_error(500), "");
+    EXPECT_EQ(accepted_cost(Dict{{"ok", true}}, 10000), 10000);
+    EXPECT_EQ(accepted_cost(Dict{{"cost", 400}}, 500), 400);
+    EXPECT_EQ(accepted_cost(Dict{{"cost", "lots"}}, 500), 500);
+    EXPECT_EQ(accepted_cost(Dict{{"cost", -50}}, 500), 0);
+}
+
+TEST(GuildClient, BeastBonusReadsTheGuildView) {
+    const Dict in_guild =
+        json::parse_object(R"({"ok": true, "guild": {"beast": {"bonus": 2.5}}})").value.get_object();
+    EXPECT_DOUBLE_EQ(beast_atk_pct(in_guild, true), 2.5);
+    EXPECT_DOUBLE_EQ(beast_atk_pct(in_guild, false), 0);
+    EXPECT_DOUBLE_EQ(beast_atk_pct(json::parse_object(R"({"guild": null})").value.get_object(), true), 0);
+    EXPECT_DOUBLE_EQ(beast_atk_pct(Dict{}, true), 0);
+    // A hostile answer never lifts the bonus past the highest beast.
+    EXPECT_DOUBLE_EQ(
+        beast_atk_pct(json::parse_object(R"({"guild": {"beast": {"bonus": 900}}})").value.get_object(), true),
+        5.0);
+}
