@@ -157,4 +157,14 @@ std::shared_ptr<Content> load_into(FileSystem &files, std::string_view path, std
     made->loaded = errors.size() == before;
     return made;
 }
+// A loader whose reader builds the whole `Content` from the opened document: an empty one when the
+// file at `path` is missing or broken (the reason is already in `errors`).
+template <class Content, class Read>
+std::shared_ptr<Content> load_read(FileSystem &files, std::string_view path, std::vector<std::string> &errors,
+                                   Read &&read_doc) {
+    const content_cache::Document file = read(files, path, errors);
+    if (!file.ok())
+        return std::make_shared<Content>();
+    return std::make_shared<Content>(read_doc(file.doc, errors));
+}
 } // namespace content_error

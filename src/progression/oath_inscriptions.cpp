@@ -576,54 +576,33 @@ AutoRun start_run(std::string_view page, int64_t tier, std::string_view stat, in
 }
 
 int64_t run_chunk(const AutoRun &run) {
-    const int64_t share = std::max<int64_t>(1, (run.budget + AUTO_STEPS - 1) / AUTO_STEPS);
-    return std::max<int64_t>(0, std::min(share, run.budget - run.done));
+    return auto_change_run::chunk(run);
 }
 
 void run_step(GameState &game, AutoRun &run) {
-    if (!run.active)
-        return;
-    const int64_t chunk = run_chunk(run);
-    if (chunk <= 0) {
-        stop_run(run);
-        return;
-    }
-    const List before = oath_page_lines(view(game.state()), run.page);
-    const Dict result = auto_change(game, run.page, run.tier, run.stat, chunk);
-    if (!json::flag(result, "ok")) {
-        run.message = json::text(result, "message");
+    auto change = [&](int64_t n) {
+        const List before = oath_page_lines(view(game.state()), run.page);
+        Dict result = auto_change(game, run.page, run.tier, run.stat, n);
         run.changed.clear();
-        stop_run(run);
-        return;
-    }
-    const int64_t changes = json::whole(result, "changes");
-    run.done += changes;
-    run.spent += json::whole(result, "spent");
-    run.changed.clear();
-    const Dict record = view(game.state());
-    const List &after = oath_page_lines(record, run.page);
-    for (size_t i = 0; i < after.size(); ++i) {
-        const Dict *was = i < before.size() ? before[i].if_object() : nullptr;
-        const Dict *now = after[i].if_object();
-        if (!was || !now || json::text(*was, "stat") != json::text(*now, "stat") ||
-            json::whole(*was, "tier") != json::whole(*now, "tier"))
-            run.changed.push_back(int64_t(i));
-    }
-    run.line = json::whole(result, "line", -1);
-    if (run.line >= 0) {
-        run.active = false;
-        return;
-    }
-    if (changes <= 0 || run.done >= run.budget ||
-        balance(game.state()) < cost(game.state(), game.data().get(), run.page))
-        stop_run(run);
+        if (!json::flag(result, "ok"))
+            return result;
+        const Dict record = view(game.state());
+        const List &after = oath_page_lines(record, run.page);
+        for (size_t i = 0; i < after.size(); ++i) {
+            const Dict *was = i < before.size() ? before[i].if_object() : nullptr;
+            const Dict *now = after[i].if_object();
+            if (!was || !now || json::text(*was, "stat") != json::text(*now, "stat") ||
+                json::whole(*was, "tier") != json::whole(*now, "tier"))
+                run.changed.push_back(int64_t(i));
+        }
+        return result;
+    };
+    auto pays = [&] { return balance(game.state()) >= cost(game.state(), game.data().get(), run.page); };
+    auto_change_run::step(run, change, pays);
 }
 
 void stop_run(AutoRun &run) {
-    if (!run.active)
-        return;
-    run.active = false;
-    run.stopped = true;
+    auto_change_run::stop(run);
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {

@@ -18,6 +18,7 @@
 #include "game/hero_stat_record.h"
 #include "game/saved_state.h"
 #include "game/stat_hooks.h"
+#include "progression/auto_change_run.h"
 
 #include <array>
 #include <cstdint>
@@ -117,7 +118,7 @@ Dict set_content_page(GameState &game, std::string_view content, std::string_vie
 
 // The automatic change the window runs in small steps, so that the player watches the lines change
 // and can stop it: each step is one `auto_change` of a share of the budget, saved on its own.
-inline constexpr int64_t AUTO_STEPS = 20;
+inline constexpr int64_t AUTO_STEPS = auto_change_run::STEPS;
 struct AutoRun {
     std::string page;
     int64_t tier = TOP_TIER;

@@ -301,52 +301,20 @@ void oath_status(ScreenHost &host, VBoxContainer &box, const std::string &page) 
                                   ui_kit::GOLD))
         ->set_name("OathStatusSpent");
 
-    std::string result;
-    Color tone = ui_kit::BONE;
-    if (run.active) {
-        result = fill(ui_kit::tr_text(host, "Changing… %d tries · %d sigils"), {run.done, run.spent});
-    } else if (run.line >= 0) {
-        result = fill(ui_kit::tr_text(host, "Found after %d changes (%d sigils). The line is locked."),
-                      {run.done, run.spent});
-        tone = FOUND;
-    } else {
-        result = run.message.empty() ? fill(ui_kit::tr_text(host, "Stopped after %d changes (%d sigils)."),
-                                            {run.done, run.spent})
-                                     : ui_kit::tr_text(host, run.message);
-        tone = STOPPED;
-    }
-    auto line = window_kit::_row_label(host, result, ui_kit::FONT_BODY, tone);
-    line->set_name("OathStatusResult");
-    line->set_auto_translate(AutoTranslate::Off);
-    column->add_child(std::move(line));
-
+    const option_lines_ui::RunView shown{run.done, run.spent, run.active, run.line, run.message};
+    column->add_child(option_lines_ui::run_result(host, shown, FOUND, STOPPED, "OathStatusResult"));
     ScreenHost *h = &host;
-    std::unique_ptr<Button> end;
-    if (run.active) {
-        end = host._small_button(
-            "STOP",
-            [h, page] {
-                stop_auto(*h);
-                show_page(*h, page);
-            },
-            false, 160, ui_kit::CONTROL_SM);
-        end->set_name("OathStop");
-    } else {
-        end = host._small_button(
-            "OK",
-            [h, page] {
-                choices(*h).run.reset();
-                show_page(*h, page);
-            },
-            true, 160, ui_kit::CONTROL_SM);
-        end->set_name("OathStatusOk");
-        if (!run.cued) {
-            run.cued = true;
-            host.play_ui_cue(run.line >= 0 ? "upgrade" : "click");
-        }
-    }
-    end->set_h_size_flags(SizeFlags{Place::Center, false});
-    column->add_child(std::move(end));
+    column->add_child(option_lines_ui::run_end(
+        host, shown, run.cued,
+        [h, page] {
+            stop_auto(*h);
+            show_page(*h, page);
+        },
+        [h, page] {
+            choices(*h).run.reset();
+            show_page(*h, page);
+        },
+        "OathStop", "OathStatusOk"));
 }
 
 // A "Stop at" swatch: the tier's colour, framed white when chosen.

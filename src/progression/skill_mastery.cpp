@@ -335,17 +335,11 @@ std::string Tree::effect(int64_t code) const {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    const content_cache::Document read = content_error::read(files, PATH, errors);
-    if (!read.ok())
-        return std::make_shared<Pages>();
-    return std::make_shared<Pages>(read_pages(read.doc, errors));
+    return content_error::load_read<Pages>(files, PATH, errors, read_pages);
 }
 
 std::shared_ptr<const void> load_tree(FileSystem &files, std::vector<std::string> &errors) {
-    const content_cache::Document read = content_error::read(files, TREE_PATH, errors);
-    if (!read.ok())
-        return std::make_shared<Tree>();
-    return std::make_shared<Tree>(read_tree(read.doc, errors));
+    return content_error::load_read<Tree>(files, TREE_PATH, errors, read_tree);
 }
 
 void resolve_tree(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {

@@ -168,53 +168,21 @@ void wso_status(ScreenHost &host, VBoxContainer &box, const std::string &id) {
                                   ui_kit::RED))
         ->set_name("SupportAutoSpent");
 
-    std::string result;
-    Color tone = ui_kit::BONE;
-    if (run.active) {
-        result = fill(ui_kit::tr_text(host, "Changing… %d tries · %d sigils"), {run.done, run.spent});
-    } else if (run.line >= 0) {
-        result = fill(ui_kit::tr_text(host, "Found after %d changes (%d sigils). The line is locked."),
-                      {run.done, run.spent});
-        tone = WSO_FOUND;
-    } else {
-        result = run.message.empty() ? fill(ui_kit::tr_text(host, "Stopped after %d changes (%d sigils)."),
-                                            {run.done, run.spent})
-                                     : ui_kit::tr_text(host, run.message);
-        tone = WSO_STOPPED;
-    }
-    auto line = window_kit::_row_label(host, result, ui_kit::FONT_BODY, tone);
-    line->set_name("SupportAutoResult");
-    line->set_auto_translate(AutoTranslate::Off);
-    column->add_child(std::move(line));
-
+    const option_lines_ui::RunView shown{run.done, run.spent, run.active, run.line, run.message};
+    column->add_child(option_lines_ui::run_result(host, shown, WSO_FOUND, WSO_STOPPED, "SupportAutoResult"));
     ScreenHost *h = &host;
-    std::unique_ptr<Button> end;
-    if (run.active) {
-        end = host._small_button(
-            "STOP",
-            [h, id] {
-                if (choices(*h).run)
-                    stop_run(*choices(*h).run);
-                wso_reopen(*h, id);
-            },
-            false, 160, ui_kit::CONTROL_SM);
-        end->set_name("SupportAutoStop");
-    } else {
-        end = host._small_button(
-            "OK",
-            [h, id] {
-                choices(*h).run.reset();
-                wso_reopen(*h, id);
-            },
-            true, 160, ui_kit::CONTROL_SM);
-        end->set_name("SupportAutoOk");
-        if (!run.cued) {
-            run.cued = true;
-            host.play_ui_cue(run.line >= 0 ? "upgrade" : "click");
-        }
-    }
-    end->set_h_size_flags(SizeFlags{Place::Center, false});
-    column->add_child(std::move(end));
+    column->add_child(option_lines_ui::run_end(
+        host, shown, run.cued,
+        [h, id] {
+            if (choices(*h).run)
+                stop_run(*choices(*h).run);
+            wso_reopen(*h, id);
+        },
+        [h, id] {
+            choices(*h).run.reset();
+            wso_reopen(*h, id);
+        },
+        "SupportAutoStop", "SupportAutoOk"));
 }
 
 // The foot: AUTO, the change button and the Oath Sigil balance.
@@ -289,42 +257,17 @@ AutoRun start_run(std::string_view cid, int64_t tier, std::string_view stat, int
 }
 
 int64_t run_chunk(const AutoRun &run) {
-    const int64_t share = std::max<int64_t>(1, (run.budget + AUTO_STEPS - 1) / AUTO_STEPS);
-    return std::max<int64_t>(0, std::min(share, run.budget - run.done));
+    return auto_change_run::chunk(run);
 }
 
 void run_step(GameState &game, AutoRun &run) {
-    if (!run.active)
-        return;
-    const int64_t chunk = run_chunk(run);
-    if (chunk <= 0) {
-        stop_run(run);
-        return;
-    }
-    const Dict result = co::auto_change(game, run.cid, run.tier, run.stat, chunk);
-    if (!json::flag(result, "ok")) {
-        run.message = json::text(result, "message");
-        stop_run(run);
-        return;
-    }
-    const int64_t changes = json::whole(result, "changes");
-    run.done += changes;
-    run.spent += json::whole(result, "spent");
-    run.line = json::whole(result, "line", -1);
-    if (run.line >= 0) {
-        run.active = false;
-        return;
-    }
-    if (changes <= 0 || run.done >= run.budget ||
-        oi::balance(game.state()) < co::cost(co::member(game.state(), run.cid)))
-        stop_run(run);
+    auto_change_run::step(
+        run, [&](int64_t n) { return co::auto_change(game, run.cid, run.tier, run.stat, n); },
+        [&] { return oi::balance(game.state()) >= co::cost(co::member(game.state(), run.cid)); });
 }
 
 void stop_run(AutoRun &run) {
-    if (!run.active)
-        return;
-    run.active = false;
-    run.stopped = true;
+    auto_change_run::stop(run);
 }
 
 int64_t most_changes(int64_t balance, int64_t price, int64_t rolls) {

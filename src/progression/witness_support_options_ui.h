@@ -30,7 +30,7 @@ inline constexpr const char *AUTO_TITLE = "AUTO CHANGE";
 inline constexpr const char *ODDS_TITLE = "OPTION ODDS";
 // The "Changes" choices; 0 is "MAX".
 inline constexpr std::array<int64_t, 4> AUTO_ROLLS = {10, 50, 100, 0};
-inline constexpr int64_t AUTO_STEPS = 20;
+inline constexpr int64_t AUTO_STEPS = auto_change_run::STEPS;
 inline constexpr double AUTO_TICK = 0.15;
 // Option rows here are shorter than the inscriptions' own.
 inline constexpr float ROW_HEIGHT = 62;

@@ -191,4 +191,45 @@ void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
     }
 }
 
+std::unique_ptr<Label> run_result(ScreenHost &host, const RunView &run, Color found, Color stopped,
+                                  const std::string &name) {
+    std::string result;
+    Color tone = ui_kit::BONE;
+    if (run.active) {
+        result = fill(ui_kit::tr_text(host, "Changing… %d tries · %d sigils"), {run.done, run.spent});
+    } else if (run.line >= 0) {
+        result = fill(ui_kit::tr_text(host, "Found after %d changes (%d sigils). The line is locked."),
+                      {run.done, run.spent});
+        tone = found;
+    } else {
+        result = run.message.empty() ? fill(ui_kit::tr_text(host, "Stopped after %d changes (%d sigils)."),
+                                            {run.done, run.spent})
+                                     : ui_kit::tr_text(host, run.message);
+        tone = stopped;
+    }
+    auto line = window_kit::_row_label(host, result, ui_kit::FONT_BODY, tone);
+    line->set_name(name);
+    line->set_auto_translate(AutoTranslate::Off);
+    return line;
+}
+
+std::unique_ptr<Button> run_end(ScreenHost &host, const RunView &run, bool &cued, std::function<void()> stop,
+                                std::function<void()> ok, const std::string &stop_name,
+                                const std::string &ok_name) {
+    std::unique_ptr<Button> end;
+    if (run.active) {
+        end = host._small_button("STOP", std::move(stop), false, 160, ui_kit::CONTROL_SM);
+        end->set_name(stop_name);
+    } else {
+        end = host._small_button("OK", std::move(ok), true, 160, ui_kit::CONTROL_SM);
+        end->set_name(ok_name);
+        if (!cued) {
+            cued = true;
+            host.play_ui_cue(run.line >= 0 ? "upgrade" : "click");
+        }
+    }
+    end->set_h_size_flags(SizeFlags{Place::Center, false});
+    return end;
+}
+
 } // namespace option_lines_ui

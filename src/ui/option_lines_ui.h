@@ -82,4 +82,22 @@ void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
                   std::span<const int64_t> rolls, const Swatch &swatch,
                   const std::function<void(const AutoPicks &)> &chosen);
 
+// What the status panel of a run of automatic changes shows of it.
+struct RunView {
+    int64_t done = 0;
+    int64_t spent = 0;
+    bool active = false;
+    int64_t line = -1;   // the line found, or -1
+    std::string message; // the refusal that ended it
+};
+// The run's result line, named `name`: "Changing…" while active, "Found after…" in `found` once it
+// found its line, else "Stopped after…" or its refusal in `stopped`.
+std::unique_ptr<Label> run_result(ScreenHost &host, const RunView &run, Color found, Color stopped,
+                                  const std::string &name);
+// STOP (`stop`, named `stop_name`) while the run is active, else OK (`ok`, named `ok_name`), which
+// sounds the run's end the first time it is shown (`cued` remembers it).
+std::unique_ptr<Button> run_end(ScreenHost &host, const RunView &run, bool &cued, std::function<void()> stop,
+                                std::function<void()> ok, const std::string &stop_name,
+                                const std::string &ok_name);
+
 } // namespace option_lines_ui

@@ -5,6 +5,7 @@
 #include "combat/combat_events.h"
 #include "economy/economy_fixture.h"
 #include "economy/quest_summon.h"
+#include "economy/quest_summon_fixture.h"
 #include "game/game_state.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"
@@ -27,19 +28,9 @@ struct QuestGame {
                   economy_test::item("item_e1", "weapon", "epic", List{"normal"}, Dict{{"level_min", 3}}));
           }) {
         game = economy.make();
-        qs::Content c;
-        c.loaded = true;
-        c.main_stage_count = 3;
-        c.first_chest_reward = 50;
-        c.first_soul_reward = 100;
-        c.main_reward = 20;
-        c.repeat_chests = 5;
-        c.repeat_reward = 30;
-        c.diamond_cap = 1000;
+        qs::Content c = quest_summon_test::small_content();
         c.summon.cost = 10;
-        c.summon.counts = {1, 10};
         c.summon.unlock_stage = 1;
-        c.summon.epic_pity = 10;
         c.summon.weights = {{"common", 60}, {"rare", 30}, {"epic", 10}};
         c.summon.pools = {{"common", {"item_001"}}, {"rare", {"item_w3"}}, {"epic", {"item_e1"}}};
         c.summon.fixed_item_level = 1;

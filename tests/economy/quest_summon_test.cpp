@@ -1,4 +1,5 @@
 #include "economy/quest_summon.h"
+#include "economy/quest_summon_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +32,9 @@ namespace {
 
 namespace qs = quest_summon;
 
-// A small task list: three boss tasks, chests in fives, a Diamond cap of 1,000 and a weapon summon
-// whose epic pity is 10.
-qs::Content small_content() {
-    qs::Content c;
-    c.loaded = true;
-    c.main_stage_count = 3;
-    c.first_chest_reward = 50;
-    c.first_soul_reward = 100;
-    c.main_reward = 20;
-    c.repeat_chests = 5;
-    c.repeat_reward = 30;
-    c.diamond_cap = 1000;
-    c.summon.epic_pity = 10;
-    c.summon.counts = {1, 10};
-    return c;
-}
-
 QuestSummon small() {
     QuestSummon q;
-    q.configure(small_content(), nullptr);
+    q.configure(quest_summon_test::small_content(), nullptr);
     return q;
 }
 

@@ -9,6 +9,7 @@
 #include "progression/bound_lanterns.h"
 #include "progression/spirit_growth_rules.h"
 #include "support/game_content.h"
+#include "support/owned_spirits.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ namespace sg = spirit_growth_rules;
 namespace {
 
 std::string spirit(size_t i) {
-    static const Value doc = test_support::shipped_document(std::string(bound_lanterns::DATA_PATH));
-    return json::text(json::list(doc.as_object(), "catalog")[i].get_object(), "id");
+    return test_support::shipped_spirit(i);
 }
 
 // A fresh character owning the first `owned` catalogue spirits, each its main Spirit, with `copies`
@@ -40,21 +40,7 @@ struct CopyGame {
                   content(root.files[std::string(bound_lanterns::DATA_PATH)].as_object());
           }) {
         game = economy.make();
-        Dict instances;
-        List ids;
-        for (size_t i = 0; i < owned; ++i) {
-            instances[spirit(i)] = lanterns()._record(spirit(i));
-            ids.emplace_back(spirit(i));
-        }
-        g().state()["bound_lanterns"] = Dict{{"version", 2},
-                                             {"revision", 0},
-                                             {"owned", std::move(ids)},
-                                             {"instances", std::move(instances)},
-                                             {"slots", List{"", "", ""}},
-                                             {"cooldowns", Dict{}},
-                                             {"equipped", ""},
-                                             {"cooldown_remaining", 0.0}};
-        Dict saved = lanterns()._saved(g().state());
+        Dict saved = test_support::own_shipped_spirits(g(), owned);
         // Stored rows hold five counts; the tests write only the grades they use.
         for (auto &row : copies)
             while (row.value().as_array().size() < 5)

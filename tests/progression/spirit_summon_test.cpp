@@ -12,6 +12,7 @@
 #include "progression/spirit_summon.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"
+#include "support/owned_spirits.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ namespace sg = spirit_growth_rules;
 namespace {
 
 std::string spirit(size_t i) {
-    static const Value doc = test_support::shipped_document(std::string(bound_lanterns::DATA_PATH));
-    return json::text(json::list(doc.as_object(), "catalog")[i].get_object(), "id");
+    return test_support::shipped_spirit(i);
 }
 
 // A character owning the first two catalogue spirits with `filler` Common copies of the first, so
@@ -39,21 +39,7 @@ struct PullGame {
           }) {
         game = economy.make();
         game->set_entropy([] { return uint64_t(424242); });
-        Dict instances;
-        List ids;
-        for (size_t i = 0; i < 2; ++i) {
-            instances[spirit(i)] = lanterns()._record(spirit(i));
-            ids.emplace_back(spirit(i));
-        }
-        g().state()["bound_lanterns"] = Dict{{"version", 2},
-                                             {"revision", 0},
-                                             {"owned", std::move(ids)},
-                                             {"instances", std::move(instances)},
-                                             {"slots", List{"", "", ""}},
-                                             {"cooldowns", Dict{}},
-                                             {"equipped", ""},
-                                             {"cooldown_remaining", 0.0}};
-        Dict saved = lanterns()._saved(g().state());
+        Dict saved = test_support::own_shipped_spirits(g(), 2);
         if (filler > 0)
             saved["copies"] = Dict{{spirit(0), List{filler, 0, 0, 0, 0}}};
         g().state()["bound_lanterns"] = std::move(saved);
