@@ -8,6 +8,7 @@
 #include "debug/ally_kit_scene.h"
 #include "debug/debug_test_panel.h"
 #include "debug/liquid_orbs_scene.h"
+#include "debug/monthly_event_scene.h"
 #include "debug/oaths_scene.h"
 #include "debug/online_scenes.h"
 #include "debug/portrait_frames_scene.h"
@@ -50,6 +51,7 @@ constexpr const char *USAGE =
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
+    "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
     "                  debug_panel (the tester panel; with --dev only),\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  battle_settings (the battle settings window over the game),\n"
@@ -307,6 +309,7 @@ int main(int argc, char **argv) {
     oaths_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
+    monthly_event_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {

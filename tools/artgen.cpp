@@ -29,6 +29,7 @@
 #include "artgen_mantles.h"
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
+#include "artgen_moon_vigil.h"
 #include "artgen_oath_companion.h"
 #include "artgen_online.h"
 #include "artgen_portraits.h"
@@ -257,6 +258,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_quest_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_guide::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_moon_vigil::write(argv[2]))
         return failed;
     if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;

@@ -3,6 +3,7 @@
 #include "economy/mailbox.h"
 #include "game/game_state.h"
 #include "game/social_word_content.h"
+#include "progression/monthly_event.h"
 #include "save/game_saver.h"
 
 CloudGame cloud_game_of(GameState &game) {
@@ -32,6 +33,7 @@ CloudGame cloud_game_of(GameState &game) {
     link.save_path = [g] { return g->save_path(); };
     link.state = [g]() -> const Dict * { return &g->state().view(); };
     link.read_only = [g] { return g->read_only_session(); };
+    link.set_event_window = [g](const Dict &window) { g->event_announcement().set_remote(Value(window)); };
     link.save_version = GameState::SAVE_VERSION;
     account_saves::SaveHooks &saves = link.saves;
     saves.flush = [g] {

@@ -46,6 +46,7 @@
 #include "progression/guide_quests.h"
 #include "progression/heros_legacy.h"
 #include "progression/memory_tree.h"
+#include "progression/monthly_event.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_guide.h"
 #include "progression/morvane_lore.h"
@@ -164,6 +165,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     patch_notes::CONTENT,
     attendance::CONTENT,
     guide_quests::CONTENT,
+    monthly_event::CONTENT,
     morvane_guide::CONTENT,
 };
 

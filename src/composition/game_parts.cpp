@@ -26,6 +26,7 @@
 #include "progression/class_summons.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
+#include "progression/monthly_event.h"
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
 #include "progression/wanted_hunts.h"
@@ -73,6 +74,7 @@ struct GameParts {
         game._story_runtime = story.get();
         game._mailbox_settings = &mailbox;
         game._broadcasts = &broadcasts;
+        game._event_announcement = &event_announcement;
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
@@ -92,6 +94,7 @@ struct GameParts {
     std::string story_error;
     mailbox::Settings mailbox;
     broadcasts::Shelf broadcasts;
+    monthly_event::Announcement event_announcement;
     GameFight fight;
     GameSaver saver;
 };

@@ -29,12 +29,12 @@ struct OfferHooks {
     int64_t (*diary_score)(const Dict &state);
 
     // The monthly event: on sale, visible, its window's start and end (0 and -1 without one).
-    bool (*event_purchasable)(const Dict &state);
-    bool (*event_visible)(const Dict &state);
-    int64_t (*event_period_key)(const Dict &state);
-    int64_t (*event_period_end)(const Dict &state);
+    bool (*event_purchasable)(const GameState &game);
+    bool (*event_visible)(const GameState &game);
+    int64_t (*event_period_key)(const GameState &game);
+    int64_t (*event_period_end)(const GameState &game);
     // The event pass was delivered.
-    void (*event_pass_bought)(Dict &state);
+    void (*event_pass_bought)(GameState &game);
     // Moon Wax melting outside the event: `amount` diamonds for every `per` wax; and its picture
     // ("" without one).
     void (*event_melt)(const ContentDB *db, int64_t &per, int64_t &amount);

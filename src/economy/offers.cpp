@@ -91,7 +91,7 @@ int64_t period_key(std::string_view period, int64_t t) {
 
 int64_t _pkey(const GameState &game, std::string_view period, int64_t t) {
     if (period == "event")
-        return shipped_offer_hooks().event_period_key(game.state());
+        return shipped_offer_hooks().event_period_key(game);
     return period_key(period, t);
 }
 
@@ -163,7 +163,7 @@ bool condition(const GameState &game, const Dict &offer) {
     if (type == "session_timed")
         return stage_reached && json::whole(record, "sessions", 0) >= value;
     if (type == "event")
-        return hooks.event_purchasable(state);
+        return hooks.event_purchasable(game);
     if (type == "diary") {
         const std::string tier = hooks.diary_tier(state);
         return !tier.empty() && tier == json::text(trigger_of(offer), "value");
@@ -215,7 +215,7 @@ int64_t seconds_left(const GameState &game, const Dict &offer) {
         return std::max<int64_t>(0, opened + json::whole(offer, "window_hours", 0) * 3600 - t);
     }
     if (period == "event") {
-        const int64_t end = shipped_offer_hooks().event_period_end(game.state());
+        const int64_t end = shipped_offer_hooks().event_period_end(game);
         return end < 0 ? 0 : std::max<int64_t>(0, end - t);
     }
     if (period != "none") {

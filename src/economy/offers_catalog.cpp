@@ -18,7 +18,8 @@ namespace {
 constexpr int64_t CATALOG_WINDOW_HOURS = 8760;
 constexpr int64_t CATALOG_COOLDOWN_DAYS = 3650;
 constexpr int64_t CATALOG_NUMBER_LIMIT = 1'000'000'000;
-constexpr int64_t CATALOG_SCORE_LIMIT = 1000;
+// Pass scores: diary points, or the Moon Wax earned in a monthly event (at most its wallet cap).
+constexpr int64_t CATALOG_SCORE_LIMIT = 100'000'000;
 constexpr int64_t CATALOG_QUESTION_LIMIT = 16;
 
 template <size_t N> bool catalog_among(const std::array<std::string_view, N> &names, std::string_view name) {

@@ -150,7 +150,7 @@ Dict grant(GameState &game, std::string_view id, std::string_view delivery) {
     pop_popup(game, id);
     deliver_raise_revision(game);
     if (json::text(o, "kind") == "event_pass")
-        shipped_offer_hooks().event_pass_bought(game.state().edit());
+        shipped_offer_hooks().event_pass_bought(game);
 
     const bool free = json::flag(o, "free");
     const List bonus = first_bonus(game.state(), o);

@@ -60,7 +60,7 @@ std::string pay_equipment_type(const GameState &game, std::string_view category,
 
 bool pay_moon_wax(GameState &game, int64_t amount) {
     const OfferHooks &hooks = shipped_offer_hooks();
-    if (hooks.event_visible(game.state()))
+    if (hooks.event_visible(game))
         return hooks.add_moon_wax(game.state().edit(), std::min(amount, MOON_WAX_CAP));
     int64_t per = 20;
     int64_t melt = 30;

@@ -72,6 +72,9 @@ struct Settings;
 namespace broadcasts {
 class Shelf;
 }
+namespace monthly_event {
+class Announcement;
+}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -680,6 +683,8 @@ public:
     mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
     // The server broadcasts this game last fetched (src/cloud/broadcasts.h), its own.
     broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
+    // The monthly event's window as the server announced it this run (src/progression/monthly_event.h).
+    monthly_event::Announcement &event_announcement() const { return *_event_announcement; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
@@ -784,6 +789,7 @@ private:
     const engraving::Rules *_engraving_rules = nullptr;
     mailbox::Settings *_mailbox_settings = nullptr;
     broadcasts::Shelf *_broadcasts = nullptr;
+    monthly_event::Announcement *_event_announcement = nullptr;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;

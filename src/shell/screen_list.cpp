@@ -18,6 +18,7 @@
 #include "progression/familiars_ui.h"
 #include "progression/heros_legacy_ui.h"
 #include "progression/memory_tree_ui.h"
+#include "progression/monthly_event_ui.h"
 #include "progression/morvane_chronicle_ui.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/oath_inscriptions_ui.h"
@@ -205,6 +206,7 @@ void MainScreen::_register_screens() {
     _screens.add_window(attendance_ui::PARK_ID, attendance_ui::show);
     _screens.add_window("new_path", new_path_ui::show);
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
+    _screens.add_window("monthly_event", monthly_event_ui::show, monthly_event_ui::prepare_sample);
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });

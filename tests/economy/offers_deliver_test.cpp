@@ -182,7 +182,20 @@ TEST(OfferDelivery, AFailedSaveTakesTheWholeDeliveryBack) {
 
 TEST(OfferDelivery, TheEventPassTellsTheEventItIsOwned) {
     ShopGame s(SHOP);
-    s.g().state()[monthly_event::KEY] = Dict{{"version", 1}};
+    s.g().state()[monthly_event::KEY] =
+        Dict{{"version", 1},
+             {"id", "moon"},
+             {"window", Dict{{"id", "moon"}, {"start", 1}, {"end", 2}, {"shop_end", 3}}},
+             {"hwm", 0},
+             {"day", -1},
+             {"base", Dict{}},
+             {"done", List{}},
+             {"all", false},
+             {"wallet", 0},
+             {"earned", 0},
+             {"pass", Dict{{"owned", false}, {"free", List{}}, {"paid", List{}}}},
+             {"shop", Dict{}},
+             {"settled", false}};
     ASSERT_TRUE(json::flag(offers::grant(s.g(), "event_pass", "iap:e"), "ok"));
     EXPECT_TRUE(json::flag(json::rec(json::rec(s.g().state(), monthly_event::KEY), "pass"), "owned"));
     EXPECT_EQ(json::text(offers::grant(s.g(), "event_pass", "iap:f"), "message"), "Event Pass unlocked.");

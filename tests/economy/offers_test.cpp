@@ -105,7 +105,7 @@ TEST(OfferCatalogue, ABrokenCatalogueStopsStartUpNamingTheRule) {
                    R"(]}, {"stage": 10, "rewards": []}])"),
          "offers[0].stage_rewards[1].stage"},
         {"a pass score past the track",
-         one_offer(R"("pass_track": [{"score": 1001, "reward": )" + reward + "}]"),
+         one_offer(R"("pass_track": [{"score": 100000001, "reward": )" + reward + "}]"),
          "offers[0].pass_track[0].score"},
         {"a question past the ledger", one_offer(R"("quiz": [{"q": 17, "free": )" + reward + "}]"),
          "offers[0].quiz[0].q"},
