@@ -8,6 +8,10 @@
 // A fighter snapshot arrives as JSON from a client that is not trusted: `fighter_error` names the
 // first value outside the fighter bounds, and `read_snapshot` clamps every value into them, so a
 // fight is bounded and no NaN or infinity reaches a health, a winner or a rating.
+//
+// The device's side of the arena (arena_calls.cpp): the four server calls through the online social
+// node, the ranking through the board cache, the preset pair and the week's purchase tally in the
+// cloud sync node's meta, and the advert credit and owned cosmetics the social node holds.
 
 #include "base/json.h"
 #include "cloud/cloud_meta.h"
@@ -19,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class OnlineSocial;
 
 namespace arena_client {
 
@@ -255,5 +261,54 @@ struct Bot {
 Bot bot_for(int64_t seed, const Snapshot &mine, std::string_view band);
 // The look a rival of an offer is drawn with: a bot's from its name and band, anyone else's own.
 Dict bot_look(const Dict &rival);
+
+// What the arena keeps while the app runs, held by the online social node, never saved: one advert
+// fight earned and not yet spent, and the owned cosmetics of the account served.
+struct Held {
+    bool ad_credit = false;
+    Owned owned;
+};
+
+// The server calls. `done` is called exactly once: on success with a copy of the server's data and
+// `ok` true (its counts read as bounded whole numbers), else with `ok` false and the `error_code`.
+using Done = std::function<void(const Dict &result)>;
+// A failed reply's error code: the `CODES` row of its `functions_code`, else its `error_code`, else
+// "call_failed".
+std::string failure_code(const Dict &reply);
+// Signed out or without a node, "signed_out" at once and nothing is sent.
+void _call(OnlineSocial *social, std::string_view name, const Dict &data, Done done);
+// Both fighters and the look.
+void publish(OnlineSocial *social, const Snapshot &atk, const Snapshot &def, const Dict &look, Done done);
+// This week's offer of rivals.
+void opponents(OnlineSocial *social, Done done);
+// `publish`, then `opponents` with the publish's `rating_atk` and `rating_def` added; a failed publish
+// ends it.
+void refresh(OnlineSocial *social, const Snapshot &atk, const Snapshot &def, const Dict &look, Done done);
+// One fight against a rival of the last offer; carries `ad` while the advert credit is set, which a
+// success spends and a failure keeps.
+void fight(OnlineSocial *social, std::string_view target, Done done);
+void buy(OnlineSocial *social, std::string_view item, Done done);
+// The week's ranking: `ok`, `rows`, `place` (1-based, 0 when absent), `error_code`.
+void fetch_ranking(OnlineSocial *social, Done done);
+// Re-reads the owned cosmetics from the server; `done` hears whether that worked.
+void refresh_owned(OnlineSocial *social, std::function<void(bool)> done = {});
+
+// Local operations.
+bool enabled(const OnlineSocial *social);
+std::string week(const OnlineSocial &social);
+void set_ad_credit(OnlineSocial &social, bool credit);
+bool ad_credit(OnlineSocial &social);
+// The owned record takes the meta's copy of its own account (a sign-in, a meta load).
+void load_owned(OnlineSocial &social, const cloud_meta::Meta &meta);
+// The server's list for the account served; copied into the meta and saved.
+void note_owned(OnlineSocial &social, const Value &items);
+bool owns_cosmetic(OnlineSocial &social, std::string_view id);
+// The preset pair in force, and a new pair stored in the meta.
+std::array<int64_t, 2> presets(const OnlineSocial *social, int64_t active, const PresetFilled &filled);
+void set_presets(OnlineSocial *social, int64_t atk, int64_t def);
+// This week's purchases of a shop row by the tally (0 for a tally of another week), and the server's
+// count recorded.
+int64_t bought(const OnlineSocial *social, std::string_view item);
+void note_bought(OnlineSocial *social, std::string_view item, int64_t n);
 
 } // namespace arena_client

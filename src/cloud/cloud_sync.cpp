@@ -357,6 +357,11 @@ void CloudSync::request_compare() {
         run_compare();
 }
 
+void CloudSync::edit_meta(const std::function<void(cloud_meta::Meta &)> &edit) {
+    edit(meta_);
+    save_meta();
+}
+
 void CloudSync::save_meta() {
     if (files_)
         cloud_meta::save(*files_, cloud_meta::FILE_NAME, meta_);

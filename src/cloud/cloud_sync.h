@@ -160,6 +160,8 @@ public:
         gms_ok_ = gms_ok;
     }
     const cloud_meta::Meta &meta() const { return meta_; }
+    // Changes the meta record and saves it (the arena client's keys).
+    void edit_meta(const std::function<void(cloud_meta::Meta &)> &edit);
     const Dict &init_info() const { return init_info_; }
     // Text of the last failed sign-in under the gate; "" when none.
     const std::string &auth_error() const { return auth_error_; }

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/competitive_client.h"
 #include "cloud/game_analytics.h"
 
 #include <algorithm>
@@ -144,6 +145,7 @@ void OnlineSocial::start_session() {
     }
     profile_loaded_ = false;
     online_name_.clear();
+    arena_client::load_owned(*this, sync_->meta());
     read_profile();
 }
 
@@ -156,6 +158,7 @@ void OnlineSocial::end_session() {
     profile_retry_ = -1.0;
     publish_pending_ = false;
     board_ = Board{};
+    competitive_.arena.owned = arena_client::Owned{};
     changed.emit();
 }
 
@@ -193,6 +196,9 @@ void OnlineSocial::on_profile(const std::string &asked_for, const Dict &reply) {
     claim_bonus();
     sync_mail();
     sync_broadcasts();
+    // The account's arena cosmetics, and the boss closings it left unanswered.
+    arena_client::refresh_owned(this);
+    competitive_client::retry_all_pending(*this);
     changed.emit();
 }
 

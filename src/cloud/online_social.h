@@ -14,11 +14,15 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "cloud/arena_client.h"
+#include "cloud/board_cache.h"
+#include "cloud/guild_client.h"
 #include "cloud/social_rules.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -123,6 +127,10 @@ public:
 
     bool signed_in() const;
     std::string uid() const;
+    // The cloud sync node it serves (its transport, meta and feature flags) and the data folder; null
+    // before set-up or without files.
+    CloudSync *sync() const { return sync_; }
+    FileSystem *files() const { return files_; }
     // Whole Unix seconds of the transport's own clock when it has one, else of the server clock.
     int64_t now_s() const;
     const Meta &meta() const { return meta_; }
@@ -183,6 +191,16 @@ public:
     // The interface language changed: the next push registration carries it.
     void refresh_push_language(std::string language);
     const std::string &push_language() const { return push_language_; }
+
+    // What the competitive clients hold while the app runs, never saved: the board rows and the
+    // arena's advert credit and owned cosmetics, and the guild boss's file of closings while replies
+    // to them are out (made on first use over the data folder).
+    struct Competitive {
+        board_cache::Table boards;
+        arena_client::Held arena;
+        std::unique_ptr<guild_client::PendingFinishes> guild_pending;
+    };
+    Competitive &competitive() { return competitive_; }
 
     Signal<> changed;
 
@@ -247,4 +265,5 @@ private:
 
     bool publish_pending_ = false;
     Board board_;
+    Competitive competitive_;
 };

@@ -90,11 +90,11 @@ void OnlineSocial::fetch_board(std::function<void(const Board &)> done, bool for
     if (!force && board_.ok && now - board_.at < social_rules::BOARD_CACHE_S)
         return done(board_);
     if (force)
-        board_cache::drop("leaderboard/stage");
+        board_cache::drop(*this, "leaderboard/stage");
     const std::string asked_for = uid();
     cloud_backend::Backend *transport = sync_->backend();
     board_cache::fetch(
-        *transport, "stage", "leaderboard/stage/entries", "score", social_rules::BOARD_PAGE,
+        *this, "stage", "leaderboard/stage/entries", "score", social_rules::BOARD_PAGE,
         [this, asked_for, done, transport](const Dict &reply) {
             if (uid() != asked_for)
                 return;

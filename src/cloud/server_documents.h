@@ -52,8 +52,8 @@ inline constexpr std::array<std::string_view, 6> PRIVATE = {"reports",  "invite_
 // competitive play. Beside these, `users/` (one's own, and anyone's public card and guild note),
 // `guilds/<gid>` (its applications for its leader and vices only) and the chat channels one may
 // listen to; anything else is closed.
-inline constexpr std::array<std::string_view, 8> PUBLIC = {
-    "config", "names", "leaderboard", "boards", "broadcasts", "guild_boss", "arena", "worldboss"};
+inline constexpr std::array<std::string_view, 9> PUBLIC = {
+    "config", "names", "leaderboard", "boards", "broadcasts", "guild_boss", "arena", "worldboss", "league"};
 
 // One segment of a path taken from a request: 1 to 64 of A-Z, a-z, 0-9, '_' and '-'.
 bool id_ok(std::string_view id);

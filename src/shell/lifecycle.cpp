@@ -15,6 +15,7 @@
 #include "engine/utf8.h"
 #include "game/game_state.h"
 #include "presentation/thread_load.h"
+#include "progression/boss_resume.h"
 #include "progression/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
@@ -147,6 +148,9 @@ void MainScreen::_application_event(Notice notice) {
         _perf->reset();
         if (audio)
             audio->suspend(true);
+        // An open boss attack keeps its closing with the damage so far, in case the app never returns.
+        if (_cloud)
+            boss_resume::on_pause(*game(), _cloud->social());
         // A pending stage reward waits for "Retry Save": no other save may write over its state.
         if (game()->combat().phase() != FightPhase::RewardPending) {
             const Dict saved = game()->save_game();
@@ -253,6 +257,8 @@ void MainScreen::_resume_from_background() {
         }
         _pause_save_failed = false;
     }
+    // The reload throws the fight away: an open boss attack is taken first and handed back after.
+    const boss_resume::OpenFight open = boss_resume::open_result(*game());
     const Dict loaded = game()->load_game();
     if (!json::flag(loaded, "ok")) {
         _apply_settings();
@@ -263,6 +269,7 @@ void MainScreen::_resume_from_background() {
     _apply_settings();
     _rebuild_page();
     game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state(), "selected_stage", 1)));
+    boss_resume::deliver(*game(), open);
     _show_offline();
 }
 
