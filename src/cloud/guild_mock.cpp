@@ -75,6 +75,39 @@ Dict gain_record(int64_t exp, int64_t contribution, int64_t coins, int64_t beast
     return Dict{{"exp", exp}, {"contribution", contribution}, {"coins", coins}, {"beast", beast}};
 }
 
+bool younger(double at, double t, int64_t span) {
+    return std::isfinite(at) && t - at < double(span);
+}
+
+int64_t count_of(const Dict &guild) {
+    return std::max<int64_t>(0, json::whole(guild, "count", 0));
+}
+
+// Applications of a guild (uid -> application) or of a member (gid -> time) still open at t.
+Dict live_applications(const Dict &applications, double t) {
+    Dict live;
+    for (const auto &e : applications) {
+        if (!e.value().is_object())
+            continue;
+        if (younger(json::num(e.value().get_object(), "at", 0), t, guild_rules::APPLY_TTL_S))
+            live[e.key()] = e.value();
+    }
+    return live;
+}
+Dict live_applied(const Dict &applied, double t) {
+    Dict live;
+    for (const auto &e : applied) {
+        const std::optional<double> at = json::finite_of(&e.value());
+        if (at && younger(*at, t, guild_rules::APPLY_TTL_S))
+            live[e.key()] = *at;
+    }
+    return live;
+}
+
+bool is_officer(std::string_view role) {
+    return role == "leader" || role == "vice";
+}
+
 } // namespace ops
 
 namespace {
@@ -106,35 +139,6 @@ int gm_level(const Dict &guild) {
     return guild_rules::level_of(json::num(guild, "exp", 0)).level;
 }
 
-int64_t gm_count(const Dict &guild) {
-    return std::max<int64_t>(0, json::whole(guild, "count", 0));
-}
-
-bool gm_younger(double at, double t, int64_t span) {
-    return std::isfinite(at) && t - at < double(span);
-}
-
-// Applications of a guild (uid -> application) or of a member (gid -> time) still open at t.
-Dict gm_live_applications(const Dict &applications, double t) {
-    Dict live;
-    for (const auto &e : applications) {
-        if (!e.value().is_object())
-            continue;
-        if (gm_younger(json::num(e.value().get_object(), "at", 0), t, guild_rules::APPLY_TTL_S))
-            live[e.key()] = e.value();
-    }
-    return live;
-}
-Dict gm_live_applied(const Dict &applied, double t) {
-    Dict live;
-    for (const auto &e : applied) {
-        const std::optional<double> at = json::finite_of(&e.value());
-        if (at && gm_younger(*at, t, guild_rules::APPLY_TTL_S))
-            live[e.key()] = *at;
-    }
-    return live;
-}
-
 void gm_join(Dict &member, std::string_view gid, std::string_view role, double t) {
     member["gid"] = gid;
     member["role"] = role;
@@ -153,7 +157,7 @@ void gm_out(Dict &member, double t) {
 }
 
 bool gm_waiting(const Dict &member, double t) {
-    return gm_younger(json::num(member, "left_at", 0), t, guild_rules::LEAVE_WAIT_S);
+    return ops::younger(json::num(member, "left_at", 0), t, guild_rules::LEAVE_WAIT_S);
 }
 
 bool gm_log(Call &c, std::string_view op, std::string_view target) {
@@ -195,10 +199,6 @@ bool gm_fill_ranks(Call &c, std::string_view except) {
     return true;
 }
 
-int gm_role_order(std::string_view role) {
-    return role == "leader" ? 0 : role == "vice" ? 1 : 2;
-}
-
 // Leaves the snapshot's rating as the member's power only when every value is inside the bounds.
 std::optional<double> gm_power(const Dict &data) {
     const Value *snap = data.if_contains("snap");
@@ -229,7 +229,7 @@ bool gm_list(Call &c) {
                                {"name", json::text(g, "name")},
                                {"emblem", guild_rules::emblem_for(id, json::text(g, "emblem"))},
                                {"level", level},
-                               {"count", gm_count(g)},
+                               {"count", ops::count_of(g)},
                                {"cap", guild_rules::cap_of(level)},
                                {"notice", json::text(g, "notice")},
                                {"exp", exp}});
@@ -381,18 +381,19 @@ bool gm_apply(Call &c) {
         return c.refuse("in_guild");
     if (gm_waiting(c.member, c.t))
         return c.refuse("wait");
-    if (gm_younger(json::num(json::rec(c.member, "kicked"), gid, -1e300), c.t, guild_rules::KICKED_REAPPLY_S))
+    if (ops::younger(json::num(json::rec(c.member, "kicked"), gid, -1e300), c.t,
+                     guild_rules::KICKED_REAPPLY_S))
         return c.refuse("kicked");
-    if (gm_count(c.guild) >= guild_rules::cap_of(gm_level(c.guild)))
+    if (ops::count_of(c.guild) >= guild_rules::cap_of(gm_level(c.guild)))
         return c.refuse("full");
-    Dict applied = gm_live_applied(json::rec(c.member, "applied"), c.t);
+    Dict applied = ops::live_applied(json::rec(c.member, "applied"), c.t);
     if (applied.contains(gid)) {
         c.answer["duplicate"] = true;
         return true;
     }
     if (applied.size() >= size_t(guild_rules::MAX_APPLIES))
         return c.refuse("apply_limit");
-    Dict applications = gm_live_applications(json::rec(c.guild, "applications"), c.t);
+    Dict applications = ops::live_applications(json::rec(c.guild, "applications"), c.t);
     if (applications.size() >= size_t(guild_rules::MAX_REQUESTS))
         return c.refuse("guild_requests");
     const Dict &baseline = json::rec(c.state, "baseline");
@@ -407,10 +408,6 @@ bool gm_apply(Call &c) {
 }
 
 // Membership ops.
-
-bool gm_is_officer(std::string_view role) {
-    return role == "leader" || role == "vice";
-}
 
 std::string gm_role_of(const Call &c, std::string_view uid) {
     const Value *e = json::rec(c.guild, "members").if_contains(uid);
@@ -427,10 +424,10 @@ bool gm_read_member(Call &c, std::string_view uid, Dict &out) {
 }
 
 bool gm_answer_application(Call &c, bool accept) {
-    if (!gm_is_officer(c.role))
+    if (!ops::is_officer(c.role))
         return c.refuse("role");
     const std::string target = json::text(c.data, "uid");
-    Dict applications = gm_live_applications(json::rec(c.guild, "applications"), c.t);
+    Dict applications = ops::live_applications(json::rec(c.guild, "applications"), c.t);
     const Value *app = applications.if_contains(target);
     if (!app || !server_documents::id_ok(target))
         return c.refuse("no_application");
@@ -446,7 +443,7 @@ bool gm_answer_application(Call &c, bool accept) {
         return c.refuse("in_guild");
     if (gm_waiting(record, c.t))
         return c.refuse("wait");
-    if (gm_count(c.guild) >= guild_rules::cap_of(c.level))
+    if (ops::count_of(c.guild) >= guild_rules::cap_of(c.level))
         return c.refuse("full");
     Dict entry{{"name", json::text(application, "name")},
                {"role", "member"},
@@ -457,7 +454,7 @@ bool gm_answer_application(Call &c, bool accept) {
                {"stage", std::max<int64_t>(0, json::whole(application, "stage", 0))},
                {"rank", json::whole(application, "rank", -1)}};
     json::rec_mut(c.guild, "members")[target] = std::move(entry);
-    c.guild["count"] = gm_count(c.guild) + 1;
+    c.guild["count"] = ops::count_of(c.guild) + 1;
     gm_join(record, c.gid, "member", c.t);
     return c.save_guild() && c.s.put(ops::member_path(target), record) &&
            gm_put_note(c, target, c.gid, json::text(c.guild, "name"));
@@ -465,9 +462,9 @@ bool gm_answer_application(Call &c, bool accept) {
 
 bool gm_leave(Call &c) {
     if (c.role == "leader")
-        return c.refuse(gm_count(c.guild) > 1 ? "leader_transfer_first" : "leader_disband");
+        return c.refuse(ops::count_of(c.guild) > 1 ? "leader_transfer_first" : "leader_disband");
     json::erase_stable(json::rec_mut(c.guild, "members"), c.uid);
-    c.guild["count"] = std::max<int64_t>(0, gm_count(c.guild) - 1);
+    c.guild["count"] = std::max<int64_t>(0, ops::count_of(c.guild) - 1);
     gm_out(c.member, c.t);
     return c.save_guild() && c.save_member() && c.s.erase(ops::note_path(c.uid));
 }
@@ -490,7 +487,7 @@ bool gm_kick(Call &c) {
     if (!gm_read_member(c, target, record))
         return false;
     json::erase_stable(json::rec_mut(c.guild, "members"), target);
-    c.guild["count"] = std::max<int64_t>(0, gm_count(c.guild) - 1);
+    c.guild["count"] = std::max<int64_t>(0, ops::count_of(c.guild) - 1);
     c.guild["kicks"] = Dict{{"day", c.today}, {"n", today + 1}};
     json::rec_mut(record, "kicked")[c.gid] = c.t;
     gm_out(record, c.t);
@@ -560,7 +557,7 @@ bool gm_rename(Call &c) {
         return c.refuse(code);
     if (c.role != "leader")
         return c.refuse("role");
-    if (gm_younger(json::num(c.guild, "renamed_at", 0), c.t, guild_rules::RENAME_COOLDOWN_S))
+    if (ops::younger(json::num(c.guild, "renamed_at", 0), c.t, guild_rules::RENAME_COOLDOWN_S))
         return c.refuse("rename_wait");
     if (available(c.state, c.member) < guild_rules::RENAME_COST)
         return c.refuse("diamonds");
@@ -601,7 +598,7 @@ bool gm_notice(Call &c) {
     const std::string text = gm_trim(json::text(c.data, "text"));
     if (std::string code = guild_rules::notice_error(text); !code.empty())
         return c.refuse(code);
-    if (!gm_is_officer(c.role))
+    if (!ops::is_officer(c.role))
         return c.refuse("role");
     c.guild["notice"] = text;
     return c.save_guild();
@@ -670,168 +667,6 @@ bool gm_run(Call &c, std::string_view op) {
 }
 
 } // namespace
-
-Dict guild_view(std::string_view gid, const Dict &guild, std::string_view uid, double t, bool beast_on) {
-    const guild_rules::Level lv = guild_rules::level_of(json::num(guild, "exp", 0));
-    const Dict &members = json::rec(guild, "members");
-    std::vector<Dict> rows;
-    for (const auto &e : members) {
-        if (!e.value().is_object())
-            continue;
-        const Dict &m = e.value().get_object();
-        rows.push_back(Dict{{"uid", e.key()},
-                            {"name", json::text(m, "name")},
-                            {"role", json::text(m, "role", "member")},
-                            {"contrib", std::max<int64_t>(0, json::whole(m, "contrib", 0))},
-                            {"last_seen", json::num(m, "last_seen", 0)},
-                            {"power", json::num(m, "power", 0)},
-                            {"stage", json::whole(m, "stage", 0)},
-                            {"rank", json::whole(m, "rank", -1)}});
-    }
-    std::sort(rows.begin(), rows.end(), [](const Dict &a, const Dict &b) {
-        const int ra = gm_role_order(json::text(a, "role")), rb = gm_role_order(json::text(b, "role"));
-        if (ra != rb)
-            return ra < rb;
-        const int64_t ca = json::whole(a, "contrib", 0), cb = json::whole(b, "contrib", 0);
-        if (ca != cb)
-            return ca > cb;
-        return json::text(a, "uid") < json::text(b, "uid");
-    });
-    const Value *mine = members.if_contains(uid);
-    const std::string role =
-        mine && mine->is_object() ? json::text(mine->get_object(), "role", "member") : "";
-    List applications;
-    if (gm_is_officer(role)) {
-        for (const auto &e : gm_live_applications(json::rec(guild, "applications"), t)) {
-            Dict row = e.value().get_object();
-            row["uid"] = e.key();
-            applications.push_back(std::move(row));
-        }
-    }
-    const double beast_exp = json::num(guild, "beast_exp", 0);
-    const std::string stored = json::text(guild, "emblem");
-    const bool known = std::find(guild_rules::EMBLEMS.begin(), guild_rules::EMBLEMS.end(), stored) !=
-                       guild_rules::EMBLEMS.end();
-    List member_rows;
-    for (Dict &r : rows)
-        member_rows.push_back(std::move(r));
-    return Dict{{"id", gid},
-                {"name", json::text(guild, "name")},
-                {"emblem", known ? stored : ""},
-                {"level", lv.level},
-                {"exp", json::num(guild, "exp", 0)},
-                {"exp_into", lv.into},
-                {"exp_need", lv.need},
-                {"notice", json::text(guild, "notice")},
-                {"cap", guild_rules::cap_of(lv.level)},
-                {"count", int64_t(member_rows.size())},
-                {"members", std::move(member_rows)},
-                {"applications", std::move(applications)},
-                {"role", role},
-                {"beast", Dict{{"level", beast_on ? guild_rules::beast_level(beast_exp, lv.level) : 0},
-                               {"exp", beast_exp},
-                               {"bonus", guild_rules::beast_bonus(beast_exp, lv.level, beast_on)}}}};
-}
-
-Dict public_view(std::string_view gid, const Dict &guild) {
-    const guild_rules::Level lv = guild_rules::level_of(json::num(guild, "exp", 0));
-    std::vector<Dict> rows;
-    Value leader = nullptr;
-    for (const auto &e : json::rec(guild, "members")) {
-        if (!e.value().is_object())
-            continue;
-        const Dict &m = e.value().get_object();
-        const std::string role = json::text(m, "role", "member");
-        if (role == "leader")
-            leader = Dict{{"uid", e.key()}, {"name", json::text(m, "name")}};
-        rows.push_back(Dict{{"uid", e.key()},
-                            {"name", json::text(m, "name")},
-                            {"role", role},
-                            {"power", json::num(m, "power", 0)},
-                            {"stage", json::whole(m, "stage", 0)},
-                            {"rank", json::whole(m, "rank", -1)}});
-    }
-    std::sort(rows.begin(), rows.end(), [](const Dict &a, const Dict &b) {
-        const double pa = json::num(a, "power", 0), pb = json::num(b, "power", 0);
-        if (pa != pb)
-            return pa > pb;
-        const int64_t sa = json::whole(a, "stage", 0), sb = json::whole(b, "stage", 0);
-        if (sa != sb)
-            return sa > sb;
-        const std::string na = json::text(a, "name"), nb = json::text(b, "name");
-        if (na != nb)
-            return na < nb;
-        return json::text(a, "uid") < json::text(b, "uid");
-    });
-    List members;
-    for (Dict &r : rows)
-        members.push_back(std::move(r));
-    return Dict{{"id", gid},
-                {"name", json::text(guild, "name")},
-                {"emblem", guild_rules::emblem_for(gid, json::text(guild, "emblem"))},
-                {"level", lv.level},
-                {"exp_into", lv.into},
-                {"exp_need", lv.need},
-                {"notice", json::text(guild, "notice")},
-                {"cap", guild_rules::cap_of(lv.level)},
-                {"count", gm_count(guild)},
-                {"leader", std::move(leader)},
-                {"members", std::move(members)}};
-}
-
-Dict me_view(const Dict &member, double t) {
-    const int64_t secs = json::saturate_int64(std::floor(t));
-    const std::string today = social_rules::istanbul_day(secs), week = social_rules::istanbul_week(secs);
-    const int64_t used = json::text(member, "donate_day") == today
-                             ? std::max<int64_t>(0, json::whole(member, "donations", 0))
-                             : 0;
-    Dict shop;
-    const Dict &bought = json::rec(member, "shop");
-    for (const guild_rules::ShopItem &item : guild_rules::SHOP)
-        shop[item.id] = std::max<int64_t>(
-            0, json::whole(json::rec(bought, guild_rules::period_key(item.period, secs)), item.id, 0));
-    const Dict &entry = json::rec(member, "boss");
-    Dict boss{{"week", week}};
-    if (json::text(entry, "week") == week) {
-        boss["gid"] = json::text(entry, "gid");
-        boss["attacks"] = std::max<int64_t>(0, json::whole(entry, "attempts", 0));
-        boss["total"] = json::num(entry, "total", 0);
-        boss["attempts_left"] = guild_rules::boss_attempts_left(entry, secs);
-    } else {
-        boss["gid"] = "";
-        boss["attacks"] = 0;
-        boss["total"] = 0;
-        boss["attempts_left"] = guild_rules::BOSS_ATTEMPTS;
-    }
-    const double left_at = json::num(member, "left_at", 0);
-    const double wait_s = std::isfinite(left_at) ? left_at + double(guild_rules::LEAVE_WAIT_S) - t : 0.0;
-    List applied;
-    for (const auto &e : gm_live_applied(json::rec(member, "applied"), t))
-        applied.push_back(Value(e.key()));
-    return Dict{{"gid", json::text(member, "gid")},
-                {"role", json::text(member, "role")},
-                {"coins", std::max<int64_t>(0, json::whole(member, "coins", 0))},
-                {"checked_in", json::text(member, "checkin_day") == today},
-                {"donations_left", std::max<int64_t>(0, guild_rules::DONATE_PER_DAY - used)},
-                {"shop", std::move(shop)},
-                {"boss", std::move(boss)},
-                {"wait_ms", wait_s > 0 ? std::ceil(wait_s * 1000.0) : 0.0},
-                {"applied", std::move(applied)}};
-}
-
-int64_t available(const Dict &server_state, const Dict &member) {
-    const Dict &baseline = json::rec(server_state, "baseline");
-    const double at = json::num(baseline, "at", 0);
-    int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(baseline, "wallets"), "diamond", 0));
-    for (const Value &v : json::list(member, "spent")) {
-        if (!v.is_object())
-            continue;
-        const Dict &spend = v.get_object();
-        if (json::num(spend, "at", 0) > at)
-            diamonds -= std::max<int64_t>(0, json::whole(spend, "amount", 0));
-    }
-    return diamonds;
-}
 
 Dict call_op(Mock &device, const Dict &data) {
     ServerStore &s = device.store();

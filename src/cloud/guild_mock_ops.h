@@ -60,6 +60,14 @@ Dict &own_entry(Call &c);
 void add_contribution(Dict &entry, std::string_view day, int64_t amount, double t);
 // Appends a diamond spend to the member record, keeping the last `SPENT_KEEP`.
 void record_spend(Dict &member, double t, int64_t amount, std::string_view what);
+// Whether `at` lies less than `span` seconds before `t`.
+bool younger(double at, double t, int64_t span);
+// A guild's stored member count, not below 0.
+int64_t count_of(const Dict &guild);
+// Applications of a guild (uid -> application) or of a member (gid -> time) still open at `t`.
+Dict live_applications(const Dict &applications, double t);
+Dict live_applied(const Dict &applied, double t);
+bool is_officer(std::string_view role);
 // A gain record as answers carry it.
 Dict gain_record(int64_t exp, int64_t contribution, int64_t coins, int64_t beast);
 
