@@ -2,6 +2,7 @@
 
 #include "base/digest.h"
 #include "base/log.h"
+#include "cloud/guild_mock.h"
 #include "cloud/server_competitive.h"
 #include "cloud/server_documents.h"
 #include "cloud/server_emulation.h"
@@ -478,6 +479,7 @@ constexpr Route ROUTES[] = {
     {"arenaFight", server_competitive::arena_fight},
     {"arenaShopBuy", server_competitive::arena_shop_buy},
     {"worldBossHit", server_competitive::world_boss_hit},
+    {"guild", guild_mock::call_op},
 };
 
 } // namespace
