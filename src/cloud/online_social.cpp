@@ -76,6 +76,7 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
         }
     }
     links_.emplace_back(sync.status_changed.connect([this] { on_status(); }));
+    guild_.setup(sync, files);
 }
 
 void OnlineSocial::save_meta() {
@@ -145,6 +146,8 @@ void OnlineSocial::start_session() {
     profile_loaded_ = false;
     online_name_.clear();
     read_profile();
+    if (guild_.enabled())
+        guild_.refresh();
 }
 
 void OnlineSocial::end_session() {
@@ -156,6 +159,7 @@ void OnlineSocial::end_session() {
     profile_retry_ = -1.0;
     publish_pending_ = false;
     board_ = Board{};
+    guild_.end_session();
     changed.emit();
 }
 
@@ -193,6 +197,8 @@ void OnlineSocial::on_profile(const std::string &asked_for, const Dict &reply) {
     claim_bonus();
     sync_mail();
     sync_broadcasts();
+    // Guild boss finishes that could not be sent before.
+    guild_.retry_pending();
     changed.emit();
 }
 

@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "cloud/guild_client.h"
 #include "cloud/social_rules.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ struct SocialGame {
     std::function<std::string()> locale;
     // The packaged name and chat word list, or null for the built-in lists.
     const social_rules::WordList *words = nullptr;
+    // What the guild client asks of the game.
+    guild_client::GuildGame guild;
 };
 
 // What the social node asks of the screen that holds the game.
@@ -184,6 +187,10 @@ public:
     void refresh_push_language(std::string language);
     const std::string &push_language() const { return push_language_; }
 
+    // The guild client of this node's account: its view, beast bonus and kept boss finishes.
+    guild_client::Client &guild() { return guild_; }
+    const guild_client::Client &guild() const { return guild_; }
+
     Signal<> changed;
 
 private:
@@ -247,4 +254,6 @@ private:
 
     bool publish_pending_ = false;
     Board board_;
+
+    guild_client::Client guild_;
 };
