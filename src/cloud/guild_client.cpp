@@ -411,7 +411,6 @@ void Client::leave_local() {
 
 void Client::end_session() {
     view_ = Dict{};
-    started_.clear();
     const bool had_bonus = beast_atk_pct_ != 0.0;
     beast_atk_pct_ = 0.0;
     if (had_bonus && sync_ && sync_->game().social.guild.recalculate)
@@ -541,6 +540,8 @@ void Client::boss_start(Done done) {
                 if (json::flag(answer, "ok")) {
                     result["attempt"] = attempt;
                     started_.emplace_back(attempt, asked_for);
+                    if (started_.size() > PENDING_MAX)
+                        started_.erase(started_.begin());
                 }
                 done(result);
             });
