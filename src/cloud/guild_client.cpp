@@ -355,7 +355,13 @@ std::string Client::gid() const {
     const Value *guild = view_.if_contains("guild");
     if (!guild || !guild->is_object())
         return "";
-    return json::text(guild->get_object(), "id");
+    // The id names the chat channel and its document path: an id that is not one plain name counts
+    // as no guild.
+    std::string id = json::text(guild->get_object(), "id");
+    const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || guild_digit(c) || c == '_' || c == '-';
+    });
+    return plain ? id : "";
 }
 
 std::string Client::channel() const {
