@@ -13,6 +13,7 @@
 #include "artgen_boss_fx.h"
 #include "artgen_combo.h"
 #include "artgen_companions.h"
+#include "artgen_crests.h"
 #include "artgen_familiar_fx.h"
 #include "artgen_familiars.h"
 #include "artgen_forge.h"
@@ -286,6 +287,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_oath_companion::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_support_art::write(files, argv[2]))
+        return failed;
+    if (const int failed = artgen_crests::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -26,6 +26,8 @@ public:
     // The signed-in account owns this arena cosmetic ("arena_frame", "arena_garb"); false while
     // signed out, without a node, or before the account's list was loaded.
     bool owns_cosmetic(std::string_view id) const;
+    // The guild beast's Combat ATK percent of the signed-in account's guild; 0 without a node.
+    double guild_beast_atk_pct() const;
 
 private:
     CloudSync *node_ = nullptr;

@@ -50,6 +50,10 @@ bool CloudLive::owns_cosmetic(std::string_view id) const {
     return arena_client::owns_cosmetic(arena_client::load_owned(node_->meta()), id);
 }
 
+double CloudLive::guild_beast_atk_pct() const {
+    return node_ ? node_->social().guild().beast_atk_pct() : 0.0;
+}
+
 void CloudSync::setup(Setup s) {
     game_ = std::move(s.game);
     host_ = std::move(s.host);

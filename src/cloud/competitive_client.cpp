@@ -286,14 +286,7 @@ void retry_pending(OnlineSocial &social) {
 
 void retry_all_pending(OnlineSocial &social) {
     retry_pending(social);
-    FileSystem *files = social.files();
-    if (!files || !social.signed_in())
-        return;
-    std::unique_ptr<guild_client::PendingFinishes> &box = social.competitive().guild_pending;
-    if (!box)
-        box = std::make_unique<guild_client::PendingFinishes>(*files);
-    guild_client::retry_pending(guild_client::GuildLink{boss_transport(social), social.uid()}, *box,
-                                social.now_s());
+    social.guild().retry_pending();
 }
 
 List merge_own(const List &rows, std::string_view my_uid, std::string_view my_name, double total,

@@ -1,13 +1,17 @@
 #include "cloud/guild_client.h"
 
+#include "base/format.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/cloud_save_logic.h"
+#include "cloud/cloud_sync.h"
 #include "cloud/guild_rules.h"
 #include "cloud/social_rules.h"
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace guild_client {
 
@@ -194,8 +198,9 @@ FileResult PendingFinishes::write(const std::vector<PendingFinish> &records) {
     return files_.sync_dir("");
 }
 
-std::string create_error(std::string_view name, int rank, int64_t diamonds) {
-    if (std::string code = guild_rules::name_error(name); !code.empty())
+std::string create_error(std::string_view name, int rank, int64_t diamonds,
+                         const social_rules::WordList &words) {
+    if (std::string code = guild_rules::name_error(name, words); !code.empty())
         return code;
     if (rank < guild_rules::CREATE_MIN_RANK)
         return "rank";
@@ -206,8 +211,8 @@ std::string donate_error(int64_t diamonds) {
     return diamonds < guild_rules::DONATE_COST ? "diamonds" : "";
 }
 
-std::string rename_error(std::string_view name, int64_t diamonds) {
-    if (std::string code = guild_rules::name_error(name); !code.empty())
+std::string rename_error(std::string_view name, int64_t diamonds, const social_rules::WordList &words) {
+    if (std::string code = guild_rules::name_error(name, words); !code.empty())
         return code;
     return diamonds < guild_rules::RENAME_COST ? "diamonds" : "";
 }
@@ -272,6 +277,328 @@ void retry_pending(const GuildLink &link, PendingFinishes &pending, int64_t now)
         return;
     for (const PendingFinish &f : pending.pending_for(link.uid))
         boss_finish(link, pending, f, now);
+}
+
+std::string message(std::string_view code, const reset_clock::Translate &tr, int bias) {
+    if (code != "kick_closed")
+        return std::string(error_text(code));
+    const std::string tmpl = tr ? tr(error_text(code)) : std::string(error_text(code));
+    const reset_clock::WeekPoint from = reset_clock::week_point(-60, bias);
+    const reset_clock::WeekPoint to = reset_clock::week_point(10, bias);
+    return fill(tmpl,
+                {reset_clock::day_name(from.day, tr), from.time, reset_clock::day_name(to.day, tr), to.time});
+}
+
+std::string new_attempt_id() {
+    static constexpr std::string_view ALPHABET = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device seed;
+    std::seed_seq seeds{seed(), seed(), seed(), seed()};
+    std::mt19937_64 draw(seeds);
+    std::uniform_int_distribution<size_t> pick(0, ALPHABET.size() - 1);
+    std::string id = "gb";
+    for (int i = 0; i < 20; ++i)
+        id += ALPHABET[pick(draw)];
+    return id;
+}
+
+namespace {
+
+std::string guild_trimmed(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+Dict guild_refused(std::string_view reason) {
+    return Dict{{"ok", false}, {"reason", reason}};
+}
+
+const social_rules::WordList &guild_words(const CloudSync *sync) {
+    return sync && sync->game().social.words ? *sync->game().social.words : social_rules::NO_WORDS;
+}
+
+} // namespace
+
+void Client::setup(CloudSync &sync, FileSystem *files) {
+    sync_ = &sync;
+    box_.reset();
+    if (files)
+        box_.emplace(*files);
+}
+
+bool Client::enabled() const {
+    return sync_ && sync_->signed_in() && json::flag(sync_->features(), "guild");
+}
+
+bool Client::beast_enabled() const {
+    return enabled() && json::flag(sync_->features(), "guild_beast");
+}
+
+GuildLink Client::link() const {
+    if (!sync_ || !sync_->signed_in())
+        return GuildLink{sync_ ? sync_->backend() : nullptr, ""};
+    return GuildLink{sync_->backend(), sync_->uid()};
+}
+
+bool Client::for_account(const std::string &asked_for) const {
+    return sync_ && sync_->signed_in() && sync_->uid() == asked_for;
+}
+
+int64_t Client::now() const {
+    return sync_ ? sync_->social().now_s() : 0;
+}
+
+std::string Client::gid() const {
+    const Value *guild = view_.if_contains("guild");
+    if (!guild || !guild->is_object())
+        return "";
+    // The id names the chat channel and its document path: an id that is not one plain name counts
+    // as no guild.
+    std::string id = json::text(guild->get_object(), "id");
+    const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || guild_digit(c) || c == '_' || c == '-';
+    });
+    return plain ? id : "";
+}
+
+std::string Client::channel() const {
+    const std::string id = gid();
+    return id.empty() ? "" : "g_" + id;
+}
+
+int64_t Client::diamonds() const {
+    if (!sync_ || !sync_->game().diamonds)
+        return 0;
+    return std::max<int64_t>(0, sync_->game().diamonds().value_or(0));
+}
+
+int Client::rank() const {
+    const Dict *state = sync_ && sync_->game().state ? sync_->game().state() : nullptr;
+    return state ? int(std::min<int64_t>(cloud_save_logic::rank_of(*state), 1000)) : 0;
+}
+
+void Client::call_op(std::string_view op, const Dict &data, Done done) {
+    guild_client::call_op(link(), op, data, std::move(done));
+}
+
+void Client::refresh(Done done, bool with_fighter) {
+    Dict data;
+    if (with_fighter && sync_ && sync_->game().social.guild.fighter)
+        if (Dict snap = sync_->game().social.guild.fighter(); !snap.empty())
+            data["snap"] = std::move(snap);
+    const std::string asked_for = link().uid;
+    call_op("get", data, [this, asked_for, done = std::move(done)](const Dict &answer) {
+        // A failed refresh, or one for an account that has gone, leaves the view as it was.
+        if (json::flag(answer, "ok") && for_account(asked_for)) {
+            view_ = answer;
+            note_guild();
+        }
+        if (done)
+            done(answer);
+    });
+}
+
+void Client::note_guild() {
+    if (set_guild_channel)
+        set_guild_channel(channel());
+    beast_atk_pct_ = guild_client::beast_atk_pct(view_, beast_enabled());
+    if (sync_ && sync_->game().social.guild.recalculate)
+        sync_->game().social.guild.recalculate();
+}
+
+void Client::leave_local() {
+    const Dict me = json::rec(view_, "me");
+    view_ = Dict{{"ok", true}, {"guild", nullptr}, {"me", me}};
+    note_guild();
+}
+
+void Client::end_session() {
+    view_ = Dict{};
+    const bool had_bonus = beast_atk_pct_ != 0.0;
+    beast_atk_pct_ = 0.0;
+    if (had_bonus && sync_ && sync_->game().social.guild.recalculate)
+        sync_->game().social.guild.recalculate();
+}
+
+bool Client::pay_diamonds(int64_t cost, std::string_view reason) {
+    if (!sync_ || cost <= 0)
+        return true;
+    const CloudGame &game = sync_->game();
+    const Dict *state = game.state ? game.state() : nullptr;
+    if (!state || state->empty() || !game.diamonds || !game.set_diamonds)
+        return true;
+    const int64_t held = std::max<int64_t>(0, game.diamonds().value_or(0));
+    const int64_t left = std::max<int64_t>(0, held - cost);
+    game.set_diamonds(left);
+    if (!game.save || !game.save()) {
+        // The server has charged already; the next upload carries this wallet and the server takes
+        // it as its new count.
+        log_line::warn(GUILD_LOG, "a guild payment could not be saved; the wallet is as it was");
+        game.set_diamonds(held);
+        if (game.changed)
+            game.changed();
+        return false;
+    }
+    // Reported once the change is on disk: what left the wallet.
+    if (game.analytics && held > left)
+        game.analytics->spend("diamond", held - left, reason);
+    if (game.changed)
+        game.changed();
+    sync_->request_upload(reason, true);
+    return true;
+}
+
+void Client::paid_call(std::string_view op, Dict data, int64_t usual, std::string_view reason, Done done) {
+    const std::string asked_for = link().uid;
+    call_op(
+        op, data,
+        [this, asked_for, usual, reason = std::string(reason), done = std::move(done)](const Dict &answer) {
+            Dict result = answer;
+            // The account that was charged is the one whose game is loaded, so a payment for
+            // an account that has gone is left to the next cloud save.
+            if (json::flag(answer, "ok") && for_account(asked_for) &&
+                !pay_diamonds(accepted_cost(answer, usual), reason))
+                result["saved"] = false;
+            done(result);
+        });
+}
+
+void Client::create(std::string_view name, Done done) {
+    if (std::string code = create_error(name, rank(), diamonds(), guild_words(sync_)); !code.empty())
+        return done(guild_refused(code));
+    paid_call("create", Dict{{"name", name}}, guild_rules::CREATE_COST, "guild_create", std::move(done));
+}
+
+void Client::donate(Done done) {
+    if (std::string code = donate_error(diamonds()); !code.empty())
+        return done(guild_refused(code));
+    paid_call("donate", Dict{}, guild_rules::DONATE_COST, "guild_donate", std::move(done));
+}
+
+void Client::rename(std::string_view name, Done done) {
+    if (std::string code = rename_error(name, diamonds(), guild_words(sync_)); !code.empty())
+        return done(guild_refused(code));
+    paid_call("rename", Dict{{"name", name}}, guild_rules::RENAME_COST, "guild_rename", std::move(done));
+}
+
+void Client::list(std::string_view q, Done done) {
+    std::string query = guild_trimmed(q);
+    std::transform(query.begin(), query.end(), query.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    call_op("list", Dict{{"q", query}}, std::move(done));
+}
+
+void Client::info(std::string_view guild_id, Done done) {
+    call_op("info", Dict{{"gid", guild_id}}, std::move(done));
+}
+
+void Client::card_guild(std::string_view player_uid, NameDone done) {
+    const GuildLink l = link();
+    // A uid that is not one plain path segment never reaches the document path.
+    const bool plain = !player_uid.empty() && player_uid.size() <= 128 &&
+                       player_uid.find_first_of("/.\\") == std::string_view::npos;
+    if (!l.backend || l.uid.empty() || !enabled() || !plain)
+        return done("");
+    l.backend->op("get_doc", Dict{{"path", "users/" + std::string(player_uid) + "/public/guild"}},
+                  [done = std::move(done)](const Dict &reply) {
+                      if (!json::flag(reply, "ok") || !json::flag(reply, "exists"))
+                          return done("");
+                      done(json::text(json::rec(reply, "data"), "name"));
+                  });
+}
+
+void Client::load_history() {
+    const GuildLink l = link();
+    const std::string asked = channel();
+    if (!l.backend || l.uid.empty() || asked.empty())
+        return;
+    l.backend->op("query",
+                  Dict{{"collection", "chat/" + asked + "/messages"},
+                       {"order", "created_at"},
+                       {"desc", true},
+                       {"limit", social_rules::CHAT_PAGE}},
+                  [this, asked, asked_for = l.uid](const Dict &reply) {
+                      // The player left or changed guilds meanwhile: this history is another guild's.
+                      if (!json::flag(reply, "ok") || !for_account(asked_for) || channel() != asked ||
+                          !on_chat)
+                          return;
+                      List messages;
+                      for (const Value &row : json::list(reply, "rows")) {
+                          if (!row.is_object())
+                              continue;
+                          Dict message = row.get_object();
+                          message["id"] = json::text(message, "_id");
+                          messages.emplace_back(std::move(message));
+                      }
+                      on_chat(Dict{{"channel", asked}, {"ok", true}, {"messages", std::move(messages)}});
+                  });
+}
+
+void Client::boss_start(Done done) {
+    const std::string attempt = new_attempt_id();
+    const std::string asked_for = link().uid;
+    call_op("boss_start", Dict{{"attempt", attempt}},
+            [this, attempt, asked_for, done = std::move(done)](const Dict &answer) {
+                Dict result = answer;
+                if (json::flag(answer, "ok")) {
+                    result["attempt"] = attempt;
+                    started_.emplace_back(attempt, asked_for);
+                    if (started_.size() > PENDING_MAX)
+                        started_.erase(started_.begin());
+                }
+                done(result);
+            });
+}
+
+std::string Client::owner_of(std::string_view attempt) const {
+    for (const auto &[id, uid] : started_)
+        if (id == attempt)
+            return uid;
+    if (sync_ && sync_->signed_in())
+        return sync_->uid();
+    // Signed out since: the account the save on this device belongs to.
+    return sync_ ? sync_->save_owner() : "";
+}
+
+void Client::boss_finish(std::string_view attempt, std::string_view week, double damage, Done done) {
+    const PendingFinish finish{owner_of(attempt), std::string(attempt), std::string(week), damage};
+    if (!box_ || finish.uid.empty()) {
+        if (finish.uid.empty())
+            log_line::warn(GUILD_LOG, "a boss finish of no known account cannot be kept");
+        return call_op(
+            "boss_finish",
+            Dict{{"attempt", finish.attempt}, {"week", finish.week}, {"damage", sendable_damage(damage)}},
+            [done = std::move(done)](const Dict &answer) {
+                if (done)
+                    done(answer);
+            });
+    }
+    guild_client::boss_finish(link(), *box_, finish, now(), std::move(done));
+}
+
+std::vector<PendingFinish> Client::pending() const {
+    return box_ && sync_ ? box_->pending_for(link().uid) : std::vector<PendingFinish>{};
+}
+
+void Client::remember(std::string_view attempt, std::string_view week, double damage) {
+    const PendingFinish finish{owner_of(attempt), std::string(attempt), std::string(week), damage};
+    if (!box_ || finish.uid.empty())
+        return;
+    if (FileResult r = box_->remember(finish, now()); !r)
+        log_line::warn(GUILD_LOG, "a paused boss attack could not be kept: " + r.error);
+}
+
+void Client::forget(std::string_view attempt) {
+    if (box_)
+        box_->forget(owner_of(attempt), attempt);
+}
+
+void Client::retry_pending() {
+    if (box_)
+        guild_client::retry_pending(link(), *box_, now());
 }
 
 } // namespace guild_client

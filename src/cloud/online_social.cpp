@@ -77,6 +77,7 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
         }
     }
     links_.emplace_back(sync.status_changed.connect([this] { on_status(); }));
+    guild_.setup(sync, files);
 }
 
 void OnlineSocial::save_meta() {
@@ -147,6 +148,8 @@ void OnlineSocial::start_session() {
     online_name_.clear();
     arena_client::load_owned(*this, sync_->meta());
     read_profile();
+    if (guild_.enabled())
+        guild_.refresh();
 }
 
 void OnlineSocial::end_session() {
@@ -159,6 +162,7 @@ void OnlineSocial::end_session() {
     publish_pending_ = false;
     board_ = Board{};
     competitive_.arena.owned = arena_client::Owned{};
+    guild_.end_session();
     changed.emit();
 }
 
@@ -196,7 +200,7 @@ void OnlineSocial::on_profile(const std::string &asked_for, const Dict &reply) {
     claim_bonus();
     sync_mail();
     sync_broadcasts();
-    // The account's arena cosmetics, and the boss closings it left unanswered.
+    // The account's arena cosmetics, and the world and guild boss closings it left unanswered.
     arena_client::refresh_owned(this);
     competitive_client::retry_all_pending(*this);
     changed.emit();

@@ -54,6 +54,8 @@ struct SocialGame {
     std::function<std::string()> locale;
     // The packaged name and chat word list, or null for the built-in lists.
     const social_rules::WordList *words = nullptr;
+    // What the guild client asks of the game.
+    guild_client::GuildGame guild;
 };
 
 // What the social node asks of the screen that holds the game.
@@ -193,14 +195,15 @@ public:
     const std::string &push_language() const { return push_language_; }
 
     // What the competitive clients hold while the app runs, never saved: the board rows and the
-    // arena's advert credit and owned cosmetics, and the guild boss's file of closings while replies
-    // to them are out (made on first use over the data folder).
+    // arena's advert credit and owned cosmetics.
     struct Competitive {
         board_cache::Table boards;
         arena_client::Held arena;
-        std::unique_ptr<guild_client::PendingFinishes> guild_pending;
     };
     Competitive &competitive() { return competitive_; }
+    // The guild client of this node's account: its view, beast bonus and kept boss finishes.
+    guild_client::Client &guild() { return guild_; }
+    const guild_client::Client &guild() const { return guild_; }
 
     Signal<> changed;
 
@@ -266,4 +269,5 @@ private:
     bool publish_pending_ = false;
     Board board_;
     Competitive competitive_;
+    guild_client::Client guild_;
 };

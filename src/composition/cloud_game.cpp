@@ -3,6 +3,7 @@
 #include "economy/mailbox.h"
 #include "game/game_state.h"
 #include "game/social_word_content.h"
+#include "progression/arena_snapshot.h"
 #include "progression/monthly_event.h"
 #include "save/game_saver.h"
 
@@ -70,6 +71,14 @@ CloudGame cloud_game_of(GameState &game) {
     };
     social.shelf = &g->broadcasts();
     social.words = &social_word_content::words(g->data().get());
+    social.guild.fighter = [g] {
+        return g->state().empty() ? Dict{}
+                                  : arena_client::to_json(arena_snapshot::build(*g, arena_snapshot::CURRENT));
+    };
+    social.guild.recalculate = [g] {
+        if (!g->state().empty())
+            g->_recalculate();
+    };
     link.analytics = &g->analytics();
     link.live = &g->cloud_live();
     return link;

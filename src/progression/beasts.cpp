@@ -553,8 +553,10 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    // The guild's beast bonus comes from the guild view, which this game does not have yet.
-    apply_to_stats(content(game), stats, game.state(), json::whole(game.state(), "highest_stage", 1), 0.0);
+    // The guild's beast bonus belongs to the account's guild, so a game without a live cloud node (a
+    // trial, a preview) fights without it.
+    apply_to_stats(content(game), stats, game.state(), json::whole(game.state(), "highest_stage", 1),
+                   game.cloud_live().guild_beast_atk_pct());
 }
 
 void apply_buff_to_hero(GameState &game, HeroStats &stats) {

@@ -24,9 +24,8 @@ void on_pause(GameState &game, OnlineSocial &social) {
     const std::string week = json::text(attempt, "week");
     const double damage = json::num(attempt, "damage");
     if (json::flag(attempt, "guild")) {
-        guild_client::PendingFinishes box{*files};
-        if (!box.remember(guild_client::PendingFinish{social.uid(), id, week, damage}, social.now_s()))
-            return;
+        // The guild client keeps it for the account that started the attack.
+        social.guild().remember(id, week, damage);
         return;
     }
     // A damage that is no number is not kept: the closing on return refuses it as well.

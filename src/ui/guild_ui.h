@@ -1,6 +1,7 @@
 #pragma once
-// The guild screen's settlement of a guild boss attempt; until it arrives only logged.
-// It presents its own sheet after the host's result beat.
+// The guild screen's settlement of a guild boss attempt: the damage goes to the guild client, which
+// keeps it until the server has answered. Its own sheet, shown after the host's result beat, is still
+// to come.
 
 #include "base/json.h"
 
