@@ -233,6 +233,7 @@ public:
     const CloudGame &game() const { return game_; }
     const CloudHost &host() const { return host_; }
     const ServerClock *server_clock() const { return server_clock_; }
+    const Clock *clock() const { return clock_; }
 
     Signal<> status_changed;
     // Once per run, when the gate opens for the first time.

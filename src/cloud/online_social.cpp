@@ -76,6 +76,7 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
         }
     }
     links_.emplace_back(sync.status_changed.connect([this] { on_status(); }));
+    setup_chat();
 }
 
 void OnlineSocial::save_meta() {
@@ -144,6 +145,7 @@ void OnlineSocial::start_session() {
     }
     profile_loaded_ = false;
     online_name_.clear();
+    chat_session_started();
     read_profile();
 }
 
@@ -156,6 +158,7 @@ void OnlineSocial::end_session() {
     profile_retry_ = -1.0;
     publish_pending_ = false;
     board_ = Board{};
+    chat_session_ended();
     changed.emit();
 }
 
