@@ -215,6 +215,8 @@ public:
     void skip_update();
     const std::string &update_verdict() const { return update_verdict_; }
     const Dict &features() const { return features_; }
+    // The server's switches as a session would set them (the tour and tests on the emulated server).
+    void set_features(Dict features) { features_ = std::move(features); }
     int64_t wallet_cap_diamond() const { return wallet_cap_diamond_; }
     // The app's lifecycle: time away long enough asks for a time session on return.
     void app_paused();
