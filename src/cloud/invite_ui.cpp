@@ -114,9 +114,12 @@ void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &
     ScreenHost *h = &host;
     const NodeRef line(&error);
     const NodeRef window(host.modal_box());
+    const NodeRef alive(&host);
     invite_client::redeem(
-        cloud.backend(), typed, fingerprint, [h, line, window, busy, back_to](const Dict &r) {
+        cloud.backend(), typed, fingerprint, [h, alive, line, window, busy, back_to](const Dict &r) {
             *busy = false;
+            if (!alive)
+                return;
             if (json::flag(r, "ok")) {
                 h->play_ui_cue("upgrade");
                 h->_toast_message(invite_tr(*h, ACCEPTED));
@@ -196,8 +199,9 @@ void show(ScreenHost &host, std::string_view back_to) {
     Label *loading = invite_note(*box, "…", ui_kit::MUTED, "InviteLoading");
     const NodeRef window(box);
     const NodeRef wait(loading);
-    invite_client::fetch(cloud->backend(), [h, cloud, window, wait, back](const Dict &v) {
-        VBoxContainer *open = invite_still_open(*h, window);
+    const NodeRef alive(&host);
+    invite_client::fetch(cloud->backend(), [h, alive, cloud, window, wait, back](const Dict &v) {
+        VBoxContainer *open = alive ? invite_still_open(*h, window) : nullptr;
         if (!open)
             return;
         if (Node *line = wait.get(); line && !wait.queued_for_freeing())
