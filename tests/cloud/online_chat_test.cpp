@@ -353,3 +353,29 @@ TEST(OnlineChatTranslation, TheCacheAnswersTheLimitIsSaidAndANewLanguageAsksAgai
     b.device.mock->set_online(false);
     EXPECT_EQ(json::text(translate(night), "error"), "offline");
 }
+
+TEST(OnlineChatSession, SigningOutForgetsWhatWasHeardAndTheGuildButKeepsTheWorldWish) {
+    World w;
+    ochat_join(w, "uid-a", "alpha");
+    Talker a(w, "uid-a", "Ashwalker");
+    OnlineSocial &s = a.social();
+    s.want_chat(OnlineSocial::CHAT_PANEL, "world");
+    s.want_chat(OnlineSocial::CHAT_PANEL_SYSTEM, "g_alpha");
+    s.set_guild_channel("g_alpha");
+    ASSERT_TRUE(json::flag(ochat_send(a.device, "before"), "ok"));
+    ASSERT_EQ(s.chat_messages("world").size(), 1u);
+
+    a.device.node->sign_out();
+    EXPECT_TRUE(s.chat_messages("world").empty());
+    EXPECT_EQ(s.guild_channel(), "");
+    EXPECT_TRUE(s.chat_listeners().empty());
+    EXPECT_TRUE(a.device.mock->listening.empty());
+    EXPECT_EQ(json::text(ochat_send(a.device, "while out"), "message"), chat_channels::SIGN_IN);
+
+    // Back in, the world wish listens again and the history comes with it.
+    a.device.node->sign_in();
+    a.device.run(1.0);
+    ASSERT_TRUE(s.listening("world"));
+    EXPECT_FALSE(s.chat_wishes().contains(OnlineSocial::CHAT_PANEL_SYSTEM));
+    EXPECT_EQ(ochat_texts(s.timeline()), std::vector<std::string>{"before"});
+}
