@@ -22,6 +22,7 @@ inline constexpr const char *TOO_SOON = "Wait a moment";
 inline constexpr const char *RESPECTFUL = "Please keep chat respectful";
 inline constexpr const char *NOT_SENT = "Not sent";
 inline constexpr const char *TRANSLATION_LIMIT = "Translation limit reached";
+inline constexpr const char *TRANSLATION_UNAVAILABLE = "Translation unavailable";
 inline constexpr std::string_view GUILD_PREFIX = "g_";
 inline constexpr size_t REPORT_NAME_MAX = 16;
 inline constexpr size_t REPORT_ID_MAX = 64;

@@ -217,6 +217,8 @@ public:
     void skip_update();
     const std::string &update_verdict() const { return update_verdict_; }
     const Dict &features() const { return features_; }
+    // The server's switches as a session would set them (the tour and tests on the emulated server).
+    void set_features(Dict features) { features_ = std::move(features); }
     int64_t wallet_cap_diamond() const { return wallet_cap_diamond_; }
     // The app's lifecycle: time away long enough asks for a time session on return.
     void app_paused();
@@ -235,6 +237,7 @@ public:
     const CloudGame &game() const { return game_; }
     const CloudHost &host() const { return host_; }
     const ServerClock *server_clock() const { return server_clock_; }
+    const Clock *clock() const { return clock_; }
 
     Signal<> status_changed;
     // Once per run, when the gate opens for the first time.

@@ -78,6 +78,10 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
     }
     links_.emplace_back(sync.status_changed.connect([this] { on_status(); }));
     guild_.setup(sync, files);
+    // The guild client names the guild's channel and hands back history it loads.
+    guild_.set_guild_channel = [this](const std::string &channel) { set_guild_channel(channel); };
+    guild_.on_chat = [this](const Dict &update) { _on_chat(update); };
+    setup_chat();
 }
 
 void OnlineSocial::save_meta() {
@@ -147,6 +151,7 @@ void OnlineSocial::start_session() {
     profile_loaded_ = false;
     online_name_.clear();
     arena_client::load_owned(*this, sync_->meta());
+    chat_session_started();
     read_profile();
     if (guild_.enabled())
         guild_.refresh();
@@ -163,6 +168,7 @@ void OnlineSocial::end_session() {
     board_ = Board{};
     competitive_.arena.owned = arena_client::Owned{};
     guild_.end_session();
+    chat_session_ended();
     changed.emit();
 }
 

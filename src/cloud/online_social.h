@@ -16,6 +16,7 @@
 #include "base/signal.h"
 #include "cloud/arena_client.h"
 #include "cloud/board_cache.h"
+#include "cloud/chat_channels.h"
 #include "cloud/guild_client.h"
 #include "cloud/social_rules.h"
 
@@ -204,6 +205,60 @@ public:
     // The guild client of this node's account: its view, beast bonus and kept boss finishes.
     guild_client::Client &guild() { return guild_; }
     const guild_client::Client &guild() const { return guild_; }
+    // Chat (online_chat.cpp): the screens' listener wishes, the world, system and guild lists, sends
+    // under the online name, reports, the block list and strip state in `chat_prefs.json`, and
+    // translations of single messages.
+    // Owner names the screens use.
+    static constexpr const char *CHAT_PANEL = "panel";
+    static constexpr const char *CHAT_PANEL_SYSTEM = "panel_sys";
+    static constexpr const char *CHAT_STRIP = "strip";
+    static constexpr const char *TRANSLATE_FUNCTION = "translateChat";
+    // An owner's wish for a transport channel ("world", "system", "g_<gid>"); "" drops it.
+    void want_chat(std::string_view owner, std::string_view channel);
+    bool listening(std::string_view channel) const { return chat_listening_.contains(std::string(channel)); }
+    const std::set<std::string> &chat_listeners() const { return chat_listening_; }
+    const chat_channels::Wishes &chat_wishes() const { return chat_owners_; }
+    static std::string chat_key(std::string_view channel) { return chat_channels::chat_key(channel); }
+    // The guild client's word whenever the guild changes ("" without one).
+    void set_guild_channel(std::string_view channel);
+    const std::string &guild_channel() const { return guild_channel_; }
+    // A listener's update or a loaded history: {channel, ok, messages}.
+    void _on_chat(const Dict &update);
+    // The held list of a key ("world", "system", "guild"), newest first, blocked authors included.
+    const List &chat_messages(std::string_view key) const;
+    bool blocked(std::string_view account) const;
+    List visible_messages(std::string_view key) const;
+    Dict latest(std::string_view key = "world") const;
+    // Oldest first: the visible world messages with every system message; the visible guild messages.
+    List timeline() const;
+    List guild_timeline() const;
+    int64_t my_rank() const;
+    std::string my_avatar() const;
+    std::string my_frame() const;
+    // The node's millisecond clock: the app's monotonic one.
+    int64_t now_ms() const;
+    int64_t last_sent_ms() const { return last_sent_ms_; }
+    // Each calls back with `ok` and `message`.
+    void send_chat(std::string_view text, Done done, std::string_view channel = "world");
+    void send_sticker(std::string_view sticker, Done done, std::string_view channel = "world");
+    void send_build(const List &skills, Done done);
+    // Files a report once per message and run; a repeat answers {ok: true, already: true}.
+    void report(const Dict &message, std::string_view reason, Done done);
+    Dict last_message_of(std::string_view account, std::string_view name) const;
+    void block(std::string_view account, std::string_view name);
+    void unblock(std::string_view account);
+    const chat_channels::Prefs &chat_prefs() const { return prefs_; }
+    bool strip_collapsed() const { return prefs_.strip_collapsed; }
+    void set_strip_collapsed(bool collapsed);
+    std::string translate_target_lang() const;
+    Dict cached_translation(std::string_view id, std::string_view channel = "world") const;
+    void translate_chat(std::string_view id, std::string_view channel, Done done);
+    // The app went to the background (true) or came back: listeners stop and resume.
+    void set_chat_paused(bool paused);
+    bool chat_paused() const { return chat_paused_; }
+    const std::string &refused_frame() const { return refused_frame_; }
+    // A key's list changed ("world", "system", "guild").
+    Signal<const std::string &> chat_changed;
 
     Signal<> changed;
 
@@ -270,4 +325,26 @@ private:
     Board board_;
     Competitive competitive_;
     guild_client::Client guild_;
+
+    // online_chat.cpp
+    void setup_chat();
+    void chat_session_started();
+    void chat_session_ended();
+    void refresh_listeners();
+    void _save_prefs();
+    void emit_all_chat();
+    // True when the send waits for the first online name; `again` runs once the name is claimed.
+    bool reserve_first_name(std::function<void()> again, const Done &done);
+    void chat_deliver(Dict doc, std::string_view channel, Done done);
+
+    std::map<std::string, List> chat_lists_;
+    std::string guild_channel_;
+    int64_t last_sent_ms_ = 0;
+    chat_channels::Wishes chat_owners_;
+    std::set<std::string> chat_listening_;
+    bool chat_paused_ = false;
+    std::string refused_frame_;
+    std::map<std::string, Dict> translations_;
+    chat_channels::Prefs prefs_;
+    std::set<std::string> reported_;
 };

@@ -122,6 +122,9 @@ void MainScreen::_application_event(Notice notice) {
         _cloud->app_closing();
     else if (_cloud && notice == Notice::AppResumed)
         _cloud->app_resumed();
+    // Chat listeners rest while the app is away and resume from where they stopped.
+    if (_cloud && (notice == Notice::AppPaused || notice == Notice::AppResumed))
+        _cloud->social().set_chat_paused(notice == Notice::AppPaused);
     if (notice == Notice::AppResumed)
         play_update_ui::resumed(*this);
     // 5. The rest concerns a game in play.

@@ -1,6 +1,7 @@
 // The one list of the game screen's pages and windows, in route order, then the screen's own
 // windows, then the feature windows it opens by id (the warm-up's among them).
 
+#include "cloud/invite_ui.h"
 #include "combat/paperdoll_look.h"
 #include "debug/oaths_scene.h"
 #include "debug/support_scene.h"
@@ -164,6 +165,7 @@ void MainScreen::_register_screens() {
 
     _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
     _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
+    _screens.add_window("invite", [](ScreenHost &host) { invite_ui::show(host); });
     _screens.add_window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); });
     _screens.add_window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); });
     _screens.add_window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); });

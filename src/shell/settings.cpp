@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/account_card_ui.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/invite_ui.h"
 #include "cloud/play_review_ui.h"
 #include "debug/debug_test_panel.h"
 #include "economy/ad_service.h"
@@ -218,6 +219,7 @@ void MainScreen::_show_settings() {
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
     _community_rows(*box);
+    invite_ui::settings_row(*this, *box);
     tutorial_director_ui::settings_row(*this, *box);
     tutorial_library_ui::settings_entry(*this, *box);
     ad_service_ui::privacy_row(*this, *box);

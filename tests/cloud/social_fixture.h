@@ -49,6 +49,7 @@ public:
         links_.emplace_back(inner_->auth_done.connect([this](const Dict &d) { auth_done.emit(d); }));
         links_.emplace_back(inner_->read_done.connect([this](const Dict &d) { read_done.emit(d); }));
         links_.emplace_back(inner_->write_done.connect([this](const Dict &d) { write_done.emit(d); }));
+        links_.emplace_back(inner_->chat_update.connect([this](const Dict &d) { chat_update.emit(d); }));
     }
     Mock &mock() { return *inner_; }
     int profile_failures = 0;
@@ -73,6 +74,11 @@ public:
     }
     std::string notification_status() override { return inner_->notification_status(); }
     std::optional<double> server_time() override { return inner_->server_time(); }
+    bool network_online() override { return inner_->network_online(); }
+    void chat_listen(std::string_view channel, int64_t limit, double since_s = 0.0) override {
+        inner_->chat_listen(channel, limit, since_s);
+    }
+    void chat_stop(std::string_view channel = "") override { inner_->chat_stop(channel); }
     void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override {
         ops.push_back(std::string(name) + " " + json::text(args, "path") + json::text(args, "collection") +
                       json::text(args, "name"));
