@@ -221,8 +221,10 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
         const Dict &row = rewards[i].as_object();
         auto tile = reward_tile(host, row, 89, hex_rgb(theme_rgb(offer)));
         tile->set_custom_minimum_size({105, 89});
-        if (Node *count = tile->find("OfferTileCount"))
-            count->queue_free();
+        // The amount stands under the tile instead.
+        for (const char *part : {"OfferTileCount", "OfferTileBand"})
+            if (Node *line = tile->find(part))
+                line->queue_free();
         _place(*placed_well, std::move(tile), Rect2(lefts[i], 8, 105, 89));
         auto amount = centred(host, card_amount(row), 26, WHITE, "OfferTileAmount");
         amount->set_auto_translate(AutoTranslate::Off);

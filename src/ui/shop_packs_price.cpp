@@ -112,7 +112,7 @@ protected:
         const float left = std::clamp(-band + (s.x + band) * k, 0.0f, s.x);
         const float right = std::clamp(left + band, 0.0f, s.x);
         if (right > left)
-            canvas.draw_rect(Rect2(left, 0, right - left, s.y), Color(1, 0.97f, 0.85f, 0.22f));
+            canvas.draw_rect(Rect2(left, 0, right - left, s.y), Color(1, 0.97f, 0.85f, 0.14f));
     }
 
 private:
@@ -160,8 +160,10 @@ std::string value_text(const GameState &game, const Dict &offer) {
     return value_text(offers::value_multiple(game, offer));
 }
 
-std::unique_ptr<Button> price_button(ScreenHost &host, const Dict &offer, float width, float height,
-                                     bool gold, Take take) {
+namespace {
+
+std::unique_ptr<Button> price_button_body(ScreenHost &host, const Dict &offer, float width, float height,
+                                          bool gold, Take take) {
     const std::string id = json::text(offer, "id");
     GameState *game = host.game();
     const bool sold = game && offers::remaining(*game, offer) <= 0;
@@ -200,10 +202,6 @@ std::unique_ptr<Button> price_button(ScreenHost &host, const Dict &offer, float 
     // A store's price is shown as the store wrote it.
     if (money_caption)
         button->set_auto_translate(AutoTranslate::Off);
-    if (free && ready) {
-        Control *dot = ui_kit::red_dot(*button);
-        dot->set_offsets(Sides(-12, -4, 4, 12));
-    }
     if (!ready && !sold) {
         if (keyed)
             button->tooltip = std::string(NO_KEYS_MESSAGE);
@@ -256,6 +254,19 @@ std::unique_ptr<Button> price_button(ScreenHost &host, const Dict &offer, float 
     offer_fx::skin_price(*button, files, height >= 72 ? 32 : height >= 64 ? 28 : 22);
     add_shine(*button);
     pulse(*button);
+    return button;
+}
+
+} // namespace
+
+std::unique_ptr<Button> price_button(ScreenHost &host, const Dict &offer, float width, float height,
+                                     bool gold, Take take) {
+    std::unique_ptr<Button> button = price_button_body(host, offer, width, height, gold, std::move(take));
+    // The dot goes on last, over the plate and its shine.
+    if (json::flag(offer, "free") && !button->disabled()) {
+        Control *dot = ui_kit::red_dot(*button);
+        dot->set_offsets(Sides(-12, -4, 4, 12));
+    }
     return button;
 }
 
