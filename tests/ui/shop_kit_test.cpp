@@ -2,6 +2,7 @@
 // its states, reward and offer tiles, icon trimming and its cache, and the fixed-layout canvas with
 // the window's close button moved onto it.
 
+#include "base/clock.h"
 #include "economy/offers.h"
 #include "engine/image.h"
 #include "engine/resources.h"
@@ -33,7 +34,7 @@ const StyleBoxTexture *textured(const Button &b, std::string_view state) {
 class ShopKit : public ::testing::Test {
 protected:
     void SetUp() override {
-        run_ = std::make_unique<GameRun>(data_.str());
+        run_ = std::make_unique<GameRun>(data_.str(), DRAVIK_PACK_DIR, nullptr, &clock_);
         create(*run_);
         run_->frames(2);
     }
@@ -50,6 +51,7 @@ protected:
     Button *shown(std::unique_ptr<Button> b) { return host().add(std::move(b)); }
 
     Scratch data_;
+    ManualClock clock_{1'700'000'000'000.0};
     std::unique_ptr<GameRun> run_;
 };
 
@@ -235,4 +237,112 @@ TEST_F(ShopKit, PillsKeepTheirIconPlaceAndTip) {
     EXPECT_TRUE(p->tooltip.empty());
     auto strong = shop_cards::pill(host(), "assets/none.png", "3", "Three", true);
     EXPECT_EQ(strong->tooltip, "Three");
+}
+
+TEST_F(ShopKit, ClocksRewriteThemselvesEverySecondWhileTheyLive) {
+    const Dict daily = offer_of(R"({"id":"daily_x","name":"Daily","period":"day","max_buy":1})");
+    Label *card = host().add(shop_packs::_card_clock(host(), daily, WHITE));
+    Label *offer = host().add(shop_packs::_clock(host(), daily, 22, WHITE));
+    const std::string card_before = card->text(), offer_before = offer->text();
+    EXPECT_EQ(card_before, shop_packs::card_clock_text(offers::seconds_left(game(), daily)));
+    EXPECT_FALSE(offer_before.empty());
+    clock_.advance_seconds(3 * 3600);
+    run_->frames(70);
+    EXPECT_EQ(card->text(), shop_packs::card_clock_text(offers::seconds_left(game(), daily)));
+    EXPECT_NE(card->text(), card_before);
+    EXPECT_EQ(offer->text(), shop_packs::clock_text(offers::seconds_left(game(), daily), false));
+    card->queue_free();
+    run_->frames(70);
+    SUCCEED() << "a freed clock's timer went with it";
+}
+
+TEST_F(ShopKit, DailyStripsTakeTheCalendarOnlyWithoutACaption) {
+    const Dict offer = offer_of(R"({"id":"d","daily_days":7})");
+    const Dict reward = offer_of(R"({"type":"diamond","amount":1200})");
+    ASSERT_TRUE(shop_packs::picture(host(), shop_packs::CALENDAR_STRIP)) << "artgen draws the strip";
+    auto calendar = shop_packs::_daily_strip(host(), offer, reward);
+    EXPECT_EQ(calendar->name(), "PackDailyStrip");
+    EXPECT_TRUE(calendar->find("PackCalendar"));
+    EXPECT_EQ(dynamic_cast<Label *>(calendar->find("PackDailyAmount"))->text(), "+1,200");
+    auto band = shop_packs::_daily_strip(host(), offer, reward, "Every 20 stages up to 200");
+    EXPECT_FALSE(band->find("PackCalendar"));
+    EXPECT_EQ(dynamic_cast<Label *>(band->find("PackDailyCaption"))->text(),
+              "Every 20 stages up to\u00a0200");
+}
+
+TEST_F(ShopKit, TheEntranceNeedsAWindowAndTheSwitch) {
+    EXPECT_FALSE(shop_packs::_entrance(host())) << "no open window";
+    host()._modal("Pack");
+    shop_packs::set_animate(files(), false);
+    EXPECT_FALSE(shop_packs::_entrance(host()));
+    EXPECT_EQ(host().modal_panel()->modulate().a, 1.0f);
+    shop_packs::set_animate(files(), true);
+    EXPECT_TRUE(shop_packs::_entrance(host()));
+    EXPECT_EQ(host().modal_panel()->modulate().a, 0.0f);
+    run_->frames(30);
+    EXPECT_EQ(host().modal_panel()->modulate().a, 1.0f);
+    EXPECT_NEAR(host().modal_panel()->scale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(ShopKit, ChestStagesLayerGlowsBehindThePicture) {
+    auto stage = shop_packs::_chest_stage(host(), "assets/presentation/icons/offers/chest.png",
+                                          Color::bytes(0xf0, 0xa0, 0x40), 200, "PackArtStage");
+    ASSERT_EQ(stage->child_count(), 3);
+    EXPECT_EQ(stage->child(0)->name(), "PackArtGlow");
+    EXPECT_TRUE(stage->child(1)->name().starts_with("PackArtGlow")) << "siblings keep names of their own";
+    EXPECT_EQ(stage->child(2)->name(), "PackArt");
+    EXPECT_TRUE(stage->child(0)->has_meta("light_overlay"));
+    EXPECT_TRUE(dynamic_cast<TextureRect *>(stage->child(2))->texture());
+    auto plain = shop_packs::_chest_stage(host(), "assets/none.png", WHITE, 100, "Bare", false);
+    ASSERT_EQ(plain->child_count(), 2);
+    EXPECT_FALSE(dynamic_cast<TextureRect *>(plain->child(1))->texture())
+        << "a missing picture draws nothing";
+}
+
+TEST_F(ShopKit, TheRegionListIsReadOnceForTheApp) {
+    const std::vector<shop_packs::Region> &list = shop_packs::regions(files());
+    ASSERT_FALSE(list.empty()) << "the packaged regions";
+    EXPECT_EQ(&shop_packs::regions(files()), &list);
+    const Dict pack =
+        offer_of(R"({"id":"s","kind":"stage","name":"Cache","trigger":{"type":"stage","value":0}})");
+    EXPECT_EQ(shop_packs::display_name(host(), pack), "Region Pack · " + list.front().name);
+}
+
+TEST_F(ShopKit, KeptTitlesAreNotTranslatedAgain) {
+    VBoxContainer *box = host()._modal("Pack");
+    Label *title = box->add(std::make_unique<Label>("Title", "SHOWN"));
+    Label *other = box->add(std::make_unique<Label>("Other", "Other"));
+    shop_packs::_keep_title(host(), "SHOWN");
+    EXPECT_EQ(title->auto_translate(), AutoTranslate::Off);
+    EXPECT_NE(other->auto_translate(), AutoTranslate::Off);
+}
+
+TEST_F(ShopKit, TrimmingAWindowLeavesGlowsAndLightsAlone) {
+    Image img(64, 64);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            img.set_pixel(x, y, Color(0, 1, 0, 1));
+    const TextureRef art = Texture::create(std::move(img), true);
+    Control root("Root");
+    auto picture = [&](const char *name) {
+        auto *pic = root.make_child<TextureRect>(name);
+        pic->set_texture(art);
+        pic->set_stretch_mode(StretchMode::KeepAspectCentered);
+        return pic;
+    };
+    TextureRect *icon = picture("Icon");
+    TextureRect *glow = picture("PackArtGlow");
+    TextureRect *light = picture("Light");
+    light->set_meta("light_overlay", true);
+    TextureRect *stretched = picture("Stretched");
+    stretched->set_stretch_mode(StretchMode::Scale);
+    shop_packs::trim_icons(files(), root);
+    EXPECT_NE(icon->texture(), art);
+    EXPECT_EQ(icon->texture()->width(), 20);
+    EXPECT_TRUE(icon->has_meta("icon_fill_off"));
+    for (TextureRect *kept : {glow, light, stretched}) {
+        SCOPED_TRACE(kept->name());
+        EXPECT_EQ(kept->texture(), art);
+        EXPECT_FALSE(kept->has_meta("icon_fill_off"));
+    }
 }
