@@ -29,6 +29,8 @@ class Label;
 class PanelContainer;
 class ResourceCache;
 class ScreenHost;
+class StyleBox;
+struct Sides;
 class TextureRect;
 class VBoxContainer;
 
@@ -253,6 +255,14 @@ std::unique_ptr<Label> _clock(ScreenHost &host, const Dict &offer, int size, Col
 std::unique_ptr<Control> clock_pill(ScreenHost &host, const Dict &offer, int text_size = 22,
                                     float icon_px = 28);
 inline constexpr std::string_view CLOCK_ICON = "assets/presentation/ui/icons_px/encounter_clock.png";
+// A nine-slice style of a `FLOW_DIR` file with the texture margins and the content margins (left,
+// top, right, bottom); null when the file is not packaged.
+std::shared_ptr<StyleBox> flow_box(ScreenHost &host, std::string_view file, const Sides &margin,
+                                   const Sides &content);
+// `PackDetailTileSlot`, 84 wide, centring `tile`; a tile with a count shows its icon alone, grown to
+// the tile's width less 12.
+std::unique_ptr<Control> _tile_slot(std::unique_ptr<Control> tile);
+inline constexpr float TILE_SLOT_W = 84;
 // A reward's chip `OfferReward`: icon, amount, the name as tooltip, a tap inspects it.
 std::unique_ptr<PanelContainer> reward_cell(ScreenHost &host, const Dict &reward, bool dim = false);
 // The icon of a reward row, the diamond icon when that file is missing.
@@ -261,6 +271,16 @@ std::string reward_art(ScreenHost &host, const Dict &reward);
 // Price buttons, reward tiles and their decorations (shop_packs_price.cpp).
 // What a tap on a ready price button does with the pack's id: the caller's taking of the pack.
 using Take = std::function<void(ScreenHost &, const std::string &)>;
+// The value help, three lines translated one by one and joined by line breaks; the last is filled
+// with the pack's saving.
+inline constexpr std::string_view VALUE_HELP =
+    "Value counts only this pack's diamonds and jade at the best regular top-up rate. Other items are "
+    "extra. The offer ends when the timer runs out.";
+inline constexpr std::string_view VALUE_STRIKE =
+    "The struck amount is the regular value of this pack's diamonds and jade at the best regular top-up "
+    "rate. It is not a former selling price: this pack was never sold for more.";
+inline constexpr std::string_view VALUE_SAVES = "Saves %d%% against that rate.";
+std::string value_help(const Words &words, int64_t saving_percent);
 inline constexpr std::string_view NO_KEYS_MESSAGE = "Not enough Ember Keys.";
 inline constexpr std::string_view FREE_PLACEMENT = "free_pack";
 inline constexpr std::string_view PRICE_PLATE = "assets/presentation/offers/flow_b/price_plate.png";

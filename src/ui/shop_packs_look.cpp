@@ -6,6 +6,7 @@
 #include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
+#include "engine/style_box.h"
 #include "engine/timer.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
@@ -455,6 +456,38 @@ std::string reward_art(ScreenHost &host, const Dict &reward) {
     if (path.empty() || !picture(host, path))
         path = std::string(offers::DIAMOND_ICON);
     return path;
+}
+
+std::shared_ptr<StyleBox> flow_box(ScreenHost &host, std::string_view file, const Sides &margin,
+                                   const Sides &content) {
+    TextureRef art = picture(host, std::string(FLOW_DIR) + std::string(file));
+    if (!art)
+        return nullptr;
+    auto box = std::make_shared<StyleBoxTexture>();
+    box->texture = art;
+    box->texture_margins = margin;
+    box->set_content_margins(content);
+    return box;
+}
+
+std::unique_ptr<Control> _tile_slot(std::unique_ptr<Control> tile) {
+    auto slot = std::make_unique<CenterContainer>("PackDetailTileSlot");
+    slot->set_custom_minimum_size({TILE_SLOT_W, 0});
+    const float side = tile->custom_minimum_size().x - 12;
+    if (Node *count = tile->find("OfferTileCount")) {
+        count->queue_free();
+        if (Node *band = tile->find("OfferTileBand"))
+            band->queue_free();
+        screen_pass::walk(*tile, [side](Node &n) {
+            if (auto *pic = dynamic_cast<TextureRect *>(&n); pic && pic->name() != "OfferTileBadge") {
+                pic->set_custom_minimum_size({side, side});
+                pic->set_rect(Rect2(6, 6, side, side));
+            }
+            return true;
+        });
+    }
+    slot->add(std::move(tile));
+    return slot;
 }
 
 std::unique_ptr<PanelContainer> reward_cell(ScreenHost &host, const Dict &reward, bool dim) {

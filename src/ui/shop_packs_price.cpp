@@ -156,6 +156,11 @@ std::string shown_price(ScreenHost &host, const Dict &offer) {
     return shown_price(offer, store_text, tr ? std::string_view(tr->locale()) : std::string_view());
 }
 
+std::string value_help(const Words &words, int64_t saving_percent) {
+    return said(words, VALUE_HELP) + "\n" + said(words, VALUE_STRIKE) + "\n" +
+           fill(said(words, VALUE_SAVES), {saving_percent});
+}
+
 std::string value_text(const GameState &game, const Dict &offer) {
     return value_text(offers::value_multiple(game, offer));
 }

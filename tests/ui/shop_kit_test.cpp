@@ -346,3 +346,16 @@ TEST_F(ShopKit, TrimmingAWindowLeavesGlowsAndLightsAlone) {
         EXPECT_FALSE(kept->has_meta("icon_fill_off"));
     }
 }
+
+TEST_F(ShopKit, ATileSlotShowsTheIconAloneAndFlowBoxesNeedTheirArt) {
+    auto tile = shop_packs::reward_tile(host(), offer_of(R"({"type":"diamond","amount":5})"), 96, WHITE);
+    Control *slot = host().add(shop_packs::_tile_slot(std::move(tile)));
+    run_->frames(1);
+    EXPECT_EQ(slot->name(), "PackDetailTileSlot");
+    EXPECT_FALSE(slot->find("OfferTileCount"));
+    EXPECT_EQ(dynamic_cast<Control *>(slot->find("OfferTileIcon"))->custom_minimum_size(), Vec2(84, 84));
+    EXPECT_TRUE(shop_packs::flow_box(host(), "price_plate.png", Sides(8), Sides(14, 2, 14, 2)));
+    EXPECT_FALSE(shop_packs::flow_box(host(), "no_such_plate.png", Sides(8), Sides(8)));
+    EXPECT_EQ(shop_packs::value_help({}, 40).substr(0, 12), "Value counts");
+    EXPECT_TRUE(shop_packs::value_help({}, 40).ends_with("Saves 40% against that rate."));
+}
