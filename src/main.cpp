@@ -13,6 +13,7 @@
 #include "debug/online_scenes.h"
 #include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
+#include "debug/shop_kit_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/support_scene.h"
 #include "debug/toolkit_gallery.h"
@@ -52,6 +53,8 @@ constexpr const char *USAGE =
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
+    "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"
+    "                  sample packs that are not saved),\n"
     "                  debug_panel (the tester panel; with --dev only),\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  battle_settings (the battle settings window over the game),\n"
@@ -310,6 +313,7 @@ int main(int argc, char **argv) {
     support_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());
+    shop_kit_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {

@@ -39,6 +39,7 @@
 #include "artgen_result_art.h"
 #include "artgen_reward_reveal.h"
 #include "artgen_scenes.h"
+#include "artgen_shop_kit.h"
 #include "artgen_skill_fx.h"
 #include "artgen_summon_reveal.h"
 #include "artgen_support_art.h"
@@ -273,6 +274,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_summon_reveal::write(argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_reward_reveal::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_shop_kit::write(argv[2]))
         return failed;
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;

@@ -9,16 +9,30 @@
 // translation never becomes a format of its own.
 
 #include "base/json.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+#include "engine/texture.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class Button;
+class Control;
 class FileSystem;
 class GameState;
+class Label;
+class PanelContainer;
+class ResourceCache;
+class ScreenHost;
+class StyleBox;
+struct Sides;
+class TextureRect;
+class VBoxContainer;
 
 namespace shop_packs {
 
@@ -201,5 +215,142 @@ struct PixelRect {
 // `TRIM_KEEP_SHARE` of the image; the whole image otherwise, and for images larger than
 // `TRIM_MAX_SIDE` on a side or pixels that do not match the size.
 PixelRect trim_rect(int width, int height, std::span<const uint8_t> rgba);
+
+// Node builders. They take the host for the game, the translations and the packaged pictures, and
+// build plain controls under the node names other screens find them by; none changes the game.
+
+// The app's own copies of what the kit reads once: the region list and the trimmed icons, kept
+// with the packaged root's resource cache, so they live as long as the app and are made once.
+const std::vector<Region> &regions(ResourceCache *files);
+// The region list is read again the next time it is asked for (it was empty, or the files changed).
+void forget_regions(ResourceCache *files);
+// The same with the host's packaged root and translations.
+Region region_of(ScreenHost &host, const Dict &offer);
+std::string display_name(ScreenHost &host, const Dict &offer);
+Words words_of(const Control &near);
+
+// The packaged picture of `path` (each path looked up once), or none.
+TextureRef picture(ScreenHost &host, std::string_view path);
+// A label that never wraps and ignores the pointer.
+std::unique_ptr<Label> _text(ScreenHost &host, std::string text, int size, Color color, int outline = 3);
+// A picture `px` square, aspect kept and centred, sharp pixels, ignoring the pointer; empty when the
+// path is empty or no such file exists.
+std::unique_ptr<TextureRect> _art(ScreenHost &host, std::string_view path, float px);
+
+// `texture` cut to its drawn part when that part is small enough (see `trim_rect`), as a texture of
+// its own; the texture itself otherwise, for a cut-out already and for images larger than
+// `TRIM_MAX_SIDE`. Results are cached by the texture's path (or its id) for the life of the app.
+TextureRef trimmed(ResourceCache *files, const TextureRef &texture);
+// How many textures have been looked at for trimming (cache misses) so far.
+int trim_lookups(ResourceCache *files);
+// Every picture below `root` that shows item art gets its trimmed texture and the mark
+// `icon_fill_off`; glows, backdrops, light overlays and stretched pictures are left alone.
+void trim_icons(ResourceCache *files, Node &root);
+// `trim_icons` over the host's open window, after this frame's layout.
+void _trim_window(ScreenHost &host);
+
+// Clocks: `OfferClock`, rewritten from its own one-second timer while it exists.
+std::unique_ptr<Label> _clock(ScreenHost &host, const Dict &offer, int size, Color color);
+// `OfferClockPill`: a dark red pill with the clock icon and a white clock.
+std::unique_ptr<Control> clock_pill(ScreenHost &host, const Dict &offer, int text_size = 22,
+                                    float icon_px = 28);
+inline constexpr std::string_view CLOCK_ICON = "assets/presentation/ui/icons_px/encounter_clock.png";
+// A nine-slice style of a `FLOW_DIR` file with the texture margins and the content margins (left,
+// top, right, bottom); null when the file is not packaged.
+std::shared_ptr<StyleBox> flow_box(ScreenHost &host, std::string_view file, const Sides &margin,
+                                   const Sides &content);
+// `PackDetailTileSlot`, 84 wide, centring `tile`; a tile with a count shows its icon alone, grown to
+// the tile's width less 12.
+std::unique_ptr<Control> _tile_slot(std::unique_ptr<Control> tile);
+inline constexpr float TILE_SLOT_W = 84;
+// A reward's chip `OfferReward`: icon, amount, the name as tooltip, a tap inspects it.
+std::unique_ptr<PanelContainer> reward_cell(ScreenHost &host, const Dict &reward, bool dim = false);
+// The icon of a reward row, the diamond icon when that file is missing.
+std::string reward_art(ScreenHost &host, const Dict &reward);
+
+// Price buttons, reward tiles and their decorations (shop_packs_price.cpp).
+// What a tap on a ready price button does with the pack's id: the caller's taking of the pack.
+using Take = std::function<void(ScreenHost &, const std::string &)>;
+// The value help, three lines translated one by one and joined by line breaks; the last is filled
+// with the pack's saving.
+inline constexpr std::string_view VALUE_HELP =
+    "Value counts only this pack's diamonds and jade at the best regular top-up rate. Other items are "
+    "extra. The offer ends when the timer runs out.";
+inline constexpr std::string_view VALUE_STRIKE =
+    "The struck amount is the regular value of this pack's diamonds and jade at the best regular top-up "
+    "rate. It is not a former selling price: this pack was never sold for more.";
+inline constexpr std::string_view VALUE_SAVES = "Saves %d%% against that rate.";
+std::string value_help(const Words &words, int64_t saving_percent);
+inline constexpr std::string_view NO_KEYS_MESSAGE = "Not enough Ember Keys.";
+inline constexpr std::string_view FREE_PLACEMENT = "free_pack";
+inline constexpr std::string_view PRICE_PLATE = "assets/presentation/offers/flow_b/price_plate.png";
+inline constexpr uint32_t HERO_RIM = 0xe0352b;
+inline constexpr uint32_t PLAIN_RIM = 0x8a6a3a;
+// The pack's price caption against the host's store and locale ("" when none).
+std::string shown_price(ScreenHost &host, const Dict &offer);
+// Whether a money pack can be bought on this device now.
+bool store_ready(ScreenHost &host);
+std::string value_text(const GameState &game, const Dict &offer);
+// `OfferBuy_<id>`: free, Ember Key or money; sold out, ready or not; see the header of the file.
+std::unique_ptr<Button> price_button(ScreenHost &host, const Dict &offer, float width = 200,
+                                     float height = 56, bool gold = true, Take take = {});
+// `OfferKeys`: the Ember Key icon and "+" with the mileage; null without mileage.
+std::unique_ptr<Control> key_line(ScreenHost &host, const Dict &offer);
+// `OfferTile`, px square: rim, halo for hero rewards, icon, `OfferTileCount`, `OfferTileBadge`.
+std::unique_ptr<PanelContainer> reward_tile(ScreenHost &host, const Dict &reward, float px, Color theme);
+// `OfferShine` over `target`: a band of light sweeping over it now and then.
+Control *add_shine(Control &target);
+// The control breathes (1 to 1.045 and back, 0.55 s each way) for as long as it exists.
+void pulse(Control &button);
+inline constexpr float PULSE_SCALE = 1.045f;
+inline constexpr double PULSE_SECONDS = 0.55;
+
+// Card clocks, strips and the entrance (shop_packs_cards.cpp).
+std::unique_ptr<Label> _card_clock(ScreenHost &host, const Dict &offer, Color color);
+inline constexpr std::string_view CALENDAR_STRIP = "assets/presentation/offers/flow_b/calendar_strip.png";
+std::unique_ptr<Control> _daily_strip(ScreenHost &host, const Dict &offer, const Dict &reward,
+                                      const std::string &caption = "");
+std::unique_ptr<Control> _calendar_strip(ScreenHost &host, const Dict &offer, const Dict &reward);
+// The light entrance of the open window (when `animate` is on); answers whether it started.
+bool _entrance(ScreenHost &host);
+
+// Offer tiles, the title plaque and the pouch window (shop_packs_pouch.cpp).
+std::unique_ptr<PanelContainer> offer_tile(ScreenHost &host, const Dict &reward, float width,
+                                           const std::string &icon_path = "",
+                                           const std::string &name_text = "", int icon_size = 0);
+inline constexpr std::string_view TITLE_PLAQUE = "assets/presentation/offers/flow_b/offer_title_plaque.png";
+std::unique_ptr<PanelContainer> title_plaque(ScreenHost &host, const std::string &text,
+                                             const std::string &kind = "", float width = 560);
+inline constexpr float POUCH_W = 637, POUCH_H = 915;
+inline constexpr float TILE_STEP = 119;
+// The x of each reward tile's left edge on a well `well_w` wide, `tile_w` wide tiles `TILE_STEP` apart.
+std::vector<float> tile_lefts(int count, float well_w, float tile_w);
+// Fills the open window's body `box` with the pouch layout; answers the canvas.
+Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, Take take = {});
+
+// Layout helpers (shop_packs_layout.cpp).
+inline constexpr float POP_W = 664;
+inline constexpr float POP_PAD = 16;
+inline constexpr Rect2 CLOSE_RECT(611, -10, 58, 60);
+inline constexpr std::string_view CANVAS = "OfferLayoutInner";
+// The module's animation switch for the app's run (kept with the resource cache).
+bool animate(ResourceCache *files);
+void set_animate(ResourceCache *files, bool on);
+std::unique_ptr<Control> _chest_stage(ScreenHost &host, std::string_view art, Color glow, float px,
+                                      std::string name, bool rays = true);
+int seal_word_px(ScreenHost &host);
+// The plate drawn `visual_h` high in the middle of the button's full touch height.
+void shrink_draw(Button &button, float visual_h, float pad = 8);
+// The cut each side `shrink_draw` takes off a plate.
+float shrink_cut(float least_h, float visual_h);
+Control *_place(Control &parent, std::unique_ptr<Control> child, const Rect2 &rect);
+// The fixed-layout canvas `OfferLayoutInner` in the open window's body; the close button moves onto
+// it at `close_rect` over two passes (this frame's end and the next).
+Control *popup_layout(ScreenHost &host, VBoxContainer &box, float h, float w = POP_W,
+                      const Rect2 &close_rect = CLOSE_RECT);
+void _own_close(ScreenHost &host, const NodeRef &canvas);
+void _bare_window(ScreenHost &host);
+void _strip_header(ScreenHost &host);
+void _keep_title(ScreenHost &host, const std::string &text);
 
 } // namespace shop_packs

@@ -4,12 +4,25 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "economy/offers.h"
+#include "engine/containers.h"
+#include "engine/resources.h"
+#include "engine/style_box.h"
+#include "engine/timer.h"
+#include "engine/tree.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
 #include "progression/class_summons.h"
+#include "ui/offer_fx.h"
+#include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/shop_packs.h"
+#include "ui/ui_kit.h"
+#include "ui/window_kit.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
+#include <unordered_map>
 
 namespace shop_packs {
 
@@ -259,6 +272,231 @@ std::string amount_text(const Dict &reward, bool abbreviated) {
 
 std::string amount_text(const Dict &reward) {
     return amount_text(reward, BigNumber::abbreviate);
+}
+
+} // namespace shop_packs
+
+// Node builders: the app's region list and trimmed icons, small controls, clocks and reward cells.
+
+namespace shop_packs {
+
+namespace {
+
+struct KeptRegions {
+    bool read = false;
+    std::vector<Region> list;
+};
+
+struct KeptTrims {
+    std::unordered_map<std::string, TextureRef> done;
+    int lookups = 0;
+};
+
+// Rewrites `label` from its own timer every second while it and the host's game exist.
+void tick_every_second(ScreenHost &host, Label &label, std::function<std::string(const GameState &)> text) {
+    auto *timer = label.make_child<Timer>("ClockTimer", 1.0, false);
+    timer->set_autostart(true);
+    NodeRef shown(&label);
+    ScreenHost *h = &host;
+    NodeRef host_ref(&host);
+    timer->timeout.connect([h, host_ref, shown, text = std::move(text)] {
+        auto *l = shown.as<Label>();
+        if (!l || !host_ref.alive() || !h->game())
+            return;
+        l->set_text(text(*h->game()));
+    });
+}
+
+ResourceCache *cache_of(const Node &node) {
+    return node.tree() ? node.tree()->service<ResourceCache>() : nullptr;
+}
+
+} // namespace
+
+const std::vector<Region> &regions(ResourceCache *files) {
+    static const std::vector<Region> none;
+    if (!files)
+        return none;
+    KeptRegions &kept = files->kept<KeptRegions>();
+    // An empty list is read again next time: the files may be there by then.
+    if (!kept.read || kept.list.empty()) {
+        kept.list = read_regions(files->files());
+        kept.read = true;
+    }
+    return kept.list;
+}
+
+void forget_regions(ResourceCache *files) {
+    if (files)
+        files->kept<KeptRegions>() = {};
+}
+
+Words words_of(const Control &near) {
+    const Control *c = &near;
+    return [c](std::string_view text) { return ui_kit::tr_text(*c, text); };
+}
+
+Region region_of(ScreenHost &host, const Dict &offer) {
+    return region_of(offer, regions(cache_of(host)));
+}
+
+std::string display_name(ScreenHost &host, const Dict &offer) {
+    return display_name(offer, regions(cache_of(host)), words_of(host));
+}
+
+TextureRef picture(ScreenHost &host, std::string_view path) {
+    if (path.empty())
+        return nullptr;
+    return offer_fx::tex(cache_of(host), path);
+}
+
+std::unique_ptr<Label> _text(ScreenHost &host, std::string text, int size, Color color, int outline) {
+    auto label = ui_kit::label(host, std::move(text), size, color, outline);
+    label->set_autowrap(TextWrap::None);
+    label->set_mouse_filter(MouseFilter::Ignore);
+    return label;
+}
+
+std::unique_ptr<TextureRect> _art(ScreenHost &host, std::string_view path, float px) {
+    auto art = std::make_unique<TextureRect>("Art");
+    art->set_texture(picture(host, path));
+    art->set_ignore_texture_size(true);
+    art->set_stretch_mode(StretchMode::KeepAspectCentered);
+    art->set_filter(CanvasItem::FilterMode::Nearest);
+    art->set_custom_minimum_size({px, px});
+    art->set_mouse_filter(MouseFilter::Ignore);
+    return art;
+}
+
+TextureRef trimmed(ResourceCache *files, const TextureRef &texture) {
+    if (!texture || !files)
+        return texture;
+    KeptTrims &kept = files->kept<KeptTrims>();
+    const std::string key = texture->path().empty() ? "#" + std::to_string(texture->id()) : texture->path();
+    if (auto it = kept.done.find(key); it != kept.done.end())
+        return it->second;
+    ++kept.lookups;
+    TextureRef out = texture;
+    // Pixels are read only for small images; a larger one is never trimmed.
+    if (texture->width() <= TRIM_MAX_SIDE && texture->height() <= TRIM_MAX_SIDE) {
+        const Image *held = texture->image();
+        Image read;
+        if (!held && !texture->path().empty()) {
+            if (TextureRef again = files->texture(texture->path(), true); again && again->image())
+                read = *again->image();
+            held = read.empty() ? nullptr : &read;
+        }
+        if (held && held->width() == texture->width() && held->height() == texture->height()) {
+            const PixelRect cut = trim_rect(held->width(), held->height(),
+                                            std::span<const uint8_t>(held->data(), held->byte_size()));
+            if (cut != PixelRect{0, 0, held->width(), held->height()})
+                out = Texture::create(held->cropped(Rect2i{cut.x, cut.y, cut.w, cut.h}), false,
+                                      texture->path() + "#trim");
+        }
+    }
+    kept.done.emplace(key, out);
+    // A cut-out is its own key too, so trimming it again gives it back unchanged.
+    if (out != texture)
+        kept.done.emplace(out->path(), out);
+    return out;
+}
+
+int trim_lookups(ResourceCache *files) {
+    return files ? files->kept<KeptTrims>().lookups : 0;
+}
+
+void trim_icons(ResourceCache *files, Node &root) {
+    screen_pass::walk(root, [files](Node &node) {
+        auto *pic = dynamic_cast<TextureRect *>(&node);
+        if (!pic || !pic->texture())
+            return true;
+        const std::string &name = pic->name();
+        if (screen_pass::marked(*pic, screen_pass::LIGHT_OVERLAY) || name.find("Glow") != std::string::npos ||
+            name.find("Backdrop") != std::string::npos ||
+            pic->stretch_mode() != StretchMode::KeepAspectCentered)
+            return true;
+        pic->set_texture(trimmed(files, pic->texture()));
+        pic->set_meta(screen_pass::ICON_FILL_OFF, true);
+        return true;
+    });
+}
+
+void _trim_window(ScreenHost &host) {
+    Control *panel = host.modal_panel();
+    if (!panel)
+        return;
+    ResourceCache *files = cache_of(host);
+    screen_pass::later(NodeRef(panel), "shop_packs_trim", [files](Node &n) { trim_icons(files, n); });
+}
+
+std::unique_ptr<Label> _clock(ScreenHost &host, const Dict &offer, int size, Color color) {
+    auto text = [offer](const GameState &game) {
+        return clock_text(offers::seconds_left(game, offer), offers::is_timed(offer));
+    };
+    auto label = _text(host, host.game() ? text(*host.game()) : std::string(), size, color);
+    label->set_name("OfferClock");
+    tick_every_second(host, *label, text);
+    return label;
+}
+
+std::unique_ptr<Control> clock_pill(ScreenHost &host, const Dict &offer, int text_size, float icon_px) {
+    auto pill = std::make_unique<PanelContainer>("OfferClockPill");
+    auto style = ui_kit::flat(Color::bytes(0x5a, 0x12, 0x0e), Color::bytes(0xe8, 0x8a, 0x2a), 2, 16);
+    pill->add_theme_stylebox_override("panel", style);
+    pill->set_h_size_flags(SizeFlags{Place::Center, false});
+    auto *row = pill->make_child<HBoxContainer>("OfferClockRow");
+    row->add_theme_constant_override("separation", 6);
+    row->add(_art(host, CLOCK_ICON, icon_px));
+    row->add(_clock(host, offer, text_size, WHITE));
+    return pill;
+}
+
+std::string reward_art(ScreenHost &host, const Dict &reward) {
+    std::string path = offers::reward_icon(host.game(), reward);
+    if (path.empty() || !picture(host, path))
+        path = std::string(offers::DIAMOND_ICON);
+    return path;
+}
+
+std::shared_ptr<StyleBox> flow_box(ScreenHost &host, std::string_view file, const Sides &margin,
+                                   const Sides &content) {
+    TextureRef art = picture(host, std::string(FLOW_DIR) + std::string(file));
+    if (!art)
+        return nullptr;
+    auto box = std::make_shared<StyleBoxTexture>();
+    box->texture = art;
+    box->texture_margins = margin;
+    box->set_content_margins(content);
+    return box;
+}
+
+std::unique_ptr<Control> _tile_slot(std::unique_ptr<Control> tile) {
+    auto slot = std::make_unique<CenterContainer>("PackDetailTileSlot");
+    slot->set_custom_minimum_size({TILE_SLOT_W, 0});
+    const float side = tile->custom_minimum_size().x - 12;
+    if (Node *count = tile->find("OfferTileCount")) {
+        count->queue_free();
+        if (Node *band = tile->find("OfferTileBand"))
+            band->queue_free();
+        screen_pass::walk(*tile, [side](Node &n) {
+            if (auto *pic = dynamic_cast<TextureRect *>(&n); pic && pic->name() != "OfferTileBadge") {
+                pic->set_custom_minimum_size({side, side});
+                pic->set_rect(Rect2(6, 6, side, side));
+            }
+            return true;
+        });
+    }
+    slot->add(std::move(tile));
+    return slot;
+}
+
+std::unique_ptr<PanelContainer> reward_cell(ScreenHost &host, const Dict &reward, bool dim) {
+    auto chip =
+        window_kit::reward_chip(host, window_kit::Icon(reward_art(host, reward)), amount_text(reward), dim);
+    chip->set_name("OfferReward");
+    chip->tooltip = window_kit::_reward_name(host, reward);
+    window_kit::inspectable(*chip, reward);
+    return chip;
 }
 
 } // namespace shop_packs
