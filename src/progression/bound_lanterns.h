@@ -103,6 +103,7 @@ public:
     // The accepted document, and spirit id to definition in document order (the founding spirit first,
     // disabled while retired); both empty while unconfigured.
     const Dict &content() const { return content_; }
+    const ContentDB *data() const { return data_; }
     const Dict &definitions() const { return definitions_; }
     const std::string &founding_id() const { return founding_id_; }
     bool is_retired(std::string_view id) const;

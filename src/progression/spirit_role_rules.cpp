@@ -1,9 +1,13 @@
 #include "progression/spirit_role_rules.h"
+#include "base/digest.h"
 #include "base/validator_kit.h"
+#include "combat/enemy.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/vigil_font.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace spirit_role_rules {
 
@@ -51,21 +55,96 @@ bool is_battle_role(std::string_view role) {
     return std::any_of(ROLES.begin(), ROLES.end(), [role](const Role &r) { return r.id == role; });
 }
 
-bool skill_open(const Dict &record) {
-    return bound_lanterns::evolution_of(record) >= SKILL_GRADE;
+int64_t evolution_of(const Dict &record) {
+    return bound_lanterns::evolution_of(record);
 }
 
-double value(const Dict &definition, const Dict &record, bool partner, const Dict & /*state*/) {
+bool skill_open(const Dict &record) {
+    return evolution_of(record) >= SKILL_GRADE;
+}
+
+bool stat_open(std::string_view stat, int64_t form) {
+    for (const StatGrade &gate : STAT_GRADES)
+        if (gate.stat == stat)
+            return form >= gate.form;
+    return true;
+}
+
+Development development_of(const Dict &content, int64_t level_expand) {
+    Development out;
+    const Dict &parity = json::rec(content, "catalogue_parity");
+    const Dict &weights = json::rec(parity, "dev_weights");
+    auto weight = [&weights](std::string_view axis, double &into) {
+        if (const Value *v = weights.if_contains(axis); v && json::finite_of(v))
+            into = json::num(weights, axis);
+    };
+    weight("rarity", out.rarity);
+    weight("unique_rank", out.unique_rank);
+    weight("awakening", out.awakening);
+    weight("evolution_stage", out.evolution_stage);
+    weight("normal_level", out.normal_level);
+    int64_t cap = json::whole(parity, "development_level", 600);
+    const Dict &tables = json::rec(parity, "spirit_tables");
+    for (const Value &row : json::list(json::rec(tables, "level_limit"), "grade_awaken_limit")) {
+        const List *r = row.if_array();
+        if (r && r->size() == 3 && json::whole((*r)[0]) == 7)
+            cap = json::whole((*r)[2]);
+    }
+    out.level_cap = std::max<int64_t>(2, cap + level_expand);
+    return out;
+}
+
+int64_t top_level_cap(const BoundLanterns &runtime, const Dict &state) {
+    const int64_t expand = state.empty() ? 0 : vigil_font::level_expand(runtime.data(), state);
+    return development_of(runtime.content(), expand).level_cap;
+}
+
+namespace {
+double axis(const Dict &record, std::string_view key, int64_t fallback, int64_t low, int64_t high) {
+    return double(std::clamp<int64_t>(json::whole(record, key, fallback), low, high));
+}
+} // namespace
+
+double development(const Development &w, const Dict &record) {
+    const int64_t cap = std::max<int64_t>(2, w.level_cap);
+    const double d = w.rarity * (axis(record, "rarity", 1, 1, 5) - 1) / 4 +
+                     w.unique_rank * (axis(record, "unique_rank", 1, 1, 5) - 1) / 4 +
+                     w.awakening * axis(record, "awakening", 0, 0, 18) / 18 +
+                     w.evolution_stage * axis(record, "evolution_stage", 0, 0, 7) / 7 +
+                     w.normal_level * (axis(record, "normal_level", 1, 1, cap - 1) - 1) / double(cap - 1);
+    return std::isfinite(d) ? std::clamp(d, 0.0, 1.0) : 0.0;
+}
+
+bool boss_like(const Enemy &enemy) {
+    return enemy.boss || enemy.stage_guardian;
+}
+
+double value(const Dict &definition, const Dict &record, bool partner, const Development &weights) {
+    const double p = partner ? 1.1 : 1.0;
+    const List &ladder = json::list(definition, "skill_values");
+    if (ladder.size() >= 2) {
+        const size_t n = ladder.size();
+        const double t = development(weights, record) * double(n - 1);
+        const size_t i = std::min(size_t(std::floor(t)), n - 2);
+        const double low = json::finite_of(&ladder[i]).value_or(0.0);
+        const double high = json::finite_of(&ladder[i + 1]).value_or(0.0);
+        return (low + (high - low) * (t - double(i))) * p;
+    }
     const Dict &tuning = json::rec(definition, "tuning");
-    const double cap = json::num(tuning, "hard_cap");
-    const int64_t steps = std::clamp<int64_t>(json::whole(record, "unique_rank", 1), 1, 5) - 1;
-    const double raised = json::num(tuning, "base_at_q1_level1_r1_a0_e0") +
-                          json::num(tuning, "per_unique_rank_step") * double(steps);
-    return std::clamp(raised, 0.0, cap) * (partner ? 1.1 : 1.0);
+    const double growth = 1.0 + 0.005 * (axis(record, "normal_level", 1, 1, 20) - 1) +
+                          0.025 * (axis(record, "rarity", 1, 1, 4) - 1) +
+                          0.01 * axis(record, "awakening", 0, 0, 3) +
+                          0.02 * axis(record, "evolution_stage", 0, 0, 2);
+    const double raised =
+        json::num(tuning, "base_at_q1_level1_r1_a0_e0") +
+        json::num(tuning, "per_unique_rank_step") * (axis(record, "unique_rank", 1, 1, 5) - 1);
+    return std::min(json::num(tuning, "hard_cap"), raised * growth * p);
 }
 
 std::vector<ActiveRole> compute_active(const BoundLanterns &runtime, const Dict &state, const Dict &stored) {
     std::vector<ActiveRole> rows;
+    const Development weights = development_of(
+        runtime.content(), state.empty() ? 0 : vigil_font::level_expand(runtime.data(), state));
     const Dict &instances = json::rec(stored, "instances");
     const List &slots = json::list(stored, "slots");
     for (size_t i = 0; i < slots.size() && i < size_t(BoundLanterns::SLOT_COUNT); ++i) {
@@ -82,8 +161,18 @@ std::vector<ActiveRole> compute_active(const BoundLanterns &runtime, const Dict 
         const std::string role = json::text(d, "role");
         if (!is_battle_role(role) || !skill_open(record->get_object()))
             continue;
-        rows.push_back(ActiveRole{id, std::string(slots[i].get_string()), role, json::text(d, "element"),
-                                  int64_t(i), value(d, record->get_object(), i == 0, state)});
+        // The role grows with the Level Sync level where it lifts the spirit above its own.
+        const std::string uid(slots[i].get_string());
+        Dict synced;
+        const Dict *used = &record->get_object();
+        const int64_t level = runtime._effective_level_of(state, stored, uid);
+        if (level > 0 && level != json::whole(*used, "normal_level", 1)) {
+            synced = *used;
+            synced["normal_level"] = level;
+            used = &synced;
+        }
+        rows.push_back(ActiveRole{id, uid, role, json::text(d, "element"), int64_t(i),
+                                  value(d, *used, i == 0, weights)});
     }
     return rows;
 }
@@ -104,7 +193,10 @@ double damage_after_critical(const BoundLanterns & /*runtime*/, GameState & /*ga
     return amount;
 }
 
-double health_bonus(const BoundLanterns & /*runtime*/, const SavedState & /*state*/) {
+double health_bonus(const BoundLanterns &runtime, const SavedState &state) {
+    for (const ActiveRole &row : active(runtime, state))
+        if (row.role == "hp_multiplier")
+            return row.value;
     return 0.0;
 }
 
@@ -121,6 +213,21 @@ std::optional<SpiritHpPlan> consume_hp(const BoundLanterns & /*runtime*/, GameSt
 
 double enemy_delta(const GameState & /*game*/, const Enemy & /*enemy*/, double step) {
     return step;
+}
+
+double roll_of_seed(std::string_view seed, std::string_view key) {
+    std::string text(seed);
+    text += ':';
+    text += key;
+    const std::string hex = digest::sha256_hex(text);
+    return double(std::stoul(hex.substr(0, 8), nullptr, 16)) / 4294967296.0;
+}
+
+double roll(const Dict &stored, std::string_view key) {
+    const Value *seed = json::rec(stored, "development").if_contains("reward_seed");
+    if (!seed || !seed->is_string())
+        return 1.0;
+    return roll_of_seed(seed->get_string(), key);
 }
 
 double reward_bonus(const BoundLanterns & /*runtime*/, GameState & /*game*/, std::string_view /*source*/,
