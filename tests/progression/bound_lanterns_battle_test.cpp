@@ -425,3 +425,32 @@ TEST(SpiritBond, OnlyADeadNormalEnemyOfALiveFieldFightCounts) {
         json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), TIDE), "kills"), 1);
     EXPECT_TRUE(p.lanterns().valid(p.g().state()));
 }
+
+TEST(SpiritRoles, OnlyTheFirstSlottedHealthSupportCountsAndThePartnerSlotAddsATenth) {
+    // The health spirit's base 0.06 at rarity 5 grows by 0.075 with the rarity axis.
+    const double base = 0.06 * 1.075;
+    struct Case {
+        const char *what;
+        List party;
+        double bonus;
+    };
+    const Dict halo{{"id", "spirit_dawn_halo"}, {"rarity", 5}};
+    const Dict crown{{"id", CROWN}, {"rarity", 5}};
+    const Dict weak_halo{{"id", "spirit_dawn_halo"}, {"rarity", 4}};
+    const Case cases[] = {
+        {"in the partner slot", List{halo, crown}, base * 1.1},
+        {"in a later slot", List{crown, halo}, base},
+        {"below Legendary", List{crown, weak_halo}, 0.0},
+        {"not slotted", List{crown}, 0.0},
+    };
+    for (const Case &c : cases) {
+        PartyFight p(false);
+        bind_spirits(p.g(), c.party, [](Dict &d) {
+            List &slots = d["slots"].as_array();
+            slots.resize(BoundLanterns::SLOT_COUNT, Value(""));
+        });
+        SaveCheck check;
+        ASSERT_TRUE(p.lanterns().valid(p.g().state(), check)) << c.what << ": " << check.reason;
+        EXPECT_NEAR(p.lanterns().health_bonus(p.g().state()), c.bonus, 1e-12) << c.what;
+    }
+}
