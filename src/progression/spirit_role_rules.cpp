@@ -1,7 +1,11 @@
 #include "progression/spirit_role_rules.h"
 #include "base/digest.h"
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "combat/enemy.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
 #include "progression/vigil_font.h"
@@ -181,16 +185,88 @@ const std::vector<ActiveRole> &active(const BoundLanterns &runtime, const SavedS
     return runtime.active_roles(state);
 }
 
-double damage_factor(const BoundLanterns & /*runtime*/, const GameState & /*game*/, const Enemy & /*enemy*/,
-                     std::string_view /*normal_uid*/, std::string_view /*skill_uid*/,
-                     std::string_view /*skill_id*/) {
-    return 1.0;
+bool live(const GameState &game) {
+    const CombatState &c = game.combat();
+    return c.phase() == FightPhase::Fighting && !c.paused && c.mode != FightMode::Arena && c.hero_hp > 0.0;
 }
 
-double damage_after_critical(const BoundLanterns & /*runtime*/, GameState & /*game*/, const Enemy & /*enemy*/,
-                             double amount, std::string_view /*normal_uid*/, std::string_view /*skill_uid*/,
-                             std::string_view /*skill_id*/) {
-    return amount;
+namespace {
+bool castable(const GameState &game, std::string_view skill_id) {
+    const auto &castables = GameState::CASTABLE_ACTIVE_SKILLS;
+    return game.data() && game.data()->skills.contains(skill_id) &&
+           std::find(castables.begin(), castables.end(), skill_id) != castables.end();
+}
+
+// The swing `normal_uid` is the hero's current one, its contact fired, aimed at `enemy`.
+bool own_swing(const GameState &game, const Enemy &enemy, std::string_view normal_uid) {
+    const std::optional<NormalAction> &action = game.combat().normal_action;
+    return !normal_uid.empty() && action && action->uid == normal_uid && action->contact_fired &&
+           action->target_uid == enemy.uid;
+}
+} // namespace
+
+std::optional<DamagePlan> damage_plan(const BoundLanterns &runtime, GameState &game, const Enemy &enemy,
+                                      std::string_view normal_uid, std::string_view skill_uid,
+                                      std::string_view skill_id) {
+    if (!live(game) || enemy.is_field_chest())
+        return std::nullopt;
+    const bool skill_hit = normal_uid.empty();
+    if (skill_hit) {
+        if (!skill_uid.starts_with("skill_") || skill_uid.find(":mark") != std::string_view::npos ||
+            skill_id == "skill_06" || !castable(game, skill_id))
+            return std::nullopt;
+    } else if (!own_swing(game, enemy, normal_uid)) {
+        return std::nullopt;
+    }
+    const bool boss = boss_like(enemy);
+    const bool high = enemy.hp > 0.7 * enemy.max_hp && !enemy.hp_ratio_immune.value_or(false);
+    double target = 0.0, high_hp = 0.0, deadline = 0.0;
+    bool deadline_checked = false, in_window = false;
+    for (const ActiveRole &row : active(runtime, game.state())) {
+        if (row.role == "normal_skill_damage" && skill_hit && !boss)
+            target += row.value;
+        else if (row.role == "boss_skill_damage" && skill_hit && boss)
+            target += row.value;
+        else if (row.role == "high_hp_target_bonus" && high)
+            high_hp += row.value;
+        else if (row.role == "deadline_burst" && boss) {
+            if (!deadline_checked) {
+                deadline_checked = true;
+                const CombatState &c = game.combat();
+                const double left = game.stage_boss_time_limit() - c.terminal_elapsed;
+                in_window = c.encounter_phase() == EncounterPhase::Terminal && left > 0.0 && left <= 5.0;
+            }
+            if (in_window)
+                deadline += row.value;
+        }
+    }
+    return DamagePlan{target * 100.0, high_hp * 100.0, deadline};
+}
+
+double damage_factor(const BoundLanterns &runtime, GameState &game, const Enemy &enemy,
+                     std::string_view normal_uid, std::string_view skill_uid, std::string_view skill_id) {
+    const std::optional<DamagePlan> plan = damage_plan(runtime, game, enemy, normal_uid, skill_uid, skill_id);
+    if (!plan)
+        return 1.0;
+    const double joined = reference_math::damage_bonus_factor(plan->target_percent) *
+                          reference_math::damage_bonus_factor(plan->high_hp_percent);
+    return 1.0 + std::max(0.0, joined - 1.0 + plan->deadline_bonus);
+}
+
+double damage_after_critical(const BoundLanterns &runtime, GameState &game, const Enemy &enemy, double amount,
+                             std::string_view normal_uid, std::string_view skill_uid,
+                             std::string_view skill_id) {
+    if (amount <= 0.0)
+        return amount;
+    const std::optional<DamagePlan> plan = damage_plan(runtime, game, enemy, normal_uid, skill_uid, skill_id);
+    if (!plan)
+        return amount;
+    double out = amount;
+    if (plan->target_percent > 0.0)
+        out = reference_math::big_damage_bonus(out, plan->target_percent);
+    if (plan->high_hp_percent > 0.0)
+        out = reference_math::big_damage_bonus(out, plan->high_hp_percent);
+    return out + amount * plan->deadline_bonus;
 }
 
 double health_bonus(const BoundLanterns &runtime, const SavedState &state) {

@@ -99,8 +99,24 @@ double value(const Dict &definition, const Dict &record, bool partner, const Dev
 std::vector<ActiveRole> compute_active(const BoundLanterns &runtime, const Dict &state, const Dict &stored);
 const std::vector<ActiveRole> &active(const BoundLanterns &runtime, const SavedState &state);
 
-// In the fight. Every answer is neutral while the roles' effects are not in play.
-double damage_factor(const BoundLanterns &runtime, const GameState &game, const Enemy &enemy,
+// The hero is fighting (not paused, not in the arena) with HP left.
+bool live(const GameState &game);
+
+// The spirits' bonuses on one direct hit of the hero: the skill-target and high-HP bonuses as percents,
+// the deadline bonus as a fraction of the hit.
+struct DamagePlan {
+    double target_percent = 0.0;
+    double high_hp_percent = 0.0;
+    double deadline_bonus = 0.0;
+    bool operator==(const DamagePlan &) const = default;
+};
+// Empty unless the hit is the current swing's own hit on its target, or a castable skill's direct hit.
+std::optional<DamagePlan> damage_plan(const BoundLanterns &runtime, GameState &game, const Enemy &enemy,
+                                      std::string_view normal_uid, std::string_view skill_uid,
+                                      std::string_view skill_id);
+
+// In the fight. The HP cuts, the freeze and the reward doubling are still neutral here.
+double damage_factor(const BoundLanterns &runtime, GameState &game, const Enemy &enemy,
                      std::string_view normal_uid, std::string_view skill_uid, std::string_view skill_id);
 double damage_after_critical(const BoundLanterns &runtime, GameState &game, const Enemy &enemy, double amount,
                              std::string_view normal_uid, std::string_view skill_uid,

@@ -4,6 +4,7 @@
 // answers wherever the spirits cannot act.
 
 #include "combat/combat_state.h"
+#include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
 #include "support/combat_content.h"
@@ -28,7 +29,12 @@ constexpr const char *CROWN = "spirit_crown_ghost";
 constexpr const char *SWING = "normal_7";
 
 struct PartyFight {
-    explicit PartyFight(bool party = true) : cg(spirit_party_content) {
+    explicit PartyFight(bool party = true, void (*edit)(fixture::Root &) = nullptr)
+        : cg([edit](fixture::Root &root) {
+              spirit_party_content(root);
+              if (edit)
+                  edit(root);
+          }) {
         cg.g().begin_stage(1);
         if (party)
             bind_spirit_party(cg.g());
@@ -453,4 +459,80 @@ TEST(SpiritRoles, OnlyTheFirstSlottedHealthSupportCountsAndThePartnerSlotAddsATe
         ASSERT_TRUE(p.lanterns().valid(p.g().state(), check)) << c.what << ": " << check.reason;
         EXPECT_NEAR(p.lanterns().health_bonus(p.g().state()), c.bonus, 1e-12) << c.what;
     }
+}
+
+// Two castable skills, one of them the one the spirits never boost.
+void castable_skills(fixture::Root &root) {
+    List &skills = root.doc("data/skills.json")["skills"].as_array();
+    for (const char *id : {"skill_22", "skill_06"})
+        skills.emplace_back(Dict{{"id", id},
+                                 {"prototype", true},
+                                 {"name_en", id},
+                                 {"element", "fire"},
+                                 {"unlock", "stage_01_01"},
+                                 {"cooldown_seconds", 8.0},
+                                 {"rank_max", 10},
+                                 {"params", Dict{}}});
+}
+
+TEST(SpiritDamage, TheHighHealthBonusNeedsTheSwingsOwnHitOrACastableSkillAboveSeventyPercent) {
+    // The crown spirit's high-HP bonus at rarity 5: 0.03 grown by 0.075.
+    const double percent = 0.03 * 1.075 * 100.0;
+    struct Case {
+        const char *what;
+        double hp;
+        std::string target;
+        const char *normal_uid;
+        const char *skill_uid;
+        const char *skill_id;
+        bool immune;
+        bool bonus;
+    };
+    const Case cases[] = {
+        {"the swing at full health", 100.0, "e9", SWING, "", "", false, true},
+        {"just above seventy percent", 70.01, "e9", SWING, "", "", false, true},
+        {"at exactly seventy percent", 70.0, "e9", SWING, "", "", false, false},
+        {"immune to health ratios", 100.0, "e9", SWING, "", "", true, false},
+        {"a splash on another enemy", 100.0, "e1", SWING, "", "", false, false},
+        {"an older swing", 100.0, "e9", "normal_6", "", "", false, false},
+        {"a castable skill", 100.0, "e1", "", "skill_22_3", "skill_22", false, true},
+        {"a skill's mark", 100.0, "e1", "", "skill_22_3:mark", "skill_22", false, false},
+        {"the excluded skill", 100.0, "e1", "", "skill_06_3", "skill_06", false, false},
+        {"not a skill action", 100.0, "e1", "", "burn_3", "skill_22", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PartyFight p(true, castable_skills);
+        ASSERT_TRUE(p.g().data()->skills.contains("skill_06"));
+        p.c().normal_action->target_uid = c.target;
+        Enemy enemy;
+        enemy.uid = "e9";
+        enemy.hp = c.hp;
+        enemy.max_hp = 100.0;
+        if (c.immune)
+            enemy.hp_ratio_immune = true;
+        const double amount = 4000.0;
+        const double expected = c.bonus ? reference_math::big_damage_bonus(amount, percent) : amount;
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, amount, c.normal_uid,
+                                                               c.skill_uid, c.skill_id),
+                         expected);
+        EXPECT_NEAR(bound_lanterns::damage_factor(p.g(), enemy, c.normal_uid, c.skill_uid, c.skill_id),
+                    c.bonus ? reference_math::damage_bonus_factor(percent) : 1.0, 1e-12);
+    }
+}
+
+TEST(SpiritDamage, NoBonusOutsideALiveFight) {
+    PartyFight p;
+    p.c().normal_action->target_uid = "e9";
+    Enemy enemy;
+    enemy.uid = "e9";
+    enemy.hp = enemy.max_hp = 100.0;
+    p.c().paused = true;
+    EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
+    p.c().paused = false;
+    p.c().hero_hp = 0.0;
+    EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
+    p.c().hero_hp = 50.0;
+    enemy.field_chest = true;
+    EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
 }
