@@ -536,3 +536,44 @@ TEST(SpiritDamage, NoBonusOutsideALiveFight) {
     enemy.field_chest = true;
     EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
 }
+
+TEST(SpiritDamage, SkillDamageRolesSplitBetweenBossesAndTheRest) {
+    // At rarity 5 both grow 0.04 by 0.075; the storm spirit sits in the partner slot.
+    const double normal_percent = 0.04 * 1.075 * 1.1 * 100.0;
+    const double boss_percent = 0.04 * 1.075 * 100.0;
+    struct Case {
+        const char *what;
+        bool boss;
+        bool guardian;
+        const char *normal_uid;
+        double percent;
+    };
+    const Case cases[] = {
+        {"a skill on a normal enemy", false, false, "", normal_percent},
+        {"a skill on a boss", true, false, "", boss_percent},
+        {"a skill on a stage guardian", false, true, "", boss_percent},
+        {"the swing on a normal enemy", false, false, SWING, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PartyFight p(false, castable_skills);
+        bind_spirits(p.g(),
+                     List{Dict{{"id", "spirit_storm_kite"}, {"rarity", 5}},
+                          Dict{{"id", "spirit_stone_lantern"}, {"rarity", 5}}},
+                     [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
+        p.c().normal_action->target_uid = "e9";
+        Enemy enemy;
+        enemy.uid = "e9";
+        enemy.boss = c.boss;
+        enemy.stage_guardian = c.guardian;
+        // Half health: the high-health bonus stays out of it.
+        enemy.hp = 50.0;
+        enemy.max_hp = 100.0;
+        const double amount = 4000.0;
+        const double expected =
+            c.percent > 0.0 ? reference_math::big_damage_bonus(amount, c.percent) : amount;
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, amount, c.normal_uid,
+                                                               *c.normal_uid ? "" : "skill_22_3", "skill_22"),
+                         expected);
+    }
+}
