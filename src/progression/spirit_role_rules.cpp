@@ -219,7 +219,7 @@ std::optional<DamagePlan> damage_plan(const BoundLanterns &runtime, GameState &g
         return std::nullopt;
     }
     const bool boss = boss_like(enemy);
-    const bool high = enemy.hp > 0.7 * enemy.max_hp && !enemy.hp_ratio_immune.value_or(false);
+    const bool high = enemy.above_health_fraction(0.7);
     double target = 0.0, high_hp = 0.0, deadline = 0.0;
     bool deadline_checked = false, in_window = false;
     for (const ActiveRole &row : active(runtime, game.state())) {
@@ -287,8 +287,9 @@ std::optional<SpiritHpPlan> consume_hp(const BoundLanterns & /*runtime*/, GameSt
     return std::nullopt;
 }
 
-double enemy_delta(const GameState & /*game*/, const Enemy & /*enemy*/, double step) {
-    return step;
+double enemy_delta(const GameState & /*game*/, const Enemy &enemy, double step) {
+    const double share = enemy.spirit_ai_delta.value_or(step);
+    return std::isfinite(share) ? std::clamp(share, 0.0, std::max(0.0, step)) : step;
 }
 
 double roll_of_seed(std::string_view seed, std::string_view key) {
@@ -311,6 +312,17 @@ double reward_bonus(const BoundLanterns & /*runtime*/, GameState & /*game*/, std
     return 0.0;
 }
 
-void tick(const BoundLanterns & /*runtime*/, GameState & /*game*/, double /*step*/) {}
+void tick(const BoundLanterns & /*runtime*/, GameState &game, double step) {
+    if (!live(game) || !(step >= 0.0))
+        return;
+    // A running freeze holds the enemy's action clocks for its part of the step.
+    for (Enemy &enemy : game.combat().enemies) {
+        const double left = std::max(0.0, enemy.spirit_freeze_remaining.value_or(0.0));
+        const double blocked = std::min(step, left);
+        if (enemy.spirit_freeze_remaining)
+            enemy.spirit_freeze_remaining = std::max(0.0, left - step);
+        enemy.spirit_ai_delta = step - blocked;
+    }
+}
 
 } // namespace spirit_role_rules

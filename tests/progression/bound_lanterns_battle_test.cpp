@@ -577,3 +577,31 @@ TEST(SpiritDamage, SkillDamageRolesSplitBetweenBossesAndTheRest) {
                          expected);
     }
 }
+
+TEST(SpiritFreeze, AFrozenEnemyActsOnlyInThePartOfTheStepAfterItsFreeze) {
+    PartyFight p;
+    Enemy frozen;
+    frozen.uid = "e1";
+    frozen.hp = frozen.max_hp = 100.0;
+    frozen.spirit_freeze_remaining = 0.5;
+    Enemy free = frozen;
+    free.uid = "e2";
+    free.spirit_freeze_remaining.reset();
+    p.c().enemies = {frozen, free};
+    // Steps of 0.2 s: held whole, held whole, then free for the last 0.1 s.
+    const double shares[] = {0.0, 0.0, 0.1, 0.2};
+    for (const double share : shares) {
+        p.lanterns().tick(p.g(), 0.2);
+        EXPECT_NEAR(bound_lanterns::enemy_delta(p.g(), p.c().enemies[0], 0.2), share, 1e-12);
+        EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), p.c().enemies[1], 0.2), 0.2);
+    }
+    EXPECT_DOUBLE_EQ(*p.c().enemies[0].spirit_freeze_remaining, 0.0);
+    // A share is never above the step nor below 0, and a missing one is the whole step.
+    Enemy odd;
+    odd.spirit_ai_delta = 9.0;
+    EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.2);
+    odd.spirit_ai_delta = -1.0;
+    EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.0);
+    odd.spirit_ai_delta.reset();
+    EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.2);
+}
