@@ -197,7 +197,7 @@ VBoxContainer *AtlasMain::_modal(const std::string &title, bool compact) {
 }
 
 void AtlasMain::_show_settings() {
-    List extra{invite_client::enabled(game() ? &game()->state().view() : nullptr)};
+    List extra{invite_client::enabled(cloud_sync())};
     if (_started && window_reuse("settings", extra)) {
         sync_guest_note();
         return;

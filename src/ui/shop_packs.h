@@ -1,0 +1,205 @@
+#pragma once
+// The pack kit: the names, art, colours, clocks, limits and reward texts every screen that shows a
+// pack takes from one place (the packs tab, the Ember Key shop, the stage cache banner, the detail
+// windows, popups and pass screens, the HUD offer button). The helpers read an offer record and a
+// reward row and never change the saved state.
+//
+// What is pure maths or text is a free function that needs neither a game nor a node tree; the
+// translated patterns are handed in through `Words` and filled by our own formatter afterwards, so a
+// translation never becomes a format of its own.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileSystem;
+class GameState;
+
+namespace shop_packs {
+
+// The translation of an English text; the identity when none is given.
+using Words = std::function<std::string(std::string_view)>;
+// `text` through `words`, or as it is without them.
+std::string said(const Words &words, std::string_view text);
+
+inline constexpr std::string_view CHEST_DIR = "assets/presentation/icons/offers/";
+inline constexpr std::string_view HEADER_DIR = "assets/presentation/offers/";
+inline constexpr std::string_view FLOW_DIR = "assets/presentation/offers/flow_b/";
+inline constexpr std::string_view REGIONS_PATH = "data/regions.json";
+inline constexpr std::string_view PROFILES_PATH = "data/world_profiles.json";
+// A stage pack belongs to the region that holds the stages after its trigger, this many a region.
+inline constexpr int64_t STAGES_PER_REGION = 20;
+
+struct Themed {
+    std::string_view key;
+    uint32_t rgb;
+};
+inline constexpr Themed THEME_COLORS[] = {
+    {"water", 0x3f8ae6}, {"fire", 0xe8602a},   {"wind", 0x2fc29c},  {"earth", 0xe2aa3a},
+    {"focus", 0x4d73e6}, {"hunter", 0xd23a2a}, {"ember", 0xd9822b}, {"stage", 0xc9913f},
+};
+inline constexpr Themed PERIOD_COLORS[] = {{"day", 0x3fd08c}, {"week", 0x4d9df0}, {"month", 0xb46cf0}};
+
+struct Named {
+    std::string_view id;
+    std::string_view art;
+};
+// Pack art by offer id, each a file of `FLOW_DIR` with ".png".
+inline constexpr Named PACK_ART[] = {
+    {"card_30", "region_chest"},
+    {"funds_short", "pouch_diamond"},
+    {"daily_1", "brazier_ember"},
+    {"daily_2", "brazier_ember"},
+    {"weekly_diamond", "chest_gold_weekly"},
+    {"jade_card", "chest_jade_card"},
+    {"spark_099", "ember_spark"},
+    {"week_card", "coffer_week_card"},
+    {"growth_fund", "ascent_fund"},
+    {"gear_short", "splinter_pouch"},
+};
+// The offers that open the pack grid, in this order.
+inline constexpr std::string_view FIRST_CARDS[] = {"card_30", "funds_short", "daily_1", "weekly_diamond"};
+// The reward types whose tiles count copies rather than amounts.
+inline constexpr std::string_view HERO_TYPES[] = {"spirit", "skill", "weapon", "accessory", "mantle"};
+
+// One region of the packaged region list; `round` is the pass through the list, from 1, on the
+// records `region_of` hands out (0 on the list itself).
+struct Region {
+    std::string id;
+    std::string name;
+    std::string art;
+    int64_t round = 0;
+    bool empty() const { return name.empty() && id.empty(); }
+};
+// The region list from the two packaged documents' texts, in the order of the regions file. A text
+// that does not parse gives an empty list (or, for the profiles, no art); entries without an id
+// or a name are skipped, and an art path is kept only for an id that passes the plain id rule.
+std::vector<Region> regions_from(std::string_view regions_json, std::string_view profiles_json);
+std::vector<Region> read_regions(FileSystem &files);
+
+// The region of a stage pack and its pass, or an empty record (not a stage pack, no trigger
+// record, or an empty list).
+Region region_of(const Dict &offer, const std::vector<Region> &regions);
+// "II" to "X" for the passes 2 to 10, the digits from 11 on; "" below 2.
+std::string roman(int64_t pass);
+// The translated name, and from the second pass on a blank and the pass's numeral.
+std::string region_name(const Region &region, const Words &words = {});
+// "Region Pack · <region name>" for a stage pack with a region, else the offer's `name`.
+std::string display_name(const Dict &offer, const std::vector<Region> &regions, const Words &words = {});
+
+// The chest kind of the offer's kind art: periodic packs by their period, the starter chest for
+// special packs and top-ups, the month chest for the key shop.
+std::string kind_art_kind(const Dict &offer);
+// The chest files to try for a kind, the kind's own first, then the general one.
+std::vector<std::string> chest_candidates(std::string_view kind);
+// The `FLOW_DIR` file a pack's own art would be, or "" when it has none.
+std::string pack_art_file(const Dict &offer);
+// The header art file for the offer's theme (the stage theme for stage packs and `ember`), or "".
+std::string key_art_file(const Dict &offer);
+// The same choices against the packaged files: the first file that exists, or "" (callers fall
+// back as their screens say; missing art never stops a screen).
+std::string chest(FileSystem &files, std::string_view kind);
+std::string kind_art(FileSystem &files, const Dict &offer);
+std::string pack_art(FileSystem &files, const Dict &offer);
+std::string key_art(FileSystem &files, const Dict &offer);
+uint32_t theme_rgb(const Dict &offer);
+uint32_t period_rgb(const Dict &offer);
+
+// The offers of `FIRST_CARDS` first, in that order, then the rest in list order.
+std::vector<const Dict *> flow_order(const std::vector<const Dict *> &offers);
+
+// "" below 0 (the pack has no end); with `hms` hours, minutes and seconds of two digits each, hours
+// not wrapped at 24; otherwise "Renews in" with days, hours or minutes (at least 1).
+std::string clock_text(int64_t seconds, bool hms, const Words &words = {});
+// The purchase limit line from `max_buy`, the buys of the current period and the period.
+std::string limit_text(int64_t max_buy, int64_t used, std::string_view period, const Words &words = {});
+std::string limit_text(const GameState &game, const Dict &offer, const Words &words = {});
+
+// A mantle's grade: its place in the class summon list, from 1; 0 when it is not there.
+int64_t mantle_grade(std::string_view id);
+// The short amount of a reward row: "G<grade>" for a mantle, nothing for a look, "x<count>" for the
+// other hero types, the short number form for the rest.
+std::string amount_text(const Dict &reward, bool abbreviated);
+std::string amount_text(const Dict &reward);
+bool hero_type(std::string_view type);
+
+// Prices and value (shop_packs_price.cpp). The lira price of one US dollar for the fallback text
+// under a Turkish locale.
+inline constexpr double TRY_FACTOR = 35.0;
+// The most characters of a store's price text shown; the rest is cut.
+inline constexpr size_t STORE_PRICE_CHARS = 24;
+// The price caption of a money pack: the store's own text when it gave one (plain text, cut to
+// `STORE_PRICE_CHARS`), else from `base_price_usd`: "$4.99", or under a `tr` locale the lira
+// price rounded to fives less a kuruş ("174,99 TL"). "" without a price. The fallback is only shown.
+std::string shown_price(const Dict &offer, std::string_view store_text, std::string_view locale);
+// "×" and the value multiple with one decimal, or "" when there is none worth showing.
+std::string value_text(double multiple);
+
+// Cards (shop_packs_cards.cpp). Below a day "hh:mm:ss", from a day "%dd %dh"; "" below 0.
+std::string card_clock_text(int64_t seconds, const Words &words = {});
+// The reward rows of the first growth fund step; empty without steps.
+List fund_rows(const Dict &offer);
+// "Every 20 stages up to %d" with the last step's stage, or "" without steps.
+std::string fund_caption(const Dict &offer, const Words &words = {});
+// The last space becomes a no-break space so the last two words never part at a line break.
+std::string keep_last_pair(std::string_view text);
+
+// Layout texts (shop_packs_layout.cpp). Digits with a comma before every group of three, whatever
+// the language; below 0 reads 0.
+std::string thousands(int64_t n);
+// A card's amount: "G<grade>" for a mantle, nothing for a look, "×<count>" for the other hero
+// types, grouped digits below a million and the short number form from a million on.
+std::string card_amount(const Dict &reward, bool abbreviated);
+std::string card_amount(const Dict &reward);
+
+// Offer tiles and subtitles (shop_packs_pouch.cpp).
+struct Subtitle {
+    std::string_view trigger;
+    std::string_view text;
+};
+inline constexpr std::string_view STAGE_SUBTITLE = "Supplies for the road ahead.";
+inline constexpr Subtitle SUBTITLES[] = {
+    {"promotion_timed", "A new rank deserves new strength."},
+    {"unlock_timed", "A new power has awakened. Make it grow."},
+    {"brand_timed", "A new power has awakened. Make it grow."},
+    {"skill_timed", "A new power has awakened. Make it grow."},
+    {"class_timed", "A new power has awakened. Make it grow."},
+    {"stage_timed", STAGE_SUBTITLE},
+    {"session_timed", "A strong start for a new warden."},
+    {"away_timed", "Welcome back. This is for you."},
+    {"stuck_timed", "Boss too tough? Grow stronger now."},
+};
+// The flavour line of an offer (English; the caller translates), or "".
+std::string_view offer_subtitle(const Dict &offer);
+// The icon side of an offer tile: the given size when above 0, else 68 % of a tile wider than 130
+// (at most 118) and 72 for narrower tiles.
+int tile_icon_size(int width, int given = 0);
+// A reward name without its trailing parenthesised part ("Element Stones (each)" → "Element Stones").
+std::string tile_name_cut(std::string_view name);
+// The count line of an offer tile: "+" and the card amount with an icon of its own, else the card
+// amount, or the amount text for the hero types.
+std::string tile_count_text(const Dict &reward, bool own_icon, bool abbreviated);
+
+// Icon trimming. Only images of at most this side keep CPU pixels to be trimmed.
+inline constexpr int TRIM_MAX_SIDE = 256;
+// A cut-out is made only when the drawn part covers less than this share of the image.
+inline constexpr double TRIM_KEEP_SHARE = 0.85;
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const PixelRect &) const = default;
+};
+// The part of a `width` by `height` RGBA8 image (rows of `width` × 4 bytes) to draw: the smallest
+// rectangle holding every pixel not fully transparent when it is not empty and covers less than
+// `TRIM_KEEP_SHARE` of the image; the whole image otherwise, and for images larger than
+// `TRIM_MAX_SIDE` on a side or pixels that do not match the size.
+PixelRect trim_rect(int width, int height, std::span<const uint8_t> rgba);
+
+} // namespace shop_packs
