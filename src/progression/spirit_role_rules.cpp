@@ -316,12 +316,20 @@ void tick(const BoundLanterns & /*runtime*/, GameState &game, double step) {
     if (!live(game) || !(step >= 0.0))
         return;
     // A running freeze holds the enemy's action clocks for its part of the step.
+    // An enemy no freeze has touched keeps no marks, so a fight without one records exactly as before.
     for (Enemy &enemy : game.combat().enemies) {
-        const double left = std::max(0.0, enemy.spirit_freeze_remaining.value_or(0.0));
-        const double blocked = std::min(step, left);
-        if (enemy.spirit_freeze_remaining)
-            enemy.spirit_freeze_remaining = std::max(0.0, left - step);
-        enemy.spirit_ai_delta = step - blocked;
+        if (!enemy.spirit_freeze_remaining) {
+            enemy.spirit_ai_delta.reset();
+            continue;
+        }
+        const double left = std::max(0.0, *enemy.spirit_freeze_remaining);
+        if (left <= 0.0) {
+            enemy.spirit_freeze_remaining.reset();
+            enemy.spirit_ai_delta.reset();
+            continue;
+        }
+        enemy.spirit_freeze_remaining = std::max(0.0, left - step);
+        enemy.spirit_ai_delta = step - std::min(step, left);
     }
 }
 

@@ -595,7 +595,11 @@ TEST(SpiritFreeze, AFrozenEnemyActsOnlyInThePartOfTheStepAfterItsFreeze) {
         EXPECT_NEAR(bound_lanterns::enemy_delta(p.g(), p.c().enemies[0], 0.2), share, 1e-12);
         EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), p.c().enemies[1], 0.2), 0.2);
     }
-    EXPECT_DOUBLE_EQ(*p.c().enemies[0].spirit_freeze_remaining, 0.0);
+    // A spent freeze and an enemy no freeze touched keep no marks, so their records stay as without spirits.
+    for (const Enemy &e : p.c().enemies) {
+        EXPECT_FALSE(e.spirit_freeze_remaining) << e.uid;
+        EXPECT_FALSE(e.spirit_ai_delta) << e.uid;
+    }
     // A share is never above the step nor below 0, and a missing one is the whole step.
     Enemy odd;
     odd.spirit_ai_delta = 9.0;
