@@ -1,13 +1,17 @@
 #include "progression/spirit_role_rules.h"
 #include "base/digest.h"
+#include "base/format.h"
 #include "base/validator_kit.h"
+#include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "combat/enemy.h"
+#include "combat/game_fight.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/spirit_growth_rules.h"
 #include "progression/vigil_font.h"
 
 #include <algorithm>
@@ -276,15 +280,148 @@ double health_bonus(const BoundLanterns &runtime, const SavedState &state) {
     return 0.0;
 }
 
-void before_normal(const BoundLanterns & /*runtime*/, GameState & /*game*/, Enemy & /*enemy*/,
-                   std::string_view /*action_uid*/, double /*amount*/) {}
+namespace {
+// A plan's clock still matches the step's within this.
+constexpr double PLAN_CLOCK_SLACK = 1e-9;
+// A saved spirit cooldown at or below this has run out; the freeze's second 8 with the same slack.
+constexpr double ROLE_READY = 1e-7;
+constexpr double FREEZE_AT = 8.0;
 
-void after_normal(const BoundLanterns & /*runtime*/, GameState & /*game*/, Enemy & /*enemy*/,
-                  std::string_view /*action_uid*/, double /*actual*/) {}
+SpiritBattle &ledger_of(GameState &game) {
+    CombatState &c = game.combat();
+    return c.lanterns ? *c.lanterns : c.lanterns.emplace();
+}
 
-std::optional<SpiritHpPlan> consume_hp(const BoundLanterns & /*runtime*/, GameState & /*game*/,
-                                       std::string_view /*token*/) {
-    return std::nullopt;
+bool has_role(const std::vector<ActiveRole> &rows, std::string_view role) {
+    return std::any_of(rows.begin(), rows.end(), [role](const ActiveRole &r) { return r.role == role; });
+}
+
+// The rows of one role, copied: applying a cut may emit, and a receiver may change the slots.
+std::vector<ActiveRole> rows_of(const std::vector<ActiveRole> &rows, std::string_view role) {
+    std::vector<ActiveRole> out;
+    for (const ActiveRole &r : rows)
+        if (r.role == role)
+            out.push_back(r);
+    return out;
+}
+
+// Queues each row's cut of `kind` on the enemy `uid` and applies it at once, while the enemy lives.
+void cut_with(GameState &game, const std::vector<ActiveRole> &rows, std::string_view uid,
+              std::string_view kind) {
+    const int64_t generation = game.combat_generation();
+    for (const ActiveRole &row : rows) {
+        Enemy *enemy = generation == game.combat_generation() ? game._enemy_by_uid(uid) : nullptr;
+        if (!enemy || !enemy->alive())
+            return;
+        const std::string token = queue_hp(game, row, *enemy, kind);
+        game._apply_spirit_hp_plan(token);
+    }
+}
+
+const Dict *definition_of(const BoundLanterns &runtime, std::string_view id) {
+    const Value *d = runtime.definitions().if_contains(id);
+    return d ? d->if_object() : nullptr;
+}
+} // namespace
+
+std::string queue_hp(GameState &game, const ActiveRole &row, const Enemy &enemy, std::string_view kind) {
+    SpiritBattle &ledger = ledger_of(game);
+    ledger.hp_plans.sequence += 1;
+    std::string token = "spirit_plan_" + std::to_string(ledger.hp_plans.sequence);
+    std::string normal_uid;
+    const CombatState &c = game.combat();
+    if (kind == "opening")
+        normal_uid = c.normal_action ? c.normal_action->uid : std::string();
+    else if (kind == "execute")
+        normal_uid = enemy.spirit_last_normal_uid.value_or("");
+    ledger.hp_plans.pending[token] = SpiritPlan{row.id, enemy.uid, std::string(kind), c.elapsed, normal_uid};
+    return token;
+}
+
+std::optional<SpiritHpPlan> consume_hp(const BoundLanterns &runtime, GameState &game,
+                                       std::string_view token) {
+    CombatState &c = game.combat();
+    if (!c.lanterns)
+        return std::nullopt;
+    auto &pending = c.lanterns->hp_plans.pending;
+    const auto found = pending.find(token);
+    if (found == pending.end())
+        return std::nullopt;
+    const SpiritPlan plan = found->second;
+    pending.erase(found);
+    if (!live(game) || !(std::abs(c.elapsed - plan.elapsed) <= PLAN_CLOCK_SLACK))
+        return std::nullopt;
+    if (plan.kind == "opening" && plan.normal_uid.empty())
+        return std::nullopt;
+    if (!plan.normal_uid.empty()) {
+        const std::optional<NormalAction> &action = c.normal_action;
+        if (!action || action->uid != plan.normal_uid || !action->contact_fired ||
+            action->target_uid != plan.target_uid)
+            return std::nullopt;
+    }
+    const ActiveRole *row = nullptr;
+    for (const ActiveRole &r : active(runtime, game.state()))
+        if (r.id == plan.id)
+            row = &r;
+    if (!row)
+        return std::nullopt;
+    const Enemy *target = game._enemy_by_uid(plan.target_uid);
+    if (!target || !target->alive() || target->is_field_chest())
+        return std::nullopt;
+    double amount = 0.0;
+    bool execute = false;
+    if (plan.kind == "periodic") {
+        if (row->role != "remaining_hp_boss" || !boss_like(*target) || !target->takes_spirit_cut())
+            return std::nullopt;
+        amount = reference_math::big_hp_percent(target->hp, row->value * 100.0);
+    } else if (plan.kind == "opening") {
+        if (row->role != "first_hit_hp_cut" || boss_like(*target) || !target->takes_spirit_cut() ||
+            !(target->hp >= target->max_hp))
+            return std::nullopt;
+        amount = reference_math::big_hp_percent(target->max_hp, row->value * 100.0);
+    } else if (plan.kind == "execute") {
+        if (row->role != "normal_execute" || boss_like(*target) || !target->takes_execute() ||
+            !reference_math::execute_eligible(target->hp, target->max_hp, row->value * 100.0))
+            return std::nullopt;
+        amount = target->hp;
+        execute = true;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    return SpiritHpPlan{plan.target_uid, std::clamp(amount, 0.0, target->hp),
+                        row->id,         row->element,
+                        row->role,       std::string(token),
+                        execute};
+}
+
+void before_normal(const BoundLanterns &runtime, GameState &game, Enemy &enemy, std::string_view action_uid,
+                   double amount) {
+    if (!live(game) || action_uid.empty() || !(amount > 0.0) || !own_swing(game, enemy, action_uid))
+        return;
+    // Only an opening cut reads the mark: without one the enemy is left as it was.
+    const std::vector<ActiveRole> &rows = active(runtime, game.state());
+    if (!has_role(rows, "first_hit_hp_cut") || enemy.spirit_first_normal_seen.value_or(false))
+        return;
+    enemy.spirit_first_normal_seen = true;
+    if (boss_like(enemy) || enemy.is_field_chest())
+        return;
+    cut_with(game, rows_of(rows, "first_hit_hp_cut"), std::string(enemy.uid), "opening");
+}
+
+void after_normal(const BoundLanterns &runtime, GameState &game, Enemy &enemy, std::string_view action_uid,
+                  double actual) {
+    if (!live(game) || action_uid.empty() || !own_swing(game, enemy, action_uid))
+        return;
+    // Only a finisher reads the mark: without one the enemy is left as it was.
+    const std::vector<ActiveRole> &rows = active(runtime, game.state());
+    if (!has_role(rows, "normal_execute") || enemy.spirit_last_normal_uid == action_uid)
+        return;
+    enemy.spirit_last_normal_uid = std::string(action_uid);
+    if (!(actual > 0.0) || !enemy.alive() || boss_like(enemy) || enemy.is_field_chest())
+        return;
+    cut_with(game, rows_of(rows, "normal_execute"), std::string(enemy.uid), "execute");
 }
 
 double enemy_delta(const GameState & /*game*/, const Enemy &enemy, double step) {
@@ -307,17 +444,144 @@ double roll(const Dict &stored, std::string_view key) {
     return roll_of_seed(seed->get_string(), key);
 }
 
-double reward_bonus(const BoundLanterns & /*runtime*/, GameState & /*game*/, std::string_view /*source*/,
-                    double /*base*/, const Enemy * /*enemy*/) {
+namespace {
+// The doubling roles' chance on one reward: the base once any of them rolls under its value.
+double doubled(const std::vector<ActiveRole> &rows, std::string_view role, const Dict &stored,
+               std::string_view key, double base) {
+    if (!(base > 0.0))
+        return 0.0;
+    for (const ActiveRole &row : rows) {
+        if (row.role != role)
+            continue;
+        std::string keyed(key);
+        keyed += ':';
+        keyed += row.id;
+        if (roll(stored, keyed) < row.value)
+            return base;
+    }
     return 0.0;
 }
+} // namespace
 
-void tick(const BoundLanterns & /*runtime*/, GameState &game, double step) {
+double reward_bonus(const BoundLanterns &runtime, GameState &game, std::string_view source, double base,
+                    const Enemy *enemy) {
+    const CombatState &c = game.combat();
+    if (!live(game) || c.mode != FightMode::Field || (source != "normal_gold" && source != "chest_xp"))
+        return 0.0;
+    SavedState &state = game.state();
+    const SavedState &view = state;
+    const Value *stored = view.if_contains(NS);
+    if (!stored || !stored->is_object() || json::whole(stored->get_object(), "version") != 2 ||
+        !runtime.hot_valid(view))
+        return 0.0;
+    const Dict &field = json::rec(view, "field_cycle");
+    if (source == "normal_gold") {
+        if (!enemy || enemy->alive() || enemy->boss || enemy->is_field_chest() ||
+            enemy->field_stage != json::whole(field, "stage") ||
+            enemy->field_run != json::whole(field, "run") ||
+            enemy->field_cycle != json::whole(field, "cycle"))
+            return 0.0;
+        const std::string token = fill("%d:%s", {json::whole(field, "run"), enemy->uid});
+        const List &seen = json::list(field, "seen");
+        if (std::none_of(seen.begin(), seen.end(),
+                         [&token](const Value &v) { return v.is_string() && v.get_string() == token; }))
+            return 0.0;
+    } else {
+        const Dict snapshot = game.field_cycle_snapshot();
+        const int64_t target = json::whole(snapshot, "target");
+        if (!(target > 0 && json::whole(snapshot, "kills") >= target &&
+              c.encounter_phase() == EncounterPhase::Chest))
+            return 0.0;
+    }
+
+    // The saved record itself when it has its growth keys, else the read form, which replaces it once
+    // the reward is known to be new.
+    const Value *development = stored->get_object().if_contains("development");
+    const bool in_place = development && development->is_object();
+    const uint64_t before = view.stamp(NS);
+    Dict copy;
+    if (!in_place)
+        copy = runtime._saved(view);
+    Dict &saved = in_place ? state.at(NS).get_object() : copy;
+    Dict &growth = json::rec_mut(saved, "development");
+    const std::string cycle = spirit_growth_rules::cycle_key(game);
+    std::string key = std::string(source) + ":" + cycle;
+    if (source == "normal_gold") {
+        Dict &receipts = json::rec_mut(growth, "normal_receipts");
+        if (json::text(receipts, "cycle") != cycle)
+            receipts = Dict{{"cycle", cycle}, {"seen", Dict{}}};
+        Dict &seen = json::rec_mut(receipts, "seen");
+        // A full receipt set would make the save invalid: a kill past it is not recorded and earns
+        // nothing until the next cycle starts the set again.
+        if (seen.contains(enemy->uid) || seen.size() >= RECEIPTS_MAX || enemy->uid.size() > RECEIPT_KEY_MAX) {
+            if (!in_place)
+                return 0.0;
+            runtime.keep_caches(view, before);
+            return 0.0;
+        }
+        seen[enemy->uid] = true;
+        key += ":" + enemy->uid;
+        spirit_growth_rules::earn(runtime, saved);
+    } else {
+        if (json::text(growth, "chest_receipt") == key) {
+            if (in_place)
+                runtime.keep_caches(view, before);
+            return 0.0;
+        }
+        growth["chest_receipt"] = key;
+    }
+    if (in_place)
+        runtime.keep_caches(view, before);
+    else
+        state[NS] = std::move(copy);
+
+    const Dict &now = json::rec(view, NS);
+    return doubled(active(runtime, view), source == "normal_gold" ? "gold_double_proc" : "xp_double_proc",
+                   now, key, base);
+}
+
+namespace {
+// The skill recovery role: every running skill cooldown falls by the role's share of its full length.
+void recover_cooldowns(GameState &game, const ActiveRole &row) {
+    CombatState &c = game.combat();
+    bool running = false;
+    if (c.catalogue)
+        for (auto &[id, left] : c.catalogue->cd)
+            if (left > 0.0) {
+                running = true;
+                left = std::max(0.0, left - game.skill_cooldown(id) * row.value);
+            }
+    if (running)
+        game.emit_combat(SpiritProcEvent{row.id, row.element, row.role, "", row.value, "", std::nullopt});
+    const ContentDB *data = game.data().get();
+    if (!data)
+        return;
+    const auto &castables = GameState::CASTABLE_ACTIVE_SKILLS;
+    for (const Value &slot : json::list(game.state(), "skill_slots")) {
+        if (!slot.is_string() ||
+            std::find(castables.begin(), castables.end(), slot.get_string()) == castables.end())
+            continue;
+        const std::string_view id = slot.get_string();
+        Value *left = game.combat().skills_cooldown.if_contains(id);
+        const Value *skill = data->skills.if_contains(id);
+        if (!left || !skill || !skill->is_object())
+            continue;
+        const std::optional<double> now = json::number_of(*left);
+        if (now && *now > 0.0)
+            *left = std::max(0.0, *now - json::num(skill->get_object(), "cooldown_seconds") * row.value);
+    }
+}
+} // namespace
+
+void tick(const BoundLanterns &runtime, GameState &game, double step) {
     if (!live(game) || !(step >= 0.0))
         return;
-    // A running freeze holds the enemy's action clocks for its part of the step.
-    // An enemy no freeze has touched keeps no marks, so a fight without one records exactly as before.
-    for (Enemy &enemy : game.combat().enemies) {
+    CombatState &c = game.combat();
+    if (c.lanterns)
+        c.lanterns->hp_plans.pending.clear();
+    // A running freeze holds the enemy's action clocks for its part of the step. An enemy no freeze
+    // holds keeps no marks, so a fight without one records exactly as before.
+    for (Enemy &enemy : c.enemies) {
         if (!enemy.spirit_freeze_remaining) {
             enemy.spirit_ai_delta.reset();
             continue;
@@ -330,6 +594,80 @@ void tick(const BoundLanterns & /*runtime*/, GameState &game, double step) {
         }
         enemy.spirit_freeze_remaining = std::max(0.0, left - step);
         enemy.spirit_ai_delta = step - std::min(step, left);
+    }
+    const std::vector<ActiveRole> &rows = active(runtime, game.state());
+    if (rows.empty())
+        return;
+    const int64_t generation = game.combat_generation();
+
+    // The encounter clock the freeze runs on.
+    SpiritEncounter &encounter = ledger_of(game).encounter;
+    const std::string key =
+        fill("%d:%d:%s", {c.stage, json::whole(json::rec(game.state(), "field_cycle"), "run"),
+                          std::string(text_of(c.mode))});
+    if (encounter.key != key)
+        encounter = SpiritEncounter{key, 0.0, false};
+    encounter.age += step;
+    if (!encounter.freeze_spent && encounter.age >= FREEZE_AT - ROLE_READY) {
+        encounter.freeze_spent = true;
+        const double past = std::max(0.0, encounter.age - FREEZE_AT);
+        const std::vector<ActiveRole> freezes = rows_of(rows, "one_enemy_clock_freeze");
+        if (!freezes.empty()) {
+            const Enemy *nearest = game._target();
+            const std::string uid = nearest ? nearest->uid : std::string();
+            for (const ActiveRole &row : freezes) {
+                Enemy *target = generation == game.combat_generation() ? game._enemy_by_uid(uid) : nullptr;
+                if (!target || !target->alive() || target->is_field_chest())
+                    break;
+                const double duration = boss_like(*target) ? row.value / 2.0 : row.value;
+                const double part = std::min({duration, step, past});
+                // A second freeze takes the first one's place.
+                target->spirit_freeze_remaining = duration - part;
+                target->spirit_ai_delta = std::max(0.0, target->spirit_ai_delta.value_or(step) - part);
+                SpiritProcEvent proc{row.id, row.element, row.role, uid, 0.0, "", duration};
+                game.emit_combat(proc);
+            }
+        }
+    }
+    if (generation != game.combat_generation())
+        return;
+
+    // The periodic roles, on the saved record in place.
+    const Value *stored = game.state().if_contains(NS);
+    if (!stored || !stored->is_object() || json::whole(stored->get_object(), "version") != 2)
+        return;
+    std::vector<ActiveRole> periodic;
+    for (const ActiveRole &row : rows)
+        if ((row.role == "remaining_hp_boss" || row.role == "cooldown_progress") &&
+            json::num(json::rec(stored->get_object(), "cooldowns"), row.id, 0.0) <= ROLE_READY)
+            periodic.push_back(row);
+    for (const ActiveRole &row : periodic) {
+        if (generation != game.combat_generation())
+            return;
+        const Dict *definition = definition_of(runtime, row.id);
+        const double period = definition ? json::num(*definition, "period_seconds") : 0.0;
+        std::string boss_uid;
+        if (row.role == "remaining_hp_boss") {
+            for (const Enemy &e : game.combat().enemies)
+                if (e.alive() && boss_like(e)) {
+                    boss_uid = e.uid;
+                    break;
+                }
+            // No boss yet: the cut waits ready for the first one.
+            if (boss_uid.empty())
+                continue;
+        }
+        {
+            const SavedState &view = game.state();
+            const uint64_t before = view.stamp(NS);
+            json::rec_mut(game.state().at(NS).get_object(), "cooldowns")[row.id] = period;
+            runtime.keep_caches(view, before);
+        }
+        if (row.role == "remaining_hp_boss") {
+            cut_with(game, {row}, boss_uid, "periodic");
+            continue;
+        }
+        recover_cooldowns(game, row);
     }
 }
 

@@ -2,8 +2,7 @@
 // The spirits' battle roles: the twelve roles a catalogue spirit may carry, the rules its entry follows,
 // the rows of the roles a slotted spirit brings into the fight and what each role does there. The bound
 // lanterns content check asks it about every enabled role spirit; the spirits' battle hooks
-// (src/progression/bound_lanterns_battle.cpp) hand every hit, swing, kill, chest and step to it. Each
-// role's fight effects beyond the health bonus are still neutral here: no cut, the full step.
+// (src/progression/bound_lanterns_battle.cpp) hand every hit, swing, kill, chest and step to it.
 
 #include "base/json.h"
 #include "combat/strike_hooks.h"
@@ -115,7 +114,7 @@ std::optional<DamagePlan> damage_plan(const BoundLanterns &runtime, GameState &g
                                       std::string_view normal_uid, std::string_view skill_uid,
                                       std::string_view skill_id);
 
-// In the fight. The HP cuts, the freeze and the reward doubling are still neutral here.
+// In the fight.
 double damage_factor(const BoundLanterns &runtime, GameState &game, const Enemy &enemy,
                      std::string_view normal_uid, std::string_view skill_uid, std::string_view skill_id);
 double damage_after_critical(const BoundLanterns &runtime, GameState &game, const Enemy &enemy, double amount,
@@ -126,13 +125,23 @@ void before_normal(const BoundLanterns &runtime, GameState &game, Enemy &enemy, 
                    double amount);
 void after_normal(const BoundLanterns &runtime, GameState &game, Enemy &enemy, std::string_view action_uid,
                   double actual);
+// Records a health cut of `kind` ("opening", "execute" or "periodic") by `row` on `enemy`, due only in
+// this step, and gives its token for `GameState::_apply_spirit_hp_plan`.
+std::string queue_hp(GameState &game, const ActiveRole &row, const Enemy &enemy, std::string_view kind);
+// The pending plan `token`, taken: empty when it is not due, its spirit left its slot, its swing was
+// replaced or its target no longer qualifies.
 std::optional<SpiritHpPlan> consume_hp(const BoundLanterns &runtime, GameState &game, std::string_view token);
 double enemy_delta(const GameState &game, const Enemy &enemy, double step);
 // A reproducible draw in [0, 1) from the sub-state's reward seed and `key`; 1 (never a success) when the
 // sub-state has no seed.
 double roll(const Dict &stored, std::string_view key);
 double roll_of_seed(std::string_view seed, std::string_view key);
-// `source` "normal_gold" (with the slain enemy) or "chest_xp".
+// The saved gold receipts of one field cycle never exceed this many, nor a receipt this many characters.
+inline constexpr size_t RECEIPTS_MAX = 1000;
+inline constexpr size_t RECEIPT_KEY_MAX = 100;
+// `source` "normal_gold" (with the slain enemy) or "chest_xp": the base again when a doubling role
+// wins its roll, else 0. Each accepted kill and each chest counts once; a new accepted kill also earns
+// the slotted spirits' bond.
 double reward_bonus(const BoundLanterns &runtime, GameState &game, std::string_view source, double base,
                     const Enemy *enemy = nullptr);
 void tick(const BoundLanterns &runtime, GameState &game, double step);

@@ -1,12 +1,16 @@
 // The spirits in the fight, over the spirit party fixture (two support spirits in slots 0 and 1, a
 // rarity-5 role spirit in slot 2): focus restored at a swing's contact, cooldowns in live combat only,
-// the active roles and their caches, the spirits' piece of the build hash, bond kills, and the hooks' neutral
-// answers wherever the spirits cannot act.
+// the active roles and their caches, the spirits' piece of the build hash, bond kills, the battle roles'
+// health cuts, freeze, skill recovery and gold doubling, and the hooks' neutral answers wherever the
+// spirits cannot act.
 
+#include "base/format.h"
 #include "combat/combat_state.h"
 #include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/spirit_growth_rules.h"
+#include "progression/spirit_role_rules.h"
 #include "support/combat_content.h"
 #include "support/spirit_party.h"
 
@@ -65,6 +69,25 @@ struct PartyFight {
     std::vector<Dict> procs() { return cg.events("lantern_proc"); }
     CombatGame cg;
 };
+
+// An accepted field kill of `uid`: born in the saved cycle and counted by it.
+Enemy accepted_kill(PartyFight &p, const std::string &uid) {
+    Dict &cycle = json::rec_mut(p.g().state(), "field_cycle");
+    if (!cycle.contains("stage")) {
+        cycle["stage"] = p.c().stage;
+        cycle["run"] = 1;
+        cycle["cycle"] = 0;
+    }
+    json::list_mut(cycle, "seen").emplace_back(fill("%d:%s", {json::whole(cycle, "run"), uid}));
+    Enemy e;
+    e.uid = uid;
+    e.hp = 0.0;
+    e.max_hp = 10.0;
+    e.field_stage = json::whole(cycle, "stage");
+    e.field_run = json::whole(cycle, "run");
+    e.field_cycle = json::whole(cycle, "cycle");
+    return e;
+}
 
 } // namespace
 
@@ -409,10 +432,7 @@ TEST(SpiritBond, OnlyADeadNormalEnemyOfALiveFieldFightCounts) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         PartyFight p;
-        Enemy enemy;
-        enemy.uid = "e3";
-        enemy.hp = 0.0;
-        enemy.max_hp = 100.0;
+        Enemy enemy = accepted_kill(p, "e3");
         row.make(p, enemy);
         bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0);
         const Dict &mastery = json::rec(json::rec(p.stored(), "development"), "mastery");
@@ -424,8 +444,7 @@ TEST(SpiritBond, OnlyADeadNormalEnemyOfALiveFieldFightCounts) {
     Dict older = p.stored();
     older.erase("development");
     p.g().state()["bound_lanterns"] = older;
-    Enemy enemy;
-    enemy.uid = "e4";
+    Enemy enemy = accepted_kill(p, "e4");
     bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0);
     EXPECT_EQ(
         json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), TIDE), "kills"), 1);
@@ -608,4 +627,280 @@ TEST(SpiritFreeze, AFrozenEnemyActsOnlyInThePartOfTheStepAfterItsFreeze) {
     EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.0);
     odd.spirit_ai_delta.reset();
     EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.2);
+}
+
+namespace {
+
+// A fight with `party` ({id, rarity} rows) slotted in order, the swing SWING fired at "e1".
+struct RoleFight : PartyFight {
+    explicit RoleFight(const List &party, void (*edit)(fixture::Root &) = nullptr) : PartyFight(false, edit) {
+        bind_spirits(g(), party,
+                     [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
+        c().normal_action->target_uid = "e1";
+        c().enemies.clear();
+    }
+    Enemy &add(const char *uid, double hp, double max_hp, bool boss = false) {
+        Enemy e;
+        e.uid = uid;
+        e.hp = hp;
+        e.max_hp = max_hp;
+        e.boss = boss;
+        e.ledger = true;
+        c().enemies.push_back(e);
+        return c().enemies.back();
+    }
+    Enemy &enemy(const char *uid) { return *g()._enemy_by_uid(uid); }
+    double value_of(const char *role) {
+        for (const spirit_role_rules::ActiveRole &row : spirit_role_rules::active(lanterns(), g().state()))
+            if (row.role == role)
+                return row.value;
+        return 0.0;
+    }
+};
+
+List one(const char *id) {
+    return List{Dict{{"id", id}, {"rarity", 5}}};
+}
+
+constexpr const char *GALE = "spirit_gale_feather";
+constexpr const char *VENOM = "spirit_venom_lamp";
+constexpr const char *DUSK = "spirit_dusk_shade";
+constexpr const char *FROST = "spirit_frost_wisp";
+constexpr const char *GOLD = "spirit_gold_firefly";
+constexpr const char *TIDE_ORB = "spirit_tide_orb";
+
+} // namespace
+
+TEST(SpiritCuts, AnOpeningCutTakesItsShareOfAFullHealthNormalEnemyBeforeItsFirstHit) {
+    struct Case {
+        const char *what;
+        double hp;
+        bool boss;
+        bool immune;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a full-health normal enemy", 1000050.0, false, false, true},
+        {"one already hurt by a poison tick", 1000000.0, false, false, false},
+        {"a boss", 1000050.0, true, false, false},
+        {"an enemy that shrugs off spirit cuts", 1000050.0, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleFight p(one(GALE));
+        Enemy &e = p.add("e1", c.hp, 1000050.0, c.boss);
+        e.spirit_hp_cut_immune = c.immune;
+        const double value = p.value_of("first_hit_hp_cut");
+        ASSERT_GT(value, 0.0);
+        bound_lanterns::before_normal(p.g(), p.enemy("e1"), SWING, 40.0);
+        const double cut = c.cut ? reference_math::big_hp_percent(1000050.0, value * 100.0) : 0.0;
+        EXPECT_DOUBLE_EQ(p.enemy("e1").hp, c.hp - cut);
+        EXPECT_EQ(p.cg.events("spirit_proc").size(), c.cut ? 1u : 0u);
+        EXPECT_EQ(json::num(p.c().damage_ledger, std::string("spirit:") + GALE, 0.0), cut);
+        if (c.cut) {
+            const Dict proc = p.cg.events("spirit_proc")[0];
+            EXPECT_EQ(json::text(proc, "role"), "first_hit_hp_cut");
+            EXPECT_EQ(json::text(proc, "plan_uid"), "spirit_plan_1");
+            bool spirit_hit = false;
+            for (const Dict &hit : p.cg.events("hit"))
+                spirit_hit = spirit_hit || json::text(hit, "damage_origin") == "spirit";
+            EXPECT_TRUE(spirit_hit);
+        }
+        // The first hit is used up, whatever it did: the next one cuts nothing.
+        p.enemy("e1").hp = 1000050.0;
+        bound_lanterns::before_normal(p.g(), p.enemy("e1"), SWING, 40.0);
+        EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 1000050.0);
+    }
+}
+
+TEST(SpiritCuts, AFinisherTakesTheRestOfANormalEnemyAtOrBelowItsShareOncePerSwing) {
+    struct Case {
+        const char *what;
+        double hp;
+        bool boss;
+        bool immune;
+        double dealt;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"a normal enemy at 3%", 30.0, false, false, 5.0, true},
+        {"one at 10%", 100.0, false, false, 5.0, false},
+        {"a boss at 3%", 30.0, true, false, 5.0, false},
+        {"an enemy that shrugs off executes", 30.0, false, true, 5.0, false},
+        {"a swing that dealt nothing", 30.0, false, false, 0.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleFight p(one(VENOM));
+        Enemy &e = p.add("e1", c.hp, 1000.0, c.boss);
+        e.execute_immune = c.immune;
+        bound_lanterns::after_normal(p.g(), p.enemy("e1"), SWING, c.dealt);
+        EXPECT_DOUBLE_EQ(p.enemy("e1").hp, c.finished ? 0.0 : c.hp);
+        EXPECT_EQ(p.cg.events("spirit_proc").size(), c.finished ? 1u : 0u);
+    }
+    // The same swing's second after-hit step does nothing; the next swing's does.
+    RoleFight p(one(VENOM));
+    p.add("e1", 100.0, 1000.0);
+    bound_lanterns::after_normal(p.g(), p.enemy("e1"), SWING, 5.0);
+    p.enemy("e1").hp = 30.0;
+    bound_lanterns::after_normal(p.g(), p.enemy("e1"), SWING, 5.0);
+    EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 30.0);
+    p.swing("normal_8");
+    p.c().normal_action->target_uid = "e1";
+    bound_lanterns::after_normal(p.g(), p.enemy("e1"), "normal_8", 5.0);
+    EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 0.0);
+}
+
+TEST(SpiritCuts, APlanIsDueOnlyInTheStepThatQueuedItAndOnlyOnce) {
+    RoleFight p(one(VENOM));
+    p.add("e1", 30.0, 1000.0);
+    const spirit_role_rules::ActiveRole row = spirit_role_rules::active(p.lanterns(), p.g().state()).at(0);
+    const std::string first = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "periodic");
+    EXPECT_EQ(first, "spirit_plan_1");
+    p.c().elapsed += 1.0 / 30.0;
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), first));
+    // An execute plan of the step, taken once; a replaced swing voids the next.
+    p.enemy("e1").spirit_last_normal_uid = SWING;
+    const std::string second = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "execute");
+    EXPECT_EQ(second, "spirit_plan_2");
+    const std::optional<SpiritHpPlan> plan = bound_lanterns::consume_hp_plan(p.g(), second);
+    ASSERT_TRUE(plan);
+    EXPECT_DOUBLE_EQ(plan->amount, 30.0);
+    EXPECT_TRUE(plan->execute);
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), second));
+    const std::string third = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "execute");
+    p.swing("normal_9");
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), third));
+    // The step's start empties what is left.
+    const std::string fourth = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "execute");
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_TRUE(p.c().lanterns->hp_plans.pending.empty());
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), fourth));
+    EXPECT_EQ(p.c().lanterns->hp_plans.sequence, 4);
+}
+
+TEST(SpiritCuts, APeriodicCutWaitsForABossAndRestartsItsCooldownEachPeriod) {
+    RoleFight p(one(DUSK));
+    p.add("e1", 100.0, 100.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(p.cooldown(DUSK), 0.0);
+    EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 100.0);
+    p.add("b1", 1000050.0, 1000050.0, true);
+    const double value = p.value_of("remaining_hp_boss");
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    const double cut = reference_math::big_hp_percent(1000050.0, value * 100.0);
+    ASSERT_GT(cut, 0.0);
+    EXPECT_DOUBLE_EQ(p.enemy("b1").hp, 1000050.0 - cut);
+    EXPECT_DOUBLE_EQ(json::num(p.c().damage_ledger, std::string("spirit:") + DUSK, 0.0), cut);
+    EXPECT_DOUBLE_EQ(p.cooldown(DUSK), 20.0);
+    // While the cooldown runs nothing more; a boss that shrugs off cuts takes nothing, the cooldown
+    // restarts all the same.
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(p.enemy("b1").hp, 1000050.0 - cut);
+    p.enemy("b1").spirit_hp_cut_immune = true;
+    p.set_cooldown(DUSK, 0.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(p.enemy("b1").hp, 1000050.0 - cut);
+    EXPECT_DOUBLE_EQ(p.cooldown(DUSK), 20.0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritFreeze, TheNearestEnemyFreezesOnceAnEncounterAtItsEighthSecond) {
+    RoleFight p(one(FROST));
+    p.add("e1", 100.0, 100.0).position = {p.c().hero_position.x + 30.0, p.c().hero_position.y};
+    p.add("e2", 100.0, 100.0).position = {p.c().hero_position.x + 10.0, p.c().hero_position.y};
+    const double duration = p.value_of("one_enemy_clock_freeze");
+    ASSERT_GT(duration, 0.1);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 7.98);
+    EXPECT_FALSE(p.enemy("e2").spirit_freeze_remaining);
+    EXPECT_TRUE(p.cg.events("spirit_proc").empty());
+    // The step ending at 8.02 holds the enemy for the duration less the 0.02 s already past.
+    spirit_role_rules::tick(p.lanterns(), p.g(), 0.04);
+    ASSERT_TRUE(p.enemy("e2").spirit_freeze_remaining);
+    EXPECT_NEAR(*p.enemy("e2").spirit_freeze_remaining, duration - 0.02, 1e-12);
+    EXPECT_NEAR(bound_lanterns::enemy_delta(p.g(), p.enemy("e2"), 0.04), 0.02, 1e-12);
+    EXPECT_FALSE(p.enemy("e1").spirit_freeze_remaining);
+    ASSERT_EQ(p.cg.events("spirit_proc").size(), 1u);
+    EXPECT_EQ(json::text(p.cg.events("spirit_proc")[0], "target_uid"), "e2");
+    EXPECT_NEAR(json::num(p.cg.events("spirit_proc")[0], "duration"), duration, 1e-12);
+    // A new wave of the same encounter gets no second freeze.
+    p.add("e3", 100.0, 100.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 10.0);
+    EXPECT_EQ(p.cg.events("spirit_proc").size(), 1u);
+
+    // A boss gets half, and a new stage starts the clock again.
+    p.c().enemies.clear();
+    p.add("b1", 100.0, 100.0, true);
+    p.c().stage = 2;
+    spirit_role_rules::tick(p.lanterns(), p.g(), 8.0);
+    ASSERT_TRUE(p.enemy("b1").spirit_freeze_remaining);
+    EXPECT_NEAR(*p.enemy("b1").spirit_freeze_remaining, duration / 2.0, 1e-12);
+}
+
+TEST(SpiritRecovery, SkillRecoveryShortensRunningSkillCooldownsByItsShareEachPeriod) {
+    RoleFight p(one(TIDE_ORB), castable_skills);
+    p.g().state()["skill_slots"] = List{"skill_22"};
+    p.c().skills_cooldown["skill_22"] = 6.0;
+    const double value = p.value_of("cooldown_progress");
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_NEAR(json::num(p.c().skills_cooldown, "skill_22"), 6.0 - 8.0 * value, 1e-12);
+    EXPECT_DOUBLE_EQ(p.cooldown(TIDE_ORB), 15.0);
+    // Never below 0, and a ready skill stays as it is.
+    p.c().skills_cooldown["skill_22"] = 0.01;
+    p.set_cooldown(TIDE_ORB, 0.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(json::num(p.c().skills_cooldown, "skill_22"), 0.0);
+}
+
+TEST(SpiritRewards, GoldDoublesOnTheSeededRollOncePerAcceptedFieldKill) {
+    RoleFight p(one(GOLD));
+    const double value = p.value_of("gold_double_proc");
+    int doubled = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string uid = "e" + std::to_string(i);
+        const Enemy e = accepted_kill(p, uid);
+        const std::string key =
+            "normal_gold:" + spirit_growth_rules::cycle_key(p.g()) + ":" + uid + ":" + std::string(GOLD);
+        const bool wins = spirit_role_rules::roll(p.stored(), key) < value;
+        doubled += wins;
+        EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 30.0), wins ? 30.0 : 0.0) << uid;
+        // The same kill again: no bonus, no second bond kill.
+        EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 30.0), 0.0) << uid;
+    }
+    EXPECT_GT(doubled, 0);
+    EXPECT_EQ(
+        json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), GOLD), "kills"),
+        60);
+    // Outside the field nothing doubles and nothing is earned.
+    const Enemy e = accepted_kill(p, "e_dungeon");
+    p.c().mode = FightMode::Dungeon;
+    EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 1e9), 0.0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritRewards, WithAThousandReceiptsTheNextKillGetsNothingAndTheSaveStaysValid) {
+    RoleFight p(one(GOLD));
+    Enemy first = accepted_kill(p, "e_first");
+    bound_lanterns::normal_gold_bonus(p.g(), first, 30.0);
+    Dict &seen = json::rec_mut(
+        json::rec_mut(json::rec_mut(json::rec_mut(p.g().state(), "bound_lanterns"), "development"),
+                      "normal_receipts"),
+        "seen");
+    for (int i = 0; seen.size() < spirit_role_rules::RECEIPTS_MAX; ++i)
+        seen["r" + std::to_string(i)] = true;
+    const int64_t kills_before =
+        json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), GOLD), "kills");
+    const Enemy late = accepted_kill(p, "e_late");
+    EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), late, 1e9), 0.0);
+    const Dict &development = json::rec(p.stored(), "development");
+    EXPECT_EQ(json::rec(json::rec(development, "normal_receipts"), "seen").size(),
+              spirit_role_rules::RECEIPTS_MAX);
+    EXPECT_EQ(json::whole(json::rec(json::rec(development, "mastery"), GOLD), "kills"), kills_before);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+    // The next cycle starts the receipts again.
+    json::rec_mut(p.g().state(), "field_cycle")["cycle"] = 1;
+    const Enemy next = accepted_kill(p, "e_next");
+    bound_lanterns::normal_gold_bonus(p.g(), next, 30.0);
+    EXPECT_EQ(json::rec(json::rec(json::rec(p.stored(), "development"), "normal_receipts"), "seen").size(),
+              1u);
 }
