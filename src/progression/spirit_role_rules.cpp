@@ -11,6 +11,7 @@
 #include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/companions_v2.h"
 #include "progression/spirit_growth_rules.h"
 #include "progression/vigil_font.h"
 
@@ -155,6 +156,9 @@ std::vector<ActiveRole> compute_active(const BoundLanterns &runtime, const Dict 
         runtime.content(), state.empty() ? 0 : vigil_font::level_expand(runtime.data(), state));
     const Dict &instances = json::rec(stored, "instances");
     const List &slots = json::list(stored, "slots");
+    // The companions' spirit bond raises each role of its element.
+    const Dict bonds =
+        state.empty() ? Dict{} : companions_v2::totals(companions_v2::doc(runtime.data()), state);
     for (size_t i = 0; i < slots.size() && i < size_t(BoundLanterns::SLOT_COUNT); ++i) {
         if (!slots[i].is_string() || slots[i].get_string().empty())
             continue;
@@ -179,8 +183,11 @@ std::vector<ActiveRole> compute_active(const BoundLanterns &runtime, const Dict 
             synced["normal_level"] = level;
             used = &synced;
         }
-        rows.push_back(ActiveRole{id, uid, role, json::text(d, "element"), int64_t(i),
-                                  value(d, *used, i == 0, weights)});
+        const std::string element = json::text(d, "element");
+        const double bond = json::num(bonds, "spirit_bond:" + element, 0.0);
+        rows.push_back(
+            ActiveRole{id, uid, role, element, int64_t(i),
+                       value(d, *used, i == 0, weights) * (1.0 + (std::isfinite(bond) ? bond : 0.0))});
     }
     return rows;
 }

@@ -9,9 +9,11 @@
 #include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/companions_v2.h"
 #include "progression/spirit_growth_rules.h"
 #include "progression/spirit_role_rules.h"
 #include "support/combat_content.h"
+#include "support/game_content.h"
 #include "support/spirit_party.h"
 
 #include <gtest/gtest.h>
@@ -845,6 +847,12 @@ TEST(SpiritRecovery, SkillRecoveryShortensRunningSkillCooldownsByItsShareEachPer
     spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
     EXPECT_NEAR(json::num(p.c().skills_cooldown, "skill_22"), 6.0 - 8.0 * value, 1e-12);
     EXPECT_DOUBLE_EQ(p.cooldown(TIDE_ORB), 15.0);
+    // A catalogue skill's running cooldown falls by the same share of its own full length.
+    p.c().catalogue.emplace().cd["skill_22"] = 5.0;
+    p.set_cooldown(TIDE_ORB, 0.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_NEAR(p.c().catalogue->cd["skill_22"], 5.0 - p.g().skill_cooldown("skill_22") * value, 1e-12);
+    EXPECT_EQ(p.cg.events("spirit_proc").size(), 1u);
     // Never below 0, and a ready skill stays as it is.
     p.c().skills_cooldown["skill_22"] = 0.01;
     p.set_cooldown(TIDE_ORB, 0.0);
@@ -852,22 +860,35 @@ TEST(SpiritRecovery, SkillRecoveryShortensRunningSkillCooldownsByItsShareEachPer
     EXPECT_DOUBLE_EQ(json::num(p.c().skills_cooldown, "skill_22"), 0.0);
 }
 
+namespace {
+// A fixed reward seed, so which rewards double is the same in every run.
+void fix_seed(PartyFight &p) {
+    Dict &stored = json::rec_mut(p.g().state(), "bound_lanterns");
+    if (!stored.contains("development"))
+        stored = p.lanterns()._saved(p.g().state());
+    json::rec_mut(stored, "development")["reward_seed"] = std::string(64, 'a');
+}
+} // namespace
+
 TEST(SpiritRewards, GoldDoublesOnTheSeededRollOncePerAcceptedFieldKill) {
     RoleFight p(one(GOLD));
+    fix_seed(p);
     const double value = p.value_of("gold_double_proc");
-    int doubled = 0;
+    std::vector<std::string> doubled;
     for (int i = 0; i < 60; ++i) {
         const std::string uid = "e" + std::to_string(i);
         const Enemy e = accepted_kill(p, uid);
         const std::string key =
             "normal_gold:" + spirit_growth_rules::cycle_key(p.g()) + ":" + uid + ":" + std::string(GOLD);
         const bool wins = spirit_role_rules::roll(p.stored(), key) < value;
-        doubled += wins;
+        if (wins)
+            doubled.push_back(uid);
         EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 30.0), wins ? 30.0 : 0.0) << uid;
         // The same kill again: no bonus, no second bond kill.
         EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 30.0), 0.0) << uid;
     }
-    EXPECT_GT(doubled, 0);
+    // Worked out apart from the game: the rolls of these three kills fall under the role's 0.035475.
+    EXPECT_EQ(doubled, (std::vector<std::string>{"e23", "e52", "e56"}));
     EXPECT_EQ(
         json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), GOLD), "kills"),
         60);
@@ -903,4 +924,56 @@ TEST(SpiritRewards, WithAThousandReceiptsTheNextKillGetsNothingAndTheSaveStaysVa
     bound_lanterns::normal_gold_bonus(p.g(), next, 30.0);
     EXPECT_EQ(json::rec(json::rec(json::rec(p.stored(), "development"), "normal_receipts"), "seen").size(),
               1u);
+}
+
+TEST(SpiritRoles, TheCompanionsSpiritBondRaisesTheRolesOfItsElementOnly) {
+    // An earth spirit in the partner slot and a wind one beside it; the joined companion's bond is earth.
+    RoleFight p(List{Dict{{"id", "spirit_stone_lantern"}, {"rarity", 5}}, Dict{{"id", GALE}, {"rarity", 5}}},
+                [](fixture::Root &root) {
+                    root.files["data/progression/companions_v2.json"] =
+                        shipped_document("data/progression/companions_v2.json");
+                });
+    const double earth = p.value_of("boss_skill_damage");
+    const double wind = p.value_of("first_hit_hp_cut");
+    ASSERT_GT(earth, 0.0);
+    Dict state = p.g().state();
+    state["oath_companions"] = Dict{{"owned", true}};
+    state["companions_v2"] = Dict{{"levels", Dict{{"mara_bellwatch", Dict{{"oath_resonance", 10}}}}}};
+    const double bond = json::num(companions_v2::totals(p.g(), state), "spirit_bond:earth", 0.0);
+    ASSERT_GT(bond, 0.0);
+    const std::vector<spirit_role_rules::ActiveRole> rows =
+        spirit_role_rules::compute_active(p.lanterns(), state, json::rec(state, "bound_lanterns"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].value, earth * (1.0 + bond));
+    EXPECT_DOUBLE_EQ(rows[1].value, wind);
+}
+
+TEST(SpiritRewards, AFieldChestsXpDoublesOnItsRollOncePerChest) {
+    RoleFight p(one("spirit_sage_candle"));
+    fix_seed(p);
+    const double value = p.value_of("xp_double_proc");
+    ASSERT_GT(value, 0.0);
+    Dict &cycle = json::rec_mut(p.g().state(), "field_cycle");
+    cycle["stage"] = p.c().stage;
+    cycle["run"] = 1;
+    // Before the cycle's kills are in and the chest stands, nothing.
+    EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), 0.0);
+    json::rec_mut(p.g().state(), "field_cycle")["kills"] = 100000;
+    ASSERT_GT(json::whole(p.g().field_cycle_snapshot(), "target"), 0);
+    EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), 0.0);
+    p.c().enter(EncounterPhase::Chest);
+    // Each cycle's chest is one receipt; the bonus follows its roll.
+    std::vector<int64_t> doubled;
+    for (int64_t c = 0; c < 90; ++c) {
+        json::rec_mut(p.g().state(), "field_cycle")["cycle"] = c;
+        const std::string key = "chest_xp:" + spirit_growth_rules::cycle_key(p.g());
+        const bool wins = spirit_role_rules::roll(p.stored(), key + ":spirit_sage_candle") < value;
+        if (wins)
+            doubled.push_back(c);
+        EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), wins ? 50.0 : 0.0) << c;
+        EXPECT_EQ(json::text(json::rec(p.stored(), "development"), "chest_receipt"), key);
+        EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), 0.0) << c;
+    }
+    EXPECT_EQ(doubled, (std::vector<int64_t>{64, 83}));
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
 }
