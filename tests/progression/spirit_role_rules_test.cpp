@@ -1,7 +1,8 @@
 // The spirits' role rules on their own: the gates, the development fraction, the role value and the
-// reward rolls.
+// reward rolls, and the precision of the cuts and bonuses they use.
 #include "base/json.h"
 #include "combat/enemy.h"
+#include "game/reference_math.h"
 #include "progression/spirit_role_rules.h"
 
 #include <gtest/gtest.h>
@@ -127,3 +128,11 @@ TEST(SpiritRewardRoll, TheFirstEightHexDigitsOfTheSeededDigestOver2To32) {
 }
 
 } // namespace
+
+TEST(SpiritRoleMath, CutsAndBonusesKeepTheReferencePrecision) {
+    // A 4% opening cut and a 1% periodic cut of 1,000,050, rounded down to whole health.
+    EXPECT_DOUBLE_EQ(reference_math::big_hp_percent(1000050.0, 4.0), 40002.0);
+    EXPECT_DOUBLE_EQ(reference_math::big_hp_percent(1000050.0, 1.0), 10000.0);
+    // The bonus factor's single-precision steps round 10354.995 up to 10355 where doubles would not.
+    EXPECT_DOUBLE_EQ(reference_math::damage_bonus_factor(3.549995), 1.0355);
+}
