@@ -109,6 +109,8 @@ Dict to_json(const SpiritProcEvent &e) {
     p["target_uid"] = e.target_uid;
     p["amount"] = e.amount;
     p["plan_uid"] = e.plan_uid;
+    if (e.duration)
+        p["duration"] = *e.duration;
     return p;
 }
 

@@ -98,6 +98,8 @@ struct SpiritProcEvent {
     std::string target_uid;
     double amount = 0.0;
     std::string plan_uid;
+    // How long a freeze holds its enemy; absent for every other role.
+    std::optional<double> duration;
 };
 // A support spirit woken by the hero's swing restored `amount` focus.
 struct LanternProcEvent {

@@ -177,6 +177,10 @@ Dict to_json(const Enemy &e) {
     put(d, "layers", e.layers);
     put(d, "layers_max", e.layers_max);
     put(d, "spirit_hp_cut_immune", e.spirit_hp_cut_immune);
+    put(d, "spirit_ai_delta", e.spirit_ai_delta);
+    put(d, "spirit_freeze_remaining", e.spirit_freeze_remaining);
+    put(d, "spirit_first_normal_seen", e.spirit_first_normal_seen);
+    put(d, "spirit_last_normal_uid", e.spirit_last_normal_uid);
     put(d, "execute_immune", e.execute_immune);
     put(d, "hp_ratio_immune", e.hp_ratio_immune);
     put(d, "mirror_x", e.mirror_x);
@@ -274,6 +278,10 @@ Enemy enemy_from(const Dict &d) {
     e.layers = whole_if(d, "layers");
     e.layers_max = whole_if(d, "layers_max");
     e.spirit_hp_cut_immune = flag_if(d, "spirit_hp_cut_immune");
+    e.spirit_ai_delta = num_if(d, "spirit_ai_delta");
+    e.spirit_freeze_remaining = num_if(d, "spirit_freeze_remaining");
+    e.spirit_first_normal_seen = flag_if(d, "spirit_first_normal_seen");
+    e.spirit_last_normal_uid = text_if(d, "spirit_last_normal_uid");
     e.execute_immune = flag_if(d, "execute_immune");
     e.hp_ratio_immune = flag_if(d, "hp_ratio_immune");
     e.mirror_x = flag_if(d, "mirror_x");

@@ -109,6 +109,12 @@ struct Enemy {
     std::optional<bool> spirit_hp_cut_immune;
     std::optional<bool> execute_immune;
     std::optional<bool> hp_ratio_immune;
+    // The spirits' marks, never saved: the part of this step the enemy may act in, the freeze still to
+    // run, whether its first normal hit has come, and the last swing whose after-hit step ran on it.
+    std::optional<double> spirit_ai_delta;
+    std::optional<double> spirit_freeze_remaining;
+    std::optional<bool> spirit_first_normal_seen;
+    std::optional<std::string> spirit_last_normal_uid;
     // Drawn facing the other way (a rival standing in for a hero).
     std::optional<bool> mirror_x;
     // An arena rival's look as another player's snapshot gives it, unchecked: the view reads it

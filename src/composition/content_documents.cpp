@@ -61,6 +61,7 @@
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
+#include "progression/spirit_stats.h"
 #include "progression/umbral_orb.h"
 #include "progression/vigil_font.h"
 #include "progression/wanted_hunts.h"
@@ -153,6 +154,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     adventure_runtime::CHAPTER_CONTENT[8],
     bound_lanterns::CONTENT,
     bound_lanterns::LEVEL_COSTS_CONTENT,
+    spirit_stats::CONTENT,
     seal_mantles::CONTENT,
     class_summons::CONTENT,
     seal_mantles::AWAKENING_CONTENT,

@@ -103,6 +103,7 @@ public:
     // The accepted document, and spirit id to definition in document order (the founding spirit first,
     // disabled while retired); both empty while unconfigured.
     const Dict &content() const { return content_; }
+    const ContentDB *data() const { return data_; }
     const Dict &definitions() const { return definitions_; }
     const std::string &founding_id() const { return founding_id_; }
     bool is_retired(std::string_view id) const;
@@ -188,9 +189,6 @@ public:
         std::string_view element;
     };
     ContactAnswer on_contact(GameState &game, std::string_view action_uid);
-    // A counted normal kill of the live field fight: the slotted spirits' bond counts it, in the live
-    // sub-state and without a revision; the next ordinary save stores it.
-    void on_kill(GameState &game, const Enemy &enemy);
     // The roles the slotted spirits bring into the fight, cached until the sub-state, the stage or
     // a source of their values is written.
     const std::vector<spirit_role_rules::ActiveRole> &active_roles(const SavedState &state) const;
@@ -200,6 +198,9 @@ public:
     // The sub-state's key: revision, version, slots, the number of instances (-1 when not a record),
     // the sync slots and the highest stage, joined by "|".
     std::string _raw_key(const Dict &state, const Dict &raw) const;
+    // After a hook (the collection's or the role rules') wrote the sub-state in place without touching
+    // what the caches read: they stay.
+    void keep_caches(const SavedState &state, uint64_t before) const;
 
 private:
     // The refusal of the spirits' feature gate while it is closed.
@@ -240,8 +241,6 @@ private:
         std::array<uint64_t, 4> sources{};
         std::vector<spirit_role_rules::ActiveRole> rows;
     };
-    // After a hook wrote the sub-state in place without touching what the caches read: they stay.
-    void keep_caches(const SavedState &state, uint64_t before) const;
     mutable HotCache hot_;
     mutable RoleCache roles_;
     std::vector<spirit_role_rules::ActiveRole> no_roles_;

@@ -295,34 +295,6 @@ BoundLanterns::ContactAnswer BoundLanterns::on_contact(GameState &game, std::str
     return answer;
 }
 
-void BoundLanterns::on_kill(GameState &game, const Enemy &enemy) {
-    if (!configuration_ok_ || !lanterns_live(game) || game.combat().mode != FightMode::Field ||
-        enemy.alive() || enemy.boss || enemy.is_field_chest())
-        return;
-    SavedState &state = game.state();
-    const SavedState &view = state;
-    const Value *stored = view.if_contains(NAMESPACE);
-    if (!stored || !stored->is_object() || json::whole(stored->get_object(), "version") != 2 ||
-        !hot_valid(view))
-        return;
-    const List &slots = json::list(stored->get_object(), "slots");
-    if (std::none_of(slots.begin(), slots.end(),
-                     [](const Value &uid) { return uid.is_string() && !uid.get_string().empty(); }))
-        return;
-    const Value *development = stored->get_object().if_contains("development");
-    if (development && development->is_object()) {
-        const uint64_t before = view.stamp(NAMESPACE);
-        spirit_growth_rules::earn(*this, state.at(NAMESPACE).get_object());
-        // Bond counters and copies leave what the caches read as it was.
-        keep_caches(view, before);
-        return;
-    }
-    // An older record earns on its read form, which then replaces it.
-    Dict saved = _saved(view);
-    spirit_growth_rules::earn(*this, saved);
-    state[NAMESPACE] = std::move(saved);
-}
-
 // The stats and the build fingerprint.
 
 double BoundLanterns::health_bonus(const SavedState &state) const {
@@ -434,7 +406,6 @@ double normal_gold_bonus(GameState &game, const Enemy &enemy, double base) {
     const BoundLanterns *lanterns = lanterns_of(game);
     if (!lanterns)
         return 0.0;
-    game.bound_lanterns().on_kill(game, enemy);
     return std::max(
         0.0, lantern_finite_or(spirit_role_rules::reward_bonus(*lanterns, game, "normal_gold", base, &enemy),
                                0.0));

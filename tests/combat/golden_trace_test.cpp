@@ -10,7 +10,8 @@
 // A second trace plays the same fight with the spirit party slotted (two support spirits and a rarity-5
 // role spirit, tests/fixtures/combat/spirit_party.json), so the spirits' part of the fight is pinned too.
 // A third plays it with the support's opening cut at 0.8 (so at its cap of a half): every regular enemy
-// spawns with half its health and maximum, the stage boss with all of it.
+// spawns with half its health and maximum, the stage boss with all of it. A fourth plays stage 1 alone with
+// two role spirits slotted (the opening cut and the finisher), pinning the order of their cuts.
 
 #include "base/format.h"
 #include "combat/combat_state.h"
@@ -161,4 +162,47 @@ TEST(GoldenTrace, StageOneWithTheOpeningCut) {
     EXPECT_DOUBLE_EQ(first_hp(lines, 0), first_hp(plain, 0) / 2.0);
     EXPECT_GT(first_hp(plain, STEPS), 0.0);
     EXPECT_DOUBLE_EQ(first_hp(lines, STEPS), first_hp(plain, STEPS));
+}
+
+namespace {
+
+const std::string ROLES_TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace_roles.txt";
+constexpr int ROLE_STEPS = 600;
+
+// Stage 1 for a fixed number of steps with two Legendary role spirits slotted: the opening cut in the
+// partner slot and the finisher beside it.
+std::vector<std::string> play_roles() {
+    SkillGame cg([](fixture::Root &root) { boss_content(root); });
+    cg.learn_and_slot({"skill_bolt", "skill_count"});
+    GameState &g = cg.g();
+    bind_spirits(g,
+                 List{Dict{{"id", "spirit_gale_feather"}, {"rarity", 5}},
+                      Dict{{"id", "spirit_venom_lamp"}, {"rarity", 5}}},
+                 [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
+    g.state()["auto_skills"] = true;
+    std::vector<std::string> lines;
+    auto connection = g.combat_event().connect([&](const CombatEvent &e) {
+        lines.push_back("  " + std::string(kind_of(e)) + " " + json::print_sorted(Value(to_json(e))).text);
+    });
+    g.begin_stage(1);
+    lines.push_back(state_line(0, g));
+    for (int step = 1; step <= ROLE_STEPS; ++step) {
+        g.tick(1.0 / 30.0);
+        lines.push_back(state_line(step, g));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(GoldenTrace, StageOneWithTwoRoleSpirits) {
+    const std::vector<std::string> lines = play_roles();
+    if (rewrite(ROLES_TRACE_PATH, lines))
+        GTEST_SKIP() << "trace rewritten: " << ROLES_TRACE_PATH;
+    compare_with(ROLES_TRACE_PATH, lines);
+    // Both roles act in it.
+    for (const char *role : {"\"role\":\"first_hit_hp_cut\"", "\"role\":\"normal_execute\""})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [role](const std::string &l) {
+            return l.rfind("  spirit_proc ", 0) == 0 && l.find(role) != std::string::npos;
+        })) << role;
 }

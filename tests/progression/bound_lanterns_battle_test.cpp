@@ -1,12 +1,19 @@
 // The spirits in the fight, over the spirit party fixture (two support spirits in slots 0 and 1, a
 // rarity-5 role spirit in slot 2): focus restored at a swing's contact, cooldowns in live combat only,
-// the active roles and their caches, the spirits' piece of the build hash, bond kills, and the hooks' neutral
-// answers wherever the spirits cannot act.
+// the active roles and their caches, the spirits' piece of the build hash, bond kills, the battle roles'
+// health cuts, freeze, skill recovery and gold doubling, and the hooks' neutral answers wherever the
+// spirits cannot act.
 
+#include "base/format.h"
 #include "combat/combat_state.h"
+#include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/companions_v2.h"
+#include "progression/spirit_growth_rules.h"
+#include "progression/spirit_role_rules.h"
 #include "support/combat_content.h"
+#include "support/game_content.h"
 #include "support/spirit_party.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +35,12 @@ constexpr const char *CROWN = "spirit_crown_ghost";
 constexpr const char *SWING = "normal_7";
 
 struct PartyFight {
-    explicit PartyFight(bool party = true) : cg(spirit_party_content) {
+    explicit PartyFight(bool party = true, void (*edit)(fixture::Root &) = nullptr)
+        : cg([edit](fixture::Root &root) {
+              spirit_party_content(root);
+              if (edit)
+                  edit(root);
+          }) {
         cg.g().begin_stage(1);
         if (party)
             bind_spirit_party(cg.g());
@@ -59,6 +71,25 @@ struct PartyFight {
     std::vector<Dict> procs() { return cg.events("lantern_proc"); }
     CombatGame cg;
 };
+
+// An accepted field kill of `uid`: born in the saved cycle and counted by it.
+Enemy accepted_kill(PartyFight &p, const std::string &uid) {
+    Dict &cycle = json::rec_mut(p.g().state(), "field_cycle");
+    if (!cycle.contains("stage")) {
+        cycle["stage"] = p.c().stage;
+        cycle["run"] = 1;
+        cycle["cycle"] = 0;
+    }
+    json::list_mut(cycle, "seen").emplace_back(fill("%d:%s", {json::whole(cycle, "run"), uid}));
+    Enemy e;
+    e.uid = uid;
+    e.hp = 0.0;
+    e.max_hp = 10.0;
+    e.field_stage = json::whole(cycle, "stage");
+    e.field_run = json::whole(cycle, "run");
+    e.field_cycle = json::whole(cycle, "cycle");
+    return e;
+}
 
 } // namespace
 
@@ -403,10 +434,7 @@ TEST(SpiritBond, OnlyADeadNormalEnemyOfALiveFieldFightCounts) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         PartyFight p;
-        Enemy enemy;
-        enemy.uid = "e3";
-        enemy.hp = 0.0;
-        enemy.max_hp = 100.0;
+        Enemy enemy = accepted_kill(p, "e3");
         row.make(p, enemy);
         bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0);
         const Dict &mastery = json::rec(json::rec(p.stored(), "development"), "mastery");
@@ -418,10 +446,534 @@ TEST(SpiritBond, OnlyADeadNormalEnemyOfALiveFieldFightCounts) {
     Dict older = p.stored();
     older.erase("development");
     p.g().state()["bound_lanterns"] = older;
-    Enemy enemy;
-    enemy.uid = "e4";
+    Enemy enemy = accepted_kill(p, "e4");
     bound_lanterns::normal_gold_bonus(p.g(), enemy, 30.0);
     EXPECT_EQ(
         json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), TIDE), "kills"), 1);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritRoles, OnlyTheFirstSlottedHealthSupportCountsAndThePartnerSlotAddsATenth) {
+    // The health spirit's base 0.06 at rarity 5 grows by 0.075 with the rarity axis.
+    const double base = 0.06 * 1.075;
+    struct Case {
+        const char *what;
+        List party;
+        double bonus;
+    };
+    const Dict halo{{"id", "spirit_dawn_halo"}, {"rarity", 5}};
+    const Dict crown{{"id", CROWN}, {"rarity", 5}};
+    const Dict weak_halo{{"id", "spirit_dawn_halo"}, {"rarity", 4}};
+    const Case cases[] = {
+        {"in the partner slot", List{halo, crown}, base * 1.1},
+        {"in a later slot", List{crown, halo}, base},
+        {"below Legendary", List{crown, weak_halo}, 0.0},
+        {"not slotted", List{crown}, 0.0},
+    };
+    for (const Case &c : cases) {
+        PartyFight p(false);
+        bind_spirits(p.g(), c.party, [](Dict &d) {
+            List &slots = d["slots"].as_array();
+            slots.resize(BoundLanterns::SLOT_COUNT, Value(""));
+        });
+        SaveCheck check;
+        ASSERT_TRUE(p.lanterns().valid(p.g().state(), check)) << c.what << ": " << check.reason;
+        EXPECT_NEAR(p.lanterns().health_bonus(p.g().state()), c.bonus, 1e-12) << c.what;
+    }
+}
+
+// Two castable skills, one of them the one the spirits never boost.
+void castable_skills(fixture::Root &root) {
+    List &skills = root.doc("data/skills.json")["skills"].as_array();
+    for (const char *id : {"skill_22", "skill_06"})
+        skills.emplace_back(Dict{{"id", id},
+                                 {"prototype", true},
+                                 {"name_en", id},
+                                 {"element", "fire"},
+                                 {"unlock", "stage_01_01"},
+                                 {"cooldown_seconds", 8.0},
+                                 {"rank_max", 10},
+                                 {"params", Dict{}}});
+}
+
+TEST(SpiritDamage, TheHighHealthBonusNeedsTheSwingsOwnHitOrACastableSkillAboveSeventyPercent) {
+    // The crown spirit's high-HP bonus at rarity 5: 0.03 grown by 0.075.
+    const double percent = 0.03 * 1.075 * 100.0;
+    struct Case {
+        const char *what;
+        double hp;
+        std::string target;
+        const char *normal_uid;
+        const char *skill_uid;
+        const char *skill_id;
+        bool immune;
+        bool bonus;
+    };
+    const Case cases[] = {
+        {"the swing at full health", 100.0, "e9", SWING, "", "", false, true},
+        {"just above seventy percent", 70.01, "e9", SWING, "", "", false, true},
+        {"at exactly seventy percent", 70.0, "e9", SWING, "", "", false, false},
+        {"immune to health ratios", 100.0, "e9", SWING, "", "", true, false},
+        {"a splash on another enemy", 100.0, "e1", SWING, "", "", false, false},
+        {"an older swing", 100.0, "e9", "normal_6", "", "", false, false},
+        {"a castable skill", 100.0, "e1", "", "skill_22_3", "skill_22", false, true},
+        {"a skill's mark", 100.0, "e1", "", "skill_22_3:mark", "skill_22", false, false},
+        {"the excluded skill", 100.0, "e1", "", "skill_06_3", "skill_06", false, false},
+        {"not a skill action", 100.0, "e1", "", "burn_3", "skill_22", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PartyFight p(true, castable_skills);
+        ASSERT_TRUE(p.g().data()->skills.contains("skill_06"));
+        p.c().normal_action->target_uid = c.target;
+        Enemy enemy;
+        enemy.uid = "e9";
+        enemy.hp = c.hp;
+        enemy.max_hp = 100.0;
+        if (c.immune)
+            enemy.hp_ratio_immune = true;
+        const double amount = 4000.0;
+        const double expected = c.bonus ? reference_math::big_damage_bonus(amount, percent) : amount;
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, amount, c.normal_uid,
+                                                               c.skill_uid, c.skill_id),
+                         expected);
+        EXPECT_NEAR(bound_lanterns::damage_factor(p.g(), enemy, c.normal_uid, c.skill_uid, c.skill_id),
+                    c.bonus ? reference_math::damage_bonus_factor(percent) : 1.0, 1e-12);
+    }
+}
+
+TEST(SpiritDamage, NoBonusOutsideALiveFight) {
+    PartyFight p;
+    p.c().normal_action->target_uid = "e9";
+    Enemy enemy;
+    enemy.uid = "e9";
+    enemy.hp = enemy.max_hp = 100.0;
+    p.c().paused = true;
+    EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
+    p.c().paused = false;
+    p.c().hero_hp = 0.0;
+    EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
+    p.c().hero_hp = 50.0;
+    enemy.field_chest = true;
+    EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, 4000.0, SWING, "", ""), 4000.0);
+}
+
+TEST(SpiritDamage, SkillDamageRolesSplitBetweenBossesAndTheRest) {
+    // At rarity 5 both grow 0.04 by 0.075; the storm spirit sits in the partner slot.
+    const double normal_percent = 0.04 * 1.075 * 1.1 * 100.0;
+    const double boss_percent = 0.04 * 1.075 * 100.0;
+    struct Case {
+        const char *what;
+        bool boss;
+        bool guardian;
+        const char *normal_uid;
+        double percent;
+    };
+    const Case cases[] = {
+        {"a skill on a normal enemy", false, false, "", normal_percent},
+        {"a skill on a boss", true, false, "", boss_percent},
+        {"a skill on a stage guardian", false, true, "", boss_percent},
+        {"the swing on a normal enemy", false, false, SWING, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PartyFight p(false, castable_skills);
+        bind_spirits(p.g(),
+                     List{Dict{{"id", "spirit_storm_kite"}, {"rarity", 5}},
+                          Dict{{"id", "spirit_stone_lantern"}, {"rarity", 5}}},
+                     [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
+        p.c().normal_action->target_uid = "e9";
+        Enemy enemy;
+        enemy.uid = "e9";
+        enemy.boss = c.boss;
+        enemy.stage_guardian = c.guardian;
+        // Half health: the high-health bonus stays out of it.
+        enemy.hp = 50.0;
+        enemy.max_hp = 100.0;
+        const double amount = 4000.0;
+        const double expected =
+            c.percent > 0.0 ? reference_math::big_damage_bonus(amount, c.percent) : amount;
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), enemy, amount, c.normal_uid,
+                                                               *c.normal_uid ? "" : "skill_22_3", "skill_22"),
+                         expected);
+    }
+}
+
+TEST(SpiritFreeze, AFrozenEnemyActsOnlyInThePartOfTheStepAfterItsFreeze) {
+    PartyFight p;
+    Enemy frozen;
+    frozen.uid = "e1";
+    frozen.hp = frozen.max_hp = 100.0;
+    frozen.spirit_freeze_remaining = 0.5;
+    Enemy free = frozen;
+    free.uid = "e2";
+    free.spirit_freeze_remaining.reset();
+    p.c().enemies = {frozen, free};
+    // Steps of 0.2 s: held whole, held whole, then free for the last 0.1 s.
+    const double shares[] = {0.0, 0.0, 0.1, 0.2};
+    for (const double share : shares) {
+        p.lanterns().tick(p.g(), 0.2);
+        EXPECT_NEAR(bound_lanterns::enemy_delta(p.g(), p.c().enemies[0], 0.2), share, 1e-12);
+        EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), p.c().enemies[1], 0.2), 0.2);
+    }
+    // A spent freeze and an enemy no freeze touched keep no marks, so their records stay as without spirits.
+    for (const Enemy &e : p.c().enemies) {
+        EXPECT_FALSE(e.spirit_freeze_remaining) << e.uid;
+        EXPECT_FALSE(e.spirit_ai_delta) << e.uid;
+    }
+    // A share is never above the step nor below 0, and a missing one is the whole step.
+    Enemy odd;
+    odd.spirit_ai_delta = 9.0;
+    EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.2);
+    odd.spirit_ai_delta = -1.0;
+    EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.0);
+    odd.spirit_ai_delta.reset();
+    EXPECT_DOUBLE_EQ(bound_lanterns::enemy_delta(p.g(), odd, 0.2), 0.2);
+}
+
+namespace {
+
+// A fight with `party` ({id, rarity} rows) slotted in order, the swing SWING fired at "e1".
+struct RoleFight : PartyFight {
+    explicit RoleFight(const List &party, void (*edit)(fixture::Root &) = nullptr) : PartyFight(false, edit) {
+        bind_spirits(g(), party,
+                     [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
+        c().normal_action->target_uid = "e1";
+        c().enemies.clear();
+    }
+    Enemy &add(const char *uid, double hp, double max_hp, bool boss = false) {
+        Enemy e;
+        e.uid = uid;
+        e.hp = hp;
+        e.max_hp = max_hp;
+        e.boss = boss;
+        e.ledger = true;
+        c().enemies.push_back(e);
+        return c().enemies.back();
+    }
+    Enemy &enemy(const char *uid) { return *g()._enemy_by_uid(uid); }
+    double value_of(const char *role) {
+        for (const spirit_role_rules::ActiveRole &row : spirit_role_rules::active(lanterns(), g().state()))
+            if (row.role == role)
+                return row.value;
+        return 0.0;
+    }
+};
+
+List one(const char *id) {
+    return List{Dict{{"id", id}, {"rarity", 5}}};
+}
+
+constexpr const char *GALE = "spirit_gale_feather";
+constexpr const char *VENOM = "spirit_venom_lamp";
+constexpr const char *DUSK = "spirit_dusk_shade";
+constexpr const char *FROST = "spirit_frost_wisp";
+constexpr const char *GOLD = "spirit_gold_firefly";
+constexpr const char *TIDE_ORB = "spirit_tide_orb";
+
+} // namespace
+
+TEST(SpiritCuts, AnOpeningCutTakesItsShareOfAFullHealthNormalEnemyBeforeItsFirstHit) {
+    struct Case {
+        const char *what;
+        double hp;
+        bool boss;
+        bool immune;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a full-health normal enemy", 1000050.0, false, false, true},
+        {"one already hurt by a poison tick", 1000000.0, false, false, false},
+        {"a boss", 1000050.0, true, false, false},
+        {"an enemy that shrugs off spirit cuts", 1000050.0, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleFight p(one(GALE));
+        Enemy &e = p.add("e1", c.hp, 1000050.0, c.boss);
+        e.spirit_hp_cut_immune = c.immune;
+        const double value = p.value_of("first_hit_hp_cut");
+        ASSERT_GT(value, 0.0);
+        bound_lanterns::before_normal(p.g(), p.enemy("e1"), SWING, 40.0);
+        const double cut = c.cut ? reference_math::big_hp_percent(1000050.0, value * 100.0) : 0.0;
+        EXPECT_DOUBLE_EQ(p.enemy("e1").hp, c.hp - cut);
+        EXPECT_EQ(p.cg.events("spirit_proc").size(), c.cut ? 1u : 0u);
+        EXPECT_EQ(json::num(p.c().damage_ledger, std::string("spirit:") + GALE, 0.0), cut);
+        if (c.cut) {
+            const Dict proc = p.cg.events("spirit_proc")[0];
+            EXPECT_EQ(json::text(proc, "role"), "first_hit_hp_cut");
+            EXPECT_EQ(json::text(proc, "plan_uid"), "spirit_plan_1");
+            bool spirit_hit = false;
+            for (const Dict &hit : p.cg.events("hit"))
+                spirit_hit = spirit_hit || json::text(hit, "damage_origin") == "spirit";
+            EXPECT_TRUE(spirit_hit);
+        }
+        // The first hit is used up, whatever it did: the next one cuts nothing.
+        p.enemy("e1").hp = 1000050.0;
+        bound_lanterns::before_normal(p.g(), p.enemy("e1"), SWING, 40.0);
+        EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 1000050.0);
+    }
+}
+
+TEST(SpiritCuts, AFinisherTakesTheRestOfANormalEnemyAtOrBelowItsShareOncePerSwing) {
+    struct Case {
+        const char *what;
+        double hp;
+        bool boss;
+        bool immune;
+        double dealt;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"a normal enemy at 3%", 30.0, false, false, 5.0, true},
+        {"one at 10%", 100.0, false, false, 5.0, false},
+        {"a boss at 3%", 30.0, true, false, 5.0, false},
+        {"an enemy that shrugs off executes", 30.0, false, true, 5.0, false},
+        {"a swing that dealt nothing", 30.0, false, false, 0.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleFight p(one(VENOM));
+        Enemy &e = p.add("e1", c.hp, 1000.0, c.boss);
+        e.execute_immune = c.immune;
+        bound_lanterns::after_normal(p.g(), p.enemy("e1"), SWING, c.dealt);
+        EXPECT_DOUBLE_EQ(p.enemy("e1").hp, c.finished ? 0.0 : c.hp);
+        EXPECT_EQ(p.cg.events("spirit_proc").size(), c.finished ? 1u : 0u);
+    }
+    // The same swing's second after-hit step does nothing; the next swing's does.
+    RoleFight p(one(VENOM));
+    p.add("e1", 100.0, 1000.0);
+    bound_lanterns::after_normal(p.g(), p.enemy("e1"), SWING, 5.0);
+    p.enemy("e1").hp = 30.0;
+    bound_lanterns::after_normal(p.g(), p.enemy("e1"), SWING, 5.0);
+    EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 30.0);
+    p.swing("normal_8");
+    p.c().normal_action->target_uid = "e1";
+    bound_lanterns::after_normal(p.g(), p.enemy("e1"), "normal_8", 5.0);
+    EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 0.0);
+}
+
+TEST(SpiritCuts, APlanIsDueOnlyInTheStepThatQueuedItAndOnlyOnce) {
+    RoleFight p(one(VENOM));
+    p.add("e1", 30.0, 1000.0);
+    const spirit_role_rules::ActiveRole row = spirit_role_rules::active(p.lanterns(), p.g().state()).at(0);
+    const std::string first = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "periodic");
+    EXPECT_EQ(first, "spirit_plan_1");
+    p.c().elapsed += 1.0 / 30.0;
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), first));
+    // An execute plan of the step, taken once; a replaced swing voids the next.
+    p.enemy("e1").spirit_last_normal_uid = SWING;
+    const std::string second = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "execute");
+    EXPECT_EQ(second, "spirit_plan_2");
+    const std::optional<SpiritHpPlan> plan = bound_lanterns::consume_hp_plan(p.g(), second);
+    ASSERT_TRUE(plan);
+    EXPECT_DOUBLE_EQ(plan->amount, 30.0);
+    EXPECT_TRUE(plan->execute);
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), second));
+    const std::string third = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "execute");
+    p.swing("normal_9");
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), third));
+    // The step's start empties what is left.
+    const std::string fourth = spirit_role_rules::queue_hp(p.g(), row, p.enemy("e1"), "execute");
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_TRUE(p.c().lanterns->hp_plans.pending.empty());
+    EXPECT_FALSE(bound_lanterns::consume_hp_plan(p.g(), fourth));
+    EXPECT_EQ(p.c().lanterns->hp_plans.sequence, 4);
+}
+
+TEST(SpiritCuts, APeriodicCutWaitsForABossAndRestartsItsCooldownEachPeriod) {
+    RoleFight p(one(DUSK));
+    p.add("e1", 100.0, 100.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(p.cooldown(DUSK), 0.0);
+    EXPECT_DOUBLE_EQ(p.enemy("e1").hp, 100.0);
+    p.add("b1", 1000050.0, 1000050.0, true);
+    const double value = p.value_of("remaining_hp_boss");
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    const double cut = reference_math::big_hp_percent(1000050.0, value * 100.0);
+    ASSERT_GT(cut, 0.0);
+    EXPECT_DOUBLE_EQ(p.enemy("b1").hp, 1000050.0 - cut);
+    EXPECT_DOUBLE_EQ(json::num(p.c().damage_ledger, std::string("spirit:") + DUSK, 0.0), cut);
+    EXPECT_DOUBLE_EQ(p.cooldown(DUSK), 20.0);
+    // While the cooldown runs nothing more; a boss that shrugs off cuts takes nothing, the cooldown
+    // restarts all the same.
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(p.enemy("b1").hp, 1000050.0 - cut);
+    p.enemy("b1").spirit_hp_cut_immune = true;
+    p.set_cooldown(DUSK, 0.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(p.enemy("b1").hp, 1000050.0 - cut);
+    EXPECT_DOUBLE_EQ(p.cooldown(DUSK), 20.0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritFreeze, TheNearestEnemyFreezesOnceAnEncounterAtItsEighthSecond) {
+    RoleFight p(one(FROST));
+    p.add("e1", 100.0, 100.0).position = {p.c().hero_position.x + 30.0, p.c().hero_position.y};
+    p.add("e2", 100.0, 100.0).position = {p.c().hero_position.x + 10.0, p.c().hero_position.y};
+    const double duration = p.value_of("one_enemy_clock_freeze");
+    ASSERT_GT(duration, 0.1);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 7.98);
+    EXPECT_FALSE(p.enemy("e2").spirit_freeze_remaining);
+    EXPECT_TRUE(p.cg.events("spirit_proc").empty());
+    // The step ending at 8.02 holds the enemy for the duration less the 0.02 s already past.
+    spirit_role_rules::tick(p.lanterns(), p.g(), 0.04);
+    ASSERT_TRUE(p.enemy("e2").spirit_freeze_remaining);
+    EXPECT_NEAR(*p.enemy("e2").spirit_freeze_remaining, duration - 0.02, 1e-12);
+    EXPECT_NEAR(bound_lanterns::enemy_delta(p.g(), p.enemy("e2"), 0.04), 0.02, 1e-12);
+    EXPECT_FALSE(p.enemy("e1").spirit_freeze_remaining);
+    ASSERT_EQ(p.cg.events("spirit_proc").size(), 1u);
+    EXPECT_EQ(json::text(p.cg.events("spirit_proc")[0], "target_uid"), "e2");
+    EXPECT_NEAR(json::num(p.cg.events("spirit_proc")[0], "duration"), duration, 1e-12);
+    // A new wave of the same encounter gets no second freeze.
+    p.add("e3", 100.0, 100.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 10.0);
+    EXPECT_EQ(p.cg.events("spirit_proc").size(), 1u);
+
+    // A boss gets half, and a new stage starts the clock again.
+    p.c().enemies.clear();
+    p.add("b1", 100.0, 100.0, true);
+    p.c().stage = 2;
+    spirit_role_rules::tick(p.lanterns(), p.g(), 8.0);
+    ASSERT_TRUE(p.enemy("b1").spirit_freeze_remaining);
+    EXPECT_NEAR(*p.enemy("b1").spirit_freeze_remaining, duration / 2.0, 1e-12);
+}
+
+TEST(SpiritRecovery, SkillRecoveryShortensRunningSkillCooldownsByItsShareEachPeriod) {
+    RoleFight p(one(TIDE_ORB), castable_skills);
+    p.g().state()["skill_slots"] = List{"skill_22"};
+    p.c().skills_cooldown["skill_22"] = 6.0;
+    const double value = p.value_of("cooldown_progress");
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_NEAR(json::num(p.c().skills_cooldown, "skill_22"), 6.0 - 8.0 * value, 1e-12);
+    EXPECT_DOUBLE_EQ(p.cooldown(TIDE_ORB), 15.0);
+    // A catalogue skill's running cooldown falls by the same share of its own full length.
+    p.c().catalogue.emplace().cd["skill_22"] = 5.0;
+    p.set_cooldown(TIDE_ORB, 0.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_NEAR(p.c().catalogue->cd["skill_22"], 5.0 - p.g().skill_cooldown("skill_22") * value, 1e-12);
+    EXPECT_EQ(p.cg.events("spirit_proc").size(), 1u);
+    // Never below 0, and a ready skill stays as it is.
+    p.c().skills_cooldown["skill_22"] = 0.01;
+    p.set_cooldown(TIDE_ORB, 0.0);
+    spirit_role_rules::tick(p.lanterns(), p.g(), 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(json::num(p.c().skills_cooldown, "skill_22"), 0.0);
+}
+
+namespace {
+// A fixed reward seed, so which rewards double is the same in every run.
+void fix_seed(PartyFight &p) {
+    Dict &stored = json::rec_mut(p.g().state(), "bound_lanterns");
+    if (!stored.contains("development"))
+        stored = p.lanterns()._saved(p.g().state());
+    json::rec_mut(stored, "development")["reward_seed"] = std::string(64, 'a');
+}
+} // namespace
+
+TEST(SpiritRewards, GoldDoublesOnTheSeededRollOncePerAcceptedFieldKill) {
+    RoleFight p(one(GOLD));
+    fix_seed(p);
+    const double value = p.value_of("gold_double_proc");
+    std::vector<std::string> doubled;
+    for (int i = 0; i < 60; ++i) {
+        const std::string uid = "e" + std::to_string(i);
+        const Enemy e = accepted_kill(p, uid);
+        const std::string key =
+            "normal_gold:" + spirit_growth_rules::cycle_key(p.g()) + ":" + uid + ":" + std::string(GOLD);
+        const bool wins = spirit_role_rules::roll(p.stored(), key) < value;
+        if (wins)
+            doubled.push_back(uid);
+        EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 30.0), wins ? 30.0 : 0.0) << uid;
+        // The same kill again: no bonus, no second bond kill.
+        EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 30.0), 0.0) << uid;
+    }
+    // Worked out apart from the game: the rolls of these three kills fall under the role's 0.035475.
+    EXPECT_EQ(doubled, (std::vector<std::string>{"e23", "e52", "e56"}));
+    EXPECT_EQ(
+        json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), GOLD), "kills"),
+        60);
+    // Outside the field nothing doubles and nothing is earned.
+    const Enemy e = accepted_kill(p, "e_dungeon");
+    p.c().mode = FightMode::Dungeon;
+    EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), e, 1e9), 0.0);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+}
+
+TEST(SpiritRewards, WithAThousandReceiptsTheNextKillGetsNothingAndTheSaveStaysValid) {
+    RoleFight p(one(GOLD));
+    Enemy first = accepted_kill(p, "e_first");
+    bound_lanterns::normal_gold_bonus(p.g(), first, 30.0);
+    Dict &seen = json::rec_mut(
+        json::rec_mut(json::rec_mut(json::rec_mut(p.g().state(), "bound_lanterns"), "development"),
+                      "normal_receipts"),
+        "seen");
+    for (int i = 0; seen.size() < spirit_role_rules::RECEIPTS_MAX; ++i)
+        seen["r" + std::to_string(i)] = true;
+    const int64_t kills_before =
+        json::whole(json::rec(json::rec(json::rec(p.stored(), "development"), "mastery"), GOLD), "kills");
+    const Enemy late = accepted_kill(p, "e_late");
+    EXPECT_DOUBLE_EQ(bound_lanterns::normal_gold_bonus(p.g(), late, 1e9), 0.0);
+    const Dict &development = json::rec(p.stored(), "development");
+    EXPECT_EQ(json::rec(json::rec(development, "normal_receipts"), "seen").size(),
+              spirit_role_rules::RECEIPTS_MAX);
+    EXPECT_EQ(json::whole(json::rec(json::rec(development, "mastery"), GOLD), "kills"), kills_before);
+    EXPECT_TRUE(p.lanterns().valid(p.g().state()));
+    // The next cycle starts the receipts again.
+    json::rec_mut(p.g().state(), "field_cycle")["cycle"] = 1;
+    const Enemy next = accepted_kill(p, "e_next");
+    bound_lanterns::normal_gold_bonus(p.g(), next, 30.0);
+    EXPECT_EQ(json::rec(json::rec(json::rec(p.stored(), "development"), "normal_receipts"), "seen").size(),
+              1u);
+}
+
+TEST(SpiritRoles, TheCompanionsSpiritBondRaisesTheRolesOfItsElementOnly) {
+    // An earth spirit in the partner slot and a wind one beside it; the joined companion's bond is earth.
+    RoleFight p(List{Dict{{"id", "spirit_stone_lantern"}, {"rarity", 5}}, Dict{{"id", GALE}, {"rarity", 5}}},
+                [](fixture::Root &root) {
+                    root.files["data/progression/companions_v2.json"] =
+                        shipped_document("data/progression/companions_v2.json");
+                });
+    const double earth = p.value_of("boss_skill_damage");
+    const double wind = p.value_of("first_hit_hp_cut");
+    ASSERT_GT(earth, 0.0);
+    Dict state = p.g().state();
+    state["oath_companions"] = Dict{{"owned", true}};
+    state["companions_v2"] = Dict{{"levels", Dict{{"mara_bellwatch", Dict{{"oath_resonance", 10}}}}}};
+    const double bond = json::num(companions_v2::totals(p.g(), state), "spirit_bond:earth", 0.0);
+    ASSERT_GT(bond, 0.0);
+    const std::vector<spirit_role_rules::ActiveRole> rows =
+        spirit_role_rules::compute_active(p.lanterns(), state, json::rec(state, "bound_lanterns"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].value, earth * (1.0 + bond));
+    EXPECT_DOUBLE_EQ(rows[1].value, wind);
+}
+
+TEST(SpiritRewards, AFieldChestsXpDoublesOnItsRollOncePerChest) {
+    RoleFight p(one("spirit_sage_candle"));
+    fix_seed(p);
+    const double value = p.value_of("xp_double_proc");
+    ASSERT_GT(value, 0.0);
+    Dict &cycle = json::rec_mut(p.g().state(), "field_cycle");
+    cycle["stage"] = p.c().stage;
+    cycle["run"] = 1;
+    // Before the cycle's kills are in and the chest stands, nothing.
+    EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), 0.0);
+    json::rec_mut(p.g().state(), "field_cycle")["kills"] = 100000;
+    ASSERT_GT(json::whole(p.g().field_cycle_snapshot(), "target"), 0);
+    EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), 0.0);
+    p.c().enter(EncounterPhase::Chest);
+    // Each cycle's chest is one receipt; the bonus follows its roll.
+    std::vector<int64_t> doubled;
+    for (int64_t c = 0; c < 90; ++c) {
+        json::rec_mut(p.g().state(), "field_cycle")["cycle"] = c;
+        const std::string key = "chest_xp:" + spirit_growth_rules::cycle_key(p.g());
+        const bool wins = spirit_role_rules::roll(p.stored(), key + ":spirit_sage_candle") < value;
+        if (wins)
+            doubled.push_back(c);
+        EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), wins ? 50.0 : 0.0) << c;
+        EXPECT_EQ(json::text(json::rec(p.stored(), "development"), "chest_receipt"), key);
+        EXPECT_DOUBLE_EQ(bound_lanterns::chest_xp_bonus(p.g(), 50.0), 0.0) << c;
+    }
+    EXPECT_EQ(doubled, (std::vector<int64_t>{64, 83}));
     EXPECT_TRUE(p.lanterns().valid(p.g().state()));
 }
