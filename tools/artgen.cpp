@@ -13,6 +13,7 @@
 #include "artgen_boss_fx.h"
 #include "artgen_combo.h"
 #include "artgen_companions.h"
+#include "artgen_diary.h"
 #include "artgen_familiar_fx.h"
 #include "artgen_familiars.h"
 #include "artgen_forge.h"
@@ -257,6 +258,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_quest_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_guide::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_diary::write(argv[2]))
         return failed;
     if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;

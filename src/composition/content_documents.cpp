@@ -49,6 +49,7 @@
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_guide.h"
 #include "progression/morvane_lore.h"
+#include "progression/novice_diary.h"
 #include "progression/oath_companions.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
@@ -165,6 +166,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     attendance::CONTENT,
     guide_quests::CONTENT,
     morvane_guide::CONTENT,
+    novice_diary::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

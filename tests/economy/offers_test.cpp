@@ -4,6 +4,7 @@
 #include "economy/offers.h"
 
 #include "game/content_db.h"
+#include "progression/novice_diary.h"
 #include "progression/skill_brands.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
@@ -309,7 +310,11 @@ TEST(OfferTriggers, EachTypeHoldsAtItsEdgeAndNotBelow) {
          [&](GameState &, bool at) { offer_field("sessions", at ? 4 : 3); }},
         {"diary", trig("diary", "middle"),
          [](GameState &game, bool at) {
-             game.state()["novice_diary"] = Dict{{"tier", at ? "middle" : "novice"}};
+             game.state()["novice_diary"] = Dict{{"tier", at ? "middle" : "novice"},
+                                                 {"start", novice_diary::now(game)},
+                                                 {"base", Dict{}},
+                                                 {"claimed", List{}},
+                                                 {"miles", List{}}};
          }},
     };
     for (const Row &r : rows) {
