@@ -363,7 +363,8 @@ void mission_list(ScreenHost &host, VBoxContainer &box, GameState &game, int64_t
     frame->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
     frame->set_mouse_filter(MouseFilter::Pass);
     auto *scroll = frame->make_child<ScrollContainer>("DiaryRowsScroll");
-    scroll->set_horizontal_mode(ScrollMode::Never);
+    // Up and down without a bar; never sideways.
+    scroll->set_horizontal_mode(ScrollMode::Off);
     scroll->set_vertical_mode(ScrollMode::Never);
     auto *rows = scroll->make_child<VBoxContainer>("DiaryRows");
     rows->set_h_size_flags(EXPAND_FILL);

@@ -12,6 +12,7 @@
 #include "progression/novice_diary.h"
 #include "progression/novice_diary_ui.h"
 #include "shell/main_screen.h"
+#include "ui/hud_fold_button.h"
 #include "ui/hud_gate.h"
 #include "ui/novice_diary_button.h"
 
@@ -165,25 +166,39 @@ TEST(NoviceDiaryWindow, TheTracksLineUpWithThePointsLine) {
 
 TEST(NoviceDiaryWindow, TheDrawerButtonLightsItsDotAndHidesWhenClosed) {
     DiaryRun d;
-    d.open_drawer();
+    d.game().state().edit().erase(nd::KEY);
     d.run.frames(3);
     auto *button = d.run.find<NoviceDiaryButton>(NoviceDiaryButton::NODE_NAME);
     ASSERT_TRUE(button);
     EXPECT_EQ(button->parent(), static_cast<Node *>(&d.host())) << "made once, as the host's child";
-    d.started_days_ago(0);
-    d.summons_done(1);
-    d.game().state()["highest_stage"] = 12;
+    EXPECT_FALSE(button->dot_shown()) << "no poll before a whole second";
     d.run.frames(75);
-    EXPECT_TRUE(button->dot_shown()) << "a ready mission lights the dot within a second";
-    EXPECT_TRUE(button->wanted());
+    EXPECT_TRUE(button->dot_shown()) << "a diary not opened yet waits with its dot";
+    EXPECT_TRUE(nd::view(d.game().state()).empty()) << "the button never starts the diary itself";
+    EXPECT_FALSE(button->is_visible_in_tree()) << "folded away while the drawer is closed";
+    auto *fold = d.run.find<HudFoldButton>(HudFoldButton::NODE_NAME);
+    ASSERT_TRUE(fold);
+    EXPECT_TRUE(fold->drawer_alert()) << "the drawer button shows that something waits";
+
+    d.open_drawer();
+    d.run.frames(75);
+    ASSERT_EQ(d.host().page_index(), ScreenHost::ROUTE_BATTLE);
+    EXPECT_TRUE(button->is_visible_in_tree()) << "shown in the open drawer";
 
     // The time up and the next tier out of reach: closed, hidden, no dot.
+    d.started_days_ago(0);
     d.clock.advance_ms(double(nd::doc(d.game()).duration_days + 1) * DAY_MS);
     d.game().state()["highest_stage"] = 1;
     d.run.frames(75);
     EXPECT_TRUE(nd::closed(d.game()));
     EXPECT_FALSE(button->is_visible_in_tree());
     EXPECT_FALSE(button->dot_shown());
+
+    // Reaching the middle tier's opening stage starts it within about a second.
+    d.game().state()["highest_stage"] = nd::base_doc(d.game()).middle.open_stage;
+    d.run.frames(75);
+    EXPECT_EQ(nd::tier(d.game().state()), "middle");
+    EXPECT_TRUE(button->is_visible_in_tree());
 }
 
 TEST(NoviceDiaryWindow, TheSceneShowsTheThirdDayWithAReadyRowAndThePremiumTrack) {
