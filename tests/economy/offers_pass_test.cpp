@@ -125,6 +125,7 @@ TEST(OfferDiaryPass, RowsArePaidOnceTheScoreReachesThemWhileThePassIsOwned) {
     // The shipped novice tier: its first two missions are worth 2 points each.
     novice_diary::ensure(s.g());
     const std::vector<novice_diary::Mission> &missions = novice_diary::doc(s.g()).missions;
+    ASSERT_GE(missions.size(), 2u);
     ASSERT_EQ(missions[0].score + missions[1].score, 4);
     json::rec_mut(s.g().state(), novice_diary::KEY)["claimed"] = List{missions[0].index};
     EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 4), "message"), "Unlock the Ember Seal first.");

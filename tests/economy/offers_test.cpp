@@ -24,9 +24,10 @@ namespace {
 struct CatalogueGame {
     CatalogueGame() {
         test_support::game_content(root);
-        // The gates and the brands as shipped, for the triggers that read them.
+        // The gates, the brands and the diary as shipped, for the triggers that read them.
         for (const char *path :
-             {"data/progression/content_unlocks_v1.json", "data/progression/skill_brands_v1.json"})
+             {"data/progression/content_unlocks_v1.json", "data/progression/skill_brands_v1.json",
+              "data/progression/novice_diary_v1.json"})
             root.files[path] = test_support::shipped_document(path);
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
