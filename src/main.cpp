@@ -61,6 +61,7 @@ constexpr const char *USAGE =
     "                  help_layer (the online screens' rules layer on a sample), mailbox (the mailbox\n"
     "                  over the game), attendance, new_path (the daily check-in or the 7-day path over\n"
     "                  the game),\n"
+    "                  novice_diary (the novice diary on its third day over the game),\n"
     "                  familiars, familiars:summon, familiars:combine, familiars:odds, familiars:kinship,\n"
     "                  familiars:ossuary, familiars:crypt, familiars:covens (a wraithkin page on a fixed\n"
     "                  collection that is not saved),\n"

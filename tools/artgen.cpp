@@ -14,6 +14,7 @@
 #include "artgen_combo.h"
 #include "artgen_companions.h"
 #include "artgen_crests.h"
+#include "artgen_diary.h"
 #include "artgen_familiar_fx.h"
 #include "artgen_familiars.h"
 #include "artgen_forge.h"
@@ -262,6 +263,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_guide::write(argv[2]))
         return failed;
     if (const int failed = artgen_moon_vigil::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_diary::write(argv[2]))
         return failed;
     if (const int failed = artgen_mantles::write(files, argv[2]))
         return failed;

@@ -50,6 +50,7 @@
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_guide.h"
 #include "progression/morvane_lore.h"
+#include "progression/novice_diary.h"
 #include "progression/oath_companions.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
@@ -169,6 +170,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     guide_quests::CONTENT,
     monthly_event::CONTENT,
     morvane_guide::CONTENT,
+    novice_diary::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -17,10 +17,10 @@
 
 namespace {
 
-std::string running_diary_tier(const Dict &state) {
-    if (novice_diary::view(state).empty() || novice_diary::finished(state))
+std::string running_diary_tier(const GameState &game) {
+    if (novice_diary::view(game.state()).empty() || novice_diary::finished(game))
         return "";
-    return novice_diary::tier(state);
+    return novice_diary::tier(game.state());
 }
 
 void event_melt(const ContentDB *db, int64_t &per, int64_t &amount) {
@@ -49,7 +49,7 @@ constexpr OfferHooks OFFER_HOOKS{
     .mantles_discovered = seal_mantles::discovered,
     .diary_tier = running_diary_tier,
     .diary_current_tier = novice_diary::tier,
-    .diary_score = novice_diary::score,
+    .diary_score = [](const GameState &game) { return novice_diary::score(game); },
     .event_purchasable = monthly_event::purchasable,
     .event_visible = monthly_event::visible,
     .event_period_key = monthly_event::period_key,

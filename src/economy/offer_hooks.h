@@ -23,10 +23,10 @@ struct OfferHooks {
     int64_t (*brand_open_count)(const GameState &game);
     int64_t (*mantles_discovered)(const Dict &state);
     // The novice diary's running tier; "" before it starts and once it is finished.
-    std::string (*diary_tier)(const Dict &state);
+    std::string (*diary_tier)(const GameState &game);
     // The diary's tier as its screens show it ("novice" before it starts) and its score.
     std::string (*diary_current_tier)(const Dict &state);
-    int64_t (*diary_score)(const Dict &state);
+    int64_t (*diary_score)(const GameState &game);
 
     // The monthly event: on sale, visible, its window's start and end (0 and -1 without one).
     bool (*event_purchasable)(const GameState &game);

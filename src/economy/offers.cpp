@@ -165,7 +165,7 @@ bool condition(const GameState &game, const Dict &offer) {
     if (type == "event")
         return hooks.event_purchasable(game);
     if (type == "diary") {
-        const std::string tier = hooks.diary_tier(state);
+        const std::string tier = hooks.diary_tier(game);
         return !tier.empty() && tier == json::text(trigger_of(offer), "value");
     }
     return false;

@@ -141,7 +141,7 @@ Dict claim_diary_pass(GameState &game, int64_t score) {
     for (const Value &v : track)
         if (const Dict *r = v.if_object(); r && json::whole(*r, "score", -1) == score)
             row = r;
-    if (!row || hooks.diary_score(game.state()) < score || diary_paid_claimed(game.state(), tier, score))
+    if (!row || hooks.diary_score(game) < score || diary_paid_claimed(game.state(), tier, score))
         return game._result(false, "Not yet.");
     const Dict reward = json::rec(*row, "reward");
     Dict snapshot = game._path_transaction_snapshot();

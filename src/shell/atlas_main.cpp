@@ -33,6 +33,7 @@
 #include "ui/hud_fold_button.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
+#include "ui/novice_diary_button.h"
 #include "ui/power_saving_button.h"
 #include "ui/quest_button.h"
 #include "ui/relic_menu_controls.h"
@@ -149,6 +150,7 @@ void AtlasMain::_host_additions() {
     quest_button::setup(*this);
     guide_button::setup(*this);
     errand_button::setup(*this);
+    novice_diary_button::setup(*this);
     // The side icons' drawer button, its work after theirs in each frame.
     hud_fold_button::setup(*this);
 }

@@ -7,6 +7,7 @@
 #include "debug/change_body_scene.h"
 #include "debug/familiars_scene.h"
 #include "debug/forge_scene.h"
+#include "debug/novice_diary_scene.h"
 #include "debug/page_cache_scene.h"
 #include "debug/special_battle_scene.h"
 #include "debug/story_window_scene.h"
@@ -203,6 +204,12 @@ void Shell::register_scene() {
     app_.tree().register_scene("mailbox", [make] {
         std::unique_ptr<AtlasMain> screen = make();
         story_window_scene::dress(*screen, mailbox_ui::PARK_ID);
+        return screen;
+    });
+    // The game with the novice diary open on its third day.
+    app_.tree().register_scene(novice_diary_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        novice_diary_scene::dress(*screen);
         return screen;
     });
     // The game with the daily check-in or the new path open over it.

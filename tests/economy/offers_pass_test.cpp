@@ -27,7 +27,7 @@ const std::string LEDGER = catalogue_of({
     R"({"id": "shut", "name": "Shut", "kind": "promotion_pass", "trigger": {"type": "stage", "value": 99},
         "quiz": [{"q": 0, "answers": ["skill_a"], "free": {"type": "diamond", "amount": 1}}]})",
     R"({"id": "diary_pass_novice", "name": "Seal I", "kind": "diary_pass", "trigger": {"type": "diary", "value": "novice"},
-        "pass_track": [{"score": 300, "reward": {"type": "diamond", "amount": 70}}]})",
+        "pass_track": [{"score": 4, "reward": {"type": "diamond", "amount": 70}}]})",
     R"({"id": "diary_pass_middle", "name": "Seal II", "kind": "diary_pass", "trigger": {"type": "diary", "value": "middle"},
         "pass_track": [{"score": 10, "reward": {"type": "diamond", "amount": 80}}]})",
 });
@@ -122,25 +122,30 @@ TEST(OfferQuiz, RefusalsAndAFailedSaveLeaveTheGameAsItWas) {
 
 TEST(OfferDiaryPass, RowsArePaidOnceTheScoreReachesThemWhileThePassIsOwned) {
     ShopGame s(LEDGER);
-    s.g().state()[novice_diary::KEY] = Dict{{"tier", "novice"}, {"score", 299}};
-    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 300), "message"), "Unlock the Ember Seal first.");
+    // The shipped novice tier: its first two missions are worth 2 points each.
+    novice_diary::ensure(s.g());
+    const std::vector<novice_diary::Mission> &missions = novice_diary::doc(s.g()).missions;
+    ASSERT_GE(missions.size(), 2u);
+    ASSERT_EQ(missions[0].score + missions[1].score, 4);
+    json::rec_mut(s.g().state(), novice_diary::KEY)["claimed"] = List{missions[0].index};
+    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 4), "message"), "Unlock the Ember Seal first.");
     test_support::own_offer(s.g(), "diary_pass_novice");
     EXPECT_TRUE(offers::diary_pass_owned(s.g().state(), "novice"));
     EXPECT_EQ(offers::diary_track(s.g(), "novice").size(), 1u);
     EXPECT_TRUE(offers::diary_track(s.g(), "nowhere").empty());
-    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 300), "message"), "Not yet.");
-    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 301), "message"), "Not yet.") << "no such row";
+    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 4), "message"), "Not yet.");
+    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 5), "message"), "Not yet.") << "no such row";
 
-    json::rec_mut(s.g().state(), novice_diary::KEY)["score"] = 300;
+    json::rec_mut(s.g().state(), novice_diary::KEY)["claimed"] = List{missions[0].index, missions[1].index};
     const int64_t diamonds = s.wallet("diamond");
     s.f->rec = {};
-    const Dict got = offers::claim_diary_pass(s.g(), 300);
+    const Dict got = offers::claim_diary_pass(s.g(), 4);
     ASSERT_TRUE(json::flag(got, "ok"));
     EXPECT_EQ(json::whole(json::rec(got, "reward"), "amount"), 70);
     EXPECT_EQ(s.wallet("diamond"), diamonds + 70);
-    EXPECT_TRUE(offers::diary_paid_claimed(s.g().state(), "novice", 300));
+    EXPECT_TRUE(offers::diary_paid_claimed(s.g().state(), "novice", 4));
     EXPECT_EQ(s.f->rec.changed, 1) << "one change per claim";
-    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 300), "message"), "Not yet.") << "paid once";
+    EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 4), "message"), "Not yet.") << "paid once";
 
     json::rec_mut(s.g().state(), novice_diary::KEY)["tier"] = "middle";
     EXPECT_EQ(json::text(offers::claim_diary_pass(s.g(), 10), "message"), "Unlock the Ember Seal first.")

@@ -4,6 +4,7 @@
 #include "economy/offers.h"
 
 #include "game/content_db.h"
+#include "progression/novice_diary.h"
 #include "progression/skill_brands.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
@@ -23,9 +24,10 @@ namespace {
 struct CatalogueGame {
     CatalogueGame() {
         test_support::game_content(root);
-        // The gates and the brands as shipped, for the triggers that read them.
+        // The gates, the brands and the diary as shipped, for the triggers that read them.
         for (const char *path :
-             {"data/progression/content_unlocks_v1.json", "data/progression/skill_brands_v1.json"})
+             {"data/progression/content_unlocks_v1.json", "data/progression/skill_brands_v1.json",
+              "data/progression/novice_diary_v1.json"})
             root.files[path] = test_support::shipped_document(path);
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
@@ -309,7 +311,11 @@ TEST(OfferTriggers, EachTypeHoldsAtItsEdgeAndNotBelow) {
          [&](GameState &, bool at) { offer_field("sessions", at ? 4 : 3); }},
         {"diary", trig("diary", "middle"),
          [](GameState &game, bool at) {
-             game.state()["novice_diary"] = Dict{{"tier", at ? "middle" : "novice"}};
+             game.state()["novice_diary"] = Dict{{"tier", at ? "middle" : "novice"},
+                                                 {"start", novice_diary::now(game)},
+                                                 {"base", Dict{}},
+                                                 {"claimed", List{}},
+                                                 {"miles", List{}}};
          }},
     };
     for (const Row &r : rows) {

@@ -25,7 +25,8 @@ struct ShopGame {
     explicit ShopGame(const std::string &catalogue) {
         test_support::game_content(root);
         for (const char *path :
-             {"data/progression/content_unlocks_v1.json", "data/progression/skill_brands_v1.json"})
+             {"data/progression/content_unlocks_v1.json", "data/progression/skill_brands_v1.json",
+              "data/progression/novice_diary_v1.json"})
             root.files[path] = test_support::shipped_document(path);
         root.files[std::string(fixture::OFFERS_PATH)] = Value(catalogue);
         root.write();

@@ -127,6 +127,9 @@ TEST(HudFoldButton, TheFoldedIconsHideWithTheButton) {
 
 TEST(HudFoldButton, ItsDotLightsFromAFoldedIconHiddenInTheClosedDrawer) {
     FoldRun r;
+    // A stand-in in place of the game's diary button, so its dot is the only one.
+    if (Node *real = r.host().find_child("NoviceDiaryButton"))
+        r.host().remove_child(real).reset();
     Control *diary = r.host().make_child<Control>("NoviceDiaryButton");
     Control *dot = ui_kit::red_dot(*diary);
     struct Row {
@@ -194,6 +197,8 @@ TEST(HudFoldButton, ShotsOfTheBattlePageAtFourAndThreeRows) {
         SCOPED_TRACE(tag + ", " + std::to_string(rows) + " rows");
 
         // Closed, with a folded icon's dot waiting: the button's own dot is red in the frame.
+        if (Node *real = host.find_child("NoviceDiaryButton"))
+            host.remove_child(real).reset();
         Control *diary = host.make_child<Control>("NoviceDiaryButton");
         diary->set_visible(false);
         ui_kit::red_dot(*diary)->set_visible(true);

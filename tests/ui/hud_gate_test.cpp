@@ -394,7 +394,13 @@ TEST_F(HudGate, ASettledWidgetPlacesAgainWhenAnElementOfTheSignatureChanges) {
     const Change changes[] = {
         {"the drawer opens", [&] { state["settings"].as_object()["hud_more_open"] = true; },
          [&] { state["settings"] = kept; }},
-        {"a listed button shows", [&] { listed = host().make_child<Control>("NoviceDiaryButton"); },
+        {"a listed button shows",
+         [&] {
+             // A stand-in in place of the game's own diary button, which a closed drawer keeps hidden.
+             if (Node *real = host().find_child("NoviceDiaryButton"))
+                 host().remove_child(real).reset();
+             listed = host().make_child<Control>("NoviceDiaryButton");
+         },
          [&] { host().remove_child(listed).reset(); }},
         {"a window opens", [&] { host()._modal("Gate"); }, [&] { host()._close_modal(); }},
         {"the page's panel expands", [&] { ScreenProbe(host()).expanded_panel_route() = 3; },

@@ -1,0 +1,44 @@
+#include "debug/novice_diary_scene.h"
+
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "progression/novice_diary.h"
+#include "progression/novice_diary_ui.h"
+#include "shell/atlas_main.h"
+
+namespace novice_diary_scene {
+
+namespace {
+
+// Starts the diary two days ago and makes the third day's summon mission done.
+void on_day_three(GameState &game) {
+    namespace nd = novice_diary;
+    nd::ensure(game);
+    Dict record = nd::view(game.state());
+    record["start"] = nd::now(game) - 2 * nd::DAY - 60;
+    Dict base = json::rec(record, "base");
+    for (const nd::Mission &m : nd::doc(game).missions)
+        if (m.day == 3 && m.kind == "summon_weapon")
+            base["summon_weapon"] = nd::counter(game.state(), "summon_weapon") - m.need;
+    record["base"] = std::move(base);
+    game.state()[nd::KEY] = std::move(record);
+}
+
+} // namespace
+
+void dress(AtlasMain &host) {
+    AtlasMain *screen = &host;
+    host.page_rebuilt.connect([screen] {
+        if (!screen->started() || !screen->game() || screen->has_meta("novice_diary_scene"))
+            return;
+        screen->set_meta("novice_diary_scene", true);
+        screen->tree()->defer(screen, [screen] {
+            screen->_finish_story_scene("skipped");
+            on_day_three(*screen->game());
+            screen->set_meta(novice_diary_ui::DAY_META, Value(int64_t(3)));
+            screen->open_window(novice_diary_ui::PARK_ID);
+        });
+    });
+}
+
+} // namespace novice_diary_scene
