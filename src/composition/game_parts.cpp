@@ -7,6 +7,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
+#include "economy/ash_hour.h"
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/forge.h"
@@ -73,6 +74,7 @@ struct GameParts {
         game._story_runtime = story.get();
         game._mailbox_settings = &mailbox;
         game._broadcasts = &broadcasts;
+        game._ash_hour = &ash_hour;
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
@@ -92,6 +94,7 @@ struct GameParts {
     std::string story_error;
     mailbox::Settings mailbox;
     broadcasts::Shelf broadcasts;
+    ash_hour::Switch ash_hour;
     GameFight fight;
     GameSaver saver;
 };

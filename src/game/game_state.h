@@ -72,6 +72,9 @@ struct Settings;
 namespace broadcasts {
 class Shelf;
 }
+namespace ash_hour {
+struct Switch;
+}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -680,6 +683,7 @@ public:
     mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
     // The server broadcasts this game last fetched (src/cloud/broadcasts.h), its own.
     broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
+    ash_hour::Switch &ash_hour() const { return *_ash_hour; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
@@ -784,6 +788,7 @@ private:
     const engraving::Rules *_engraving_rules = nullptr;
     mailbox::Settings *_mailbox_settings = nullptr;
     broadcasts::Shelf *_broadcasts = nullptr;
+    ash_hour::Switch *_ash_hour = nullptr;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;
