@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
+#include "debug/ad_gold_scene.h"
 #include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/debug_test_panel.h"
@@ -50,6 +51,7 @@ constexpr const char *USAGE =
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
+    "                  ad_gold (the battle page with the advert gold pill up),\n"
     "                  debug_panel (the tester panel; with --dev only),\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  battle_settings (the battle settings window over the game),\n"
@@ -307,6 +309,7 @@ int main(int argc, char **argv) {
     oaths_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
+    ad_gold_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {

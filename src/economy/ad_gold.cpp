@@ -182,6 +182,15 @@ std::string_view tick(GameState &game, double delta) {
     return tick(game.state().edit(), today(game), delta);
 }
 
+void force_offer(GameState &game) {
+    if (game.state().empty())
+        return;
+    Dict record = view(game.state(), today(game));
+    record["shown"] = VISIBLE;
+    record["wait"] = 0.0;
+    store(game.state().edit(), std::move(record));
+}
+
 Dict claim(GameState &game) {
     const int64_t day = today(game);
     if (game.state().empty() || !unlocked(game.state()))

@@ -67,6 +67,9 @@ double shown_left(const Dict &state);
 std::string_view tick(Dict &state, int64_t today, double delta);
 std::string_view tick(GameState &game, double delta);
 
+// A developer aid: the pill up now with its full time, in place and unsaved.
+void force_offer(GameState &game);
+
 // Pays the gold of the pill that is up, in one saved operation: {ok, message, gold}.
 Dict claim(GameState &game);
 // The defeat panel may offer the gold: a stage is cleared, claims are left today, and the pill is up
