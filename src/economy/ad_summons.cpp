@@ -226,13 +226,13 @@ void mark_rune(Dict &state, int64_t now) {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check, [&check](const Dict &record) {
-        // A record of the first free draws has neither `next` nor `skill`; its `family` reads as today's.
-        if (record.contains("family") && !record.contains("next"))
-            return validator_kit::is_record(record.if_contains("family")) ||
-                   validator_kit::fail(check, "ad_summons.family", "must be a record");
-        if (!validator_kit::is_record(record.if_contains("next")))
+        // A record of the first free draws had neither `next` nor `skill`: both read as empty.
+        if (const Value *old = record.if_contains("family"); old && !old->is_object())
+            return validator_kit::fail(check, "ad_summons.family", "must be a record");
+        if (const Value *next = record.if_contains("next"); next && !next->is_object())
             return validator_kit::fail(check, "ad_summons.next", "must be a record");
-        if (!validator_kit::number_in(record.if_contains("skill"), -1e300, 1e300))
+        if (const Value *skill = record.if_contains("skill");
+            skill && !validator_kit::number_in(skill, -1e300, 1e300))
             return validator_kit::fail(check, "ad_summons.skill", "must be a number");
         for (const char *group : {"gear", "fam"}) {
             const Value *counts = record.if_contains(group);

@@ -6,10 +6,10 @@
 #include "base/format.h"
 #include "engine/timer.h"
 #include "game/catalogue_stage_curve.h"
-#include "progression/ad_attention.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "progression/ad_attention.h"
 #include "shell/proto_audio.h"
 #include "support/screen_probe.h"
 #include "ui/hud_gauges.h"
@@ -430,9 +430,7 @@ TEST(HudNavDots, UpdateAtMostOnceASecondFromTheFreeRewards) {
             shop_dot = json::whole(n->get_meta("page_id", int64_t(-1)), -1) == 7;
         }
     ASSERT_TRUE(dot);
-    auto wanted = [&] {
-        return shop_dot ? ad_attention::shop(*s.game()) : ad_attention::ally(*s.game());
-    };
+    auto wanted = [&] { return shop_dot ? ad_attention::shop(*s.game()) : ad_attention::ally(*s.game()); };
     h.clock.advance_ms(5000);
     s._refresh_nav_dots();
     EXPECT_EQ(dot->is_visible(), wanted());
