@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
+#include "debug/ad_gold_scene.h"
 #include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/debug_test_panel.h"
@@ -55,6 +56,7 @@ constexpr const char *USAGE =
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
     "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"
     "                  sample packs that are not saved),\n"
+    "                  ad_gold (the battle page with the advert gold pill up),\n"
     "                  debug_panel (the tester panel; with --dev only),\n"
     "                  tutorial_overlay (the tutorial overlay pointing at a sample button),\n"
     "                  battle_settings (the battle settings window over the game),\n"
@@ -315,6 +317,7 @@ int main(int argc, char **argv) {
     ad_items_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());
     shop_kit_scene::register_scene(app.tree());
+    ad_gold_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {

@@ -233,6 +233,13 @@ std::vector<Picture> pictures() {
         {"assets/presentation/ui/ad_gold/ad_play_badge.png",
          32,
          {{rgb(60, 170, 90), disc(0, 0, 0.92f)}, {WHITE, triangle(-0.3f, -0.45f, -0.3f, 0.45f, 0.5f, 0)}}},
+        // The advert gold pill's glint: a soft star drawn additively over its coin.
+        {"assets/presentation/ui/ad_gold/ad_gold_glint.png",
+         32,
+         {{rgb(120, 96, 40), disc(0, 0, 0.55f)},
+          {rgb(255, 236, 170), bar(-0.9f, 0, 0.9f, 0, 0.12f)},
+          {rgb(255, 236, 170), bar(0, -0.9f, 0, 0.9f, 0.12f)},
+          {WHITE, disc(0, 0, 0.25f)}}},
         {"assets/presentation/icons/battle_analysis.png", 64, chart()},
         {"assets/presentation/ui/icons_px/encounter_clock.png",
          32,

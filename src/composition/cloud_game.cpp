@@ -1,5 +1,6 @@
 #include "composition/cloud_game.h"
 
+#include "economy/ash_hour.h"
 #include "economy/mailbox.h"
 #include "game/game_state.h"
 #include "game/social_word_content.h"
@@ -32,6 +33,7 @@ CloudGame cloud_game_of(GameState &game) {
     link.wait_for_save = [g] { g->wait_for_save(); };
     link.wipe_local_save = [g] { g->wipe_local_save(); };
     link.save_path = [g] { return g->save_path(); };
+    link.set_ash_hour = [g](bool on) { g->ash_hour().enabled = on; };
     link.state = [g]() -> const Dict * { return &g->state().view(); };
     link.read_only = [g] { return g->read_only_session(); };
     link.set_event_window = [g](const Dict &window) { g->event_announcement().set_remote(Value(window)); };

@@ -10,6 +10,7 @@
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
 #include "combat/paperdoll_look.h"
+#include "economy/ad_gold.h"
 #include "economy/best_gear.h"
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
@@ -130,6 +131,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     familiars::CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,
+    ad_gold::CONTENT,
     homage::CONTENT,
     story_passages::CONTENT,
     stage_reference_farm::CONTENT,

@@ -7,6 +7,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
+#include "economy/ash_hour.h"
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/forge.h"
@@ -75,6 +76,7 @@ struct GameParts {
         game._mailbox_settings = &mailbox;
         game._broadcasts = &broadcasts;
         game._event_announcement = &event_announcement;
+        game._ash_hour = &ash_hour;
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
@@ -95,6 +97,7 @@ struct GameParts {
     mailbox::Settings mailbox;
     broadcasts::Shelf broadcasts;
     monthly_event::Announcement event_announcement;
+    ash_hour::Switch ash_hour;
     GameFight fight;
     GameSaver saver;
 };

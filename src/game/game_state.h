@@ -75,6 +75,9 @@ class Shelf;
 namespace monthly_event {
 class Announcement;
 }
+namespace ash_hour {
+struct Switch;
+}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -685,6 +688,7 @@ public:
     broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
     // The monthly event's window as the server announced it this run (src/progression/monthly_event.h).
     monthly_event::Announcement &event_announcement() const { return *_event_announcement; }
+    ash_hour::Switch &ash_hour() const { return *_ash_hour; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
@@ -790,6 +794,7 @@ private:
     mailbox::Settings *_mailbox_settings = nullptr;
     broadcasts::Shelf *_broadcasts = nullptr;
     monthly_event::Announcement *_event_announcement = nullptr;
+    ash_hour::Switch *_ash_hour = nullptr;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;

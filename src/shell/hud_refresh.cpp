@@ -14,6 +14,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
+#include "progression/ad_attention.h"
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
 #include "progression/wanted_hunts.h"
@@ -89,9 +90,8 @@ void MainScreen::_refresh_nav_dots() {
     if (now - _nav_dots_at < 1000.0)
         return;
     _nav_dots_at = now;
-    // The shop's offers and the allies' summons raise no attention until those rules exist.
-    const bool shop = false;
-    const bool ally = false;
+    const bool shop = game() && ad_attention::shop(*game());
+    const bool ally = game() && ad_attention::ally(*game());
     for (Button *b : _nav) {
         if (!b)
             continue;

@@ -171,8 +171,8 @@ std::string AtlasMain::_page_cache_key(int route) {
     if (route == PAGE_CACHE_ROUTE_SHOP) {
         parts.push_back(Value(shop.tab));
         parts.push_back(Value(shop.sub));
-        parts.push_back(ad_summons::gear_wait(state, "weapon"));
-        parts.push_back(ad_summons::gear_wait(state, "accessory"));
+        parts.push_back(ad_summons::gear_wait(*game(), "weapon"));
+        parts.push_back(ad_summons::gear_wait(*game(), "accessory"));
         parts.push_back(_playtime_gift_parts());
     }
     return key_hash(parts);
@@ -215,8 +215,8 @@ std::string AtlasMain::_page_cache_shape(int route) {
         parts.push_back(Value(_state_fingerprint(route)));
         parts.push_back(Value(shop.tab));
         parts.push_back(Value(shop.sub));
-        parts.push_back(ad_summons::gear_wait(state, "weapon") > 0);
-        parts.push_back(ad_summons::gear_wait(state, "accessory") > 0);
+        parts.push_back(ad_summons::gear_wait(*game(), "weapon") > 0);
+        parts.push_back(ad_summons::gear_wait(*game(), "accessory") > 0);
         if (shop.tab == "packs" || shop.tab == "keys") {
             List shown;
             for (const std::string &id : offers::timed_active(*game()))

@@ -129,8 +129,8 @@ std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
     const broadcasts::Shelf *shelf = &host_->game()->broadcasts();
     const double t = now();
     std::optional<double> ash;
-    if (ash_hour::active())
-        ash = double(ash_hour::seconds_to_change());
+    if (ash_hour::active(*host_->game()))
+        ash = double(ash_hour::seconds_to_change(*host_->game()));
     return boosts_of(
         host_->game()->state(), t, !frame_mode(), ash,
         frame_mode() ? Dict() : broadcasts::active_buff(shelf, clock ? broadcasts::now(shelf, *clock) : t),

@@ -1,8 +1,6 @@
-// Advert blessings' seconds left, read from a saved state whose end times may be anything, and the
-// ash hour while its schedule is off.
+// Advert blessings' seconds left, read from a saved state whose end times may be anything.
 
 #include "economy/ad_items.h"
-#include "economy/ash_hour.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +35,6 @@ TEST(AdItems, SecondsLeftAreWholeAndBounded) {
     ASSERT_EQ(ad_items::ITEMS.size(), 4u);
     EXPECT_EQ(ad_items::ITEMS[3].id, "equip");
     EXPECT_EQ(ad_items::ITEMS[3].mult, 2);
-}
-
-TEST(AshHour, OffUntilItsScheduleIsKnown) {
-    EXPECT_FALSE(ash_hour::active());
-    EXPECT_EQ(ash_hour::seconds_to_change(), 0);
-    EXPECT_EQ(ash_hour::mult(), 1.0);
-    EXPECT_EQ(ash_hour::MULT, 2.0);
 }
 
 } // namespace

@@ -119,6 +119,7 @@ const std::vector<DocumentCase> &document_cases() {
          "gacha[4].wait_minutes",
          {"open", "resonance"},
          "open.resonance"},
+        {"data/progression/catalogue_ad_gold_v1.json", {"ads_gold", "2"}, "ads_gold[2]", {}, ""},
         {"data/progression/vigil_font_v1.json",
          {"rows", "1", "max_level"},
          "rows[1].max_level",

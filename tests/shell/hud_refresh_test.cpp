@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "progression/ad_attention.h"
 #include "shell/proto_audio.h"
 #include "support/screen_probe.h"
 #include "ui/hud_gauges.h"
@@ -418,26 +419,28 @@ TEST(HudFind, MissesHoldASecondAndNeverAcrossARebuild) {
     EXPECT_EQ(s._hud_find(nullptr, "Later"), nullptr);
 }
 
-TEST(HudNavDots, UpdateAtMostOnceASecond) {
+TEST(HudNavDots, UpdateAtMostOnceASecondFromTheFreeRewards) {
     Hud h;
     MainScreen &s = h.screen();
-    auto *shop = h.run.find<Button>("Nav_SHOP");
     Control *dot = nullptr;
+    bool shop_dot = false;
     for (Node *n : s.find("NavigationBar")->children())
-        if (auto *d = dynamic_cast<Control *>(n->find_child("NavigationDot")))
+        if (auto *d = dynamic_cast<Control *>(n->find_child("NavigationDot"))) {
             dot = d;
+            shop_dot = json::whole(n->get_meta("page_id", int64_t(-1)), -1) == 7;
+        }
     ASSERT_TRUE(dot);
-    (void)shop;
+    auto wanted = [&] { return shop_dot ? ad_attention::shop(*s.game()) : ad_attention::ally(*s.game()); };
     h.clock.advance_ms(5000);
     s._refresh_nav_dots();
-    EXPECT_FALSE(dot->is_visible());
-    dot->set_visible(true);
+    EXPECT_EQ(dot->is_visible(), wanted());
+    dot->set_visible(!wanted());
     h.clock.advance_ms(500);
     s._refresh_nav_dots();
-    EXPECT_TRUE(dot->is_visible()) << "not again within a second";
+    EXPECT_NE(dot->is_visible(), wanted()) << "not again within a second";
     h.clock.advance_ms(600);
     s._refresh_nav_dots();
-    EXPECT_FALSE(dot->is_visible());
+    EXPECT_EQ(dot->is_visible(), wanted());
 }
 
 // A boss fight of the fixture content driven for 600 frames: every 0.15 s the battle page shows
