@@ -2,6 +2,7 @@
 // samples a pixel for soft edges. A picture drawn before is kept.
 
 #include "artgen_diary.h"
+#include "artgen_files.h"
 
 #include "engine/image.h"
 
@@ -69,26 +70,7 @@ bool diary_chest_at(float x, float y, Color &out) {
 }
 
 Image diary_draw(const Shape &shape) {
-    Image image(SIDE, SIDE);
-    for (int py = 0; py < SIDE; ++py)
-        for (int px = 0; px < SIDE; ++px) {
-            float r = 0, g = 0, b = 0;
-            int hits = 0;
-            for (int s = 0; s < 4; ++s) {
-                const float x = (float(px) + 0.25f + 0.5f * float(s % 2)) / float(SIDE) * 2 - 1;
-                const float y = (float(py) + 0.25f + 0.5f * float(s / 2)) / float(SIDE) * 2 - 1;
-                Color c;
-                if (!shape(x, y, c))
-                    continue;
-                r += c.r;
-                g += c.g;
-                b += c.b;
-                ++hits;
-            }
-            const float n = float(hits);
-            image.set_pixel(px, py, hits ? Color(r / n, g / n, b / n, n / 4.0f) : Color(0, 0, 0, 0));
-        }
-    return image;
+    return artgen_files::covered(SIDE, SIDE, shape);
 }
 
 } // namespace

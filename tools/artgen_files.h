@@ -32,4 +32,50 @@ inline bool stamp(const std::string &root, const std::string &dir, const std::st
     return true;
 }
 
+// A picture `w` × `h` of `shape(x, y, colour)`, x and y from -1 to 1 (y down), which answers false
+// outside the shape: four samples a pixel, the covered share as its alpha.
+template <class Shape> Image covered(int w, int h, Shape &&shape) {
+    Image image(w, h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            float r = 0, g = 0, b = 0;
+            int hits = 0;
+            for (int s = 0; s < 4; ++s) {
+                const float x = (float(px) + 0.25f + 0.5f * float(s % 2)) / float(w) * 2 - 1;
+                const float y = (float(py) + 0.25f + 0.5f * float(s / 2)) / float(h) * 2 - 1;
+                Color c;
+                if (!shape(x, y, c))
+                    continue;
+                r += c.r;
+                g += c.g;
+                b += c.b;
+                ++hits;
+            }
+            const float n = float(hits);
+            image.set_pixel(px, py, hits ? Color(r / n, g / n, b / n, n / 4.0f) : Color(0, 0, 0, 0));
+        }
+    return image;
+}
+
+// A picture `w` × `h` of `paint(x, y)` with its own alpha, over the same square: four samples a pixel,
+// their colours weighted by their alpha.
+template <class Paint> Image painted(int w, int h, Paint &&paint) {
+    Image image(w, h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int s = 0; s < 4; ++s) {
+                const float x = (float(px) + 0.25f + 0.5f * float(s % 2)) / float(w) * 2 - 1;
+                const float y = (float(py) + 0.25f + 0.5f * float(s / 2)) / float(h) * 2 - 1;
+                const Color c = paint(x, y);
+                r += c.r * c.a;
+                g += c.g * c.a;
+                b += c.b * c.a;
+                a += c.a;
+            }
+            image.set_pixel(px, py, a > 0 ? Color(r / a, g / a, b / a, a / 4) : Color(0, 0, 0, 0));
+        }
+    return image;
+}
+
 } // namespace artgen_files

@@ -2,6 +2,7 @@
 // stays crisp on dense screens; four samples a pixel for soft edges.
 
 #include "artgen_guide.h"
+#include "artgen_files.h"
 
 #include "engine/image.h"
 
@@ -40,30 +41,7 @@ bool guide_scroll_at(float x, float y, Color &out) {
 }
 
 Image guide_scroll() {
-    Image image(SIDE, SIDE);
-    for (int py = 0; py < SIDE; ++py)
-        for (int px = 0; px < SIDE; ++px) {
-            float r = 0, g = 0, b = 0;
-            int hits = 0;
-            for (int s = 0; s < 4; ++s) {
-                const float x = (float(px) + 0.25f + 0.5f * float(s % 2)) / float(SIDE) * 2 - 1;
-                const float y = (float(py) + 0.25f + 0.5f * float(s / 2)) / float(SIDE) * 2 - 1;
-                Color c;
-                if (!guide_scroll_at(x, y, c))
-                    continue;
-                r += c.r;
-                g += c.g;
-                b += c.b;
-                ++hits;
-            }
-            if (hits == 0) {
-                image.set_pixel(px, py, Color(0, 0, 0, 0));
-                continue;
-            }
-            const float n = float(hits);
-            image.set_pixel(px, py, Color(r / n, g / n, b / n, n / 4.0f));
-        }
-    return image;
+    return artgen_files::covered(SIDE, SIDE, guide_scroll_at);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // picture is a function from a point (x and y from -1 to 1, y down) to a colour, or none outside it.
 
 #include "artgen_moon_vigil.h"
+#include "artgen_files.h"
 
 #include "engine/image.h"
 
@@ -78,30 +79,7 @@ bool vigil_banner(float x, float y, Color &out) {
 }
 
 Image vigil_draw(int w, int h, const Shape &shape) {
-    Image image(w, h);
-    for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px) {
-            float r = 0, g = 0, b = 0;
-            int hits = 0;
-            for (int s = 0; s < 4; ++s) {
-                const float x = (float(px) + 0.25f + 0.5f * float(s % 2)) / float(w) * 2 - 1;
-                const float y = (float(py) + 0.25f + 0.5f * float(s / 2)) / float(h) * 2 - 1;
-                Color c;
-                if (!shape(x, y, c))
-                    continue;
-                r += c.r;
-                g += c.g;
-                b += c.b;
-                ++hits;
-            }
-            if (hits == 0) {
-                image.set_pixel(px, py, Color(0, 0, 0, 0));
-                continue;
-            }
-            const float n = float(hits);
-            image.set_pixel(px, py, Color(r / n, g / n, b / n, n / 4.0f));
-        }
-    return image;
+    return artgen_files::covered(w, h, shape);
 }
 
 } // namespace

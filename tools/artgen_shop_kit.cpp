@@ -38,22 +38,7 @@ Color scaled(Color c, float k) {
 }
 
 Image render(const Picture &p) {
-    Image image(p.w, p.h);
-    for (int py = 0; py < p.h; ++py)
-        for (int px = 0; px < p.w; ++px) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int s = 0; s < 4; ++s) {
-                const float x = (float(px) + 0.25f + 0.5f * float(s % 2)) / float(p.w) * 2 - 1;
-                const float y = (float(py) + 0.25f + 0.5f * float(s / 2)) / float(p.h) * 2 - 1;
-                const Color c = p.paint(x, y);
-                r += c.r * c.a;
-                g += c.g * c.a;
-                b += c.b * c.a;
-                a += c.a;
-            }
-            image.set_pixel(px, py, a > 0 ? Color(r / a, g / a, b / a, a / 4) : none());
-        }
-    return image;
+    return artgen_files::painted(p.w, p.h, p.paint);
 }
 
 // A chest in `body` wood with gold bands and a lock, inside a clear margin so icons can be trimmed.

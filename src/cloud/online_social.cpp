@@ -78,9 +78,18 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
     }
     links_.emplace_back(sync.status_changed.connect([this] { on_status(); }));
     guild_.setup(sync, files);
-    // The guild client names the guild's channel and hands back history it loads.
-    guild_.set_guild_channel = [this](const std::string &channel) { set_guild_channel(channel); };
-    guild_.on_chat = [this](const Dict &update) { _on_chat(update); };
+    // The guild client names the guild's channel to the chat and hands it the history it loads; a hook
+    // set before (a test's observer) still hears them.
+    guild_.set_guild_channel = [this, before = guild_.set_guild_channel](const std::string &channel) {
+        set_guild_channel(channel);
+        if (before)
+            before(channel);
+    };
+    guild_.on_chat = [this, before = guild_.on_chat](const Dict &update) {
+        _on_chat(update);
+        if (before)
+            before(update);
+    };
     setup_chat();
 }
 

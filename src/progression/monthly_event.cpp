@@ -685,9 +685,13 @@ bool add_wax(Dict &state, int64_t amount) {
     return true;
 }
 
-bool valid(const Dict &state, SaveCheck &check) {
+namespace {
+
+// Every rule of a saved record; `valid` reports any failure under the key alone.
+bool record_sound(const Dict &d) {
     using namespace validator_kit;
-    return record_or_absent(state, KEY, check, [&](const Dict &d) {
+    SaveCheck check;
+    return [&] {
         if (!whole_in(d.if_contains("version"), 1.0, 1.0))
             return fail(check, KEY, "version must be 1");
         if (!is_text(d.if_contains("id")))
@@ -727,7 +731,16 @@ bool valid(const Dict &state, SaveCheck &check) {
                                 fill("pass.%s tiers must be whole numbers from 1 to 20", {track}));
         }
         return true;
-    });
+    }();
+}
+
+} // namespace
+
+bool valid(const Dict &state, SaveCheck &check) {
+    const Value *v = state.if_contains(KEY);
+    if (v && (!v->is_object() || !record_sound(v->get_object())))
+        return save::_reject(check, KEY);
+    return true;
 }
 
 } // namespace monthly_event

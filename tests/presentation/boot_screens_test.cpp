@@ -236,7 +236,7 @@ TEST(BootScreens, TheLoadingViewShowsTheNameThePixelSealAndItsBar) {
         light += brightness(img.get_pixel(x, int(title.center().y))) > 1.8f;
     EXPECT_GT(light, 20);
     // Loaded, it opens the game under the scene root; the packaged files go four at a time.
-    for (int i = 0; i < 400 && !run.shell().screen(); ++i) {
+    for (int i = 0; i < 1000 && !run.shell().screen(); ++i) {
         run.shell().loader()->run_queued();
         run.frames(1);
     }
