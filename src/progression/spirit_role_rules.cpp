@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace spirit_role_rules {
 
@@ -640,7 +641,7 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         return;
 
     // The periodic roles, on the saved record in place.
-    const Value *stored = game.state().if_contains(NS);
+    const Value *stored = std::as_const(game.state()).if_contains(NS);
     if (!stored || !stored->is_object() || json::whole(stored->get_object(), "version") != 2)
         return;
     std::vector<ActiveRole> periodic;
