@@ -353,4 +353,12 @@ void _bare_window(ScreenHost &host);
 void _strip_header(ScreenHost &host);
 void _keep_title(ScreenHost &host, const std::string &text);
 
+// The shop's pack tabs and detail windows. The packs tab (shop_packs.cpp) and the Ember Key tab
+// (shop_packs_keys.cpp) fill a page the shop builds; `confirm` takes a pack the way a tap on its
+// card or price button does; `show_detail` opens the detail window of a pack (shop_packs_detail.cpp).
+void build(ScreenHost &host, VBoxContainer &page);
+void build_keys(ScreenHost &host, VBoxContainer &page);
+void confirm(ScreenHost &host, const std::string &offer_id);
+void show_detail(ScreenHost &host, const std::string &offer_id);
+
 } // namespace shop_packs
