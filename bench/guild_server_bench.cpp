@@ -4,17 +4,9 @@
 // boss documents of a fresh week) is not timed. The PostgreSQL cases need libpq's PG* settings
 // (scripts/test sets them up); without them they report why and measure nothing.
 
-#include "base/clock.h"
 #include "cloud/guild_mock.h"
-#include "cloud/postgres_store.h"
-#include "cloud/server_emulation.h"
-#include "cloud/sqlite_store.h"
+#include "server_stores.h"
 
-#include <libpq-fe.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,38 +19,22 @@ constexpr double GB_START = 1772625600.0;
 constexpr int GB_MEMBERS = 30;
 constexpr int GB_GUILDS = 50;
 
-struct GuildBenchServer {
-    ManualClock clock;
-    std::shared_ptr<EmulatedServer> server;
-    std::unique_ptr<Mock> device;
-    double t = GB_START;
-
+struct GuildBenchServer : server_stores::BenchServer {
     explicit GuildBenchServer(std::shared_ptr<ServerStore> store)
-        : server(std::make_shared<EmulatedServer>(std::move(store))),
-          device(std::make_unique<Mock>(server, clock)) {
-        device->sign_in(true, true);
-        ServerStore &s = server->store();
+        : BenchServer(std::move(store), Dict{{"guild", true}, {"guild_beast", true}}, GB_START) {
         ok_ =
-            s.put("config/app", Dict{{"guild", true}, {"guild_beast", true}}) &&
-            s.set_key("clock", Value(t)) &&
-            s.put("users/" + device->uid, Dict{{"profile", Dict{{"name", "Bencher"}}}}) &&
-            s.put(
+            ok_ && this->store().set_key("clock", Value(t)) &&
+            this->store().put(
                 "users/" + device->uid + "/server/state",
                 Dict{
                     {"baseline",
                      Dict{{"stage", 400}, {"rank", 6}, {"wallets", Dict{{"diamond", 90000}}}, {"at", 1.0}}}});
     }
-    bool ready() const { return ok_; }
-    ServerStore &store() { return server->store(); }
+    // The answer of the guild function's `op`.
     Dict call(std::string_view op, Dict data = {}) {
         data["op"] = op;
-        Dict answer;
-        device->op("call", Dict{{"name", "guild"}, {"data", data}}, [&](const Dict &a) { answer = a; });
-        return answer;
+        return BenchServer::call("guild", data);
     }
-
-private:
-    bool ok_ = false;
 };
 
 Dict gb_member(std::string_view name, std::string_view role, int i) {
@@ -137,67 +113,18 @@ void run_close_week(benchmark::State &state, std::shared_ptr<ServerStore> store)
         state.SkipWithError("a close failed");
 }
 
-using GbRun = void (*)(benchmark::State &, std::shared_ptr<ServerStore>);
-
-void on_sqlite(benchmark::State &state, GbRun run) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dravik_bench_guild_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::string error;
-        std::shared_ptr<SqliteStore> store =
-            SqliteStore::open((dir / SqliteStore::STORE_FILE).string(), &error);
-        if (store)
-            run(state, std::move(store));
-        else
-            state.SkipWithError(error.c_str());
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
-
-void on_postgres(benchmark::State &state, GbRun run) {
-    bool settings = false;
-    for (const char *name : {"PGHOST", "PGPORT", "PGDATABASE", "PGSERVICE", "PGHOSTADDR"})
-        settings = settings || std::getenv(name);
-    if (!settings) {
-        state.SkipWithError("no PG* settings: PostgreSQL not measured");
-        return;
-    }
-    const std::string schema = "bench_guild_" + std::to_string(::getpid());
-    {
-        std::string error;
-        std::shared_ptr<PostgresStore> store = PostgresStore::open("", schema, &error);
-        if (!store) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        run(state, std::move(store));
-    }
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) == CONNECTION_OK) {
-        PQsetNoticeProcessor(
-            conn, [](void *, const char *) {}, nullptr);
-        if (char *quoted = PQescapeIdentifier(conn, schema.c_str(), schema.size())) {
-            PQclear(PQexec(conn, (std::string("DROP SCHEMA IF EXISTS ") + quoted + " CASCADE").c_str()));
-            PQfreemem(quoted);
-        }
-    }
-    PQfinish(conn);
-}
-
 void BM_GuildGetMemory(benchmark::State &state) {
     run_get(state, std::make_shared<MemoryStore>());
 }
 BENCHMARK(BM_GuildGetMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_GuildGetSqlite(benchmark::State &state) {
-    on_sqlite(state, run_get);
+    server_stores::on_sqlite(state, "guild", run_get);
 }
 BENCHMARK(BM_GuildGetSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_GuildGetPostgres(benchmark::State &state) {
-    on_postgres(state, run_get);
+    server_stores::on_postgres(state, "guild", run_get);
 }
 BENCHMARK(BM_GuildGetPostgres)->Unit(benchmark::kMicrosecond);
 
@@ -207,12 +134,12 @@ void BM_GuildCloseWeekMemory(benchmark::State &state) {
 BENCHMARK(BM_GuildCloseWeekMemory)->Unit(benchmark::kMillisecond);
 
 void BM_GuildCloseWeekSqlite(benchmark::State &state) {
-    on_sqlite(state, run_close_week);
+    server_stores::on_sqlite(state, "guild", run_close_week);
 }
 BENCHMARK(BM_GuildCloseWeekSqlite)->Unit(benchmark::kMillisecond);
 
 void BM_GuildCloseWeekPostgres(benchmark::State &state) {
-    on_postgres(state, run_close_week);
+    server_stores::on_postgres(state, "guild", run_close_week);
 }
 BENCHMARK(BM_GuildCloseWeekPostgres)->Unit(benchmark::kMillisecond);
 

@@ -3,15 +3,9 @@
 // without them it reports why and measures nothing.
 
 #include "base/clock.h"
-#include "cloud/postgres_store.h"
 #include "cloud/server_emulation.h"
-#include "cloud/sqlite_store.h"
+#include "server_stores.h"
 
-#include <libpq-fe.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -58,51 +52,12 @@ void BM_BoardQueryMemory(benchmark::State &state) {
 BENCHMARK(BM_BoardQueryMemory)->Unit(benchmark::kMillisecond);
 
 void BM_BoardQuerySqlite(benchmark::State &state) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dravik_bench_docs_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::string error;
-        std::shared_ptr<SqliteStore> store =
-            SqliteStore::open((dir / SqliteStore::STORE_FILE).string(), &error);
-        if (store)
-            run_board_query(state, std::move(store));
-        else
-            state.SkipWithError(error.c_str());
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    server_stores::on_sqlite(state, "docs", run_board_query);
 }
 BENCHMARK(BM_BoardQuerySqlite)->Unit(benchmark::kMillisecond);
 
 void BM_BoardQueryPostgres(benchmark::State &state) {
-    bool settings = false;
-    for (const char *name : {"PGHOST", "PGPORT", "PGDATABASE", "PGSERVICE", "PGHOSTADDR"})
-        settings = settings || std::getenv(name);
-    if (!settings) {
-        state.SkipWithError("no PG* settings: PostgreSQL not measured");
-        return;
-    }
-    const std::string schema = "bench_docs_" + std::to_string(::getpid());
-    {
-        std::string error;
-        std::shared_ptr<PostgresStore> store = PostgresStore::open("", schema, &error);
-        if (!store) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        run_board_query(state, std::move(store));
-    }
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) == CONNECTION_OK) {
-        PQsetNoticeProcessor(
-            conn, [](void *, const char *) {}, nullptr);
-        if (char *quoted = PQescapeIdentifier(conn, schema.c_str(), schema.size())) {
-            PQclear(PQexec(conn, (std::string("DROP SCHEMA IF EXISTS ") + quoted + " CASCADE").c_str()));
-            PQfreemem(quoted);
-        }
-    }
-    PQfinish(conn);
+    server_stores::on_postgres(state, "docs", run_board_query);
 }
 BENCHMARK(BM_BoardQueryPostgres)->Unit(benchmark::kMillisecond);
 

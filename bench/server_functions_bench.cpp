@@ -4,17 +4,8 @@
 // cases need libpq's PG* settings (scripts/test sets them up); without them they report why and
 // measure nothing.
 
-#include "base/clock.h"
-#include "cloud/postgres_store.h"
-#include "cloud/server_emulation.h"
-#include "cloud/sqlite_store.h"
+#include "server_stores.h"
 
-#include <libpq-fe.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,34 +21,14 @@ Dict fn_bench_snap(double attack, double hp) {
                 {"crit_mult", 1.8},    {"skills", List{Dict{{"coef", 2.5}, {"hits", 3}, {"cooldown", 4.0}}}}};
 }
 
-struct FnBenchServer {
-    ManualClock clock;
-    std::shared_ptr<EmulatedServer> server;
-    std::unique_ptr<Mock> device;
-    double t = FN_BENCH_START;
-
+struct FnBenchServer : server_stores::BenchServer {
     explicit FnBenchServer(std::shared_ptr<ServerStore> store)
-        : server(std::make_shared<EmulatedServer>(std::move(store))),
-          device(std::make_unique<Mock>(server, clock)) {
-        device->sign_in(true, true);
-        ServerStore &s = server->store();
-        ok_ = s.put("config/app", Dict{{"arena", true}, {"world_boss", true}}) &&
-              s.put("users/" + device->uid, Dict{{"profile", Dict{{"name", "Bencher"}}}});
-    }
-    bool ready() const { return ok_; }
+        : BenchServer(std::move(store), Dict{{"arena", true}, {"world_boss", true}}, FN_BENCH_START) {}
     // A new server day: fights and attempts are fresh again.
     bool next_day() {
         t += 86400.0;
-        return server->store().set_key("clock", Value(t));
+        return store().set_key("clock", Value(t));
     }
-    Dict call(std::string_view name, const Dict &data) {
-        Dict answer;
-        device->op("call", Dict{{"name", name}, {"data", data}}, [&](const Dict &a) { answer = a; });
-        return answer;
-    }
-
-private:
-    bool ok_ = false;
 };
 
 void run_arena_fight(benchmark::State &state, std::shared_ptr<ServerStore> store) {
@@ -106,67 +77,18 @@ void run_world_boss_finish(benchmark::State &state, std::shared_ptr<ServerStore>
         state.SkipWithError("a finish was refused");
 }
 
-using FnBenchRun = void (*)(benchmark::State &, std::shared_ptr<ServerStore>);
-
-void on_sqlite(benchmark::State &state, FnBenchRun run) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("dravik_bench_functions_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::string error;
-        std::shared_ptr<SqliteStore> store =
-            SqliteStore::open((dir / SqliteStore::STORE_FILE).string(), &error);
-        if (store)
-            run(state, std::move(store));
-        else
-            state.SkipWithError(error.c_str());
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
-
-void on_postgres(benchmark::State &state, FnBenchRun run) {
-    bool settings = false;
-    for (const char *name : {"PGHOST", "PGPORT", "PGDATABASE", "PGSERVICE", "PGHOSTADDR"})
-        settings = settings || std::getenv(name);
-    if (!settings) {
-        state.SkipWithError("no PG* settings: PostgreSQL not measured");
-        return;
-    }
-    const std::string schema = "bench_functions_" + std::to_string(::getpid());
-    {
-        std::string error;
-        std::shared_ptr<PostgresStore> store = PostgresStore::open("", schema, &error);
-        if (!store) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        run(state, std::move(store));
-    }
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) == CONNECTION_OK) {
-        PQsetNoticeProcessor(
-            conn, [](void *, const char *) {}, nullptr);
-        if (char *quoted = PQescapeIdentifier(conn, schema.c_str(), schema.size())) {
-            PQclear(PQexec(conn, (std::string("DROP SCHEMA IF EXISTS ") + quoted + " CASCADE").c_str()));
-            PQfreemem(quoted);
-        }
-    }
-    PQfinish(conn);
-}
-
 void BM_ArenaFightMemory(benchmark::State &state) {
     run_arena_fight(state, std::make_shared<MemoryStore>());
 }
 BENCHMARK(BM_ArenaFightMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaFightSqlite(benchmark::State &state) {
-    on_sqlite(state, run_arena_fight);
+    server_stores::on_sqlite(state, "functions", run_arena_fight);
 }
 BENCHMARK(BM_ArenaFightSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaFightPostgres(benchmark::State &state) {
-    on_postgres(state, run_arena_fight);
+    server_stores::on_postgres(state, "functions", run_arena_fight);
 }
 BENCHMARK(BM_ArenaFightPostgres)->Unit(benchmark::kMicrosecond);
 
@@ -176,12 +98,12 @@ void BM_WorldBossFinishMemory(benchmark::State &state) {
 BENCHMARK(BM_WorldBossFinishMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldBossFinishSqlite(benchmark::State &state) {
-    on_sqlite(state, run_world_boss_finish);
+    server_stores::on_sqlite(state, "functions", run_world_boss_finish);
 }
 BENCHMARK(BM_WorldBossFinishSqlite)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldBossFinishPostgres(benchmark::State &state) {
-    on_postgres(state, run_world_boss_finish);
+    server_stores::on_postgres(state, "functions", run_world_boss_finish);
 }
 BENCHMARK(BM_WorldBossFinishPostgres)->Unit(benchmark::kMicrosecond);
 

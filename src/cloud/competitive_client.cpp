@@ -65,25 +65,20 @@ void boss_call(OnlineSocial &social, const Dict &data, cloud_backend::OpCallback
     transport->op("call", Dict{{"name", "worldBossHit"}, {"data", data}}, std::move(reply));
 }
 
-// A week that has closed beyond the server's grace for late closings.
-bool boss_week_closed(std::string_view week, int64_t now_s) {
-    return week < social_rules::istanbul_week(now_s - server_competitive::FINISH_GRACE_S);
-}
-
-FileResult boss_write(FileSystem &files, const std::vector<PendingFinish> &entries) {
-    List list;
-    for (const PendingFinish &f : entries)
-        list.push_back(Dict{{"uid", f.uid}, {"attempt", f.attempt}, {"week", f.week}, {"damage", f.damage}});
-    const json::Printed printed = json::print_sorted(Value(std::move(list)));
-    if (!printed.ok())
-        return FileResult::fail(printed.error);
-    const std::string tmp = std::string(PENDING_PATH) + ".tmp";
-    if (FileResult r = files.write_text(tmp, printed.text); !r)
-        return r;
-    if (FileResult r = files.rename(tmp, PENDING_PATH); !r)
-        return r;
-    return files.sync_dir("");
-}
+// A kept closing names a valid attempt and week; its damage is held to what a closing may report, so
+// an edited file never sends NaN or too much.
+const pending_finishes::Kind BOSS_PENDING{
+    PENDING_PATH,
+    BOSS_LOG,
+    "world boss closings",
+    [](const PendingFinish &f) {
+        return server_competitive::attempt_id_ok(f.attempt) && guild_client::valid_week(f.week);
+    },
+    [](double damage) { return sendable_damage(damage, server_competitive::MAX_REPORTED_DAMAGE); },
+    nullptr,
+    server_competitive::FINISH_GRACE_S,
+    PENDING_MAX,
+};
 
 int64_t boss_place(const List &rows, std::string_view uid) {
     for (size_t i = 0; i < rows.size(); ++i)
@@ -164,62 +159,15 @@ double bars_hold(int64_t bars, double bar_hp) {
 }
 
 std::vector<PendingFinish> pending(FileSystem &files) {
-    std::vector<PendingFinish> out;
-    const std::optional<std::string> text = files.read_text(PENDING_PATH);
-    if (!text)
-        return out;
-    const json::Parsed parsed = json::parse(*text);
-    if (!parsed.ok() || !parsed.value.is_array()) {
-        log_line::warn(BOSS_LOG, "the pending world boss closings could not be read and count as none");
-        return out;
-    }
-    size_t dropped = 0;
-    for (const Value &v : parsed.value.get_array()) {
-        const Dict *d = v.if_object();
-        const Value *damage = d ? d->if_contains("damage") : nullptr;
-        PendingFinish f;
-        if (d) {
-            f.uid = json::text(*d, "uid");
-            f.attempt = json::text(*d, "attempt");
-            f.week = json::text(*d, "week");
-        }
-        // An edited file is held to what a closing may report, so it never sends NaN or too much.
-        const std::optional<double> sendable = damage && json::is_number(*damage)
-                                                   ? sendable_damage(json::number_of(*damage).value_or(NAN),
-                                                                     server_competitive::MAX_REPORTED_DAMAGE)
-                                                   : std::nullopt;
-        if (!d || !server_competitive::attempt_id_ok(f.attempt) || !guild_client::valid_week(f.week) ||
-            !sendable) {
-            ++dropped;
-            continue;
-        }
-        f.damage = *sendable;
-        out.push_back(std::move(f));
-    }
-    if (dropped > 0)
-        log_line::warn(BOSS_LOG,
-                       "dropped " + std::to_string(dropped) + " broken pending world boss closings");
-    return out;
+    return pending_finishes::File(files, BOSS_PENDING).pending();
 }
 
 FileResult _remember(FileSystem &files, const PendingFinish &entry, int64_t now_s) {
-    std::vector<PendingFinish> entries = pending(files);
-    std::erase_if(entries,
-                  [&](const PendingFinish &f) { return f.uid == entry.uid && f.attempt == entry.attempt; });
-    entries.push_back(entry);
-    std::erase_if(entries, [&](const PendingFinish &f) { return boss_week_closed(f.week, now_s); });
-    if (entries.size() > PENDING_MAX)
-        entries.erase(entries.begin(), entries.end() - std::ptrdiff_t(PENDING_MAX));
-    return boss_write(files, entries);
+    return pending_finishes::File(files, BOSS_PENDING).remember(entry, now_s);
 }
 
 FileResult _forget(FileSystem &files, std::string_view uid, std::string_view attempt) {
-    std::vector<PendingFinish> entries = pending(files);
-    const size_t before = entries.size();
-    std::erase_if(entries, [&](const PendingFinish &f) { return f.uid == uid && f.attempt == attempt; });
-    if (entries.size() == before)
-        return {};
-    return boss_write(files, entries);
+    return pending_finishes::File(files, BOSS_PENDING).forget(uid, attempt);
 }
 
 void start(OnlineSocial &social, Done done, bool ad) {

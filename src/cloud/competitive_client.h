@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "cloud/pending_finishes.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,13 +78,7 @@ std::optional<double> sendable_damage(double damage, double most);
 double bars_hold(int64_t bars, double bar_hp);
 
 // One closing waiting for the server's answer.
-struct PendingFinish {
-    std::string uid;
-    std::string attempt;
-    std::string week;
-    double damage = 0.0;
-    bool operator==(const PendingFinish &) const = default;
-};
+using PendingFinish = pending_finishes::Finish;
 // The file, oldest first; entries that fail a check are dropped.
 std::vector<PendingFinish> pending(FileSystem &files);
 // Puts the closing at the end (replacing one of the same account and attempt), drops closings whose

@@ -117,85 +117,21 @@ bool valid_week(std::string_view week) {
     return number >= 1 && number <= 53;
 }
 
-std::vector<PendingFinish> PendingFinishes::pending() const {
-    std::vector<PendingFinish> out;
-    const std::optional<std::string> text = files_.read_text(PENDING_PATH);
-    if (!text)
-        return out;
-    const json::Parsed parsed = json::parse(*text);
-    if (!parsed.ok() || !parsed.value.is_array()) {
-        log_line::warn(GUILD_LOG, "the pending boss finishes could not be read and count as none");
-        return out;
-    }
-    size_t dropped = 0;
-    for (const Value &v : parsed.value.get_array()) {
-        const Dict *d = v.if_object();
-        const Value *damage = d ? d->if_contains("damage") : nullptr;
-        PendingFinish f;
-        if (d) {
-            f.uid = json::text(*d, "uid");
-            f.attempt = json::text(*d, "attempt");
-            f.week = json::text(*d, "week");
-        }
-        if (!d || f.uid.empty() || !valid_attempt(f.attempt) || !valid_week(f.week) || !damage ||
-            !json::is_number(*damage)) {
-            ++dropped;
-            continue;
-        }
-        f.damage = json::num(*d, "damage");
-        if (!std::isfinite(f.damage) || f.damage < 0) {
-            ++dropped;
-            continue;
-        }
-        out.push_back(std::move(f));
-    }
-    if (dropped > 0)
-        log_line::warn(GUILD_LOG, "dropped " + std::to_string(dropped) + " broken pending boss finishes");
-    return out;
-}
+const pending_finishes::Kind PENDING_KIND{
+    PENDING_PATH,
+    GUILD_LOG,
+    "boss finishes",
+    [](const PendingFinish &f) { return !f.uid.empty() && valid_attempt(f.attempt) && valid_week(f.week); },
+    [](double damage) { return std::isfinite(damage) && damage >= 0 ? std::optional(damage) : std::nullopt; },
+    [](double damage) { return sendable_damage(damage); },
+    FINISH_GRACE_S,
+    PENDING_MAX,
+};
 
 std::vector<PendingFinish> PendingFinishes::pending_for(std::string_view uid) const {
     std::vector<PendingFinish> out = pending();
     std::erase_if(out, [&](const PendingFinish &f) { return f.uid != uid; });
     return out;
-}
-
-FileResult PendingFinishes::remember(const PendingFinish &finish, int64_t now) {
-    std::vector<PendingFinish> records = pending();
-    std::erase_if(records,
-                  [&](const PendingFinish &f) { return f.uid == finish.uid && f.attempt == finish.attempt; });
-    records.push_back(finish);
-    records.back().damage = sendable_damage(finish.damage);
-    // A week key sorts by time, so one behind the week of the grace's start has closed for good.
-    const std::string open_week = social_rules::istanbul_week(now - FINISH_GRACE_S);
-    std::erase_if(records, [&](const PendingFinish &f) { return f.week < open_week; });
-    if (records.size() > PENDING_MAX)
-        records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(PENDING_MAX));
-    return write(records);
-}
-
-FileResult PendingFinishes::forget(std::string_view uid, std::string_view attempt) {
-    std::vector<PendingFinish> records = pending();
-    const size_t before = records.size();
-    std::erase_if(records, [&](const PendingFinish &f) { return f.uid == uid && f.attempt == attempt; });
-    if (records.size() == before)
-        return {};
-    return write(records);
-}
-
-FileResult PendingFinishes::write(const std::vector<PendingFinish> &records) {
-    List list;
-    for (const PendingFinish &f : records)
-        list.push_back(Dict{{"uid", f.uid}, {"attempt", f.attempt}, {"week", f.week}, {"damage", f.damage}});
-    const json::Printed printed = json::print_sorted(Value(std::move(list)));
-    if (!printed.ok())
-        return FileResult::fail(printed.error);
-    const std::string tmp = std::string(PENDING_PATH) + ".tmp";
-    if (FileResult r = files_.write_text(tmp, printed.text); !r)
-        return r;
-    if (FileResult r = files_.rename(tmp, PENDING_PATH); !r)
-        return r;
-    return files_.sync_dir("");
 }
 
 std::string create_error(std::string_view name, int rank, int64_t diamonds,

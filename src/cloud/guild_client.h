@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "cloud/pending_finishes.h"
 #include "cloud/reset_clock.h"
 #include "cloud/social_rules.h"
 
@@ -49,35 +50,20 @@ inline constexpr size_t PENDING_MAX = 16;
 // A finish sent this long after its week closed still counts.
 inline constexpr int64_t FINISH_GRACE_S = 900;
 
-struct PendingFinish {
-    std::string uid;
-    std::string attempt;
-    std::string week;
-    double damage = 0;
-    bool operator==(const PendingFinish &) const = default;
-};
+using PendingFinish = pending_finishes::Finish;
 
 bool valid_attempt(std::string_view attempt);
 // "2026-W47".
 bool valid_week(std::string_view week);
 
-// The pending file, read and rewritten whole at each change (through `.tmp`, fsynced and renamed),
-// so several finishes in flight each remove only their own record.
-class PendingFinishes {
+// The guild boss's pending file: a record keeps an account, a valid attempt and week, and a finite
+// damage not below 0, written as `sendable_damage` holds it.
+extern const pending_finishes::Kind PENDING_KIND;
+class PendingFinishes : public pending_finishes::File {
 public:
-    explicit PendingFinishes(FileSystem &files) : files_(files) {}
-    // Oldest first; records that fail a check are dropped with one log line.
-    std::vector<PendingFinish> pending() const;
+    explicit PendingFinishes(FileSystem &files) : File(files, PENDING_KIND) {}
     // The records of one account, which alone may send them.
     std::vector<PendingFinish> pending_for(std::string_view uid) const;
-    // Adds the record, or replaces the one of the same account and attempt, at the end; drops
-    // records whose week closed beyond the grace and, past `PENDING_MAX`, the oldest.
-    FileResult remember(const PendingFinish &finish, int64_t now);
-    FileResult forget(std::string_view uid, std::string_view attempt);
-
-private:
-    FileResult write(const std::vector<PendingFinish> &records);
-    FileSystem &files_;
 };
 
 // The transport and the account guild calls go out under; an empty uid is signed out.

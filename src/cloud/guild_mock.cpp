@@ -301,15 +301,17 @@ bool gm_info(Call &c) {
     return true;
 }
 
-bool gm_name_taken(Call &c, std::string_view lower, bool &taken) {
+// Whether the guild of the call may take the name `lower`: another guild's name, or one a disbanded
+// guild still holds, refuses with "name_taken"; false as well when the store cannot be read.
+bool gm_name_free(Call &c, std::string_view lower) {
     Dict held;
     bool found = false;
     if (!c.read(gm_name_path(lower), held, &found))
         return false;
     const std::string holder = json::text(held, "gid");
-    taken = found &&
-            ((!holder.empty() && holder != c.gid) || (holder.empty() && json::num(held, "until", 0) > c.t));
-    return true;
+    const bool taken = found && ((!holder.empty() && holder != c.gid) ||
+                                 (holder.empty() && json::num(held, "until", 0) > c.t));
+    return !taken || c.refuse("name_taken");
 }
 
 bool gm_create(Call &c) {
@@ -329,11 +331,8 @@ bool gm_create(Call &c) {
     if (available(c.state, c.member) < guild_rules::CREATE_COST)
         return c.refuse("diamonds");
     const std::string lower = gm_lower(name);
-    bool taken = false;
-    if (!gm_name_taken(c, lower, taken))
+    if (!gm_name_free(c, lower))
         return false;
-    if (taken)
-        return c.refuse("name_taken");
 
     const int64_t seq = c.s.next_seq();
     if (seq <= 0)
@@ -562,11 +561,8 @@ bool gm_rename(Call &c) {
     if (available(c.state, c.member) < guild_rules::RENAME_COST)
         return c.refuse("diamonds");
     const std::string lower = gm_lower(name);
-    bool taken = false;
-    if (!gm_name_taken(c, lower, taken))
+    if (!gm_name_free(c, lower))
         return false;
-    if (taken)
-        return c.refuse("name_taken");
     const std::string old = json::text(c.guild, "name_lower");
     if (old != lower && !old.empty() && !c.s.erase(gm_name_path(old)))
         return false;

@@ -5,6 +5,7 @@
 #include "economy/offers.h"
 #include "economy/shop_goods.h"
 #include "game/game_state.h"
+#include "progression/beasts.h"
 #include "progression/content_unlocks.h"
 
 namespace ad_attention {
@@ -82,9 +83,9 @@ bool shop(const GameState &game, const BannerTest &has_banner) {
 }
 
 bool ally(const GameState &game) {
-    // The beast lair keeps no attention of its own yet; spirits and familiars are the allies' dots.
     return (content_unlocks::open(game, "spirits") && family_ready(game, "spirit")) ||
-           (content_unlocks::open(game, "wraithkin") && family_ready(game, "familiar"));
+           (content_unlocks::open(game, "wraithkin") && family_ready(game, "familiar")) ||
+           (content_unlocks::open(game, "beasts") && beasts::attention(game));
 }
 
 } // namespace ad_attention

@@ -2,8 +2,8 @@
 // Where a red attention dot tells the player something is free to take: the shop's navigation
 // button, its tabs and summon sub-tabs, and the allies' button. A dot means a free advert summon is
 // ready, a daily shop good or an advert milestone chest waits, a newly opened stage pack or a timed
-// offer runs. Every answer is a query; nothing here changes the game. The HUD refresh sets the
-// navigation dots from `shop` and `ally`, the shop page its tab dots.
+// offer runs, or the beast lair has something to do. Every answer is a query; nothing here changes the
+// game. The HUD refresh sets the navigation dots from `shop` and `ally`, the shop page its tab dots.
 
 #include "base/json.h"
 

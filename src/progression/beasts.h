@@ -210,6 +210,10 @@ std::string period_key(std::string_view period, int64_t day);
 std::vector<int64_t> scout_offers(const Content &c, const Dict &state, int64_t now);
 Dict scout_runs(const Content &c, const Dict &state, int64_t now);
 bool scout_done(const Dict &run);
+// Whether the lair asks for the player at `now` (server seconds): with the sub-state, a free shop row
+// has buys left this period, a scouting run is ready to collect, or an owned beast can awaken.
+bool attention(const Content &c, const Dict &state, int64_t now);
+bool attention(const GameState &game);
 // Puts a stored set on the sub-state of `state` in place and raises its revision, with no commit.
 void wear_into_state(const Content &c, Dict &state, const Dict &set);
 

@@ -391,6 +391,39 @@ Dict scout_runs(const Content &c, const Dict &state, int64_t now) {
     return live;
 }
 
+bool attention(const Content &c, const Dict &state, int64_t now) {
+    const Value *found = state.if_contains(KEY);
+    if (!found || !found->is_object())
+        return false;
+    const Dict &sub = found->get_object();
+    const int64_t day = beast_utc_day(now);
+    const Dict &bought = json::rec(sub, "bought");
+    for (const ShopRow &row : c.shop)
+        if (row.cost == 0 &&
+            (row.limit <= 0 ||
+             json::whole(bought, fill("%d:%s", {row.id, period_key(row.period, day)})) < row.limit))
+            return true;
+    for (const auto &kv : scout_runs(c, state, now)) {
+        const Dict &run = kv.value().get_object();
+        if (!scout_done(run) && json::whole(run, "until") <= now)
+            return true;
+    }
+    const int64_t last = int64_t(c.awaken.size()) - 1;
+    for (const auto &kv : json::rec(sub, "owned")) {
+        const Dict *record = kv.value().if_object();
+        if (!record)
+            continue;
+        const int64_t step = std::max<int64_t>(0, json::whole(*record, "awaken"));
+        if (step < last && json::whole(*record, "copies") >= c.awaken[size_t(step + 1)].need)
+            return true;
+    }
+    return false;
+}
+
+bool attention(const GameState &game) {
+    return attention(content(game), game.state(), int64_t(std::floor(beast_server_now(game))));
+}
+
 Dict scout_start(GameState &game, int64_t slot, const std::vector<int64_t> &team) {
     const Content &c = content(game);
     const int64_t now = int64_t(std::floor(beast_server_now(game)));

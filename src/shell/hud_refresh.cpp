@@ -369,8 +369,9 @@ void MainScreen::_hud_header(const Dict &state) {
     }
     if (auto *jade = dynamic_cast<Label *>(host_mark(player_top_bar::HEADER_JADE)))
         jade->set_text(_number(json::num(wallets, "hollow_jade", 0.0)));
-    if (_ad_gold_hud)
-        _ad_gold_hud->sync(gold);
+    for (AdGoldHud *hud : {_ad_gold_hud, _panel_gold_hud})
+        if (hud)
+            hud->sync(_wallet_number(gold));
 
     // The retry of a victory whose save failed.
     if (_reward_retry_button &&

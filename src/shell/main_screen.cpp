@@ -31,6 +31,7 @@
 #include "shell/shell.h"
 #include "shell/toast_pill.h"
 #include "story/story_passages.h"
+#include "ui/ad_gold_hud.h"
 #include "ui/battle_analysis.h"
 #include "ui/defeat_panel.h"
 #include "ui/encounter_presentation.h"
@@ -347,6 +348,8 @@ void MainScreen::_build_shell() {
                                         ui_kit::flat(Color(0, 0, 0, 0.15f), Color(0, 0, 0, 0), 0, 0));
     closer->gui_input.connect([this](const InputEvent &e) { _arena_strip_tap(e); });
     _context_arena->set_visible(false);
+    _panel_gold_hud = _context_arena->make_child<AdGoldHud>(true);
+    _panel_gold_hud->setup(*this);
     // The dim over an expanded catalogue follows the strip as the battle fit sizes it.
     _context_arena->resized.connect([this] { _fit_expansion_dim(); });
 

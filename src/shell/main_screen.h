@@ -649,6 +649,8 @@ protected:
     FocusGauge *_battle_xp = nullptr;
     Button *_reward_retry_button = nullptr;
     AdGoldHud *_ad_gold_hud = nullptr;
+    // The same gold readout and pill over the battle strip beside the other pages.
+    AdGoldHud *_panel_gold_hud = nullptr;
     std::vector<Button *> _skill_buttons;
     std::vector<Label *> _skill_labels;
 

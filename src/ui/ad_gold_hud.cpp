@@ -140,9 +140,12 @@ void AdGoldHud::setup(ScreenHost &host) {
 }
 
 void AdGoldHud::sync(double gold) {
+    sync(BigNumber::short_text(gold));
+}
+
+void AdGoldHud::sync(const std::string &text) {
     if (!amount_)
         return;
-    std::string text = BigNumber::short_text(gold);
     if (amount_->text() == text)
         return;
     amount_->set_text(text);
@@ -307,9 +310,10 @@ void AdGoldHud::refresh() {
     const bool moved = !(edge == last_edge_ || (std::isinf(edge) && std::isinf(last_edge_)));
     if (!hidden && (moved || size() != last_size_))
         fit_readout();
+    // A copy whose strip or page is hidden offers nothing: its pill comes when it shows again.
     const bool wanted = ad_gold::showing(game.state()) &&
                         ad_gold::left_today(game.state(), ad_gold::today(game)) > 0 && !hidden &&
-                        !hud_gate::screen_layer_open(host_);
+                        !hud_gate::screen_layer_open(host_) && is_visible_in_tree();
     if (wanted) {
         pill_amount_->set_text("+" + BigNumber::short_text(ad_gold::amount(game.state(), game)));
         if (!pill_shown_) {

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 
 class ScreenHost;
 class Tween;
@@ -26,7 +27,9 @@ public:
     explicit AdGoldHud(bool panel_mode = false);
     // Names the widget and builds the readout and the pill.
     void setup(ScreenHost &host);
-    // Shows the gold; the readout is fitted again only when its text changes.
+    // Shows the gold in the host's wallet form, or in the short number form; the readout is fitted
+    // again only when its text changes.
+    void sync(const std::string &text);
     void sync(double gold);
     // Pays the offer after an advert and answers `ad_gold::claim`'s record.
     Dict finish_ad();

@@ -73,10 +73,10 @@ Color offer_fx_alpha(Color c, float a) {
     return c;
 }
 
-// A diagonal band of light that sweeps over the control now and then, cut to the control's box.
-class PriceShine : public Control {
+// The band of light of `look`, sweeping over the control now and then, cut to the control's box.
+class OfferShineBand : public Control {
 public:
-    PriceShine() : Control("OfferPriceShine") {
+    explicit OfferShineBand(const ShineLook &look) : Control(std::string(look.name)), look_(look) {
         set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         set_mouse_filter(MouseFilter::Ignore);
         set_additive(true);
@@ -85,24 +85,31 @@ public:
 
 protected:
     void process(double dt) override {
-        phase_ = std::fmod(phase_ + dt, PERIOD);
+        phase_ = std::fmod(phase_ + dt, look_.period);
         queue_redraw();
     }
     void draw(Canvas &canvas) override {
         const Vec2 s = size();
-        const float k = float(phase_ / SWEEP);
+        const float k = float(phase_ / look_.sweep);
         if (k >= 1 || s.x <= 0 || s.y <= 0)
             return;
-        const float band = std::max(12.0f, s.x * 0.18f);
+        const float band = std::max(look_.band_min, s.x * look_.band_share);
+        if (!look_.slanted) {
+            // Upright: a plain strip whose edges stay inside the box.
+            const float left = std::clamp(-band + (s.x + band) * k, 0.0f, s.x);
+            const float right = std::clamp(left + band, 0.0f, s.x);
+            if (right > left)
+                canvas.draw_rect(Rect2(left, 0, right - left, s.y), look_.color);
+            return;
+        }
         const float x = -band - s.y + (s.x + 2 * band + s.y) * k;
         std::vector<Vec2> poly = {{x, s.y}, {x + s.y, 0}, {x + s.y + band, 0}, {x + band, s.y}};
         poly = clipped(poly, s);
         if (poly.size() >= 3)
-            canvas.draw_colored_polygon(poly, Color(1, 0.95f, 0.8f, 0.35f));
+            canvas.draw_colored_polygon(poly, look_.color);
     }
 
 private:
-    static constexpr double SWEEP = 0.9, PERIOD = 3.0;
     // The band cut to the box, one edge at a time.
     static std::vector<Vec2> clipped(std::vector<Vec2> poly, Vec2 box) {
         auto cut = [&](auto inside, auto cross) {
@@ -124,6 +131,7 @@ private:
         cut([&](Vec2 p) { return p.x <= box.x; }, at_x(box.x));
         return poly;
     }
+    ShineLook look_;
     double phase_ = 0;
 };
 
@@ -144,6 +152,10 @@ TextureRef tex(ResourceCache *files, std::string_view path) {
 
 int disk_lookups(ResourceCache *files) {
     return files ? files->kept<OfferFxPictures>().lookups : 0;
+}
+
+std::unique_ptr<Control> shine(const ShineLook &look) {
+    return std::make_unique<OfferShineBand>(look);
 }
 
 Color darkened(Color c, float amount) {
@@ -348,8 +360,8 @@ void skin_price(Button &button, ResourceCache *files, int font_size) {
     button.add_theme_color_override("font_outline_color", Color::bytes(0x6a, 0x1a, 0x04));
     button.add_theme_constant_override("outline_size", 7);
     button.add_theme_font_size_override("font_size", font_size);
-    if (!button.find_child("OfferPriceShine"))
-        button.add(std::make_unique<PriceShine>());
+    if (!button.find_child(PRICE_SHINE.name))
+        button.add(shine(PRICE_SHINE));
 }
 
 void entrance(Control *panel, Control *flash_target) {

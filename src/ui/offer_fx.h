@@ -50,6 +50,22 @@ std::unique_ptr<Control> sticker(const Node &near, ResourceCache *files, const s
 // `OfferRibbon` with its title `OfferRibbonTitle`; a flat box without the ribbon picture.
 std::unique_ptr<PanelContainer> ribbon(const Node &near, ResourceCache *files, const std::string &text,
                                        Color color, int size = 38);
+// A band of light that sweeps across its parent now and then, cut to the parent's box: its node name,
+// its width (a share of the parent's, at least `band_min`), upright or slanted by the parent's height,
+// its colour, the seconds one sweep takes and the seconds between sweeps.
+struct ShineLook {
+    std::string_view name;
+    float band_share = 0.18f;
+    float band_min = 12.0f;
+    bool slanted = true;
+    Color color;
+    double sweep = 0.9;
+    double period = 3.0;
+};
+// The price plate's shine, `OfferPriceShine`.
+inline constexpr ShineLook PRICE_SHINE{
+    "OfferPriceShine", 0.18f, 12.0f, true, Color(1, 0.95f, 0.8f, 0.35f), 0.9, 3.0};
+std::unique_ptr<Control> shine(const ShineLook &look);
 // The price button on the gold plate with a shine band sweeping over it; unchanged without the plate.
 void skin_price(Button &button, ResourceCache *files, int font_size = 28);
 // The offer window's entrance: it grows in with an elastic ease and `flash_target` flashes.

@@ -87,38 +87,9 @@ Color rgb(uint32_t hex) {
     return Color::bytes(int(hex >> 16 & 0xff), int(hex >> 8 & 0xff), int(hex & 0xff));
 }
 
-// A band of light that sweeps across its parent now and then, cut to the parent's box.
-class Shine : public Control {
-public:
-    Shine() : Control("OfferShine") {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        set_additive(true);
-        set_process(true);
-    }
-
-protected:
-    void process(double dt) override {
-        phase_ = std::fmod(phase_ + dt, PERIOD);
-        queue_redraw();
-    }
-    void draw(Canvas &canvas) override {
-        const Vec2 s = size();
-        const float k = float(phase_ / SWEEP);
-        if (k >= 1 || s.x <= 0 || s.y <= 0)
-            return;
-        // An upright band moving left to right; its edges stay inside the box.
-        const float band = std::max(10.0f, s.x * 0.12f);
-        const float left = std::clamp(-band + (s.x + band) * k, 0.0f, s.x);
-        const float right = std::clamp(left + band, 0.0f, s.x);
-        if (right > left)
-            canvas.draw_rect(Rect2(left, 0, right - left, s.y), Color(1, 0.97f, 0.85f, 0.14f));
-    }
-
-private:
-    static constexpr double SWEEP = 1.1, PERIOD = 3.4;
-    double phase_ = 0;
-};
+// The pack buttons' shine: an upright, fainter band than the price plate's.
+constexpr offer_fx::ShineLook PACK_SHINE{"OfferShine", 0.12f, 10.0f, false, Color(1, 0.97f, 0.85f, 0.14f),
+                                         1.1,          3.4};
 
 std::shared_ptr<StyleBoxTexture> plate_look(const TextureRef &plate, Color tint, float cut) {
     auto box = std::make_shared<StyleBoxTexture>();
@@ -347,9 +318,9 @@ std::unique_ptr<PanelContainer> reward_tile(ScreenHost &host, const Dict &reward
 }
 
 Control *add_shine(Control &target) {
-    if (auto *had = dynamic_cast<Control *>(target.find_child("OfferShine")))
+    if (auto *had = dynamic_cast<Control *>(target.find_child(PACK_SHINE.name)))
         return had;
-    return target.add(std::make_unique<Shine>());
+    return target.add(offer_fx::shine(PACK_SHINE));
 }
 
 void pulse(Control &button) {

@@ -1,6 +1,6 @@
 // The attention dots over a game on the shipped content: the free summons behind the shop's tabs,
 // the content gates that hide them, the daily goods and advert chests, the new stage packs, and the
-// allies' button.
+// allies' button with the beast lair.
 
 #include "economy/ad_bonus.h"
 #include "economy/ad_summons.h"
@@ -8,6 +8,9 @@
 #include "economy/shop_goods.h"
 #include "game/content_db.h"
 #include "progression/ad_attention.h"
+#include "progression/beasts.h"
+#include "support/content_fixture.h"
+#include "support/game_content.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,15 @@ TEST_F(Dots, EachSummonDotFollowsItsFreeDrawsAndGate) {
     EXPECT_TRUE(ad_attention::equipment_tab(*game));
 }
 
+TEST_F(Dots, TheAlliesDotFollowsTheBeastLair) {
+    EXPECT_FALSE(ad_attention::ally(*game)) << "no lair before its gate";
+    game->state()[std::string(beasts::KEY)] = beasts::empty();
+    EXPECT_TRUE(ad_attention::ally(*game)) << "today's free beast shop row";
+    json::rec_mut(game->state(), beasts::KEY)["bought"] = Dict{{"1:d" + std::to_string(now() / 86400), 1}};
+    EXPECT_FALSE(ad_attention::ally(*game));
+    EXPECT_FALSE(ad_attention::shop(*game)) << "the lair lights the allies, never the shop";
+}
+
 TEST_F(Dots, TheGoodsDotWaitsForAnUnclaimedGoodOrAdvertChest) {
     EXPECT_FALSE(ad_attention::goods_tab(*game));
     json::rec_mut(json::rec_mut(game->state(), shop_goods::KEY), "used")["quill"] = 0;
@@ -138,6 +150,39 @@ TEST_F(Dots, ANewStagePackLightsThePacksDotUntilItsWindowEndsOrItSellsOut) {
         game->state()[std::string(offers::KEY)] = record;
         EXPECT_EQ(ad_attention::packs_tab(*game), row.dot);
         EXPECT_EQ(ad_attention::shop(*game), row.dot);
+    }
+}
+
+// A stage pack with no window of its own is new for exactly a day after it opened (the shipped packs
+// all run a window, which lights the dot through the timed offers while it lasts).
+TEST(PacksDot, AStagePackWithoutAWindowIsNewForADayToTheSecond) {
+    fixture::Root root;
+    test_support::game_content(root);
+    Value catalogue = json::parse(std::string(root.files[std::string(offers::PATH)].as_string())).value;
+    std::string id;
+    for (Value &entry : catalogue.as_object()["offers"].as_array())
+        if (json::text(entry.get_object(), "kind") == "stage") {
+            entry.as_object().erase("window_hours");
+            id = json::text(entry.get_object(), "id");
+        }
+    ASSERT_FALSE(id.empty());
+    root.files[std::string(offers::PATH)] = std::move(catalogue);
+    root.write();
+    test_support::GameFixture f(nullptr, &root.pack());
+    std::unique_ptr<GameState> game = f.make(std::make_shared<const ContentDB>(root.pack()));
+    game->set_auto_save_enabled(false);
+    game->new_game("female", "class_muhurcu");
+    ASSERT_TRUE(offers::timed_active(*game).empty());
+
+    offers::ensure(*game);
+    Dict &record = json::rec_mut(game->state(), offers::KEY);
+    const int64_t hwm = 1'800'000'000;
+    record["hwm"] = hwm;
+    for (const auto &[ago, dot] :
+         {std::pair{int64_t(86399), true}, std::pair{ad_attention::PACK_NEW_S, false}}) {
+        SCOPED_TRACE(ago);
+        record["opened"] = Dict{{id, hwm - ago}};
+        EXPECT_EQ(ad_attention::packs_tab(*game), dot);
     }
 }
 

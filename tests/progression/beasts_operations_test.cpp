@@ -439,3 +439,36 @@ TEST(BeastScouting, ATeamMustBeListedOwnedFreeAndOfTheScoutsSize) {
 }
 
 } // namespace
+
+TEST(BeastAttention, TheLairAsksForAFreeShopRowADueRunOrABeastThatCanAwaken) {
+    const int64_t day = 19785;
+    const int64_t now = day * 86400 + 12 * 3600;
+    const Dict quiet_shop{{"1:d19785", 1}};
+    auto run = [](List team, int64_t until) {
+        return Dict{{"0", Dict{{"id", 1}, {"team", std::move(team)}, {"until", until}, {"fruit", 10}}}};
+    };
+    struct Row {
+        const char *what;
+        Dict sub;
+        bool attention;
+    };
+    const Row rows[] = {
+        {"today's free whistle not taken", Dict{}, true},
+        {"the free whistle taken today", Dict{{"bought", quiet_shop}}, false},
+        {"the free whistle taken yesterday", Dict{{"bought", Dict{{"1:d19784", 1}}}}, true},
+        {"a run due", Dict{{"bought", quiet_shop}, {"scout", Dict{{"runs", run(List{1}, now)}}}}, true},
+        {"a run still out", Dict{{"bought", quiet_shop}, {"scout", Dict{{"runs", run(List{1}, now + 1)}}}},
+         false},
+        {"a slot resting after today's claim",
+         Dict{{"bought", quiet_shop}, {"scout", Dict{{"runs", run(List{}, now - 60)}}}}, false},
+        {"copies enough for the next step",
+         Dict{{"bought", quiet_shop}, {"owned", Dict{{"1", record(1, 0, 0, 2)}}}}, true},
+        {"one copy short", Dict{{"bought", quiet_shop}, {"owned", Dict{{"1", record(1, 0, 0, 1)}}}}, false},
+        {"fully awakened", Dict{{"bought", quiet_shop}, {"owned", Dict{{"1", record(1, 0, 2, 9)}}}}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(beasts::attention(fixture_content(), state_with(row.sub), now), row.attention);
+    }
+    EXPECT_FALSE(beasts::attention(fixture_content(), Dict{{"highest_stage", 50}}, now)) << "no lair yet";
+}

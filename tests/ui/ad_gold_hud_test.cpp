@@ -1,7 +1,8 @@
 // The gold HUD on the real game screen, headless: the pill comes with live battle time and not
 // under a window, slides in with its timer bar, claims through the advert road with its coin burst,
-// keeps its width between the HUD columns at the players' screen sizes, and the developer scene
-// shows it in the shot.
+// keeps its width between the HUD columns at the players' screen sizes, the panel copy over the
+// battle strip shows the same offer beside the other pages, and the developer scene shows it in the
+// shot.
 
 #include "base/big_number.h"
 #include "cloud/plugin.h"
@@ -39,6 +40,11 @@ struct Hud {
     GameState &game() { return run.game(); }
     AdGoldHud &hud() { return *run.find<AdGoldHud>("AdGoldHud"); }
     Button &pill() { return *hud().pill(); }
+    // The battle copy's pill; the strip's copy carries the same name.
+    void tap_pill() {
+        pill().press();
+        pill().release();
+    }
     void set_offer(double wait, double shown) {
         Dict record = ad_gold::view(game().state(), ad_gold::today(game()));
         record["wait"] = wait;
@@ -109,7 +115,7 @@ TEST(AdGoldHud, ATapPlaysAnAdvertAndPaysTheGoldWithACoinBurst) {
     const double amount = ad_gold::amount(h.game().state(), h.game());
     // The fight goes on paying its own gold meanwhile.
     const double before = json::num(h.game().state(), "gold");
-    h.run.tap("AdGoldPill");
+    h.tap_pill();
     h.run.frames(6);
     const double paid = json::num(h.game().state(), "gold") - before;
     EXPECT_GE(paid, amount);
@@ -122,9 +128,47 @@ TEST(AdGoldHud, ATapPlaysAnAdvertAndPaysTheGoldWithACoinBurst) {
     EXPECT_FALSE(h.pill().is_visible());
 
     // A tap once the offer has passed does nothing.
-    h.run.tap("AdGoldPill");
+    h.tap_pill();
     h.run.frames(6);
     EXPECT_EQ(json::whole(h.record(), "claimed"), 1);
+}
+
+TEST(AdGoldHud, ThePanelCopyOverTheStripShowsTheOfferBesideOtherPages) {
+    Hud h;
+    auto *panel = h.run.find<AdGoldHud>("PanelGoldHud");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->panel_mode());
+    EXPECT_EQ(panel->parent(), h.run.screen().context_arena());
+    EXPECT_EQ(panel->readout()->name(), "PanelGoldReadout");
+    EXPECT_TRUE(panel->readout()->find_child("PanelGoldAmount"));
+    EXPECT_EQ(panel->amount_label()->text(),
+              h.run.screen()._wallet_number(json::num(h.game().state(), "gold")));
+
+    // On the battle page only the battle copy offers it.
+    h.set_offer(0.0, 25.0);
+    h.run.frames(12);
+    EXPECT_TRUE(h.pill().is_visible());
+    EXPECT_FALSE(panel->pill()->is_visible());
+
+    h.run.screen()._navigate(1);
+    h.run.frames(12);
+    ASSERT_TRUE(panel->is_visible_in_tree());
+    EXPECT_FALSE(panel->live()) << "the strip never runs the offer's clock";
+    ASSERT_TRUE(panel->pill()->is_visible());
+    EXPECT_TRUE(panel->pill_shown());
+    const double shown = ad_gold::shown_left(h.game().state());
+    h.seconds(1.0);
+    EXPECT_DOUBLE_EQ(ad_gold::shown_left(h.game().state()), shown) << "no battle time beside a page";
+
+    panel->pill()->press();
+    panel->pill()->release();
+    h.run.frames(6);
+    EXPECT_EQ(json::whole(h.record(), "claimed"), 1);
+    EXPECT_TRUE(panel->find("AdGoldBurstCoin"));
+    h.seconds(1.5);
+    EXPECT_FALSE(panel->pill()->is_visible());
+    EXPECT_EQ(panel->amount_label()->text(),
+              h.run.screen()._wallet_number(json::num(h.game().state(), "gold")));
 }
 
 TEST(AdGoldHud, ThePillKeepsBetweenTheColumnsAtEveryPlayerSize) {
@@ -146,9 +190,37 @@ TEST(AdGoldHud, ThePillKeepsBetweenTheColumnsAtEveryPlayerSize) {
         if (fold && fold->is_visible_in_tree()) {
             const Rect2 button = fold->global_rect();
             if (button.position.y < readout.position.y + readout.size.y &&
-                button.position.y + button.size.y > readout.position.y)
+                button.position.y + button.size.y > readout.position.y) {
                 EXPECT_LE(readout.position.x + readout.size.x, button.position.x - 6 + 0.5f);
+            }
         }
+    }
+}
+
+TEST(AdGoldHud, ThePanelCopyKeepsInsideTheStripAtEveryPlayerSize) {
+    for (const Vec2i size : sized_run::PLAYER_SIZES) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        phone.make_character();
+        phone.game().state()["highest_stage"] = 3;
+        phone.screen()._navigate(1);
+        phone.frames(4);
+        auto *panel = phone.find<AdGoldHud>("PanelGoldHud");
+        ASSERT_TRUE(panel && panel->is_visible_in_tree());
+        panel->debug_force_offer();
+        phone.frames(40);
+        const Rect2 strip = phone.screen().context_arena()->global_rect();
+        ASSERT_TRUE(panel->pill()->is_visible());
+        for (const Control *c :
+             {static_cast<const Control *>(panel->readout()), static_cast<const Control *>(panel->pill())}) {
+            SCOPED_TRACE(c->name());
+            const Rect2 r = c->global_rect();
+            EXPECT_GE(r.position.x, strip.position.x);
+            EXPECT_GE(r.position.y, strip.position.y);
+            EXPECT_LE(r.position.x + r.size.x, strip.position.x + strip.size.x);
+            EXPECT_LE(r.position.y + r.size.y, strip.position.y + strip.size.y);
+        }
+        EXPECT_GE(panel->pill_width(), AdGoldHud::PILL_MIN_W);
     }
 }
 
