@@ -181,8 +181,8 @@ public:
         if (std::fabs(strip->custom_minimum_size().y - wanted) > 0.5f)
             strip->set_custom_minimum_size({0, wanted});
         const float h = strip->size().y;
-        place(activate_, {ACTIVATE_X - s.position.x, h - (SEAL_BOTTOM - ACTIVATE_Y)});
-        place(seals_, {SEALS_X - s.position.x, h - (SEAL_BOTTOM - SEALS_Y)});
+        place(activate_, {ACTIVATE_X - s.position.x, h - (SEAL_BOTTOM - ACTIVATE_Y)}, s.size.x);
+        place(seals_, {SEALS_X - s.position.x, h - (SEAL_BOTTOM - SEALS_Y)}, s.size.x);
 
         if (auto *days = days_.as<Control>()) {
             const float w = std::max(DAYS_W, days->combined_minimum_size().x);
@@ -206,10 +206,13 @@ public:
     }
 
 private:
-    static void place(const NodeRef &ref, Vec2 at) {
-        if (auto *c = ref.as<Control>())
+    // At `at` in the strip, kept inside it where a narrow window leaves less room than the phone's.
+    static void place(const NodeRef &ref, Vec2 at, float strip_w) {
+        if (auto *c = ref.as<Control>()) {
+            at.x = std::clamp(at.x, 0.0f, std::max(0.0f, strip_w - c->size().x));
             if (std::fabs(c->position().x - at.x) > 0.25f || std::fabs(c->position().y - at.y) > 0.25f)
                 c->set_position(at);
+        }
     }
     ScreenHost *host_;
     NodeRef strip_, activate_, seals_, days_, frame_;
