@@ -55,7 +55,9 @@ void pass_row(ScreenHost &host, VBoxContainer &rows, GameState &game, const Dict
 
     wk::CardSpec spec;
     spec.name = fill("EmberSealRow_%d", {points});
-    spec.state = taken ? "done" : claimable ? "ready" : "";
+    // The card's and the button's looks (not the game's state).
+    std::string &card_look = spec.state;
+    card_look = taken ? "done" : claimable ? "ready" : "";
     spec.icon = wk::Icon(offers::reward_icon(&game, reward));
     spec.icon_badge = pass_amount(reward);
     spec.icon_reward = reward;
@@ -68,18 +70,13 @@ void pass_row(ScreenHost &host, VBoxContainer &rows, GameState &game, const Dict
                                m->reward == "diamond" ? BigNumber::short_text(double(m->amount))
                                                       : fill("x%d", {m->amount})};
     wk::ActionSpec action;
+    std::string &button_look = action.state;
+    button_look = taken ? "claimed" : claimable ? "claim" : "locked";
     action.name = fill("EmberSealClaim_%d", {points});
-    if (taken) {
-        action.state = "claimed";
-        action.text = "Got";
-    } else if (claimable) {
-        action.state = "claim";
-        action.text = "Claim";
+    action.text = taken ? "Got" : claimable ? "Claim" : owned ? fill("%d pts", {points}) : "";
+    if (claimable) {
         ScreenHost *h = &host;
         action.call = [h, points, back] { _claim_pass(*h, points, back); };
-    } else {
-        action.state = "locked";
-        action.text = owned ? fill("%d pts", {points}) : "";
     }
     spec.action = std::move(action);
     wk::list_card(host, rows, spec);
