@@ -23,6 +23,13 @@ std::string running_diary_tier(const GameState &game) {
     return novice_diary::tier(game.state());
 }
 
+bool pay_equipment(GameState &game, std::string_view category, std::string_view item, int64_t amount) {
+    if (amount <= 0 || novice_diary::equipment_type(game, category, item).empty())
+        return false;
+    novice_diary::_pay(game, category, amount, item);
+    return true;
+}
+
 void event_melt(const ContentDB *db, int64_t &per, int64_t &amount) {
     const monthly_event::Leftover l = monthly_event::leftover(db);
     per = l.per;
@@ -63,6 +70,7 @@ constexpr OfferHooks OFFER_HOOKS{
                           int64_t amount) { return oath_inscriptions::credit(state, amount) > 0; },
     .add_mantles = seal_mantles::grant,
     .add_spirits = spirit_summon::pay,
+    .add_equipment = pay_equipment,
     .credit_dungeon_currency = credit_dungeon_currency,
     .mantle_portrait = seal_mantles::portrait,
 };

@@ -44,6 +44,9 @@ struct OfferHooks {
     bool (*add_oath_sigils)(Dict &state, int64_t amount);
     bool (*add_mantles)(GameState &game, std::string_view id, int64_t amount);
     bool (*add_spirits)(GameState &game, std::string_view id, int64_t grade, int64_t amount);
+    // Weapons and talismans, paid by the diary's payer (the type at the item's position in its
+    // category); false when the category has no types.
+    bool (*add_equipment)(GameState &game, std::string_view category, std::string_view item, int64_t amount);
     // The dungeon currencies a feature keeps ("lantern_oil", "wyrm_cinder", "wyrmheart_ash"), credited
     // inside the caller's transaction; false for any other type.
     bool (*credit_dungeon_currency)(GameState &game, std::string_view type, double amount);

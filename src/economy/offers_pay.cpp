@@ -86,16 +86,6 @@ bool pay_skill(GameState &game, std::string_view id, int64_t amount) {
     return true;
 }
 
-bool pay_equipment(GameState &game, std::string_view category, std::string_view item, int64_t amount) {
-    const std::string id = pay_equipment_type(game, category, item);
-    if (id.empty())
-        return false;
-    const EquipmentCollection &collection = game.equipment_collection();
-    collection.grant_copies(game.state(), id, amount);
-    EquipmentCollection::raise_revision(game.state());
-    return true;
-}
-
 bool pay_splinters(GameState &game, int64_t amount) {
     const EquipmentCollection &collection = game.equipment_collection();
     collection.ensure(game.state());
@@ -139,7 +129,7 @@ bool pay(GameState &game, const Dict &row) {
     if (type == "moon_wax")
         return pay_moon_wax(game, amount);
     if (type == "weapon" || type == "accessory")
-        return pay_equipment(game, type, item, amount);
+        return shipped_offer_hooks().add_equipment(game, type, item, amount);
     if (type == "look")
         return paperdoll_look::grant(paperdoll_look::look(game.data().get()), game.state().edit(), item);
     if (type == "skill")

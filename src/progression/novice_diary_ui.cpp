@@ -6,6 +6,7 @@
 #include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/style_box.h"
+#include "engine/timer.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "i18n/i18n_ui.h"
@@ -14,11 +15,13 @@
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/shop_packs.h"
+#include "ui/shop_packs_seal.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 namespace novice_diary_ui {
@@ -108,24 +111,24 @@ std::string short_amount(std::string_view type, int64_t amount) {
     return type == "diamond" ? BigNumber::short_text(double(amount)) : fill("x%d", {amount});
 }
 
-// The "ACTIVATE" caption over the price, kept in one place so the shop's own price button can take
-// its place.
+// The shop's price button for the pass, its caption "ACTIVATE" over the price (a sold-out button
+// keeps its own text).
 std::unique_ptr<Button> activate_button(ScreenHost &host, const Dict &offer) {
-    const std::string price = shop_packs::shown_price(offer, "", I18nUi::device_locale());
-    const std::string id = json::text(offer, "id");
-    auto button = host._small_button(
-        "",
-        [&host, id] {
-            if (GameState *game = host.game()) {
-                const Dict r = offers::buy(*game, id, host.purchases());
-                if (!json::flag(r, "ok"))
-                    host._toast_message(json::text(r, "message"));
-                show(host);
-            }
-        },
-        true, ACTIVATE_W, ACTIVATE_H);
+    auto button = shop_packs::price_button(host, offer, ACTIVATE_W, ACTIVATE_H, true,
+                                           [](ScreenHost &h, const std::string &id) {
+                                               shop_packs::take_pass(h, id);
+                                               show(h);
+                                           });
     button->set_name("DiarySealActivate");
+    button->set_custom_minimum_size({ACTIVATE_W, ACTIVATE_H});
+    button->set_h_size_flags(SizeFlags{Place::Begin, false});
+    if (button->text() == "Sold out")
+        return button;
+    std::string price = shop_packs::shown_price(host, offer);
+    if (price.empty())
+        price = button->text();
     const std::string word = ui_kit::tr_text(host, "ACTIVATE");
+    button->set_text("");
     auto caption = ui_kit::label(host, word + "\n" + price, ui_kit::FONT_SMALL, ui_kit::BONE);
     caption->set_name("DiarySealActivateText");
     as_shown(*caption);
@@ -136,23 +139,113 @@ std::unique_ptr<Button> activate_button(ScreenHost &host, const Dict &offer) {
     const std::string &longer = word.size() >= price.size() ? word : price;
     ui_kit::fit_font(*caption, longer, 156, 18, 14);
     button->add(std::move(caption));
-    button->tooltip = word + " " + price;
+    button->accessible_name = word + " " + price;
     return button;
 }
 
-void seal_header(ScreenHost &host, VBoxContainer &box, GameState &game, const std::string &tier, bool owned) {
-    auto *top = box.make_child<HBoxContainer>("DiarySealTop");
-    top->set_custom_minimum_size({0, ACTIVATE_H + 8});
-    top->set_alignment(BoxAlign::Begin);
-    top->add_theme_constant_override("separation", 12);
+// The title in the diary's amber, fitted into its width.
+void restyle_title(ScreenHost &host) {
+    if (Label *title = host.modal_title_text()) {
+        title->add_theme_color_override("font_color", AMBER);
+        title->set_horizontal_alignment(TextAlign::Center);
+        ui_kit::fit_font(*title, title->text(), TITLE_W, TITLE_MAX, TITLE_MIN);
+    }
+}
+
+// Keeps the controls that are placed against the screen in their places whenever what they depend
+// on moves or changes size: the header strip ending at `SEAL_BOTTOM` with its buttons at
+// their screen x, the days-left tag on the overlay, and the mission list's frame reaching down to
+// `ROWS_BOTTOM_GAP` above the screen's bottom once it starts low on the screen.
+class DiaryLayout : public Control {
+public:
+    DiaryLayout(ScreenHost &host, Control &strip, Control *activate, Control *seals, Control *days,
+                Control &frame)
+        : Control("DiaryLayout"), host_(&host), strip_(&strip), activate_(activate), seals_(seals),
+          days_(days), frame_(&frame) {
+        set_mouse_filter(MouseFilter::Ignore);
+        set_process(true);
+    }
+    void process(double) override { apply(); }
+
+    void apply() {
+        auto *strip = strip_.as<Control>();
+        auto *frame = frame_.as<Control>();
+        if (!strip || !frame)
+            return;
+        // Measured as if the body were not scrolled, so scrolling never reshapes the header.
+        const ScrollContainer *scroll = host_->modal_scroll();
+        const float scrolled = scroll ? float(scroll->scroll_vertical()) : 0.0f;
+        const Rect2 s = strip->global_rect();
+        const float top = s.position.y + scrolled;
+        const float wanted = SEAL_BOTTOM - top > 20 ? SEAL_BOTTOM - top : STRIP_H;
+        if (std::fabs(strip->custom_minimum_size().y - wanted) > 0.5f)
+            strip->set_custom_minimum_size({0, wanted});
+        const float h = strip->size().y;
+        place(activate_, {ACTIVATE_X - s.position.x, h - (SEAL_BOTTOM - ACTIVATE_Y)}, s.size.x);
+        place(seals_, {SEALS_X - s.position.x, h - (SEAL_BOTTOM - SEALS_Y)}, s.size.x);
+
+        if (auto *days = days_.as<Control>()) {
+            const float w = std::max(DAYS_W, days->combined_minimum_size().x);
+            float right = DAYS_RIGHT;
+            if (const PanelContainer *panel = host_->modal_panel())
+                right = std::min(right, panel->global_rect().right() - DAYS_INSET);
+            const float x = std::min(DAYS_X, right - w);
+            const Control *on = days->parent_control();
+            const Vec2 origin = on ? on->global_rect().position : Vec2();
+            const Rect2 r(Vec2(x, DAYS_Y) - origin, Vec2(w, DAYS_H));
+            if (days->rect() != r)
+                days->set_rect(r);
+        }
+
+        const float frame_top = frame->global_rect().position.y + scrolled;
+        float least = ROWS_MIN_H;
+        if (frame_top > ROWS_LOW_TOP)
+            least = std::max(least, host_->size().y - ROWS_BOTTOM_GAP - frame_top);
+        if (std::fabs(frame->custom_minimum_size().y - least) > 0.5f)
+            frame->set_custom_minimum_size({0, least});
+    }
+
+private:
+    // At `at` in the strip, kept inside it where a narrow window leaves less room than the phone's.
+    static void place(const NodeRef &ref, Vec2 at, float strip_w) {
+        if (auto *c = ref.as<Control>()) {
+            at.x = std::clamp(at.x, 0.0f, std::max(0.0f, strip_w - c->size().x));
+            if (std::fabs(c->position().x - at.x) > 0.25f || std::fabs(c->position().y - at.y) > 0.25f)
+                c->set_position(at);
+        }
+    }
+    ScreenHost *host_;
+    NodeRef strip_, activate_, seals_, days_, frame_;
+};
+
+struct Header {
+    Control *strip = nullptr;
+    Control *activate = nullptr;
+    Control *seals = nullptr;
+    Control *days = nullptr;
+};
+
+Header seal_header(ScreenHost &host, VBoxContainer &box, GameState &game, const std::string &tier,
+                   bool owned) {
+    Header made;
+    auto *top = box.make_child<Control>("DiarySealTop");
+    top->set_custom_minimum_size({0, STRIP_H});
     top->set_mouse_filter(MouseFilter::Pass);
+    made.strip = top;
     const Dict &offer = offers::offer(game, "diary_pass_" + tier);
-    if (!owned && !offer.empty() && offers::active(game, offer))
-        top->add(activate_button(host, offer));
-    auto spacer = std::make_unique<Control>("DiarySealSpacer");
-    spacer->set_h_size_flags(EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::Ignore);
-    top->add(std::move(spacer));
+    const bool offered = !owned && !offer.empty() && offers::active(game, offer);
+    if (offered) {
+        made.activate = top->add(activate_button(host, offer));
+        made.activate->set_size({ACTIVATE_W, ACTIVATE_H});
+    }
+    if (owned || offered) {
+        ScreenHost *h = &host;
+        auto seals = host._small_button(
+            "Seal rewards", [h] { shop_packs::diary_pass(*h, [h] { show(*h); }); }, false, SEALS_W, SEALS_H);
+        seals->set_name("DiaryEmberSeal");
+        made.seals = top->add(std::move(seals));
+        made.seals->set_size({SEALS_W, SEALS_H});
+    }
     const int64_t days = (nd::seconds_left(game) + nd::DAY - 1) / nd::DAY;
     auto left = ui_kit::label(host, fill(ui_kit::tr_text(host, "%dd left"), {days}), ui_kit::FONT_SMALL,
                               ui_kit::BONE);
@@ -160,8 +253,16 @@ void seal_header(ScreenHost &host, VBoxContainer &box, GameState &game, const st
     as_shown(*left);
     left->set_custom_minimum_size({DAYS_W, DAYS_H});
     left->set_horizontal_alignment(TextAlign::Center);
-    left->set_v_size_flags(SizeFlags{Place::Center, false});
-    top->add(std::move(left));
+    left->set_vertical_alignment(TextVAlign::Center);
+    left->set_mouse_filter(MouseFilter::Ignore);
+    left->add_theme_stylebox_override(
+        "normal", ui_kit::flat(Color::bytes(0x2a, 0x1c, 0x12, 0xe6), Color::bytes(0xc9, 0x94, 0x47), 1, 8));
+    // On the overlay, above the window's edge.
+    if (Control *overlay = host.overlay()) {
+        left->set_z_index(1);
+        made.days = overlay->add(std::move(left));
+    }
+    return made;
 }
 
 void tracks(ScreenHost &host, VBoxContainer &box, GameState &game, const std::string &tier, bool owned) {
@@ -356,7 +457,7 @@ void mission_row(ScreenHost &host, VBoxContainer &rows, GameState &game, const n
         }
 }
 
-void mission_list(ScreenHost &host, VBoxContainer &box, GameState &game, int64_t day) {
+Control *mission_list(ScreenHost &host, VBoxContainer &box, GameState &game, int64_t day) {
     auto *frame = box.make_child<PanelContainer>("DiaryRowsFrame");
     frame->set_custom_minimum_size({0, ROWS_MIN_H});
     frame->set_v_size_flags(EXPAND_FILL);
@@ -380,6 +481,7 @@ void mission_list(ScreenHost &host, VBoxContainer &box, GameState &game, int64_t
     });
     for (const nd::Mission *m : shown)
         mission_row(host, *rows, game, *m);
+    return frame;
 }
 
 // What the window shows that the parked copy would miss.
@@ -507,18 +609,14 @@ void show(ScreenHost &host) {
         return;
     wk::pin_top(host, DIARY_TOP);
     wk::lock_size(host);
-    if (Label *title = host.modal_title_text()) {
-        title->add_theme_color_override("font_color", AMBER);
-        title->set_horizontal_alignment(TextAlign::Center);
-        ui_kit::fit_font(*title, title->text(), 480, 44, 26);
-    }
+    restyle_title(host);
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     const std::string tier = nd::tier(game->state());
     const bool owned = offers::diary_pass_owned(game->state(), tier);
-    seal_header(host, *box, *game, tier, owned);
+    const Header header = seal_header(host, *box, *game, tier, owned);
     tracks(host, *box, *game, tier, owned);
     day_tabs(host, *box, *game, day);
-    mission_list(host, *box, *game, day);
+    Control *frame = mission_list(host, *box, *game, day);
     if (Button *all = wk::footer_button(
             host, nullptr, "Obtain all", [&host] { _obtain(host, 0); }, true, "DiaryObtainAll",
             !nd::any_ready(*game), OBTAIN_ALL_W)) {
@@ -526,6 +624,18 @@ void show(ScreenHost &host) {
         gold_plate::dress(*all, 26);
         all->set_disabled(!nd::any_ready(*game));
     }
+    box->add(std::make_unique<DiaryLayout>(host, *header.strip, header.activate, header.seals, header.days,
+                                           *frame));
+    // Once more a moment later, after the window's own styling has run.
+    auto again = std::make_unique<Timer>("DiaryTitleRestyle", TITLE_RESTYLE_S, true);
+    again->set_autostart(true);
+    ScreenHost *h = &host;
+    NodeRef kept(box);
+    again->timeout.connect([h, kept] {
+        if (kept && h->modal_box() == kept.get())
+            restyle_title(*h);
+    });
+    box->add(std::move(again));
     host.window_park_mark(PARK_ID, box, key);
 }
 

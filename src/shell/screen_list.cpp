@@ -50,6 +50,7 @@
 #include "ui/look_preview_ui.h"
 #include "ui/promotion_page.h"
 #include "ui/reward_reveal.h"
+#include "ui/shop_packs_seal.h"
 #include "ui/summon_reveal.h"
 #include "ui/wanted_ui.h"
 #include "ui/window_kit.h"
@@ -212,6 +213,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
+    _screens.add_window("ember_seal", [](ScreenHost &host) { shop_packs::diary_pass(host); });
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); });
     _screens.add_window("summon", open_sample_summon);

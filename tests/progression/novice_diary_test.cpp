@@ -6,8 +6,10 @@
 #include "progression/novice_diary.h"
 
 #include "economy/equipment_collection.h"
+#include "economy/offers.h"
 #include "progression/guide_quests.h"
 #include "support/analytics_recorder.h"
+#include "support/game_content.h"
 #include "support/game_fixture.h"
 #include "support/offer_state.h"
 
@@ -489,6 +491,62 @@ TEST(NoviceDiary, ThePayerPaysWalletsSkillsAndEquipmentByPosition) {
         EXPECT_EQ(json::whole(entry, "copies"), copies + 2);
         EXPECT_TRUE(json::flag(entry, "discovered"));
     }
+    // The offers' payer hands weapons and talismans of any reward row to the diary's.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("offers: ") + c.what);
+        auto copies = [&] {
+            return json::whole(
+                json::rec(json::rec(json::rec(d.g().state(), EquipmentCollection::KEY), "types"), c.type),
+                "copies", 0);
+        };
+        const int64_t before = *c.type ? copies() : 0;
+        EXPECT_EQ(offers::pay(d.g(), Dict{{"type", c.category}, {"amount", 3}, {"item", c.item}}),
+                  *c.type != 0);
+        if (*c.type)
+            EXPECT_EQ(copies(), before + 3);
+    }
+}
+
+namespace {
+
+// A tier whose two milestones share one score, served in place of the shipped diary.
+fixture::Root &shared_score_root() {
+    return fixture::kept_root([](fixture::Root &r) {
+        test_support::game_content(r);
+        r.files[std::string(nd::PATH)] = json::parse(R"({"days": 1, "duration_days": 3,
+            "missions": [{"index": 1, "day": 1, "kind": "stage", "need": 0, "reward": 7, "seq": 1, "score": 5}],
+            "milestones": [{"score": 5, "reward": "diamond", "amount": 1},
+                           {"score": 5, "reward": "class_ticket", "amount": 3}]})")
+                                             .value;
+        r.write();
+    });
+}
+
+} // namespace
+
+TEST(NoviceDiary, AMilestoneClaimOfASharedScorePaysTheLaterRowOnce) {
+    GameFixture f(nullptr, &shared_score_root().pack());
+    f.clock.set_unix_ms(19'700.25 * DAY_MS);
+    auto game = f.make();
+    game->set_async_transaction_saves(false);
+    ASSERT_TRUE(json::flag(game->new_game(), "ok"));
+    nd::ensure(*game);
+    ASSERT_EQ(nd::doc(*game).milestones.size(), 2u);
+    auto wallet = [&](std::string_view key) {
+        return json::whole(json::rec(game->state(), "wallets"), key, 0);
+    };
+    EXPECT_EQ(json::text(nd::claim_mile(*game, 5), "message"), nd::NOT_YET) << "score 0";
+    ASSERT_TRUE(json::flag(nd::claim(*game, 1), "ok"));
+    ASSERT_EQ(nd::score(*game), 5);
+    const int64_t diamonds = wallet("diamond");
+    const int64_t tickets = wallet("class_ticket");
+    const Dict paid = nd::claim_mile(*game, 5);
+    ASSERT_TRUE(json::flag(paid, "ok")) << json::text(paid, "message");
+    EXPECT_EQ(json::text(json::rec(paid, "reward"), "reward"), "class_ticket");
+    EXPECT_EQ(wallet("class_ticket"), tickets + 3);
+    EXPECT_EQ(wallet("diamond"), diamonds) << "the earlier row of the score pays nothing";
+    EXPECT_EQ(json::text(nd::claim_mile(*game, 5), "message"), nd::NOT_YET) << "claimed once";
+    EXPECT_EQ(wallet("class_ticket"), tickets + 3);
 }
 
 TEST(NoviceDiary, TheValidatorRejectsWrongTypes) {
