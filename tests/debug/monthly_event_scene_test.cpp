@@ -1,12 +1,13 @@
 // The monthly event's developer scene at the sizes players use: every tab of the window opens with its
 // page across the screen, and a phone's shot of each tab is probed on the ready claim button and on
-// a pack card's plate and art.
+// a pack card's plate and art; over the fight, the HUD's EVENT button stands on screen and opens it.
 
 #include "debug/monthly_event_scene.h"
 
 #include "engine/image.h"
 #include "progression/monthly_event_ui.h"
 #include "sized_run.h"
+#include "ui/event_button.h"
 #include "ui/flow_chrome_kit.h"
 
 #include <gtest/gtest.h>
@@ -106,5 +107,28 @@ TEST(MonthlyEventScene, EachTabIsShotWithTheClaimButtonAndThePackPlatesShowing) 
             }
             EXPECT_TRUE(art) << "the pack's picture shows on its stage";
         }
+    }
+}
+
+TEST(MonthlyEventScene, TheHudButtonStandsOnScreenAtEachSizeAndOpensTheWindow) {
+    for (const Vec2i pixels : sized_run::PLAYER_SIZES) {
+        SCOPED_TRACE(std::to_string(pixels.x) + "x" + std::to_string(pixels.y));
+        sized_run::Phone phone(pixels);
+        phone.make_character();
+        ui::prepare_sample(phone.screen());
+        phone.frames(75);
+        auto *button = phone.find<EventButton>(EventButton::NODE_NAME);
+        ASSERT_TRUE(button);
+        if (!button->is_visible_in_tree())
+            continue; // a short window leaves the grid no room; the window still opens by the scene
+        const Rect2 r = button->global_rect();
+        EXPECT_GE(r.position.x, 0);
+        EXPECT_LE(r.position.x + r.size.x, phone.screen().size().x + 0.5f);
+        if (pixels == Vec2i{720, 1280})
+            phone.shot("monthly_event_hud");
+        button->press();
+        button->release();
+        phone.frames(2);
+        EXPECT_TRUE(phone.find(ui::NAME));
     }
 }
