@@ -34,8 +34,9 @@ constexpr const char *QUEST_SCROLL = "assets/presentation/icons/quest_scroll.png
 constexpr const char *DIAMOND = "assets/presentation/ui/icons_px/currency_diamond.png";
 constexpr const char *SHOP_GLYPH = "assets/presentation/ui/icons_px/glyph_shop.png";
 constexpr Color PACK_THEME = Color::bytes(0x8c, 0x7c, 0xd8);
-// The art's height on the stage at scale 1, and the value sticker's side.
-constexpr float PACK_ART_H = 80;
+// The art's height on the stage at scale 1 (the largest scale, 1.7, fills the stage), and the value
+// sticker's side.
+constexpr float PACK_ART_H = 64;
 constexpr float PACK_STICKER = 64;
 
 int event_tab_index(std::string_view t) {
@@ -597,14 +598,19 @@ void _confirm_all(ScreenHost &host, const std::string &id) {
     ask->set_name("EventShopAllAsk");
     ask->set_auto_translate(AutoTranslate::Off);
     box->add(std::move(ask));
-    wk::action_row(host, *box,
-                   {wk::ButtonSpec{"CANCEL", [&host] { show(host); }, "EventShopAllCancel"},
-                    wk::ButtonSpec{"EXCHANGE",
-                                   [&host, id, units] {
-                                       host._close_modal();
-                                       _buy(host, id, units);
-                                   },
-                                   "EventShopAllOk", true}});
+    wk::ButtonSpec cancel;
+    cancel.text = "CANCEL";
+    cancel.call = [&host] { show(host); };
+    cancel.name = "EventShopAllCancel";
+    wk::ButtonSpec exchange;
+    exchange.text = "EXCHANGE";
+    exchange.call = [&host, id, units] {
+        host._close_modal();
+        _buy(host, id, units);
+    };
+    exchange.name = "EventShopAllOk";
+    exchange.primary = true;
+    wk::action_row(host, *box, {std::move(cancel), std::move(exchange)});
 }
 
 } // namespace monthly_event_ui
