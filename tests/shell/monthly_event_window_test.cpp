@@ -281,3 +281,30 @@ TEST(EventWindowScreen, ThePassPageUnlocksThePassAndClaimsTheTiersThatWait) {
     EXPECT_FALSE(v.run.find("EventPassBuy"));
     EXPECT_FALSE(v.run.find("EventPassClaim"));
 }
+
+TEST(EventWindowScreen, OnlyAQuitButtonOverItsCellHidesTheHudButton) {
+    Vigil v;
+    v.run.frames(75);
+    auto *button = v.run.find<EventButton>(EventButton::NODE_NAME);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->is_visible_in_tree());
+    const Rect2 cell = button->global_rect();
+    // The battle page's own quit button, shown and moved beside the cell.
+    auto *quit = v.run.find<Control>("QuitEncounter");
+    ASSERT_TRUE(quit);
+    quit->set_visible(true);
+    const Vec2 origin = quit->global_position() - quit->position();
+    struct Case {
+        float gap; // from the quit button's right edge to the cell's left edge
+        bool shown;
+    };
+    for (const Case &c : {Case{-20, false}, Case{2, false}, Case{12, true}}) {
+        quit->set_position(Vec2(cell.position.x - quit->size().x - c.gap, cell.position.y) - origin);
+        // The button keeps its placement for half a second of the game's clock.
+        v.clock.advance_ms(600);
+        v.run.frames(2);
+        EXPECT_EQ(button->is_visible_in_tree(), c.shown)
+            << c.gap << ": quit at " << quit->global_rect().position.x << " wide " << quit->size().x
+            << ", cell at " << button->global_rect().position.x;
+    }
+}
