@@ -69,6 +69,23 @@ List &pass_list(Dict &record, const char *track) {
     return list.as_array();
 }
 
+// The pass readers over the event record itself; the public ones take the saved state.
+int64_t reached_in(const Dict &record, const Document &d) {
+    return std::min<int64_t>(TIERS, std::max<int64_t>(0, json::whole(record, "earned", 0)) / step(d));
+}
+
+bool owned_in(const Dict &record) {
+    return json::flag(json::rec(record, "pass"), "owned");
+}
+
+bool claimed_in(const Dict &record, int64_t tier, bool paid) {
+    return listed(json::list(json::rec(record, "pass"), paid ? "paid" : "free"), Value(tier));
+}
+
+int64_t wallet_in(const Dict &record) {
+    return std::clamp<int64_t>(json::whole(record, "wallet", 0), 0, MAX_WALLET);
+}
+
 void mark(Dict &record, int64_t tier, bool paid) {
     List &list = pass_list(record, paid ? "paid" : "free");
     if (!listed(list, Value(tier)))
@@ -107,8 +124,9 @@ int64_t done_count(const Dict &record) {
 
 Row mission_row(const GameState &game, const Dict &record, const Mission &m, bool open) {
     Row row{m.id, m.label, 0, m.need, m.reward, listed(json::list(record, "done"), Value(m.id)), false};
-    row.value = std::min(mission_value(game, m), m.need);
-    row.ready = open && !row.claimed && mission_value(game, m) >= m.need;
+    const int64_t value = mission_value(game, m);
+    row.value = std::min(value, m.need);
+    row.ready = open && !row.claimed && value >= m.need;
     return row;
 }
 
@@ -307,7 +325,8 @@ std::string phase(const GameState &game) {
 }
 
 bool visible(const GameState &game) {
-    return shown(game, window(game), phase(game));
+    const std::optional<Window> w = window(game);
+    return shown(game, w, phase_at(w, now(game)));
 }
 
 int64_t seconds_left(const GameState &game) {
@@ -383,16 +402,16 @@ void settle(GameState &game) {
     Dict record = *found;
     const double sent = double(mailbox::now(game));
     Dict &state = game.state().edit();
-    const int64_t reached = reached_tier(record, d);
-    const bool owned = pass_owned(record);
+    const int64_t reached = reached_in(record, d);
+    const bool owned = owned_in(record);
     for (int64_t tier = 1; tier <= reached; ++tier) {
-        if (!tier_claimed(record, tier, false)) {
+        if (!claimed_in(record, tier, false)) {
             const Dict reward = free_reward(d, tier);
             if (!reward.empty())
                 mailbox::send_reward(state, d.title, reward, 0.0, {}, sent);
             mark(record, tier, false);
         }
-        if (owned && !tier_claimed(record, tier, true)) {
+        if (owned && !claimed_in(record, tier, true)) {
             const Dict reward = paid_reward(game, tier);
             if (!reward.empty())
                 mailbox::send_reward(state, d.title, reward, 0.0, {}, sent);
@@ -400,7 +419,7 @@ void settle(GameState &game) {
             mark(record, tier, true);
         }
     }
-    const int64_t melted = (wallet(record) / std::max<int64_t>(1, d.leftover.per)) * d.leftover.amount;
+    const int64_t melted = (wallet_in(record) / std::max<int64_t>(1, d.leftover.per)) * d.leftover.amount;
     if (melted > 0)
         mailbox::send_reward(state, MELT_TITLE, Dict{{"type", d.leftover.to}, {"amount", melted}}, 0.0, {},
                              sent);
@@ -485,11 +504,9 @@ int64_t step(const Document &d) {
     return std::max<int64_t>(1, d.step);
 }
 
-int64_t reached_tier(const Dict &state_or_record, const Document &d) {
-    // Takes the saved state or the record itself.
-    const Dict *record = record_of(state_or_record);
-    const Dict &r = record ? *record : state_or_record;
-    return std::min<int64_t>(TIERS, std::max<int64_t>(0, json::whole(r, "earned", 0)) / step(d));
+int64_t reached_tier(const Dict &state, const Document &d) {
+    const Dict *record = record_of(state);
+    return record ? reached_in(*record, d) : 0;
 }
 
 Dict free_reward(const Document &d, int64_t tier) {
@@ -510,23 +527,24 @@ Dict paid_reward(const GameState &game, int64_t tier) {
     return {};
 }
 
-bool pass_owned(const Dict &state_or_record) {
-    const Dict *record = record_of(state_or_record);
-    return json::flag(json::rec(record ? *record : state_or_record, "pass"), "owned");
+bool pass_owned(const Dict &state) {
+    const Dict *record = record_of(state);
+    return record && owned_in(*record);
 }
 
-bool tier_claimed(const Dict &state_or_record, int64_t tier, bool paid) {
-    const Dict *record = record_of(state_or_record);
-    const Dict &pass = json::rec(record ? *record : state_or_record, "pass");
-    return listed(json::list(pass, paid ? "paid" : "free"), Value(tier));
+bool tier_claimed(const Dict &state, int64_t tier, bool paid) {
+    const Dict *record = record_of(state);
+    return record && claimed_in(*record, tier, paid);
 }
 
 bool pass_ready(const GameState &game) {
-    const Dict record = view(game.state());
-    const bool owned = pass_owned(record);
-    const int64_t reached = reached_tier(record, doc(game));
+    const Dict *record = record_of(game.state());
+    if (!record)
+        return false;
+    const bool owned = owned_in(*record);
+    const int64_t reached = reached_in(*record, doc(game));
     for (int64_t tier = 1; tier <= reached; ++tier)
-        if (!tier_claimed(record, tier, false) || (owned && !tier_claimed(record, tier, true)))
+        if (!claimed_in(*record, tier, false) || (owned && !claimed_in(*record, tier, true)))
             return true;
     return false;
 }
@@ -580,8 +598,8 @@ void on_pass_bought(GameState &game) {
     const double sent = double(mailbox::now(game));
     Dict copy = *record;
     Dict &state = game.state().edit();
-    for (int64_t tier = 1; tier <= reached_tier(copy, d); ++tier) {
-        if (tier_claimed(copy, tier, true))
+    for (int64_t tier = 1; tier <= reached_in(copy, d); ++tier) {
+        if (claimed_in(copy, tier, true))
             continue;
         const Dict reward = paid_reward(game, tier);
         if (!reward.empty())
@@ -627,9 +645,9 @@ int64_t left(const Dict &state, const ShopRow &row) {
     return std::max<int64_t>(0, row.limit - bought(state, row.id));
 }
 
-int64_t wallet(const Dict &state_or_record) {
-    const Dict *record = record_of(state_or_record);
-    return std::clamp<int64_t>(json::whole(record ? *record : state_or_record, "wallet", 0), 0, MAX_WALLET);
+int64_t wallet(const Dict &state) {
+    const Dict *record = record_of(state);
+    return record ? wallet_in(*record) : 0;
 }
 
 int64_t earned(const Dict &state) {
@@ -687,51 +705,43 @@ bool add_wax(Dict &state, int64_t amount) {
 
 namespace {
 
-// Every rule of a saved record; `valid` reports any failure under the key alone.
+// Every rule of a saved record. The save check reports a failure under the key alone, so the
+// rules answer yes or no.
 bool record_sound(const Dict &d) {
     using namespace validator_kit;
-    SaveCheck check;
-    return [&] {
-        if (!whole_in(d.if_contains("version"), 1.0, 1.0))
-            return fail(check, KEY, "version must be 1");
-        if (!is_text(d.if_contains("id")))
-            return fail(check, KEY, "id must be a text");
-        if (!read_window(d.if_contains("window")))
-            return fail(check, KEY, "window must be a valid event window");
-        if (!whole_in(d.if_contains("hwm"), 0.0, TIME_MAX))
-            return fail(check, KEY, "hwm must be a whole number of at least 0");
-        for (const char *key : {"wallet", "earned"})
-            if (!whole_in(d.if_contains(key), 0.0, double(MAX_WALLET)))
-                return fail(check, KEY, fill("%s must be a whole number from 0 to 100000000", {key}));
-        if (!whole_in(d.if_contains("day"), -1.0, TIME_MAX))
-            return fail(check, KEY, "day must be a whole number of at least -1");
-        if (!is_flag(d.if_contains("settled")) || !is_flag(d.if_contains("all")))
-            return fail(check, KEY, "settled and all must be flags");
-        if (!is_record(d.if_contains("base")) || !is_record(d.if_contains("shop")))
-            return fail(check, KEY, "base and shop must be records");
-        const Value *done = d.if_contains("done");
-        if (!is_list(done))
-            return fail(check, KEY, "done must be a list");
-        for (const Value &entry : done->get_array())
-            if (!entry.is_string())
-                return fail(check, KEY, "every done entry must be a text");
-        for (const auto &kv : d.at("shop").get_object())
-            if (!whole_in(&kv.value(), 0.0, double(SHOP_UNITS_MAX)))
-                return fail(check, KEY, "every shop count must be a whole number from 0 to 1000000");
-        const Value *pass = d.if_contains("pass");
-        if (!is_record(pass) || !is_flag(pass->get_object().if_contains("owned")))
-            return fail(check, KEY, "pass must be a record with an owned flag");
-        for (const char *track : {"free", "paid"}) {
-            const Value *tiers = pass->get_object().if_contains(track);
-            if (!is_list(tiers) || tiers->get_array().size() > size_t(TIERS))
-                return fail(check, KEY, fill("pass.%s must be a list of at most 20 tiers", {track}));
-            for (const Value &tier : tiers->get_array())
-                if (!whole_in(&tier, 1.0, double(TIERS)))
-                    return fail(check, KEY,
-                                fill("pass.%s tiers must be whole numbers from 1 to 20", {track}));
-        }
-        return true;
-    }();
+    if (!whole_in(d.if_contains("version"), 1.0, 1.0) || !is_text(d.if_contains("id")) ||
+        !read_window(d.if_contains("window")) || !whole_in(d.if_contains("hwm"), 0.0, TIME_MAX) ||
+        !whole_in(d.if_contains("day"), -1.0, TIME_MAX))
+        return false;
+    for (const char *key : {"wallet", "earned"})
+        if (!whole_in(d.if_contains(key), 0.0, double(MAX_WALLET)))
+            return false;
+    for (const char *key : {"settled", "all"})
+        if (!is_flag(d.if_contains(key)))
+            return false;
+    if (!is_record(d.if_contains("base")) || !is_record(d.if_contains("shop")))
+        return false;
+    const Value *done = d.if_contains("done");
+    if (!is_list(done))
+        return false;
+    for (const Value &entry : done->get_array())
+        if (!entry.is_string())
+            return false;
+    for (const auto &kv : d.at("shop").get_object())
+        if (!whole_in(&kv.value(), 0.0, double(SHOP_UNITS_MAX)))
+            return false;
+    const Value *pass = d.if_contains("pass");
+    if (!is_record(pass) || !is_flag(pass->get_object().if_contains("owned")))
+        return false;
+    for (const char *track : {"free", "paid"}) {
+        const Value *tiers = pass->get_object().if_contains(track);
+        if (!is_list(tiers) || tiers->get_array().size() > size_t(TIERS))
+            return false;
+        for (const Value &tier : tiers->get_array())
+            if (!whole_in(&tier, 1.0, double(TIERS)))
+                return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -5,10 +5,15 @@
 #include "cloud/reset_clock.h"
 #include "economy/offers.h"
 #include "engine/containers.h"
+#include "engine/resources.h"
+#include "engine/style_box.h"
+#include "engine/text_layout.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "progression/monthly_event.h"
+#include "ui/flow_chrome_kit.h"
+#include "ui/offer_fx.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/shop_packs.h"
@@ -28,6 +33,11 @@ constexpr const char *EVENT_TAB_META = "monthly_event_tab";
 constexpr const char *QUEST_SCROLL = "assets/presentation/icons/quest_scroll.png";
 constexpr const char *DIAMOND = "assets/presentation/ui/icons_px/currency_diamond.png";
 constexpr const char *SHOP_GLYPH = "assets/presentation/ui/icons_px/glyph_shop.png";
+constexpr Color PACK_THEME = Color::bytes(0x8c, 0x7c, 0xd8);
+// The art's height on the stage at scale 1 (the largest scale, 1.7, fills the stage), and the value
+// sticker's side.
+constexpr float PACK_ART_H = 64;
+constexpr float PACK_STICKER = 64;
 
 int event_tab_index(std::string_view t) {
     for (size_t i = 0; i < TABS.size(); ++i)
@@ -176,7 +186,11 @@ void event_tasks(ScreenHost &host, VBoxContainer &box, GameState &game) {
     box.add(std::move(reset));
 }
 
-void event_pass_line(VBoxContainer &box, GameState &game) {
+void event_take_offer(ScreenHost &host, const std::string &id);
+
+// The pass level, and what can be done with the pass now: unlock it while it is on sale, or claim
+// the tiers that wait.
+void event_pass_page(ScreenHost &host, VBoxContainer &box, GameState &game) {
     const me::Document &d = me::doc(game);
     auto line = wk::_row_label(
         box, fill(ui_kit::tr_text(box, "Pass level %d / %d"), {me::reached_tier(game.state(), d), me::TIERS}),
@@ -184,6 +198,29 @@ void event_pass_line(VBoxContainer &box, GameState &game) {
     line->set_name("EventPassLevel");
     line->set_auto_translate(AutoTranslate::Off);
     box.add(std::move(line));
+    auto row = std::make_unique<HBoxContainer>("EventPassActions");
+    row->set_alignment(BoxAlign::Center);
+    row->set_mouse_filter(MouseFilter::Ignore);
+    row->add_theme_constant_override("separation", 12);
+    const Dict &pass = offers::offer(game, me::OFFER_PASS);
+    if (!me::pass_owned(game.state()) && me::purchasable(game) && !pass.empty()) {
+        auto buy = shop_packs::price_button(host, pass, PASS_BUTTON_W, CLAIM_ALL_H, true, event_take_offer);
+        buy->set_name("EventPassBuy");
+        if (buy->text() != "Sold out") {
+            buy->set_text(fill("%s - %s", {ui_kit::tr_text(box, "UNLOCK VIGIL PASS"), buy->text()}));
+            buy->set_auto_translate(AutoTranslate::Off);
+        }
+        row->add(std::move(buy));
+    }
+    // Without the track's tiles to tap, the claim stands beside the unlock.
+    if (me::pass_ready(game)) {
+        auto claim = host._small_button(
+            "Claim all", [&host] { _claim_pass(host); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
+        claim->set_name("EventPassClaim");
+        row->add(std::move(claim));
+    }
+    if (row->child_count() > 0)
+        box.add(std::move(row));
 }
 
 void event_shop(ScreenHost &host, VBoxContainer &box, GameState &game) {
@@ -230,8 +267,12 @@ void event_shop(ScreenHost &host, VBoxContainer &box, GameState &game) {
     }
 }
 
-// The event packs on sale, cheapest first, each with its rewards, its price and its limit.
-void event_packs(ScreenHost &host, VBoxContainer &box, GameState &game) {
+ResourceCache *event_files(const Node &near) {
+    return near.tree() ? near.tree()->service<ResourceCache>() : nullptr;
+}
+
+// The event packs on sale, cheapest first.
+std::vector<const Dict *> event_pack_offers(const GameState &game) {
     std::vector<const Dict *> packs;
     for (const Value &entry : offers::all(game))
         if (const Dict *offer = entry.if_object();
@@ -240,37 +281,149 @@ void event_packs(ScreenHost &host, VBoxContainer &box, GameState &game) {
     std::stable_sort(packs.begin(), packs.end(), [](const Dict *a, const Dict *b) {
         return json::num(*a, "base_price_usd") < json::num(*b, "base_price_usd");
     });
+    return packs;
+}
+
+// An offer is taken by the offers module through the host's store; the window shows what came of it.
+void event_take_offer(ScreenHost &host, const std::string &id) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    host._perform([game, id, &host] { return offers::buy(*game, id, host.purchases()); }, "reward", false);
+    show(host);
+}
+
+// The pack's picture on its stage: its own art, the shop's chest for event packs when that is missing.
+TextureRef event_pack_picture(ResourceCache *files, const PackArt &art) {
+    if (TextureRef own = offer_fx::tex(files, art.art))
+        return own;
+    return files ? offer_fx::tex(files, shop_packs::chest(files->files(), "event_pack")) : TextureRef();
+}
+
+// The price button, dark: the row plate in every state, bone text with a black outline.
+std::unique_ptr<Button> event_pack_price(ScreenHost &host, const Dict &offer) {
+    auto button = shop_packs::price_button(host, offer, PACK_PRICE_W, PACK_PRICE_H, false, event_take_offer);
+    for (const char *part : {"OfferPriceShine", "OfferShine"})
+        if (Node *shine = button->find_child(part))
+            shine->queue_free();
+    flow_chrome_kit::dress_row_button(*button);
+    for (std::string_view name :
+         {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color", "font_disabled_color"})
+        button->add_theme_color_override(name, ui_kit::BONE);
+    button->add_theme_color_override("font_outline_color", BLACK);
+    button->add_theme_constant_override("outline_size", 3);
+    button->add_theme_font_size_override("font_size", 22);
+    return button;
+}
+
+void event_pack_card(ScreenHost &host, HBoxContainer &line, GameState &game, const Dict &offer,
+                     const std::string &title, int title_size, bool wraps) {
+    const std::string id = json::text(offer, "id");
+    ResourceCache *files = event_files(host);
+    const Color theme = PACK_THEME;
+    auto card = std::make_unique<PanelContainer>("EventPack_" + id);
+    card->set_custom_minimum_size({PACK_W, PACK_H});
+    flow_chrome_kit::dress_row(*card);
+    auto *body = card->make_child<VBoxContainer>("EventPackBody");
+    body->set_alignment(BoxAlign::Center);
+    body->add_theme_constant_override("separation", 6);
+    body->set_mouse_filter(MouseFilter::Pass);
+
+    auto ribbon = offer_fx::ribbon(host, files, title, theme, title_size);
+    ribbon->set_name("EventPackRibbon");
+    if (auto *label = dynamic_cast<Label *>(ribbon->find("OfferRibbonTitle"))) {
+        label->set_auto_translate(AutoTranslate::Off);
+        label->add_theme_font_size_override("font_size", title_size);
+        if (wraps) {
+            label->set_autowrap(TextWrap::Word);
+            label->set_custom_minimum_size({PACK_TITLE_WRAP, 0});
+            label->add_theme_constant_override("line_spacing", -4);
+            const StyleBoxRef plate = ribbon->panel_style();
+            std::shared_ptr<StyleBox> grown;
+            if (auto tex = std::dynamic_pointer_cast<const StyleBoxTexture>(plate))
+                grown = std::make_shared<StyleBoxTexture>(*tex);
+            else if (auto flat = std::dynamic_pointer_cast<const StyleBoxFlat>(plate))
+                grown = std::make_shared<StyleBoxFlat>(*flat);
+            if (grown) {
+                Sides m = grown->content_margins();
+                m.top += PACK_RIBBON_GROW_TOP;
+                m.bottom += PACK_RIBBON_GROW_BOTTOM;
+                grown->set_content_margins(m);
+                ribbon->add_theme_stylebox_override("panel", grown);
+            }
+        }
+    }
+    body->add(std::move(ribbon));
+
+    const PackArt art = pack_art(id);
+    const float stage_w = PACK_W - 2 * flow_chrome_kit::ROW_PAD_X;
+    auto *stage = body->make_child<Control>("EventPackStage");
+    stage->set_custom_minimum_size({stage_w, PACK_STAGE_H});
+    stage->set_mouse_filter(MouseFilter::Ignore);
+    if (TextureRef picture = event_pack_picture(files, art)) {
+        const float h = PACK_ART_H * art.scale;
+        auto hero = offer_fx::hero_art(files, std::move(picture), theme, h);
+        hero->set_name("EventPackChest");
+        if (!art.rays)
+            if (Node *rays = hero->find_child("OfferRays"))
+                hero->remove_child(rays);
+        const Vec2 size = hero->custom_minimum_size();
+        hero->set_position({(stage_w - size.x) / 2, (PACK_STAGE_H - size.y) / 2});
+        hero->set_size(size);
+        stage->add(std::move(hero));
+    }
+    if (const std::string value = shop_packs::value_text(game, offer); !value.empty()) {
+        auto star = offer_fx::sticker(host, files, value, PACK_STICKER);
+        star->set_name("EventPackValue");
+        star->set_position({stage_w - PACK_STICKER, 0});
+        stage->add(std::move(star));
+    }
+
+    auto *goods = body->make_child<HBoxContainer>("EventPackGoods");
+    goods->set_alignment(BoxAlign::Center);
+    goods->add_theme_constant_override("separation", 6);
+    for (const Value &entry : json::list(offer, "rewards"))
+        if (const Dict *reward = entry.if_object()) {
+            auto tile = shop_packs::reward_tile(host, *reward, PACK_TILE, theme);
+            wk::inspectable(*tile, *reward, [&host] { show(host); });
+            goods->add(std::move(tile));
+        }
+
+    auto *foot = body->make_child<HBoxContainer>("EventPackFoot");
+    foot->set_alignment(BoxAlign::Center);
+    foot->add_theme_constant_override("separation", 10);
+    foot->add(event_pack_price(host, offer));
+    auto limit =
+        wk::_row_label(host, fill(ui_kit::tr_text(host, "Limit %d"), {offers::remaining(game, offer)}),
+                       ui_kit::FONT_SMALL, ui_kit::MUTED);
+    limit->set_name("EventPackLimit");
+    limit->set_auto_translate(AutoTranslate::Off);
+    foot->add(std::move(limit));
+    line.add(std::move(card));
+}
+
+// The event packs, two to a row, their ribbon titles at one size.
+void event_packs(ScreenHost &host, VBoxContainer &box, GameState &game) {
+    const std::vector<const Dict *> packs = event_pack_offers(game);
+    std::vector<std::string> titles;
+    for (const Dict *offer : packs)
+        titles.push_back(shop_packs::display_name(host, *offer));
+    const FontRef font = ui_kit::label_font(box);
+    const TitleWidth width = [&font](const std::string &title, int size) {
+        return font ? font->string_width(upper_case(title), size) : 0.0f;
+    };
+    const int size = pack_title_size(titles, width);
     auto grid = std::make_unique<VBoxContainer>("EventPackGrid");
-    grid->add_theme_constant_override("separation", 15);
+    grid->add_theme_constant_override("separation", int(PACK_GAP));
     VBoxContainer &cards = *box.add(std::move(grid));
-    for (const Dict *offer : packs) {
-        const std::string id = json::text(*offer, "id");
-        wk::CardSpec spec;
-        spec.name = "EventPack_" + id;
-        spec.icon = wk::Icon(offers::reward_icon(&game, Dict{{"type", "moon_wax"}}));
-        spec.title = ui_kit::tr_text(box, json::text(*offer, "name"));
-        spec.subtitle = fill(ui_kit::tr_text(box, "Limit %d"), {offers::remaining(game, *offer)});
-        spec.sub_name = "EventPackLimit";
-        wk::ActionSpec price;
-        price.state = "claim";
-        price.name = "EventPackBuy_" + id;
-        price.text = shop_packs::shown_price(*offer, "", "");
-        price.call = [&host, id] {
-            GameState *g = host.game();
-            if (!g)
-                return;
-            host._perform([g, id, &host] { return offers::buy(*g, id, host.purchases()); }, "reward", false);
-            show(host);
-        };
-        spec.action = std::move(price);
-        PanelContainer *card = wk::list_card(host, cards, spec);
-        auto goods = std::make_unique<HBoxContainer>("EventPackGoods");
-        goods->add_theme_constant_override("separation", 6);
-        for (const Value &reward : json::list(*offer, "rewards"))
-            if (const Dict *row = reward.if_object())
-                goods->add(wk::reward_chip(*card, wk::Icon(offers::reward_icon(&game, *row)),
-                                           event_short(json::whole(*row, "amount"))));
-        cards.add(std::move(goods));
+    HBoxContainer *line = nullptr;
+    for (size_t i = 0; i < packs.size(); ++i) {
+        if (i % 2 == 0) {
+            line = cards.make_child<HBoxContainer>("EventPackRow");
+            line->set_alignment(BoxAlign::Center);
+            line->add_theme_constant_override("separation", int(PACK_GAP));
+        }
+        event_pack_card(host, *line, game, *packs[i], titles[i], size, width(titles[i], size) > PACK_TITLE_W);
     }
 }
 
@@ -285,6 +438,24 @@ std::string tab(const ScreenHost &host) {
 void set_tab(ScreenHost &host, std::string_view t) {
     if (event_tab_index(t) >= 0)
         host.set_meta(EVENT_TAB_META, Value(std::string(t)));
+}
+
+PackArt pack_art(std::string_view id) {
+    for (const PackArt &art : PACK_ARTS)
+        if (art.id == id)
+            return art;
+    return PackArt{id, ""};
+}
+
+int pack_title_size(const std::vector<std::string> &titles, const TitleWidth &width) {
+    int size = PACK_TITLE_MAX;
+    auto too_wide = [&] {
+        return std::any_of(titles.begin(), titles.end(),
+                           [&](const std::string &t) { return width(t, size) > PACK_TITLE_W; });
+    };
+    while (size > PACK_TITLE_MIN && too_wide())
+        --size;
+    return size;
 }
 
 bool go_shop(std::string_view task) {
@@ -320,11 +491,12 @@ void show(ScreenHost &host) {
     if (current == "tasks")
         event_tasks(host, *box, *game);
     else if (current == "pass")
-        event_pass_line(*box, *game);
+        event_pass_page(host, *box, *game);
     else if (current == "shop")
         event_shop(host, *box, *game);
     else
         event_packs(host, *box, *game);
+    flow_chrome_kit::dress_window(host);
 }
 
 void prepare_sample(ScreenHost &host) {
@@ -356,6 +528,33 @@ void _claim_tasks(ScreenHost &host, const std::string &id) {
         sheet.rewards.emplace_back(Dict{{"type", "moon_wax"},
                                         {"amount", json::whole(result, "moon_wax")},
                                         {"icon", event_wax_icon(*game)}});
+        reward_reveal::present(host, std::move(sheet));
+    }
+}
+
+void _claim_pass(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    const Dict result = me::claim_pass(*game);
+    const bool ok = json::flag(result, "ok");
+    host.play_ui_cue(ok ? "reward" : "error");
+    if (!ok)
+        host._toast_message(json::text(result, "message"));
+    show(host);
+    if (ok) {
+        ResultSheet sheet;
+        sheet.outcome = "claimed";
+        sheet.name = "event_pass";
+        for (const Value &row : json::list(result, "rewards"))
+            if (const Dict *reward = row.if_object()) {
+                Dict shown{{"type", json::text(*reward, "type")}, {"amount", json::whole(*reward, "amount")}};
+                if (const std::string item = json::text(*reward, "item"); !item.empty())
+                    shown["item"] = item;
+                if (json::text(*reward, "type") == "moon_wax")
+                    shown["icon"] = event_wax_icon(*game);
+                sheet.rewards.emplace_back(std::move(shown));
+            }
         reward_reveal::present(host, std::move(sheet));
     }
 }
@@ -399,14 +598,19 @@ void _confirm_all(ScreenHost &host, const std::string &id) {
     ask->set_name("EventShopAllAsk");
     ask->set_auto_translate(AutoTranslate::Off);
     box->add(std::move(ask));
-    wk::action_row(host, *box,
-                   {wk::ButtonSpec{"CANCEL", [&host] { show(host); }, "EventShopAllCancel"},
-                    wk::ButtonSpec{"EXCHANGE",
-                                   [&host, id, units] {
-                                       host._close_modal();
-                                       _buy(host, id, units);
-                                   },
-                                   "EventShopAllOk", true}});
+    wk::ButtonSpec cancel;
+    cancel.text = "CANCEL";
+    cancel.call = [&host] { show(host); };
+    cancel.name = "EventShopAllCancel";
+    wk::ButtonSpec exchange;
+    exchange.text = "EXCHANGE";
+    exchange.call = [&host, id, units] {
+        host._close_modal();
+        _buy(host, id, units);
+    };
+    exchange.name = "EventShopAllOk";
+    exchange.primary = true;
+    wk::action_row(host, *box, {std::move(cancel), std::move(exchange)});
 }
 
 } // namespace monthly_event_ui

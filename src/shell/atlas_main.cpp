@@ -27,6 +27,7 @@
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
 #include "ui/errand_button.h"
+#include "ui/event_button.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/guide_button.h"
 #include "ui/guide_tracker.h"
@@ -146,6 +147,8 @@ void AtlasMain::_host_additions() {
     power_saving_button::setup(*this);
     // The guide quest's card, above the better-gear offer, before the guide button.
     GuideTracker::setup(*this);
+    // The monthly event first: it advances the event before the others look at the game.
+    event_button::setup(*this);
     // The quest board, the task rewards and the raven errands, under the saver button.
     quest_button::setup(*this);
     guide_button::setup(*this);

@@ -356,7 +356,8 @@ TEST(MonthlyEventPass, TiersStepByTheEarnedMoonWaxUpToTwenty) {
     d.step = 600;
     for (const auto &[earned, tier] :
          {std::pair<int64_t, int64_t>{599, 0}, {600, 1}, {12'000, 20}, {50'000, 20}, {0, 0}})
-        EXPECT_EQ(me::reached_tier(Dict{{"earned", earned}}, d), tier) << earned;
+        EXPECT_EQ(me::reached_tier(Dict{{std::string(me::KEY), Dict{{"earned", earned}}}}, d), tier)
+            << earned;
     std::vector<std::string> errors;
     const me::Document zero = me::read(json::parse(R"({"pass": {"step": 0}})").value.as_object(), errors);
     EXPECT_TRUE(errors.empty());
