@@ -410,10 +410,11 @@ bool is_open(const ScreenHost &host) {
 }
 
 void close_panel(ScreenHost &host) {
-    auto *panel = dynamic_cast<ChatPanel *>(host.find_child(PANEL_NAME));
+    Node *panel = host.find_child(PANEL_NAME);
     if (!panel || panel->queued_for_freeing())
         return;
-    panel->drop_wishes();
+    if (auto *chat = dynamic_cast<ChatPanel *>(panel))
+        chat->drop_wishes();
     panel->queue_free();
 }
 
