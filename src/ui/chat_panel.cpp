@@ -23,6 +23,7 @@ namespace chat_panel {
 namespace {
 
 const Color PANEL_FILL = Color::bytes(0x14, 0x11, 0x0e, 0xff);
+const Color FIELD_FILL = Color::bytes(0x24, 0x1f, 0x19, 0xff);
 const Color STRIP_FILL = Color::bytes(0x14, 0x11, 0x0e, 0xc8);
 constexpr float ROW_BUTTON_H = 44;
 constexpr float STRIP_MAX_W = 460;
@@ -94,6 +95,8 @@ public:
         field_->tooltip = "Message";
         field_->set_custom_minimum_size({0, ui_kit::CONTROL});
         field_->set_h_size_flags(EXPAND_FILL);
+        field_->add_theme_stylebox_override("normal", ui_kit::flat(FIELD_FILL, ui_kit::STONE, 1, 6));
+        field_->add_theme_stylebox_override("focus", ui_kit::flat(FIELD_FILL, ui_kit::GOLD, 2, 6));
         field_->text_submitted.connect([this](const std::string &) { send(); });
         auto send_button = h->_small_button(
             "SEND", [this] { send(); }, true, 140, ui_kit::CONTROL);
