@@ -1,11 +1,18 @@
 #include "debug/online_scenes.h"
 
+#include "base/log.h"
+#include "cloud/cloud_sync.h"
 #include "cloud/online_gate_ui.h"
 #include "cloud/reset_clock_ui.h"
+#include "cloud/server_emulation.h"
+#include "cloud/social_rules.h"
 #include "debug/host_scene.h"
 #include "engine/containers.h"
 #include "game/game_state.h"
+#include "ui/chat_panel.h"
 #include "ui/screen_host.h"
+
+#include <memory>
 
 namespace online_scenes {
 
@@ -27,6 +34,45 @@ Control *build_chip(ScreenHost &host, const std::string &kind) {
     return center->add(reset_clock_ui::chip(host, kind, nullptr, host.services().server_clock));
 }
 
+Dict rival_says(Mock &home, const Clock &clock, std::string_view text) {
+    // The rival lives only for this call, inside the home device's server: no ownership is shared.
+    Mock rival(std::shared_ptr<EmulatedServer>(std::shared_ptr<EmulatedServer>(), &home.server()), clock);
+    rival.account = RIVAL_ACCOUNT;
+    rival.sign_in(true, false);
+    if (rival.uid.empty())
+        return Dict{{"ok", false}, {"error_code", "sign_in_failed"}};
+    Dict answer;
+    const std::string lower = social_rules::key(RIVAL_NAME);
+    rival.op("name_claim", Dict{{"display", RIVAL_NAME}, {"lower", lower}, {"old", ""}},
+             [&](const Dict &reply) { answer = reply; });
+    if (!json::flag(answer, "ok"))
+        return answer;
+    answer = {};
+    rival.op("chat_send",
+             Dict{{"channel", "world"},
+                  {"doc", Dict{{"kind", "text"}, {"text", text}, {"name", RIVAL_NAME}, {"rank", 0}}}},
+             [&](const Dict &reply) { answer = reply; });
+    return answer;
+}
+
+bool chat_with_rival(ScreenHost &host, std::string_view text) {
+    GameState *game = host.game();
+    CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
+    auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
+    const Clock *clock = host.services().clock;
+    if (!home || !clock)
+        return false;
+    if (!cloud->signed_in())
+        cloud->sign_in();
+    // The panel listens first, so the rival's words arrive as they are sent.
+    chat_panel::open(host);
+    const Dict said = rival_says(*home, *clock, text);
+    if (!json::flag(said, "ok"))
+        log_line::info("MORVANE_ONLINE",
+                       "the rival's message was refused: " + json::text(said, "error_code"));
+    return json::flag(said, "ok");
+}
+
 void register_scenes(Tree &tree) {
     for (std::string_view mode : online_gate_ui::MODES) {
         const std::string m(mode);
@@ -37,6 +83,11 @@ void register_scenes(Tree &tree) {
                 return nullptr;
             });
     }
+    host_scene::register_scene(
+        tree, std::string(CHAT_SCENE), "ChatRivalScene", SETTLE_FRAMES, [](ScreenHost &host) {
+            host_scene::when_playing(host, [&host](GameState &) { chat_with_rival(host); });
+            return nullptr;
+        });
     for (std::string_view kind : CHIP_KINDS) {
         const std::string k(kind);
         host_scene::register_scene(

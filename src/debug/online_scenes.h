@@ -3,13 +3,21 @@
 // "online_gate:<mode>" shows the online gate in one of its six modes with every choice offered, and
 // "reset_chip:daily" or "reset_chip:weekly" the reset countdown chip on its own, counting down by the
 // server clock. Both wait for a bearer in play (one is awakened, never saved, on an empty folder).
+// "chat_rival" signs this device in on the emulated store, opens the chat panel, and has a second
+// ("rival") device sign in on the same store and post to the world channel, so the message arrives
+// in the panel as another player's would. The emulation only: a real store is never touched.
 //
 //   dravik --headless --scene online_gate:signin --frames 30 --shot gate.png
+//   dravik --headless --scene chat_rival --frames 30 --shot chat.png
+
+#include "base/json.h"
 
 #include <string>
 #include <string_view>
 
+class Clock;
 class Control;
+class Mock;
 class ScreenHost;
 class Tree;
 
@@ -19,10 +27,20 @@ inline constexpr std::string_view GATE_PREFIX = "online_gate:";
 inline constexpr std::string_view CHIP_PREFIX = "reset_chip:";
 inline constexpr std::string_view CHIP_KINDS[] = {"daily", "weekly"};
 inline constexpr int SETTLE_FRAMES = 2;
+inline constexpr std::string_view CHAT_SCENE = "chat_rival";
+inline constexpr const char *RIVAL_ACCOUNT = "rival-device";
+inline constexpr const char *RIVAL_NAME = "Rival";
+inline constexpr const char *RIVAL_WORDS = "Well met! Race you to the next boss.";
 
 // The gate in `mode`, or the chip of `kind`, put on `host`.
 Control *build_gate(ScreenHost &host, const std::string &mode);
 Control *build_chip(ScreenHost &host, const std::string &kind);
+// A second device on `home`'s emulated store signs in as the rival, claims the rival's name and posts
+// `text` to the world channel; the send's reply (`ok`, `error_code`). The device is gone afterwards.
+Dict rival_says(Mock &home, const Clock &clock, std::string_view text);
+// Signs the host's game in when it runs on the emulation, opens the chat panel and lets the rival
+// speak; false (and nothing posted) without an emulated store or a clock.
+bool chat_with_rival(ScreenHost &host, std::string_view text = RIVAL_WORDS);
 void register_scenes(Tree &tree);
 
 } // namespace online_scenes

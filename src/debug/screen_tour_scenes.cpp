@@ -1,6 +1,7 @@
 #include "debug/screen_tour_scenes.h"
 
 #include "base/log.h"
+#include "debug/online_scenes.h"
 #include "debug/screen_tour.h"
 
 #include "engine/widgets.h"
@@ -362,6 +363,12 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
         {"familiar_ossuary", stat(entries, "familiar_extras_ui", "altar", List{})},
         {"familiar_crypt", stat(entries, "familiar_extras_ui", "sanctuary", List{})},
         {"familiar_covens", stat(entries, "familiar_extras_ui", "presets", List{})},
+        // Signs in on the emulated store and has a rival device speak into the open chat panel.
+        {"chat",
+         [](MainScreen &host) {
+             online_scenes::chat_with_rival(host);
+             return tour_nothing();
+         }},
     };
     const auto row = [&](const std::string &name) {
         auto it = known.find(name);

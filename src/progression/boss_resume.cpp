@@ -1,11 +1,13 @@
 #include "progression/boss_resume.h"
 
+#include "base/log.h"
 #include "cloud/competitive_client.h"
 #include "cloud/guild_client.h"
 #include "cloud/online_social.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "game/game_state.h"
+#include "progression/arena_duel.h"
 #include "progression/dungeons.h"
 
 namespace boss_resume {
@@ -36,14 +38,28 @@ void on_pause(GameState &game, OnlineSocial &social) {
 
 OpenFight open_result(GameState &game) {
     const Dict attempt = dungeons::boss_attempt(game);
-    if (attempt.empty())
+    if (!attempt.empty())
+        return OpenFight{dungeons::boss_event(attempt), attempt};
+    if (!arena_duel::active(game))
         return {};
-    return OpenFight{dungeons::boss_event(attempt), attempt};
+    // The server settled the duel before it played: its result is all there is to hand back.
+    Dict result = arena_duel::result_of(game);
+    if (result.empty()) {
+        log_line::info("ARENA_RESULT", "a duel without a held result ends with the reload");
+        return {};
+    }
+    return OpenFight{std::string(ArenaResultEvent::KIND), std::move(result)};
 }
 
 void deliver(GameState &game, const OpenFight &open) {
     if (open.empty())
         return;
+    if (open.event == ArenaResultEvent::KIND) {
+        ArenaResultEvent result;
+        result.success = json::flag(open.payload, "won");
+        game.emit_combat(result);
+        return;
+    }
     game.emit_combat(combat_events::boss_attempt_result(open.event, open.payload));
 }
 

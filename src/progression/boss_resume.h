@@ -4,7 +4,9 @@
 // stage restarted). On pause the open attempt's closing, with the damage so far, goes into its
 // client's pending file; on return the host takes the open fight before the reload and, once the
 // stage has restarted, hands it back as the combat event the fight would have ended with, so the
-// usual result handling closes it. The host calls these from its application notifications.
+// usual result handling closes it. An arena duel was settled by the server before it played, so
+// nothing is kept on pause; its result is handed back the same way. The host calls these from its
+// application notifications.
 
 #include "base/json.h"
 
@@ -15,8 +17,9 @@ class OnlineSocial;
 
 namespace boss_resume {
 
-// An open fight: the combat event's kind ("world_boss_result", "guild_boss_result") and its payload
-// (the attempt record); empty when nothing is open.
+// An open fight: the combat event's kind ("world_boss_result", "guild_boss_result", "arena_result")
+// and its payload (the attempt record, or the duel's settled result with `won`); empty when nothing
+// is open.
 struct OpenFight {
     std::string event;
     Dict payload;
@@ -26,7 +29,8 @@ struct OpenFight {
 // The app goes to the background (not under an advert), before the save: the open attempt's closing
 // is kept by its client, nothing is sent. Nothing for a settled attempt or one without an id.
 void on_pause(GameState &game, OnlineSocial &social);
-// The open fight of the combat record, taken before the save is reloaded.
+// The open fight of the combat record, taken before the save is reloaded: an open boss attempt, else
+// a running duel's held result. A duel without one is logged and ends with the reload.
 OpenFight open_result(GameState &game);
 // After the reload and the restarted stage: the open fight's combat event on the game.
 void deliver(GameState &game, const OpenFight &open);

@@ -26,6 +26,7 @@
 #include "ui/best_gear_prompt.h"
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
+#include "ui/chat_panel.h"
 #include "ui/errand_button.h"
 #include "ui/event_button.h"
 #include "ui/gear_category_chrome.h"
@@ -156,6 +157,8 @@ void AtlasMain::_host_additions() {
     novice_diary_button::setup(*this);
     // The side icons' drawer button, its work after theirs in each frame.
     hud_fold_button::setup(*this);
+    // The chat strip at the bottom of the arena; it shows while an account is signed in.
+    chat_panel::install_strip(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {

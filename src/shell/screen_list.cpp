@@ -38,6 +38,7 @@
 #include "tutorial/tutorial_library_ui.h"
 #include "ui/adventure_story_map.h"
 #include "ui/battle_analysis.h"
+#include "ui/chat_panel.h"
 #include "ui/defeat_panel.h"
 #include "ui/dungeon_kit.h"
 #include "ui/economy_summon_panel.h"
@@ -167,6 +168,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
     _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
     _screens.add_window("invite", [](ScreenHost &host) { invite_ui::show(host); });
+    _screens.add_window("chat", chat_panel::open);
     _screens.add_window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); });
     _screens.add_window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); });
     _screens.add_window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); });

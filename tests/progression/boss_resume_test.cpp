@@ -126,3 +126,25 @@ TEST(BossResume, KeptDamageIsHeldToWhatTheBarsCouldHold) {
     EXPECT_EQ(competitive_client::pending(p.files)[0].damage, std::floor(most));
     EXPECT_EQ(boss_resume::most_damage(*b.game), most);
 }
+
+TEST(BossResume, ADuelKeepsNothingOnPauseAndItsHeldResultComesBackAsTheArenaResult) {
+    Server s;
+    Player p(s);
+    BossFight b;
+    b.game->combat().mode = FightMode::Arena;
+    b.f.rec = {};
+    boss_resume::on_pause(*b.game, p.social());
+    EXPECT_TRUE(competitive_client::pending(p.files).empty()) << "the server settled the duel already";
+    // Nothing plays a duel back yet, so none holds a result: the duel ends with the reload.
+    EXPECT_TRUE(boss_resume::open_result(*b.game).empty());
+
+    for (const bool won : {true, false}) {
+        b.f.rec = {};
+        boss_resume::deliver(*b.game,
+                             boss_resume::OpenFight{"arena_result", Dict{{"won", won}, {"points", 130}}});
+        const std::vector<Dict> results = b.events("arena_result");
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(json::flag(results[0], "success"), won);
+        EXPECT_TRUE(b.events("world_boss_result").empty());
+    }
+}
