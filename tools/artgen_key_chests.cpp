@@ -60,12 +60,20 @@ Color bell(float x, float y) {
     return none();
 }
 
+// A green check mark.
+Color check(float x, float y) {
+    const bool short_arm = x > -0.62f && x < -0.1f && std::abs((y - 0.05f) - (x + 0.62f)) < 0.16f;
+    const bool long_arm = x > -0.2f && x < 0.7f && std::abs((y - 0.5f) + (x + 0.1f) * 1.2f) < 0.16f;
+    return short_arm || long_arm ? hex(0x8fd16f) : none();
+}
+
 std::vector<Picture> pictures() {
     const std::string flow(FLOW);
     return {
         {flow + "chest_ice_diamond.png", 160, chest(0x3f7fc8, 0xbfe6ff, 0x8fe0ff)},
         {flow + "chest_jade_green.png", 160, chest(0x2f8a5c, 0xdea83c, 0x7ff0b0)},
         {flow + "adfree_bell.png", 192, bell},
+        {"assets/presentation/icons/attendance_check.png", 48, check},
     };
 }
 

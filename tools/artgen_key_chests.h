@@ -1,7 +1,7 @@
 #pragma once
-// The placeholder pictures of the Ember Key tab and the remove-ads window: the ice diamond chest,
-// the green jade chest and the bell. Drawn by artgen into the packaged root; a picture already there
-// is kept.
+// The placeholder pictures of the Ember Key tab and the pack detail windows: the ice diamond chest,
+// the green jade chest, the remove-ads bell and the check mark of days already sent. Drawn by
+// artgen into the packaged root; a picture already there is kept.
 
 #include <string>
 #include <vector>

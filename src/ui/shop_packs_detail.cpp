@@ -4,6 +4,7 @@
 // (and closes the window) the way every price button does.
 
 #include "ui/shop_packs_detail.h"
+#include "ui/shop_packs_keys.h"
 
 #include "base/format.h"
 #include "base/json.h"
@@ -115,6 +116,14 @@ void warm_plates(Button &button) {
     }
 }
 
+// The window as high as its canvas where the screen has the room; the body's usual cap would cut
+// the drawn layout short.
+void hold_height(ScreenHost &host, float h) {
+    if (!host.tree())
+        return;
+    host._fix_modal_height(std::min(h, host.tree()->platform().view_size().y));
+}
+
 void list_form(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
     ResourceCache *files = detail_cache(host);
     auto *body = box.make_child<HBoxContainer>("PackDetailBody");
@@ -166,7 +175,9 @@ void list_form(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
             box.add(std::move(line));
         }
     }
-    footer(box, price_button(host, offer, 280, 64, true, confirm));
+    auto buy = price_button(host, offer, 280, 64, true, confirm);
+    key_price_only(*buy);
+    footer(box, std::move(buy));
 }
 
 // One of the two plates of the card window: heading, art on its glowing stage, amount and title.
@@ -310,6 +321,7 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
     const int extra_rows = std::max(0, int(calendar_rows(daily_days(offer)).size()) - 2);
     const float h = CARD_H + CAL_ROW_STEP * float(extra_rows);
     Control *canvas = popup_layout(host, box, h, CARD_W);
+    hold_height(host, h);
     const std::string name = display_name(host, offer);
     auto plaque = title_plaque(host, name, "", 538);
     if (auto *title = dynamic_cast<Label *>(plaque->find("OfferRibbonTitle")))
@@ -329,7 +341,7 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
         card_plate(host, *canvas, right_x, caps(host, "Every day"), right_art, *daily, "PackDetailEvery");
         auto badge = _art(host, CALENDAR_STRIP, 64);
         badge->set_name("PackDetailCalendarBadge");
-        _place(*canvas, std::move(badge), Rect2(right_x + 285 / 2.0f + 80 - 52, 124 + 52 + 160 - 40, 64, 64));
+        _place(*canvas, std::move(badge), Rect2(right_x + 285 / 2.0f + 80 - 52, 124 + 52 + 160 - 64, 64, 64));
         place_text(host, *canvas, fill(tr(host, "For %d days"), {daily_days(offer)}), ui_kit::FONT_SMALL, 12,
                    ui_kit::MUTED, "PackDetailForDays", Rect2(right_x + 12.5f, 124 + 314, 260, 30));
     }
@@ -377,6 +389,7 @@ void _adfree_detail(ScreenHost &host, const Dict &offer) {
     const float footer_y = std::max(tiles_end + 44, ADFREE_H - 150);
     const float h = footer_y + 150;
     Control *canvas = popup_layout(host, *box, h, ADFREE_W);
+    hold_height(host, h);
 
     auto frame = std::make_unique<PanelContainer>("OfferFrame");
     frame->add_theme_stylebox_override("panel", flow_chrome_kit::row_box(false));

@@ -91,7 +91,7 @@ std::unique_ptr<HBoxContainer> ware_pill(ScreenHost &host, const Dict &reward, c
     amount->set_meta("skills_density_skip", true);
     Label *shown = row->add(std::move(amount));
     ui_kit::_fit_now(*shown, shown->text(), std::max(16.0f, slot.rect.size.x - slot.icon - 4), slot.text_size,
-                     14);
+                     14, false);
     window_kit::inspectable(*row, reward);
     return row;
 }
@@ -270,6 +270,7 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
         _place(*body, ware_pill(host, *rows[i], slots[i]), slots[i].rect);
 
     auto buy = price_button(host, offer, BUY_W, BUY_H, true, confirm);
+    key_price_only(*buy);
     if (auto *key_icon = dynamic_cast<Control *>(buy->find("OfferKeyIcon")))
         key_icon->set_custom_minimum_size({36, 36});
     if (auto *cost = dynamic_cast<Label *>(buy->find("OfferKeyAmount")))
@@ -290,6 +291,17 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
 
     _detail_tap(*card, host, id);
     return cell;
+}
+
+void key_price_only(Button &button) {
+    if (!button.find_child("OfferKeyPrice"))
+        return;
+    // A short cost comes back from the host's button as a large glyph caption of its own; the key
+    // row over the button already shows it.
+    if (auto *glyph = dynamic_cast<Label *>(button.find_child("GlyphCaption"))) {
+        glyph->set_text("");
+        glyph->set_visible(false);
+    }
 }
 
 void refresh_key_clocks(ScreenHost &host, Node &root) {

@@ -294,6 +294,8 @@ TEST_F(ShopKeys, TheTabShowsTheBalanceTheHelpAndACardForEveryOpenChest) {
         ASSERT_TRUE(c->find("KeyLimitBand"));
         EXPECT_EQ(label_in(*c->find("KeyLimitBand"), "KeyLimitText")->text(), limit_text(game(), offer));
         EXPECT_EQ(named(*c, "WarePill").size(), json::list(offer, "rewards").size());
+        for (Node *amount : named(*c, "WarePillAmount"))
+            EXPECT_GT(dynamic_cast<Control *>(amount)->size().x, 0) << "the amount has room";
         auto *buy = dynamic_cast<Button *>(c->find("OfferBuy_" + ids[i]));
         ASSERT_TRUE(buy);
         EXPECT_EQ(buy->size(), Vec2(196, 59));
@@ -301,6 +303,10 @@ TEST_F(ShopKeys, TheTabShowsTheBalanceTheHelpAndACardForEveryOpenChest) {
         auto *cost = label_in(*buy, "OfferKeyAmount");
         ASSERT_TRUE(cost);
         EXPECT_EQ(cost->theme_font_size("font_size"), 28);
+        for (Node *n : buy->children())
+            if (auto *other = dynamic_cast<Label *>(n))
+                EXPECT_FALSE(other->is_visible_in_tree() && !other->text().empty())
+                    << other->name() << " shows the cost a second time";
         // The button and the band stand inside the card.
         const Rect2 cr = card->global_rect(), br = buy->global_rect();
         EXPECT_GE(br.position.y, cr.position.y);
@@ -551,4 +557,38 @@ TEST(ShopKeysSizes, TheTabFitsAcrossTheScreenAtEverySize) {
         ASSERT_TRUE(balance);
         EXPECT_LE(balance->global_rect().position.x + balance->global_rect().size.x, width + 0.5f);
     }
+}
+
+TEST(ShopKeysShot, ASoldOutChestShowsItsArtGreyed) {
+    sized_run::Phone phone({720, 1280});
+    phone.make_character();
+    GameState &game = phone.game();
+    game.state().rec_mut("wallets")["ember_key"] = 1000;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(json::flag(offers::buy(game, "key_diamond_box"), "ok")) << i;
+    if (auto *tracker = phone.find("GuideTracker"))
+        tracker->set_visible(false);
+    auto *back = phone.screen().make_child<ColorRect>("KeysTestBackdrop", Color::bytes(0x16, 0x10, 0x0c));
+    back->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto *scroll = phone.screen().make_child<ScrollContainer>("KeysTestScroll");
+    scroll->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto *tab = scroll->make_child<VBoxContainer>("KeysTestPage");
+    tab->set_h_size_flags(EXPAND_FILL);
+    build_keys(phone.screen(), *tab);
+    phone.frames(6);
+    const Image shot = phone.shot("shop_keys_tab");
+    ASSERT_FALSE(shot.empty());
+    const float scale = float(shot.width()) / phone.screen().size().x;
+    auto centre_of = [&](const std::string &id) {
+        auto *art = dynamic_cast<Control *>(phone.find("KeyCell_" + id)->find("KeyArt"));
+        EXPECT_TRUE(art);
+        const Rect2 r = art ? art->global_rect() : Rect2();
+        const Vec2 at = r.position + r.size * 0.5f;
+        return shot.get_pixel(int(at.x * scale), int(at.y * scale));
+    };
+    // Both chests carry a bright gem on their lock, in the middle of the picture.
+    const Color sold = centre_of("key_diamond_box");
+    const Color open = centre_of("key_jade_box");
+    EXPECT_LT(std::max({sold.r, sold.g, sold.b}), 0.7f) << "the bought-up chest is greyed";
+    EXPECT_GT(std::max({open.r, open.g, open.b}), 0.85f) << "an open chest keeps its colours";
 }
