@@ -592,3 +592,49 @@ TEST(ShopKeysShot, ASoldOutChestShowsItsArtGreyed) {
     EXPECT_LT(std::max({sold.r, sold.g, sold.b}), 0.7f) << "the bought-up chest is greyed";
     EXPECT_GT(std::max({open.r, open.g, open.b}), 0.85f) << "an open chest keeps its colours";
 }
+
+TEST_F(ShopKeys, ACardWithThreeRewardsShowsTheFirstOnItsPlateAndTheSecondAsALine) {
+    const Dict offer = object(R"({"id":"card_three","name":"Three Card","kind":"periodic","period":"month",
+        "max_buy":1,"base_price_usd":4.99,"daily_days":3,
+        "rewards":[{"type":"diamond","amount":1200},{"type":"gold","amount":5000},{"type":"hollow_jade","amount":77}],
+        "daily_rewards":[{"type":"hollow_jade","amount":40}]})");
+    VBoxContainer *box = window_kit::window(host(), "THREE CARD", std::string(DETAIL_NAME));
+    ASSERT_TRUE(box);
+    _card_detail(host(), offer, *box);
+    run_->frames(3);
+    Node *canvas = host().find(CANVAS);
+    ASSERT_TRUE(canvas);
+    ASSERT_TRUE(label_in(*canvas, "PackDetailNowAmount"));
+    EXPECT_EQ(label_in(*canvas, "PackDetailNowAmount")->text(), "1,200");
+    EXPECT_EQ(label_in(*canvas, "PackDetailEveryAmount")->text(), "40");
+    ASSERT_TRUE(label_in(*canvas, "PackDetailSecond"));
+    EXPECT_EQ(label_in(*canvas, "PackDetailSecond")->text(),
+              "5,000 " + offers::reward_name(json::list(offer, "rewards")[1].as_object()));
+    EXPECT_EQ(label_in(*canvas, "PackDetailForDays")->text(), "For 3 days");
+    for (Node *n : named(*canvas, "PackDetailSecond"))
+        EXPECT_EQ(dynamic_cast<Label *>(n)->text().find("77"), std::string::npos)
+            << "the third is not listed";
+    EXPECT_EQ(children_named(*canvas->find("PackDetailCalendar"), "PackDetailDay").size(), 3u);
+    EXPECT_FALSE(canvas->find("PackDetailKeys")) << "no mileage, no Ember Key line";
+}
+
+TEST_F(ShopKeys, ARemoveAdsPackWithDailyRewardsShowsItsKeysBesideThePrice) {
+    const Dict offer = object(R"({"id":"quiet_daily","name":"Quiet Days","kind":"special","ad_free":true,
+        "max_buy":1,"base_price_usd":9.99,"mileage":80,"daily_days":30,
+        "rewards":[{"type":"diamond","amount":300}],"daily_rewards":[{"type":"diamond","amount":20}]})");
+    _adfree_detail(host(), offer);
+    run_->frames(3);
+    Node *canvas = host().find(CANVAS);
+    ASSERT_TRUE(canvas);
+    const std::vector<Node *> tiles = children_named(*canvas, "OfferTile");
+    ASSERT_EQ(tiles.size(), 2u) << "the reward and the daily reward, no key tile";
+    EXPECT_EQ(label_in(*tiles[1], "OfferTileName")->text(), "For 30 days");
+    EXPECT_EQ(label_in(*tiles[1], "OfferTileCount")->text(), "+20");
+    EXPECT_TRUE(tiles[1]->find("PackDetailCalendarBadge"));
+    Node *keys = canvas->find("OfferKeys");
+    ASSERT_TRUE(keys) << "the Ember Key line stands beside the price";
+    auto *buy = dynamic_cast<Control *>(canvas->find("OfferBuy_quiet_daily"));
+    ASSERT_TRUE(buy);
+    EXPECT_GE(dynamic_cast<Control *>(keys)->global_rect().position.x,
+              buy->global_rect().position.x + buy->global_rect().size.x);
+}
