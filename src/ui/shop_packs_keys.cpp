@@ -242,16 +242,14 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
     auto glow = std::make_unique<TextureRect>("KeyArtGlow");
     glow->set_texture(soft_glow(keys_cache(host)));
     glow->set_ignore_texture_size(true);
-    glow->set_stretch_mode(StretchMode::Scale);
+    glow->set_stretch_mode(StretchMode::KeepAspectCentered);
     glow->set_filter(CanvasItem::FilterMode::Linear);
     glow->set_modulate_color(offer_fx::lightened(key_tab_rgb(key_glow_rgb(offer)), 0.1f));
     glow->set_meta(screen_pass::LIGHT_OVERLAY, true);
     glow->set_meta(screen_pass::NO_TILE_BACKING, true);
     glow->set_mouse_filter(MouseFilter::Ignore);
-    // The glow may spill over the card's edge; the card cuts it.
-    card->set_clip_contents(true);
-    pin(*body, std::move(glow), Sides(0.75f, 0, 0.75f, 0),
-        Sides(-GLOW_PX / 2, 60, GLOW_PX / 2, 60 + GLOW_PX));
+    // Square in the right half: as wide as the half allows, up to its own size, so it stays on the card.
+    pin(*body, std::move(glow), Sides(0.5f, 0, 1, 0), Sides(0, 60, 0, 60 + GLOW_PX));
     ResourceCache *files = keys_cache(host);
     auto art = _art(host, files ? key_chest_art(files->files(), offer) : std::string(), ART_PX);
     art->set_name("KeyArt");
@@ -279,8 +277,10 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
         Sides(-BUY_W / 2, -BAND_H - 8 - BUY_H, BUY_W / 2, -BAND_H - 8));
 
     auto band = std::make_unique<PanelContainer>("KeyLimitBand");
-    band->add_theme_stylebox_override(
-        "panel", ui_kit::flat(Color(0, 0, 0, 0.45f), Color::bytes(0x6e, 0x4a, 0x2c), 1, 0));
+    auto band_style = ui_kit::flat(Color(0, 0, 0, 0.45f), Color::bytes(0x6e, 0x4a, 0x2c), 1, 0);
+    // Thin enough for the band's own height.
+    band_style->set_content_margins(Sides(8, 2, 8, 2));
+    band->add_theme_stylebox_override("panel", band_style);
     band->set_mouse_filter(MouseFilter::Ignore);
     auto limit = line_text(host, game ? limit_text(*game, offer, words_of(host)) : std::string(), 20,
                            BAND_TEXT, 3, "KeyLimitText");

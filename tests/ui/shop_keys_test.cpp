@@ -307,10 +307,18 @@ TEST_F(ShopKeys, TheTabShowsTheBalanceTheHelpAndACardForEveryOpenChest) {
             if (auto *other = dynamic_cast<Label *>(n))
                 EXPECT_FALSE(other->is_visible_in_tree() && !other->text().empty())
                     << other->name() << " shows the cost a second time";
-        // The button and the band stand inside the card.
-        const Rect2 cr = card->global_rect(), br = buy->global_rect();
-        EXPECT_GE(br.position.y, cr.position.y);
-        EXPECT_LE(br.position.y + br.size.y, cr.position.y + cr.size.y);
+        // Everything on the card stands inside it: art, glow, lines, the button and the band.
+        const Rect2 cr = card->global_rect();
+        for (Node *n : card->find("KeyCardBody")->children()) {
+            auto *part = dynamic_cast<Control *>(n);
+            if (!part)
+                continue;
+            const Rect2 pr = part->global_rect();
+            EXPECT_GE(pr.position.x, cr.position.x - 0.5f) << n->name();
+            EXPECT_GE(pr.position.y, cr.position.y - 0.5f) << n->name();
+            EXPECT_LE(pr.position.x + pr.size.x, cr.position.x + cr.size.x + 0.5f) << n->name();
+            EXPECT_LE(pr.position.y + pr.size.y, cr.position.y + cr.size.y + 0.5f) << n->name();
+        }
     }
     EXPECT_EQ(label_in(*cell(tab, "key_diamond_box"), "KeyLimitText")->text(), "Today 0/3");
 }
