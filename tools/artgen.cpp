@@ -24,6 +24,7 @@
 #include "artgen_guide.h"
 #include "artgen_help.h"
 #include "artgen_hud_icons.h"
+#include "artgen_key_chests.h"
 #include "artgen_leftovers.h"
 #include "artgen_legacy.h"
 #include "artgen_legend_fx.h"
@@ -279,6 +280,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_reward_reveal::write(argv[2]))
         return failed;
     if (const int failed = artgen_shop_kit::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_key_chests::write(argv[2]))
         return failed;
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;

@@ -52,6 +52,7 @@
 #include "ui/promotion_page.h"
 #include "ui/reward_reveal.h"
 #include "ui/shop_packs_seal.h"
+#include "ui/shop_packs_detail.h"
 #include "ui/summon_reveal.h"
 #include "ui/wanted_ui.h"
 #include "ui/window_kit.h"
@@ -164,6 +165,7 @@ void MainScreen::_register_screens() {
     route_pages::register_companions(_screens);
     route_pages::register_shop(_screens);
     route_pages::register_adventure(_screens);
+    shop_packs::register_details(_screens);
 
     _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
     _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
