@@ -176,7 +176,6 @@ void list_form(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
         }
     }
     auto buy = price_button(host, offer, 280, 64, true, confirm);
-    key_price_only(*buy);
     footer(box, std::move(buy));
 }
 

@@ -268,7 +268,6 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
         _place(*body, ware_pill(host, *rows[i], slots[i]), slots[i].rect);
 
     auto buy = price_button(host, offer, BUY_W, BUY_H, true, confirm);
-    key_price_only(*buy);
     if (auto *key_icon = dynamic_cast<Control *>(buy->find("OfferKeyIcon")))
         key_icon->set_custom_minimum_size({36, 36});
     if (auto *cost = dynamic_cast<Label *>(buy->find("OfferKeyAmount")))
@@ -291,17 +290,6 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
 
     _detail_tap(*card, host, id);
     return cell;
-}
-
-void key_price_only(Button &button) {
-    if (!button.find_child("OfferKeyPrice"))
-        return;
-    // A short cost comes back from the host's button as a large glyph caption of its own; the key
-    // row over the button already shows it.
-    if (auto *glyph = dynamic_cast<Label *>(button.find_child("GlyphCaption"))) {
-        glyph->set_text("");
-        glyph->set_visible(false);
-    }
 }
 
 void refresh_key_clocks(ScreenHost &host, Node &root) {

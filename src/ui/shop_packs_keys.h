@@ -81,8 +81,6 @@ struct LineRow {
 std::unique_ptr<HBoxContainer> _reward_line(ScreenHost &host, const LineRow &row, bool dim);
 // Adds the card of `offer` to `parent` and answers its cell `KeyCell_<id>`.
 Control *key_card(ScreenHost &host, Control &parent, const Dict &offer);
-// A key chest's price button shows its cost only through its key row `OfferKeyPrice`.
-void key_price_only(Button &button);
 // Every `KeyClock` under `root` recomputed from the chest of the cell that holds it.
 void refresh_key_clocks(ScreenHost &host, Node &root);
 

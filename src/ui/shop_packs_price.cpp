@@ -205,6 +205,12 @@ std::unique_ptr<Button> price_button_body(ScreenHost &host, const Dict &offer, f
         amount->set_name("OfferKeyAmount");
         amount->set_auto_translate(AutoTranslate::Off);
         row->add(std::move(amount));
+        // The host's button turns a short caption (a two-digit cost) into a large glyph label of
+        // its own; the key row already shows the cost.
+        if (auto *glyph = dynamic_cast<Label *>(button->find_child("GlyphCaption"))) {
+            glyph->set_text("");
+            glyph->set_visible(false);
+        }
         return button;
     }
     if (!ready)

@@ -117,6 +117,11 @@ TEST_F(ShopKit, AKeyChestShowsItsCostOverTheKeyIconAndNeedsTheKeys) {
         EXPECT_FALSE(b->find_child("OfferShine")) << "key buttons wear no plate";
         EXPECT_FALSE(b->find_child("RedDot"));
     }
+    // A two-digit cost is one the host's button would also draw as a large glyph of its own.
+    const Dict cheap = offer_of(R"({"id":"key_cheap","name":"Chest","cost":{"amount":50}})");
+    Button *b = shown(shop_packs::price_button(host(), cheap));
+    auto *glyph = dynamic_cast<Label *>(b->find_child("GlyphCaption"));
+    EXPECT_TRUE(!glyph || !glyph->is_visible()) << "the cost shows once, on the key row";
 }
 
 TEST_F(ShopKit, AMoneyPackWithoutAStoreShowsItsPriceButCannotBeBought) {
