@@ -34,6 +34,7 @@
 #include "artgen_moon_vigil.h"
 #include "artgen_oath_companion.h"
 #include "artgen_online.h"
+#include "artgen_packs_tab.h"
 #include "artgen_portraits.h"
 #include "artgen_quest_icons.h"
 #include "artgen_refinement_art.h"
@@ -279,6 +280,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_reward_reveal::write(argv[2]))
         return failed;
     if (const int failed = artgen_shop_kit::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_packs_tab::write(argv[2]))
         return failed;
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;
