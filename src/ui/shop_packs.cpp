@@ -298,6 +298,11 @@ void _buy(ScreenHost &host, const std::string &offer_id) {
         _opened(host, *offer, result.at("rewards").as_array());
         return;
     }
+    // A store purchase under way reports its delivery later; the page stays as it is until then.
+    if (ok && json::flag(result, "pending")) {
+        host._update_hud();
+        return;
+    }
     const std::string message = json::text(result, "message");
     if (!message.empty())
         host._toast_message(message);
@@ -325,6 +330,15 @@ void _opened(ScreenHost &host, const Dict &offer, const List &rewards) {
         h->clear_page_signature();
     };
     reward_reveal::present(host, std::move(sheet));
+}
+
+void size_key_line(Control &line, float icon_px, int text_size) {
+    for (Node *n : line.children()) {
+        if (auto *icon = dynamic_cast<TextureRect *>(n))
+            icon->set_custom_minimum_size({icon_px, icon_px});
+        else if (auto *label = dynamic_cast<Label *>(n))
+            label->add_theme_font_size_override("font_size", text_size);
+    }
 }
 
 void _detail_tap(Control &control, ScreenHost &host, const std::string &offer_id) {

@@ -249,8 +249,11 @@ Control *_stage_banner(ScreenHost &host, VBoxContainer &page) {
         price_button(host, cache, 168, 37, false, [](ScreenHost &h, const std::string &o) { confirm(h, o); });
     price->set_custom_minimum_size({168, 48});
     buy_row->add(std::move(price));
-    if (auto keys = key_line(host, cache))
+    if (auto keys = key_line(host, cache)) {
+        size_key_line(*keys, 22, ui_kit::FONT_SMALL);
+        keys->set_v_size_flags(SizeFlags{Place::Center, false});
         buy_row->add(std::move(keys));
+    }
 
     // Arrows, sticker and swipe lie over the frame, placed by the frame's own corners.
     auto *over = frame->make_child<Control>("PacksStageOver");

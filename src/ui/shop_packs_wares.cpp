@@ -274,8 +274,7 @@ Control *ware(ScreenHost &host, Control &parent, const Dict &offer) {
     }
     top->make_child<Control>("WareTopGap")->set_h_size_flags(EXPAND_FILL);
     if (auto keys = key_line(host, offer)) {
-        if (auto *amount = dynamic_cast<Label *>(keys->find_child("OfferKeysAmount")))
-            amount->add_theme_font_size_override("font_size", ui_kit::FONT_SMALL);
+        size_key_line(*keys, 20, ui_kit::FONT_SMALL);
         top->add(std::move(keys));
     }
     ware_title(host, *header, offer, clock_w);
