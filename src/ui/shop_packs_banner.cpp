@@ -64,6 +64,8 @@ Color banner_rgb(uint32_t hex) {
 constexpr uint32_t STAGE_GLOW = 0x60b0f0;
 constexpr float BANNER_ARROW = 48;
 constexpr float BANNER_STICKER_Y = 137.5f, BANNER_STICKER_X = 607.5f, BANNER_STICKER_MAX_X = 632;
+// The width of the banner's frame the sticker's place is measured on.
+constexpr float BANNER_FULL_W = 646;
 
 Node *holder_above(Node *node) {
     for (; node; node = node->parent())
@@ -261,10 +263,13 @@ Control *_stage_banner(ScreenHost &host, VBoxContainer &page) {
     if (const std::string value = value_text(game, cache); !value.empty()) {
         auto sticker = offer_fx::sticker(page, files, value, STAGE_VALUE, said(words, "VALUE"), true);
         sticker->set_name("PacksStageValue");
+        // Placed from the right edge, so a banner narrower than the full one keeps it whole; a long
+        // word moves it further left.
         const float x = std::min(BANNER_STICKER_X, BANNER_STICKER_MAX_X - float(seal_word_px(host)) / 2);
-        sticker->set_anchors(Sides(0, 0, 0, 0));
-        sticker->set_offsets(Sides(x - STAGE_VALUE / 2, BANNER_STICKER_Y - STAGE_VALUE / 2,
-                                   x + STAGE_VALUE / 2, BANNER_STICKER_Y + STAGE_VALUE / 2));
+        const float gap = std::max(0.0f, BANNER_FULL_W - x - STAGE_VALUE / 2);
+        sticker->set_anchors(Sides(1, 0, 1, 0));
+        sticker->set_offsets(Sides(-gap - STAGE_VALUE, BANNER_STICKER_Y - STAGE_VALUE / 2, -gap,
+                                   BANNER_STICKER_Y + STAGE_VALUE / 2));
         over->add(std::move(sticker));
     }
     if (count > 1) {

@@ -430,3 +430,34 @@ TEST(PacksTab, TheHelpButtonOpensTheHelpSheet) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "Packs arrive in your Mailbox and never expire there.");
 }
+
+TEST(PacksFirstGift, TheGiftRowShowsUntilTheFirstPaidDelivery) {
+    Shop s;
+    s.open();
+    const Dict offer = json::parse_object(R"({"id":"gift_pack","kind":"special","theme":"fire",
+        "first_purchase_extra":[{"type":"diamond","amount":100},{"type":"hollow_jade","amount":20},
+                                {"type":"skill_ticket","amount":1}]})")
+                           .value.as_object();
+    Dict free_offer = offer;
+    free_offer["free"] = true;
+    Dict plain = offer;
+    plain.erase("first_purchase_extra");
+    auto *column = s.host().make_child<VBoxContainer>("GiftColumn");
+    EXPECT_FALSE(shop_packs::_first_gift(s.host(), *column, free_offer)) << "a free pack brings no gift";
+    EXPECT_FALSE(shop_packs::_first_gift(s.host(), *column, plain));
+    // Free deliveries leave the gift on offer.
+    s.bought("starter_free");
+    Control *row = shop_packs::_first_gift(s.host(), *column, offer);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name(), "OfferFirstGift");
+    int tiles = 0;
+    for (Node *n : row->children())
+        tiles += n->name().starts_with("OfferTile");
+    EXPECT_EQ(tiles, 3);
+    auto *text = dynamic_cast<Label *>(row->find_child("OfferFirstGiftText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "+ First purchase gift");
+    // After a paid delivery of any pack, no gift row again.
+    s.bought("card_30");
+    EXPECT_FALSE(shop_packs::_first_gift(s.host(), *column, offer));
+}
