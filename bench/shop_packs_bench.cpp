@@ -48,14 +48,18 @@ BENCHMARK(BM_PacksTabFrame)->Unit(benchmark::kMillisecond);
 void BM_PacksTabBuild(benchmark::State &state) {
     HeadlessGame &r = packs_run();
     MainScreen &host = *r.shell.screen();
+    // Built beside the shown tab, inside the page's own scroll column.
+    auto *column = dynamic_cast<VBoxContainer *>(host.find("ShopTabPanel"));
+    if (!column)
+        return state.SkipWithError("no shop page");
     for (auto _ : state) {
-        auto *page = host.make_child<VBoxContainer>("BenchPacksPage");
-        page->set_custom_minimum_size({696, 0});
+        auto *page = column->make_child<VBoxContainer>("BenchPacksPage");
+        page->set_h_size_flags(EXPAND_FILL);
         shop_packs::build(host, *page);
         if (UiContext *ui = host.ui())
             ui->run_layout();
         state.PauseTiming();
-        r.app.tree().free_later(host.remove_child(page));
+        r.app.tree().free_later(column->remove_child(page));
         r.app.tree().flush_frees();
         state.ResumeTiming();
     }
