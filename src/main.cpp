@@ -64,6 +64,7 @@ constexpr const char *USAGE =
     "                  over the game), attendance, new_path (the daily check-in or the 7-day path over\n"
     "                  the game),\n"
     "                  novice_diary (the novice diary on its third day over the game),\n"
+    "                  shop_packs (the shop's packs tab with three stage caches on the banner),\n"
     "                  familiars, familiars:summon, familiars:combine, familiars:odds, familiars:kinship,\n"
     "                  familiars:ossuary, familiars:crypt, familiars:covens (a wraithkin page on a fixed\n"
     "                  collection that is not saved),\n"

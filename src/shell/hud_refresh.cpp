@@ -28,6 +28,7 @@
 #include "ui/hud_glyphs.h"
 #include "ui/liquid_orbs/liquid_resource_row.h"
 #include "ui/player_top_bar.h"
+#include "ui/shop_packs.h"
 #include "ui/stage_efficiency_ui.h"
 #include "ui/ui_kit.h"
 
@@ -90,7 +91,10 @@ void MainScreen::_refresh_nav_dots() {
     if (now - _nav_dots_at < 1000.0)
         return;
     _nav_dots_at = now;
-    const bool shop = game() && ad_attention::shop(*game());
+    // A stage pack counts only where the packs tab's banner would show it: it needs a region.
+    const bool shop = game() && ad_attention::shop(*game(), [this](const Dict &o) {
+                          return !shop_packs::region_of(*this, o).empty();
+                      });
     const bool ally = game() && ad_attention::ally(*game());
     for (Button *b : _nav) {
         if (!b)

@@ -9,6 +9,7 @@
 #include "debug/forge_scene.h"
 #include "debug/novice_diary_scene.h"
 #include "debug/page_cache_scene.h"
+#include "debug/shop_packs_scene.h"
 #include "debug/special_battle_scene.h"
 #include "debug/story_window_scene.h"
 #include "economy/mailbox_ui.h"
@@ -210,6 +211,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(novice_diary_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         novice_diary_scene::dress(*screen);
+        return screen;
+    });
+    // The shop's packs tab with three stage caches on its banner.
+    app_.tree().register_scene(shop_packs_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        shop_packs_scene::dress(*screen);
         return screen;
     });
     // The game with the daily check-in or the new path open over it.

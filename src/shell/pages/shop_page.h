@@ -19,6 +19,10 @@ struct State {
     int counter_refreshes = 0;
 };
 
+// The tab the page shows: "keys" for the Ember Key shop, the packs for any other tab (the other
+// tabs are not built yet).
+std::string shown_tab(const State &shop);
+
 // Rewrites the page's clocks and countdowns in place (a page kept while its counters moved).
 void refresh_counters(State &shop, ScreenHost &host, VBoxContainer &page);
 } // namespace shop_page
