@@ -341,12 +341,6 @@ void size_key_line(Control &line, float icon_px, int text_size) {
     }
 }
 
-void _detail_tap(Control &control, ScreenHost &host, const std::string &offer_id) {
-    control.set_mouse_filter(MouseFilter::Pass);
-    ScreenHost *h = &host;
-    window_kit::tap_only(control, [h, offer_id] { show_detail(*h, offer_id); });
-}
-
 bool first_gift_shown(const GameState &game, const Dict &offer) {
     if (json::list(offer, "first_purchase_extra").empty() || json::flag(offer, "free"))
         return false;

@@ -18,6 +18,7 @@
 #include "ui/screen_pass.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/shop_packs.h"
+#include "ui/shop_packs_detail.h"
 #include "ui/shop_packs_tab.h"
 #include "ui/ui_kit.h"
 

@@ -203,9 +203,9 @@ void calendar(ScreenHost &host, Control &canvas, const Dict &offer, float top) {
     const float h = CAL_TITLE_H + CAL_ROW_STEP * float(rows.size());
     auto block = std::make_unique<Control>("PackDetailCalendar");
     block->set_mouse_filter(MouseFilter::Ignore);
-    Control *cal = _place(canvas, std::move(block), Rect2(0, top, CARD_W, h));
+    Control *cal = _place(canvas, std::move(block), Rect2(0, top, MONTH_CARD_W, h));
     place_text(host, *cal, fill(tr(host, "%d-day claim calendar"), {days}), ui_kit::FONT_BODY, 14,
-               ui_kit::GOLD, "PackDetailCalendarTitle", Rect2(20, 0, CARD_W - 40, CAL_TITLE_H - 4));
+               ui_kit::GOLD, "PackDetailCalendarTitle", Rect2(20, 0, MONTH_CARD_W - 40, CAL_TITLE_H - 4));
     const int64_t sent =
         host.game() ? sent_days(offers::view(host.game()->state()), json::text(offer, "id")) : -1;
     const Dict *daily = first_row(offer, "daily_rewards");
@@ -214,7 +214,7 @@ void calendar(ScreenHost &host, Control &canvas, const Dict &offer, float top) {
     for (size_t r = 0; r < rows.size(); ++r) {
         const int n = rows[r];
         const float span = CAL_CELL_W * float(n) + CAL_GAP * float(n - 1);
-        const float left = (CARD_W - span) / 2;
+        const float left = (MONTH_CARD_W - span) / 2;
         for (int i = 0; i < n; ++i, ++day) {
             auto cell = std::make_unique<Control>("PackDetailDay");
             cell->set_mouse_filter(MouseFilter::Ignore);
@@ -318,14 +318,14 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
         panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
     ResourceCache *files = detail_cache(host);
     const int extra_rows = std::max(0, int(calendar_rows(daily_days(offer)).size()) - 2);
-    const float h = CARD_H + CAL_ROW_STEP * float(extra_rows);
-    Control *canvas = popup_layout(host, box, h, CARD_W);
+    const float h = MONTH_CARD_H + CAL_ROW_STEP * float(extra_rows);
+    Control *canvas = popup_layout(host, box, h, MONTH_CARD_W);
     hold_height(host, h);
     const std::string name = display_name(host, offer);
     auto plaque = title_plaque(host, name, "", 538);
     if (auto *title = dynamic_cast<Label *>(plaque->find("OfferRibbonTitle")))
         ui_kit::_fit_now(*title, name, 400, 30, 20);
-    _place(*canvas, std::move(plaque), Rect2((CARD_W - 538) / 2, 14, 538, 96));
+    _place(*canvas, std::move(plaque), Rect2((MONTH_CARD_W - 538) / 2, 14, 538, 96));
 
     const Dict *now = first_row(offer, "rewards");
     const Dict *daily = first_row(offer, "daily_rewards");
@@ -333,7 +333,7 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
     std::string right_art = daily ? reward_art(host, *daily) : std::string();
     if (daily && json::text(*daily, "type") == "diamond" && files && files->files().exists(POUCH_DIAMOND))
         right_art = std::string(POUCH_DIAMOND);
-    const float left_x = 28, right_x = CARD_W - 28 - 285;
+    const float left_x = 28, right_x = MONTH_CARD_W - 28 - 285;
     if (now)
         card_plate(host, *canvas, left_x, caps(host, "Now"), left_art, *now, "PackDetailNow");
     if (daily) {
@@ -354,8 +354,8 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
     calendar(host, *canvas, offer, 536);
     const float below = 536 + CAL_TITLE_H + CAL_ROW_STEP * float(calendar_rows(daily_days(offer)).size());
     if (json::whole(offer, "mileage", 0) > 0)
-        _place(*canvas, keys_words(host, offer), Rect2(20, below + 8, CARD_W - 40, 34));
-    const Rect2 buy_at((CARD_W - 265) / 2, h - 111, 265, 73);
+        _place(*canvas, keys_words(host, offer), Rect2(20, below + 8, MONTH_CARD_W - 40, 34));
+    const Rect2 buy_at((MONTH_CARD_W - 265) / 2, h - 111, 265, 73);
     auto rim = std::make_unique<Panel>("PriceGlowRim");
     auto rim_style = ui_kit::flat(Color(0, 0, 0, 0), RIM_ORANGE, 3, 14);
     rim_style->shadow_color = RIM_ORANGE.with_alpha(0.6f);

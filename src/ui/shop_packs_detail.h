@@ -27,7 +27,7 @@ inline constexpr std::string_view NO_ADS_ICON = "assets/presentation/icons/offer
 inline constexpr std::string_view RIBBON_PLATE = "assets/presentation/offers/flow_b/ribbon_plate_x2.png";
 inline constexpr std::string_view POUCH_DIAMOND = "assets/presentation/offers/flow_b/pouch_diamond.png";
 inline constexpr int CALENDAR_ROW = 15;
-inline constexpr float CARD_W = 646, CARD_H = 849;
+inline constexpr float MONTH_CARD_W = 646, MONTH_CARD_H = 849;
 inline constexpr float ADFREE_W = 666, ADFREE_H = 1060;
 inline constexpr float ADFREE_TILE_W = 175, ADFREE_TILE_H = 191;
 inline constexpr int ADFREE_TILES_A_ROW = 3;

@@ -85,12 +85,7 @@ void pass_row(ScreenHost &host, VBoxContainer &rows, GameState &game, const Dict
 } // namespace
 
 void take_pass(ScreenHost &host, const std::string &offer_id) {
-    GameState *game = host.game();
-    if (!game)
-        return;
-    const Dict result = offers::buy(*game, offer_id, host.purchases());
-    if (!json::flag(result, "ok") && !json::text(result, "message").empty())
-        host._toast_message(ui_kit::tr_text(host, json::text(result, "message")));
+    confirm(host, offer_id);
 }
 
 void _claim_pass(ScreenHost &host, int64_t points, std::function<void()> back) {

@@ -111,8 +111,6 @@ void _buy(ScreenHost &host, const std::string &offer_id);
 void _opened(ScreenHost &host, const Dict &offer, const List &rewards);
 // The Ember Keys line (`key_line`) with its key `icon_px` square and its text at `text_size`.
 void size_key_line(Control &line, float icon_px, int text_size);
-// Makes `control` open the pack's detail window on a tap that did not move.
-void _detail_tap(Control &control, ScreenHost &host, const std::string &offer_id);
 // The first purchase gift row `OfferFirstGift`, or nothing.
 Control *_first_gift(ScreenHost &host, VBoxContainer &column, const Dict &offer);
 bool first_gift_shown(const GameState &game, const Dict &offer);

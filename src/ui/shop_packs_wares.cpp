@@ -21,6 +21,8 @@
 #include "ui/screen_pass.h"
 #include "ui/shop_cards.h"
 #include "ui/shop_packs.h"
+#include "ui/shop_packs_detail.h"
+#include "ui/shop_packs_keys.h"
 #include "ui/shop_packs_tab.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -147,31 +149,13 @@ std::vector<CardRow> _card_rows(ScreenHost &host, const Dict &offer) {
 namespace {
 
 constexpr Color WARE_TITLE_GOLD = Color::bytes(0xff, 0xd4, 0x5a);
-constexpr Color WARE_LINE_TEXT = Color::bytes(0xff, 0xf3, 0xd8);
 constexpr Color WARE_MORE_TEXT = Color::bytes(0xc8, 0xa8, 0x78);
 constexpr Color WARE_GREY = Color(0.5f, 0.5f, 0.5f, 1);
 constexpr uint32_t WARE_GLOW = 0xf0b050;
 constexpr float WARE_ART = 115;
 
 std::unique_ptr<HBoxContainer> ware_line(ScreenHost &host, const CardRow &row, bool dim) {
-    auto line = std::make_unique<HBoxContainer>("PackRewardRow");
-    line->add_theme_constant_override("separation", 8);
-    line->tooltip = row.name;
-    line->set_mouse_filter(MouseFilter::Stop);
-    auto icon = _art(host, row.icon, 34);
-    icon->set_name("PackRewardIcon");
-    icon->set_custom_minimum_size({34, 34});
-    icon->set_meta(screen_pass::NO_TILE_BACKING, true);
-    if (dim)
-        icon->set_modulate(Color(0.55f, 0.55f, 0.55f, 1));
-    line->add(std::move(icon));
-    auto amount = _text(host, row.amount, ui_kit::FONT_HEADER, WARE_LINE_TEXT, 5);
-    amount->set_name("PackRewardAmount");
-    amount->set_auto_translate(AutoTranslate::Off);
-    amount->set_v_size_flags(SizeFlags{Place::Center, false});
-    line->add(std::move(amount));
-    window_kit::inspectable(*line, row.reward);
-    return line;
+    return _reward_line(host, LineRow{row.icon, row.amount, row.name, row.reward, true}, dim);
 }
 
 float ware_text_width(const Control &near, std::string_view text, int size, float weight = 0) {

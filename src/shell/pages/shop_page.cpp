@@ -11,6 +11,7 @@
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/shop_packs.h"
+#include "ui/shop_packs_keys.h"
 #include "ui/ui_kit.h"
 
 #include <array>
@@ -30,9 +31,11 @@ std::string shop_page::shown_tab(const State &shop) {
     return shop.tab == "keys" ? "keys" : "packs";
 }
 
-// The shop page has no countdowns of its own yet.
-void shop_page::refresh_counters(State &shop, ScreenHost & /*host*/, VBoxContainer & /*page*/) {
+// The Ember Key chests' clocks move in place; the packs tab's clocks keep their own timers.
+void shop_page::refresh_counters(State &shop, ScreenHost &host, VBoxContainer &page) {
     ++shop.counter_refreshes;
+    if (shown_tab(shop) == "keys")
+        shop_packs::refresh_key_clocks(host, page);
 }
 
 void route_pages::build_shop(ScreenHost &host, VBoxContainer &page) {
