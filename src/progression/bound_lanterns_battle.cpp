@@ -141,15 +141,17 @@ const std::vector<spirit_role_rules::ActiveRole> &BoundLanterns::active_roles(co
     if (!configuration_ok_)
         return no_roles_;
     const Dict *stored_p = stored_at(state);
-    if (!stored_p || !hot_valid(state))
+    if (!stored_p)
         return no_roles_;
     const Dict &stored = *stored_p;
-    if (json::whole(stored, "version") != 2)
-        return no_roles_;
     const Stamps stamps = watched_stamps(state);
     CacheMark &at = roles_.at;
+    // Rows are made only from a sound sub-state, and soundness hangs on the first two watched entries:
+    // unmoved, the rows stand without asking again.
     if (fresh(at, state, stamps, WATCHED))
         return roles_.rows;
+    if (!hot_valid(state) || json::whole(stored, "version") != 2)
+        return no_roles_;
 
     std::string key = _raw_key(state, stored);
     const Dict &instances = json::rec(stored, "instances");
@@ -258,8 +260,8 @@ void BoundLanterns::tick(GameState &game, double delta) {
     if (!hot_valid(view))
         return;
     // Whether a cooldown runs is read again only once the sub-state moved.
-    const uint64_t stamp = stored_stamp(view);
     const Dict *stored = stored_at(view);
+    const uint64_t stamp = stored ? view.stamp_at(watched_at_[0]) : view.stamp_at(SIZE_MAX);
     if (!fresh(cooling_.at, view, Stamps{stamp}, 1)) {
         cooling_.result = stored && lanterns_cooling(*stored);
         cooling_.at = CacheMark{&view, Stamps{stamp}, std::string(), true};

@@ -24,7 +24,15 @@ namespace spirit_role_rules {
 namespace {
 constexpr std::array<std::string_view, 9> ROLE_ELEMENTS = {"fire", "ice",   "lightning", "poison", "light",
                                                            "dark", "water", "wind",      "earth"};
-}
+// The roles the fight's steps look for, by their place in `ROLES`.
+constexpr size_t BOSS_SKILL_DAMAGE = role_kind("boss_skill_damage");
+constexpr size_t COOLDOWN_PROGRESS = role_kind("cooldown_progress");
+constexpr size_t DEADLINE_BURST = role_kind("deadline_burst");
+constexpr size_t HIGH_HP_TARGET_BONUS = role_kind("high_hp_target_bonus");
+constexpr size_t HP_MULTIPLIER = role_kind("hp_multiplier");
+constexpr size_t NORMAL_SKILL_DAMAGE = role_kind("normal_skill_damage");
+constexpr size_t REMAINING_HP_BOSS = role_kind("remaining_hp_boss");
+} // namespace
 
 std::string definition_problem(const Dict &entry) {
     using validator_kit::number_in;
@@ -235,13 +243,13 @@ std::optional<DamagePlan> damage_plan(const BoundLanterns &runtime, GameState &g
     double target = 0.0, high_hp = 0.0, deadline = 0.0;
     bool deadline_checked = false, in_window = false;
     for (const ActiveRole &row : active(runtime, game.state())) {
-        if (row.kind == role_kind("normal_skill_damage") && skill_hit && !boss)
+        if (row.kind == NORMAL_SKILL_DAMAGE && skill_hit && !boss)
             target += row.value;
-        else if (row.kind == role_kind("boss_skill_damage") && skill_hit && boss)
+        else if (row.kind == BOSS_SKILL_DAMAGE && skill_hit && boss)
             target += row.value;
-        else if (row.kind == role_kind("high_hp_target_bonus") && high)
+        else if (row.kind == HIGH_HP_TARGET_BONUS && high)
             high_hp += row.value;
-        else if (row.kind == role_kind("deadline_burst") && boss) {
+        else if (row.kind == DEADLINE_BURST && boss) {
             if (!deadline_checked) {
                 deadline_checked = true;
                 const CombatState &c = game.combat();
@@ -283,7 +291,7 @@ double damage_after_critical(const BoundLanterns &runtime, GameState &game, cons
 
 double health_bonus(const BoundLanterns &runtime, const SavedState &state) {
     for (const ActiveRole &row : active(runtime, state))
-        if (row.kind == role_kind("hp_multiplier"))
+        if (row.kind == HP_MULTIPLIER)
             return row.value;
     return 0.0;
 }
@@ -654,7 +662,7 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         return;
     std::vector<ActiveRole> periodic;
     for (const ActiveRole &row : rows)
-        if ((row.kind == role_kind("remaining_hp_boss") || row.kind == role_kind("cooldown_progress")) &&
+        if ((row.kind == REMAINING_HP_BOSS || row.kind == COOLDOWN_PROGRESS) &&
             json::num(json::rec(*stored, "cooldowns"), row.id, 0.0) <= ROLE_READY)
             periodic.push_back(row);
     for (const ActiveRole &row : periodic) {
@@ -663,7 +671,7 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         const Dict *definition = definition_of(runtime, row.id);
         const double period = definition ? json::num(*definition, "period_seconds") : 0.0;
         std::string boss_uid;
-        if (row.kind == role_kind("remaining_hp_boss")) {
+        if (row.kind == REMAINING_HP_BOSS) {
             for (const Enemy &e : game.combat().enemies)
                 if (e.alive() && boss_like(e)) {
                     boss_uid = e.uid;
@@ -680,7 +688,7 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
                 json::rec_mut(*saved, "cooldowns")[row.id] = period;
             runtime.keep_caches(view, before);
         }
-        if (row.kind == role_kind("remaining_hp_boss")) {
+        if (row.kind == REMAINING_HP_BOSS) {
             cut_with(game, {row}, boss_uid, "periodic");
             continue;
         }
