@@ -1016,7 +1016,7 @@ TEST(SpiritDamage, TheDeadlineBurstAddsItsShareOnlyInABossFightsLastFiveSeconds)
     }
 }
 
-TEST(SpiritFreeze, AHeldEnemyKeepsItsActionClocksForTheStep) {
+TEST(SpiritFreeze, AHeldEnemyOrBossKeepsItsActionClocksForTheStep) {
     PartyFight p;
     p.c().enemies.clear();
     for (const char *uid : {"held", "free"}) {
@@ -1036,6 +1036,32 @@ TEST(SpiritFreeze, AHeldEnemyKeepsItsActionClocksForTheStep) {
     ASSERT_TRUE(held.windup && free.windup);
     EXPECT_DOUBLE_EQ(*held.windup, 0.3);
     EXPECT_NEAR(*free.windup, 0.2, 1e-12);
+
+    // A boss's pattern telegraph stands still the same way.
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen ? "a held boss" : "a free boss");
+        PartyFight f;
+        Enemy boss;
+        boss.uid = "b1";
+        boss.id = "boss_a";
+        boss.boss = true;
+        boss.hp = boss.max_hp = 1000.0;
+        boss.position.x = f.c().hero_position.x;
+        if (frozen)
+            boss.spirit_ai_delta = 0.0;
+        f.c().enemies = {boss};
+        BossTelegraph &shown = f.c().boss_telegraph;
+        shown.active = true;
+        shown.index = 0;
+        shown.pattern_id = "p1";
+        shown.boss_id = "boss_a";
+        shown.boss_uid = "b1";
+        shown.duration = 2.0;
+        shown.remaining = 1.0;
+        f.g()._boss_tick(0.1);
+        ASSERT_TRUE(f.c().boss_telegraph.active);
+        EXPECT_NEAR(f.c().boss_telegraph.remaining, frozen ? 1.0 : 0.9, 1e-12);
+    }
 }
 
 TEST(SpiritRoles, ACompanionRecordThatAppearsOrGoesIsSeenByTheCachedRoles) {
