@@ -657,13 +657,17 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         return;
 
     // The periodic roles, on the saved record in place.
+    const auto is_periodic = [](const ActiveRole &r) {
+        return r.kind == REMAINING_HP_BOSS || r.kind == COOLDOWN_PROGRESS;
+    };
+    if (std::none_of(rows.begin(), rows.end(), is_periodic))
+        return;
     const Dict *stored = runtime.stored_at(game.state());
     if (!stored || json::whole(*stored, "version") != 2)
         return;
     std::vector<ActiveRole> periodic;
     for (const ActiveRole &row : rows)
-        if ((row.kind == REMAINING_HP_BOSS || row.kind == COOLDOWN_PROGRESS) &&
-            json::num(json::rec(*stored, "cooldowns"), row.id, 0.0) <= ROLE_READY)
+        if (is_periodic(row) && json::num(json::rec(*stored, "cooldowns"), row.id, 0.0) <= ROLE_READY)
             periodic.push_back(row);
     for (const ActiveRole &row : periodic) {
         if (generation != game.combat_generation())
