@@ -1,10 +1,11 @@
 // The spirits in the fight: the late-game fight with its skills acting (see tick_skills_bench.cpp)
 // with and without three rarity-5 role spirits slotted, their roles active, over 10,000 steps — the
 // cost of a step and the heap allocations a step makes once the fight runs; and one hit through
-// `_damage_enemy` with and without them.
+// `_damage_enemy` with and without them; and the stat columns' `apply` over the three slotted spirits.
 
 #include "combat/combat_state.h"
 #include "late_skills_game.h"
+#include "progression/spirit_stats.h"
 #include "support/spirit_party.h"
 
 #include <benchmark/benchmark.h>
@@ -145,5 +146,23 @@ void BM_DamageEnemyThreeRoleSpirits(benchmark::State &bench) {
     damage_pass(bench, true);
 }
 BENCHMARK(BM_DamageEnemyThreeRoleSpirits);
+
+// The columns summed afresh each time, as a recalculation does once the spirits changed.
+void BM_SpiritStatColumnsApply(benchmark::State &bench) {
+    SpiritFight w(true);
+    GameState &g = *w.game;
+    const BoundLanterns &lanterns = g.bound_lanterns();
+    const Dict &state = g.state();
+    HeroStats stats = g._fight_stats();
+    const double attack = stats.attack;
+    const double health = stats.health;
+    for (auto _ : bench) {
+        stats.attack = attack;
+        stats.health = health;
+        spirit_stats::apply(lanterns, stats, state);
+        benchmark::DoNotOptimize(stats.attack);
+    }
+}
+BENCHMARK(BM_SpiritStatColumnsApply)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,6 +39,18 @@ struct SpiritEncounter {
     bool operator==(const SpiritEncounter &) const = default;
 };
 
+// What the encounter's key was last made of, so a step compares numbers and writes the text only when
+// one of them moved, and where the field cycle stood in the saved state. Not part of the record: a
+// record read back makes the key text again, and two records never differ by it.
+struct SpiritEncounterParts {
+    int64_t stage = 0;
+    int64_t run = 0;
+    int mode = -1;
+    bool known = false;
+    size_t field_cycle_at = SIZE_MAX;
+    bool operator==(const SpiritEncounterParts &) const { return true; }
+};
+
 struct SpiritBattle {
     // The founding spirit's last contact.
     std::string last_action_uid;
@@ -47,6 +60,7 @@ struct SpiritBattle {
     std::map<std::string, std::string, std::less<>> contacts;
     SpiritHpPlans hp_plans;
     SpiritEncounter encounter;
+    SpiritEncounterParts encounter_parts;
 
     bool operator==(const SpiritBattle &) const = default;
 };

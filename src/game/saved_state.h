@@ -74,6 +74,7 @@ public:
         }
         Value &made = d_[key];
         touch_at(d_.size() - 1);
+        ++key_changes_;
         return made;
     }
     Value &at(std::string_view key) {
@@ -101,6 +102,7 @@ public:
     template <class V> std::pair<Dict::iterator, bool> emplace(std::string_view key, V &&value) {
         auto made = d_.emplace(key, std::forward<V>(value));
         touch_at(std::size_t(made.first - d_.begin()));
+        key_changes_ += made.second ? 1 : 0;
         return made;
     }
     std::size_t erase(std::string_view key) {
@@ -113,6 +115,7 @@ public:
         stamps_[gap] = stamps_.back();
         stamps_.pop_back();
         d_.erase(it);
+        ++key_changes_;
         return 1;
     }
     // Keeps the order of the other entries.
@@ -123,6 +126,7 @@ public:
         fit();
         stamps_.erase(stamps_.begin() + (it - d_.begin()));
         d_.stable_erase(it);
+        ++key_changes_;
         return true;
     }
 
@@ -166,6 +170,9 @@ public:
     // How many times the whole record was replaced (a load, a new character, a wipe): screens that
     // keep something about one player's record notice that it is another's now.
     uint64_t replacements() const { return replacements_; }
+    // Moves whenever an entry may have been added or removed: an entry found missing stays missing
+    // while it stands still.
+    uint64_t key_changes() const { return key_changes_; }
 
 private:
     // The stamps follow the record's entries; a whole-record write may have added some behind them.
@@ -181,6 +188,7 @@ private:
     void touch_all() {
         all_ = ++next_;
         stamps_.clear();
+        ++key_changes_;
     }
 
     Dict d_;
@@ -188,6 +196,7 @@ private:
     uint64_t next_ = 0;
     uint64_t all_ = 0;
     uint64_t replacements_ = 0;
+    uint64_t key_changes_ = 0;
 };
 
 namespace json {

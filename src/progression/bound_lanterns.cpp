@@ -279,6 +279,7 @@ std::shared_ptr<const void> load_level_costs(FileSystem &files, std::vector<std:
 // Configuration.
 
 void BoundLanterns::unconfigure() {
+    invalidate_cache();
     configuration_ok_ = false;
     content_ = Dict{};
     definitions_ = Dict{};
@@ -299,6 +300,7 @@ bool BoundLanterns::configure(const Value *document, std::string_view name) {
 }
 
 void BoundLanterns::install(const Dict &doc) {
+    invalidate_cache();
     founding_id_ = json::text(doc, "id");
     Dict founding = doc;
     if (WICK_RETIRED)
@@ -332,6 +334,7 @@ void BoundLanterns::configure_from(const ContentDB *db) {
 
 void BoundLanterns::configure_level_costs(bound_lanterns::LevelCosts costs) {
     level_costs_ = std::move(costs);
+    invalidate_cache();
 }
 
 bool BoundLanterns::is_retired(std::string_view id) const {

@@ -174,8 +174,15 @@ public:
     // the sub-state's validity and the active roles are cached on the state entries' stamps: nothing
     // reaches a writable entry without moving its stamp, so an unmoved stamp is the same stored object.
     // A hook's own in-place write of cooldowns keeps the caches.
-    // The slotted spirits' power records; empty when no usable spirit is slotted.
+    // The slotted spirits' power records; empty when no usable spirit is slotted. The game's own state
+    // is answered from a cache held until a watched entry moves.
     Dict fingerprint(const Dict &state) const;
+    Dict fingerprint(const SavedState &state) const;
+    // The stat column totals {attack, health, gold, xp} `compute` gives for the game's own state, held
+    // until a watched entry moves.
+    using StatTotals = std::array<double, 4>;
+    StatTotals stat_totals(const SavedState &state,
+                           StatTotals (*compute)(const BoundLanterns &, const Dict &)) const;
     // The spirits' health fraction.
     double health_bonus(const SavedState &state) const;
     // The spirits' step during a live fight: cooldowns run down, then the roles' step.
@@ -201,6 +208,17 @@ public:
     // After a hook (the collection's or the role rules') wrote the sub-state in place without touching
     // what the caches read: they stay.
     void keep_caches(const SavedState &state, uint64_t before) const;
+    // The state entries the caches hang on: the sub-state, the highest stage, then the entries outside
+    // the sub-state that the roles' values read. Their positions in the state's record are kept between
+    // calls, so a step reads each stamp without a keyed lookup.
+    static constexpr size_t WATCHED = 6;
+    using Stamps = std::array<uint64_t, WATCHED>;
+    Stamps watched_stamps(const SavedState &state, size_t count = WATCHED) const;
+    // The sub-state as stored, found at its kept position (null when absent or not a record), its stamp,
+    // and the same as a writable record (its stamp moved; null when absent or not a record).
+    const Dict *stored_at(const SavedState &state) const;
+    uint64_t stored_stamp(const SavedState &state) const;
+    Dict *stored_mut(SavedState &state) const;
 
 private:
     // The refusal of the spirits' feature gate while it is closed.
@@ -223,11 +241,10 @@ private:
     const ContentDB *data_ = nullptr;
     PresetHolds preset_holds_ = nullptr;
 
-    // Where a cache stood when it was filled: the state, its entries' stamps and the key text.
+    // Where a cache stood when it was filled: the state, the watched entries' stamps and the key text.
     struct CacheMark {
         const SavedState *state = nullptr;
-        uint64_t stamp = 0;
-        uint64_t stage_stamp = 0;
+        Stamps stamps{};
         std::string key;
         bool filled = false;
     };
@@ -237,12 +254,32 @@ private:
     };
     struct RoleCache {
         CacheMark at;
-        // The stamps of the other entries the roles' values read.
-        std::array<uint64_t, 4> sources{};
         std::vector<spirit_role_rules::ActiveRole> rows;
     };
+    // What the recalculation and the build hash read of the sub-state, held until a watched entry moves.
+    struct StatCache {
+        CacheMark at;
+        std::array<double, 4> totals{};
+    };
+    struct FingerprintCache {
+        CacheMark at;
+        Dict value;
+    };
+    // The cache was filled from `state` while its first `count` watched entries stood where they stand.
+    static bool fresh(const CacheMark &at, const SavedState &state, const Stamps &stamps, size_t count);
+    // Per watched entry: the state's `key_changes` when it was last found missing, else unknown.
+    static constexpr uint64_t MISSING_UNKNOWN = UINT64_MAX;
+    mutable const SavedState *missing_in_ = nullptr;
+    mutable std::array<uint64_t, WATCHED> missing_since_{};
+    mutable std::array<size_t, WATCHED> watched_at_ = {SIZE_MAX, SIZE_MAX, SIZE_MAX,
+                                                       SIZE_MAX, SIZE_MAX, SIZE_MAX};
     mutable HotCache hot_;
     mutable RoleCache roles_;
+    mutable StatCache stats_;
+    // Whether a spirit cooldown runs, read again whenever the sub-state moved (a hook that starts a
+    // cooldown moves it).
+    mutable HotCache cooling_;
+    mutable FingerprintCache fingerprint_;
     std::vector<spirit_role_rules::ActiveRole> no_roles_;
 };
 

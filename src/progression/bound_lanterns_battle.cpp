@@ -46,10 +46,11 @@ bool lanterns_cooling(const Dict &stored) {
     return false;
 }
 
-// The stamps of the entries outside the sub-state that the active roles' key reads.
-std::array<uint64_t, 4> lantern_role_sources(const SavedState &state) {
-    return {state.stamp("companions_v2"), state.stamp("witness_support_v1"), state.stamp("oath_companions"),
-            state.stamp(vigil_font::KEY)};
+// The entries the caches watch, in the order of `BoundLanterns::Stamps`: the sub-state, the highest
+// stage, and the entries outside the sub-state that the active roles' key reads.
+std::array<std::string_view, 6> lantern_watched() {
+    return {BoundLanterns::NAMESPACE, "highest_stage",   "companions_v2",
+            "witness_support_v1",     "oath_companions", vigil_font::KEY};
 }
 
 // The live fight the spirits act in: fighting, not paused, not the arena, the hero standing.
@@ -76,44 +77,81 @@ std::string BoundLanterns::_raw_key(const Dict &state, const Dict &raw) const {
     return key;
 }
 
+BoundLanterns::Stamps BoundLanterns::watched_stamps(const SavedState &state, size_t count) const {
+    Stamps out{};
+    const std::array<std::string_view, WATCHED> keys = lantern_watched();
+    if (missing_in_ != &state) {
+        missing_in_ = &state;
+        missing_since_.fill(MISSING_UNKNOWN);
+    }
+    for (size_t i = 0; i < count && i < WATCHED; ++i) {
+        // An entry found missing is not looked for again until an entry is added or removed.
+        if (missing_since_[i] == state.key_changes() ||
+            !json::find_kept(state.view(), keys[i], watched_at_[i])) {
+            missing_since_[i] = state.key_changes();
+            out[i] = state.stamp_at(SIZE_MAX);
+            continue;
+        }
+        missing_since_[i] = MISSING_UNKNOWN;
+        out[i] = state.stamp_at(watched_at_[i]);
+    }
+    return out;
+}
+
+uint64_t BoundLanterns::stored_stamp(const SavedState &state) const {
+    return watched_stamps(state, 1)[0];
+}
+
+const Dict *BoundLanterns::stored_at(const SavedState &state) const {
+    const Value *stored = json::find_kept(state.view(), NAMESPACE, watched_at_[0]);
+    return stored ? stored->if_object() : nullptr;
+}
+
+Dict *BoundLanterns::stored_mut(SavedState &state) const {
+    Value *stored = state.find_kept(NAMESPACE, watched_at_[0]);
+    return stored ? stored->if_object() : nullptr;
+}
+
+bool BoundLanterns::fresh(const CacheMark &at, const SavedState &state, const Stamps &stamps, size_t count) {
+    return at.filled && at.state == &state &&
+           std::equal(stamps.begin(), stamps.begin() + std::ptrdiff_t(count), at.stamps.begin());
+}
+
 bool BoundLanterns::hot_valid(const SavedState &state) const {
     if (!configuration_ok_)
         return false;
-    const Value *stored = state.if_contains(NAMESPACE);
-    if (!stored || !stored->is_object())
+    const Dict *stored = stored_at(state);
+    if (!stored)
         return valid(state);
-    const uint64_t stamp = state.stamp(NAMESPACE);
-    const uint64_t stage = state.stamp("highest_stage");
+    const Stamps stamps = watched_stamps(state, 2);
     CacheMark &at = hot_.at;
-    const bool same_object = at.filled && at.state == &state && at.stamp == stamp;
-    if (same_object && at.stage_stamp == stage)
+    if (fresh(at, state, stamps, 2))
         return hot_.result;
-    std::string key = _raw_key(state, stored->get_object());
-    if (same_object && key == at.key) {
-        at.stage_stamp = stage;
+    std::string key = _raw_key(state, *stored);
+    if (fresh(at, state, stamps, 1) && key == at.key) {
+        at.stamps = stamps;
         return hot_.result;
     }
     hot_.result = valid(state);
-    at = CacheMark{&state, stamp, stage, std::move(key), true};
+    at = CacheMark{&state, stamps, std::move(key), true};
     return hot_.result;
 }
 
 const std::vector<spirit_role_rules::ActiveRole> &BoundLanterns::active_roles(const SavedState &state) const {
     if (!configuration_ok_)
         return no_roles_;
-    const Value *stored_v = state.if_contains(NAMESPACE);
-    if (!stored_v || !stored_v->is_object() || !hot_valid(state))
+    const Dict *stored_p = stored_at(state);
+    if (!stored_p)
         return no_roles_;
-    const Dict &stored = stored_v->get_object();
-    if (json::whole(stored, "version") != 2)
-        return no_roles_;
-    const uint64_t stamp = state.stamp(NAMESPACE);
-    const uint64_t stage = state.stamp("highest_stage");
-    const std::array<uint64_t, 4> sources = lantern_role_sources(state);
+    const Dict &stored = *stored_p;
+    const Stamps stamps = watched_stamps(state);
     CacheMark &at = roles_.at;
-    const bool same_object = at.filled && at.state == &state && at.stamp == stamp;
-    if (same_object && at.stage_stamp == stage && roles_.sources == sources)
+    // Rows are made only from a sound sub-state, and soundness hangs on the first two watched entries:
+    // unmoved, the rows stand without asking again.
+    if (fresh(at, state, stamps, WATCHED))
         return roles_.rows;
+    if (!hot_valid(state) || json::whole(stored, "version") != 2)
+        return no_roles_;
 
     std::string key = _raw_key(state, stored);
     const Dict &instances = json::rec(stored, "instances");
@@ -143,23 +181,73 @@ const std::vector<spirit_role_rules::ActiveRole> &BoundLanterns::active_roles(co
     key += "|w" + lantern_key_text(field_of("witness_support_v1", "revision"));
     key += "|o" + lantern_key_text(field_of("oath_companions", "owned"));
 
-    if (!(same_object && key == at.key))
+    if (!(fresh(at, state, stamps, 1) && key == at.key))
         roles_.rows = spirit_role_rules::compute_active(*this, state, stored);
-    at = CacheMark{&state, stamp, stage, std::move(key), true};
-    roles_.sources = sources;
+    at = CacheMark{&state, stamps, std::move(key), true};
     return roles_.rows;
+}
+
+BoundLanterns::StatTotals BoundLanterns::stat_totals(const SavedState &state,
+                                                     StatTotals (*compute)(const BoundLanterns &,
+                                                                           const Dict &)) const {
+    const Stamps stamps = watched_stamps(state);
+    if (fresh(stats_.at, state, stamps, WATCHED))
+        return stats_.totals;
+    stats_.totals = compute(*this, state);
+    stats_.at = CacheMark{&state, stamps, std::string(), true};
+    return stats_.totals;
+}
+
+Dict BoundLanterns::fingerprint(const SavedState &state) const {
+    const Dict *stored = stored_at(state);
+    if (!configuration_ok_ || !stored || !hot_valid(state))
+        return {};
+    // What the piece reads of the sub-state: the hooks write the sub-state at every kill without
+    // touching any of it, so its stamp alone would send every build hash back to the whole record.
+    std::string key = _raw_key(state, *stored);
+    const Dict &instances = json::rec(*stored, "instances");
+    bool synced = false;
+    const List &sync_slots = json::list(json::rec(*stored, "sync"), "slots");
+    for (const Value &uid : json::list(*stored, "slots")) {
+        const Value *record = uid.is_string() ? instances.if_contains(uid.get_string()) : nullptr;
+        if (!record || !record->is_object())
+            continue;
+        const Dict &r = record->get_object();
+        key += "|" + lantern_key_text(r.if_contains("id")) + lantern_key_text(r.if_contains("ancient"));
+        for (std::string_view axis : AXES)
+            key += ":" + std::to_string(json::whole(r, axis));
+        synced = synced || std::any_of(sync_slots.begin(), sync_slots.end(), [&uid](const Value &s) {
+                     return s.is_string() && s.get_string() == uid.get_string();
+                 });
+    }
+    if (synced)
+        key += "|s" + std::to_string(sync_source_level(*stored));
+    key += "|e" + lantern_key_text(stored->if_contains("equipped"));
+    const Stamps stamps = watched_stamps(state);
+    CacheMark &at = fingerprint_.at;
+    if (!(at.filled && at.state == &state &&
+          std::equal(stamps.begin() + 1, stamps.end(), at.stamps.begin() + 1) && key == at.key)) {
+        fingerprint_.value = fingerprint(state.view());
+        at = CacheMark{&state, stamps, std::move(key), true};
+    }
+    return fingerprint_.value;
 }
 
 void BoundLanterns::invalidate_cache() {
     hot_ = HotCache{};
     roles_ = RoleCache{};
+    stats_ = StatCache{};
+    cooling_ = HotCache{};
+    fingerprint_ = FingerprintCache{};
 }
 
 void BoundLanterns::keep_caches(const SavedState &state, uint64_t before) const {
-    const uint64_t now = state.stamp(NAMESPACE);
-    for (CacheMark *at : {&hot_.at, &roles_.at})
-        if (at->filled && at->state == &state && at->stamp == before)
-            at->stamp = now;
+    // Only the hooks' own cooldown, receipt and bond writes come here; the stat columns read none of
+    // them (the fingerprint keeps its own key).
+    const uint64_t now = stored_stamp(state);
+    for (CacheMark *at : {&hot_.at, &roles_.at, &stats_.at})
+        if (at->filled && at->state == &state && at->stamps[0] == before)
+            at->stamps[0] = now;
 }
 
 // The step and the swing.
@@ -171,10 +259,16 @@ void BoundLanterns::tick(GameState &game, double delta) {
     const SavedState &view = state;
     if (!hot_valid(view))
         return;
-    const Value *stored = view.if_contains(NAMESPACE);
-    if (stored && stored->is_object() && lanterns_cooling(stored->get_object())) {
-        const uint64_t before = view.stamp(NAMESPACE);
-        Dict &saved = state.at(NAMESPACE).get_object();
+    // Whether a cooldown runs is read again only once the sub-state moved.
+    const Dict *stored = stored_at(view);
+    const uint64_t stamp = stored ? view.stamp_at(watched_at_[0]) : view.stamp_at(SIZE_MAX);
+    if (!fresh(cooling_.at, view, Stamps{stamp}, 1)) {
+        cooling_.result = stored && lanterns_cooling(*stored);
+        cooling_.at = CacheMark{&view, Stamps{stamp}, std::string(), true};
+    }
+    if (cooling_.result) {
+        const uint64_t before = stamp;
+        Dict &saved = *stored_mut(state);
         if (json::whole(saved, "version") == 1) {
             saved["cooldown_remaining"] = std::max(0.0, json::num(saved, "cooldown_remaining") - delta);
         } else {
@@ -200,8 +294,8 @@ BoundLanterns::ContactAnswer BoundLanterns::on_contact(GameState &game, std::str
     const SavedState &view = state;
     if (!hot_valid(view))
         return answer;
-    const Value *stored = view.if_contains(NAMESPACE);
-    if (!stored || !stored->is_object())
+    const Dict *stored = stored_at(view);
+    if (!stored)
         return answer;
 
     auto support_at = [this](const Dict &saved, const Value &uid) -> const Dict * {
@@ -218,17 +312,17 @@ BoundLanterns::ContactAnswer BoundLanterns::on_contact(GameState &game, std::str
         return &definition->get_object();
     };
     // Most fights have no support spirit slotted: nothing is written for them.
-    const List &stored_slots = json::list(stored->get_object(), "slots");
+    const List &stored_slots = json::list(*stored, "slots");
     if (std::none_of(stored_slots.begin(), stored_slots.end(),
-                     [&](const Value &uid) { return support_at(stored->get_object(), uid) != nullptr; }))
+                     [&](const Value &uid) { return support_at(*stored, uid) != nullptr; }))
         return answer;
 
-    const Value *development = stored->get_object().if_contains("development");
-    const bool in_place =
-        json::whole(stored->get_object(), "version") == 2 && development && development->is_object();
-    const uint64_t before = view.stamp(NAMESPACE);
+    const Value *development = stored->if_contains("development");
+    const bool in_place = json::whole(*stored, "version") == 2 && development && development->is_object();
+    const bool version_one = json::whole(*stored, "version") == 1;
+    const uint64_t before = stored_stamp(view);
     Dict copy;
-    Dict &saved = in_place ? state.at(NAMESPACE).get_object() : (copy = _saved(view));
+    Dict &saved = in_place ? *stored_mut(state) : (copy = _saved(view));
 
     SpiritBattle &ledger = c.lanterns ? *c.lanterns : c.lanterns.emplace();
     // Views into the definitions, which outlive the call; the uid is copied as the record may move.
@@ -282,7 +376,7 @@ BoundLanterns::ContactAnswer BoundLanterns::on_contact(GameState &game, std::str
     _sync_legacy(saved);
     if (in_place) {
         keep_caches(view, before);
-    } else if (json::whole(stored->get_object(), "version") == 1) {
+    } else if (version_one) {
         state.at(NAMESPACE).get_object()["cooldown_remaining"] = json::num(saved, "cooldown_remaining");
     } else {
         state[NAMESPACE] = std::move(copy);

@@ -24,7 +24,15 @@ namespace spirit_role_rules {
 namespace {
 constexpr std::array<std::string_view, 9> ROLE_ELEMENTS = {"fire", "ice",   "lightning", "poison", "light",
                                                            "dark", "water", "wind",      "earth"};
-}
+// The roles the fight's steps look for, by their place in `ROLES`.
+constexpr size_t BOSS_SKILL_DAMAGE = role_kind("boss_skill_damage");
+constexpr size_t COOLDOWN_PROGRESS = role_kind("cooldown_progress");
+constexpr size_t DEADLINE_BURST = role_kind("deadline_burst");
+constexpr size_t HIGH_HP_TARGET_BONUS = role_kind("high_hp_target_bonus");
+constexpr size_t HP_MULTIPLIER = role_kind("hp_multiplier");
+constexpr size_t NORMAL_SKILL_DAMAGE = role_kind("normal_skill_damage");
+constexpr size_t REMAINING_HP_BOSS = role_kind("remaining_hp_boss");
+} // namespace
 
 std::string definition_problem(const Dict &entry) {
     using validator_kit::number_in;
@@ -186,9 +194,9 @@ std::vector<ActiveRole> compute_active(const BoundLanterns &runtime, const Dict 
         }
         const std::string element = json::text(d, "element");
         const double bond = json::num(bonds, "spirit_bond:" + element, 0.0);
-        rows.push_back(
-            ActiveRole{id, uid, role, element, int64_t(i),
-                       value(d, *used, i == 0, weights) * (1.0 + (std::isfinite(bond) ? bond : 0.0))});
+        rows.push_back(ActiveRole{
+            id, uid, role, element, int64_t(i),
+            value(d, *used, i == 0, weights) * (1.0 + (std::isfinite(bond) ? bond : 0.0)), role_kind(role)});
     }
     return rows;
 }
@@ -235,13 +243,13 @@ std::optional<DamagePlan> damage_plan(const BoundLanterns &runtime, GameState &g
     double target = 0.0, high_hp = 0.0, deadline = 0.0;
     bool deadline_checked = false, in_window = false;
     for (const ActiveRole &row : active(runtime, game.state())) {
-        if (row.role == "normal_skill_damage" && skill_hit && !boss)
+        if (row.kind == NORMAL_SKILL_DAMAGE && skill_hit && !boss)
             target += row.value;
-        else if (row.role == "boss_skill_damage" && skill_hit && boss)
+        else if (row.kind == BOSS_SKILL_DAMAGE && skill_hit && boss)
             target += row.value;
-        else if (row.role == "high_hp_target_bonus" && high)
+        else if (row.kind == HIGH_HP_TARGET_BONUS && high)
             high_hp += row.value;
-        else if (row.role == "deadline_burst" && boss) {
+        else if (row.kind == DEADLINE_BURST && boss) {
             if (!deadline_checked) {
                 deadline_checked = true;
                 const CombatState &c = game.combat();
@@ -283,7 +291,7 @@ double damage_after_critical(const BoundLanterns &runtime, GameState &game, cons
 
 double health_bonus(const BoundLanterns &runtime, const SavedState &state) {
     for (const ActiveRole &row : active(runtime, state))
-        if (row.role == "hp_multiplier")
+        if (row.kind == HP_MULTIPLIER)
             return row.value;
     return 0.0;
 }
@@ -301,7 +309,8 @@ SpiritBattle &ledger_of(GameState &game) {
 }
 
 bool has_role(const std::vector<ActiveRole> &rows, std::string_view role) {
-    return std::any_of(rows.begin(), rows.end(), [role](const ActiveRole &r) { return r.role == role; });
+    const size_t kind = role_kind(role);
+    return std::any_of(rows.begin(), rows.end(), [kind](const ActiveRole &r) { return r.kind == kind; });
 }
 
 // The rows of one role, copied: applying a cut may emit, and a receiver may change the slots.
@@ -478,9 +487,8 @@ double reward_bonus(const BoundLanterns &runtime, GameState &game, std::string_v
         return 0.0;
     SavedState &state = game.state();
     const SavedState &view = state;
-    const Value *stored = view.if_contains(NS);
-    if (!stored || !stored->is_object() || json::whole(stored->get_object(), "version") != 2 ||
-        !runtime.hot_valid(view))
+    const Dict *stored = runtime.stored_at(view);
+    if (!stored || json::whole(*stored, "version") != 2 || !runtime.hot_valid(view))
         return 0.0;
     const Dict &field = json::rec(view, "field_cycle");
     if (source == "normal_gold") {
@@ -504,13 +512,13 @@ double reward_bonus(const BoundLanterns &runtime, GameState &game, std::string_v
 
     // The saved record itself when it has its growth keys, else the read form, which replaces it once
     // the reward is known to be new.
-    const Value *development = stored->get_object().if_contains("development");
+    const Value *development = stored->if_contains("development");
     const bool in_place = development && development->is_object();
-    const uint64_t before = view.stamp(NS);
+    const uint64_t before = runtime.stored_stamp(view);
     Dict copy;
     if (!in_place)
         copy = runtime._saved(view);
-    Dict &saved = in_place ? state.at(NS).get_object() : copy;
+    Dict &saved = in_place ? *runtime.stored_mut(state) : copy;
     Dict &growth = json::rec_mut(saved, "development");
     const std::string cycle = spirit_growth_rules::cycle_key(game);
     std::string key = std::string(source) + ":" + cycle;
@@ -609,12 +617,20 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
     const int64_t generation = game.combat_generation();
 
     // The encounter clock the freeze runs on.
-    SpiritEncounter &encounter = ledger_of(game).encounter;
-    const std::string key =
-        fill("%d:%d:%s", {c.stage, json::whole(json::rec(game.state(), "field_cycle"), "run"),
-                          std::string(text_of(c.mode))});
-    if (encounter.key != key)
-        encounter = SpiritEncounter{key, 0.0, false};
+    SpiritBattle &ledger = ledger_of(game);
+    SpiritEncounter &encounter = ledger.encounter;
+    SpiritEncounterParts &parts = ledger.encounter_parts;
+    const Value *field = json::find_kept(game.state().view(), "field_cycle", parts.field_cycle_at);
+    const int64_t run = field && field->is_object() ? json::whole(field->get_object(), "run") : 0;
+    if (!parts.known || parts.stage != c.stage || parts.run != run || parts.mode != int(c.mode)) {
+        const std::string key = fill("%d:%d:%s", {c.stage, run, std::string(text_of(c.mode))});
+        if (encounter.key != key)
+            encounter = SpiritEncounter{key, 0.0, false};
+        parts.stage = c.stage;
+        parts.run = run;
+        parts.mode = int(c.mode);
+        parts.known = true;
+    }
     encounter.age += step;
     if (!encounter.freeze_spent && encounter.age >= FREEZE_AT - ROLE_READY) {
         encounter.freeze_spent = true;
@@ -641,13 +657,17 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         return;
 
     // The periodic roles, on the saved record in place.
-    const Value *stored = std::as_const(game.state()).if_contains(NS);
-    if (!stored || !stored->is_object() || json::whole(stored->get_object(), "version") != 2)
+    const auto is_periodic = [](const ActiveRole &r) {
+        return r.kind == REMAINING_HP_BOSS || r.kind == COOLDOWN_PROGRESS;
+    };
+    if (std::none_of(rows.begin(), rows.end(), is_periodic))
+        return;
+    const Dict *stored = runtime.stored_at(game.state());
+    if (!stored || json::whole(*stored, "version") != 2)
         return;
     std::vector<ActiveRole> periodic;
     for (const ActiveRole &row : rows)
-        if ((row.role == "remaining_hp_boss" || row.role == "cooldown_progress") &&
-            json::num(json::rec(stored->get_object(), "cooldowns"), row.id, 0.0) <= ROLE_READY)
+        if (is_periodic(row) && json::num(json::rec(*stored, "cooldowns"), row.id, 0.0) <= ROLE_READY)
             periodic.push_back(row);
     for (const ActiveRole &row : periodic) {
         if (generation != game.combat_generation())
@@ -655,7 +675,7 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         const Dict *definition = definition_of(runtime, row.id);
         const double period = definition ? json::num(*definition, "period_seconds") : 0.0;
         std::string boss_uid;
-        if (row.role == "remaining_hp_boss") {
+        if (row.kind == REMAINING_HP_BOSS) {
             for (const Enemy &e : game.combat().enemies)
                 if (e.alive() && boss_like(e)) {
                     boss_uid = e.uid;
@@ -667,11 +687,12 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         }
         {
             const SavedState &view = game.state();
-            const uint64_t before = view.stamp(NS);
-            json::rec_mut(game.state().at(NS).get_object(), "cooldowns")[row.id] = period;
+            const uint64_t before = runtime.stored_stamp(view);
+            if (Dict *saved = runtime.stored_mut(game.state()))
+                json::rec_mut(*saved, "cooldowns")[row.id] = period;
             runtime.keep_caches(view, before);
         }
-        if (row.role == "remaining_hp_boss") {
+        if (row.kind == REMAINING_HP_BOSS) {
             cut_with(game, {row}, boss_uid, "periodic");
             continue;
         }

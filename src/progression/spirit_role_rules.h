@@ -45,6 +45,13 @@ inline bool valid_definition(const Dict &entry) {
     return definition_problem(entry).empty();
 }
 bool is_battle_role(std::string_view role);
+// The role's place in `ROLES`, `ROLES.size()` for none: the fight's steps compare it, not the text.
+constexpr size_t role_kind(std::string_view role) {
+    for (size_t i = 0; i < ROLES.size(); ++i)
+        if (ROLES[i].id == role)
+            return i;
+    return ROLES.size();
+}
 
 // The saved sub-state's key.
 inline constexpr std::string_view NS = "bound_lanterns";
@@ -87,6 +94,8 @@ struct ActiveRole {
     std::string element;
     int64_t slot = 0;
     double value = 0.0;
+    // `role_kind(role)`.
+    size_t kind = ROLES.size();
     bool operator==(const ActiveRole &) const = default;
 };
 // The role's value for a record: along the entry's value ladder by development when it has one;

@@ -198,8 +198,8 @@ Totals totals(const BoundLanterns &lanterns, const Dict &state) {
     return out;
 }
 
-void apply(const BoundLanterns &lanterns, HeroStats &stats, const Dict &state) {
-    const Totals t = totals(lanterns, state);
+namespace {
+void apply_totals(HeroStats &stats, const Totals &t) {
     if (!(t.attack > 0.0) && !(t.health > 0.0) && !(t.gold > 0.0) && !(t.xp > 0.0))
         return;
     stats.attack = std::clamp(stats.attack * (1.0 + t.attack / 100.0), 0.0, 1e300);
@@ -211,8 +211,20 @@ void apply(const BoundLanterns &lanterns, HeroStats &stats, const Dict &state) {
     stats.spirit_stats = Dict{{"attack", t.attack}, {"health", t.health}, {"gold", t.gold}, {"xp", t.xp}};
 }
 
+BoundLanterns::StatTotals totals_row(const BoundLanterns &lanterns, const Dict &state) {
+    const Totals t = totals(lanterns, state);
+    return {t.attack, t.health, t.gold, t.xp};
+}
+} // namespace
+
+void apply(const BoundLanterns &lanterns, HeroStats &stats, const Dict &state) {
+    apply_totals(stats, totals(lanterns, state));
+}
+
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply(game.bound_lanterns(), stats, game.state());
+    // Every recalculation runs this: the game's own state is summed again only once it has moved.
+    const BoundLanterns::StatTotals row = game.bound_lanterns().stat_totals(game.state(), totals_row);
+    apply_totals(stats, Totals{row[0], row[1], row[2], row[3]});
 }
 
 } // namespace spirit_stats

@@ -977,3 +977,114 @@ TEST(SpiritRewards, AFieldChestsXpDoublesOnItsRollOncePerChest) {
     EXPECT_EQ(doubled, (std::vector<int64_t>{64, 83}));
     EXPECT_TRUE(p.lanterns().valid(p.g().state()));
 }
+
+TEST(SpiritDamage, TheDeadlineBurstAddsItsShareOnlyInABossFightsLastFiveSeconds) {
+    struct Case {
+        const char *what;
+        double left;
+        bool terminal;
+        bool boss;
+        bool bonus;
+    };
+    const Case cases[] = {
+        {"five seconds left", 5.0, true, true, true},
+        {"a hundredth left", 0.01, true, true, true},
+        {"just over five seconds left", 5.01, true, true, false},
+        {"no time left", 0.0, true, true, false},
+        {"past the limit", -1.0, true, true, false},
+        {"before the terminal encounter", 3.0, false, true, false},
+        {"a normal enemy", 3.0, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RoleFight p(one("spirit_ember_moth"));
+        const double share = p.value_of("deadline_burst");
+        ASSERT_GT(share, 0.0);
+        p.c().mode = FightMode::Trial;
+        p.c().trial.seconds = 30.0;
+        ASSERT_DOUBLE_EQ(p.g().stage_boss_time_limit(), 30.0);
+        p.c().terminal_elapsed = 30.0 - c.left;
+        if (c.terminal)
+            p.c().enter(EncounterPhase::Terminal);
+        // Half health: the high-health bonus stays out of it.
+        Enemy &target = p.add("e1", 50.0, 100.0, c.boss);
+        const double amount = 4000.0;
+        EXPECT_DOUBLE_EQ(bound_lanterns::damage_after_critical(p.g(), target, amount, SWING, "", ""),
+                         c.bonus ? amount + amount * share : amount);
+        EXPECT_NEAR(bound_lanterns::damage_factor(p.g(), target, SWING, "", ""), c.bonus ? 1.0 + share : 1.0,
+                    1e-12);
+    }
+}
+
+TEST(SpiritFreeze, AHeldEnemyOrBossKeepsItsActionClocksForTheStep) {
+    PartyFight p;
+    p.c().enemies.clear();
+    for (const char *uid : {"held", "free"}) {
+        Enemy e;
+        e.uid = uid;
+        e.hp = e.max_hp = 100.0;
+        e.position.x = p.c().hero_position.x;
+        e.contact_frontage = 30.0;
+        e.windup = 0.3;
+        e.attack_timer = 1.0;
+        p.c().enemies.push_back(e);
+    }
+    p.c().enemies[0].spirit_ai_delta = 0.0;
+    p.g()._enemy_tick(0.1);
+    const Enemy &held = *p.g()._enemy_by_uid("held");
+    const Enemy &free = *p.g()._enemy_by_uid("free");
+    ASSERT_TRUE(held.windup && free.windup);
+    EXPECT_DOUBLE_EQ(*held.windup, 0.3);
+    EXPECT_NEAR(*free.windup, 0.2, 1e-12);
+
+    // A boss's pattern telegraph stands still the same way.
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen ? "a held boss" : "a free boss");
+        PartyFight f;
+        Enemy boss;
+        boss.uid = "b1";
+        boss.id = "boss_a";
+        boss.boss = true;
+        boss.hp = boss.max_hp = 1000.0;
+        boss.position.x = f.c().hero_position.x;
+        if (frozen)
+            boss.spirit_ai_delta = 0.0;
+        f.c().enemies = {boss};
+        BossTelegraph &shown = f.c().boss_telegraph;
+        shown.active = true;
+        shown.index = 0;
+        shown.pattern_id = "p1";
+        shown.boss_id = "boss_a";
+        shown.boss_uid = "b1";
+        shown.duration = 2.0;
+        shown.remaining = 1.0;
+        f.g()._boss_tick(0.1);
+        ASSERT_TRUE(f.c().boss_telegraph.active);
+        EXPECT_NEAR(f.c().boss_telegraph.remaining, frozen ? 1.0 : 0.9, 1e-12);
+    }
+}
+
+TEST(SpiritRoles, ACompanionRecordThatAppearsOrGoesIsSeenByTheCachedRoles) {
+    RoleFight p(one("spirit_stone_lantern"), [](fixture::Root &root) {
+        root.files["data/progression/companions_v2.json"] =
+            shipped_document("data/progression/companions_v2.json");
+    });
+    // Read once with neither companion record in the state, so the cache has found them missing.
+    ASSERT_FALSE(p.g().state().contains("companions_v2"));
+    const double plain = p.value_of("boss_skill_damage");
+    ASSERT_GT(plain, 0.0);
+    p.g().state()["oath_companions"] = Dict{{"owned", true}};
+    p.g().state()["companions_v2"] =
+        Dict{{"revision", 1}, {"levels", Dict{{"mara_bellwatch", Dict{{"oath_resonance", 10}}}}}};
+    const double bond = json::num(companions_v2::totals(p.g(), p.g().state()), "spirit_bond:earth", 0.0);
+    ASSERT_GT(bond, 0.0);
+    EXPECT_DOUBLE_EQ(p.value_of("boss_skill_damage"), plain * (1.0 + bond));
+    // Gone again: the cached value is the one read afresh from the state as it stands.
+    p.g().state().erase("companions_v2");
+    const Dict &state = p.g().state();
+    const std::vector<spirit_role_rules::ActiveRole> rows =
+        spirit_role_rules::compute_active(p.lanterns(), state, json::rec(state, "bound_lanterns"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_LT(rows[0].value, plain * (1.0 + bond));
+    EXPECT_DOUBLE_EQ(p.value_of("boss_skill_damage"), rows[0].value);
+}

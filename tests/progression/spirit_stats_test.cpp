@@ -133,4 +133,13 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
     EXPECT_NEAR(hero.attack, plain.attack * (1.0 + t.attack / 100.0), 1e-9 * hero.attack);
     EXPECT_NEAR(hero.inscription_gold, plain.inscription_gold + t.gold / 100.0, 1e-12);
     EXPECT_GT(hero.health, plain.health);
+
+    // A slotted spirit grown in place is summed again at the next recalculation.
+    const std::string uid(json::list(json::rec(g.state(), "bound_lanterns"), "slots")[0].as_string());
+    const double attack = json::num(hero.spirit_stats, "attack");
+    json::rec_mut(g.state(), "bound_lanterns")["instances"].as_object()[uid].as_object()["normal_level"] = 10;
+    g._recalculate();
+    EXPECT_GT(json::num(g._fight_stats().spirit_stats, "attack"), attack);
+    EXPECT_DOUBLE_EQ(json::num(g._fight_stats().spirit_stats, "attack"),
+                     ss::totals(g.bound_lanterns(), g.state()).attack);
 }
