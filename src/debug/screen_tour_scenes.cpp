@@ -3,14 +3,17 @@
 #include "base/log.h"
 #include "debug/online_scenes.h"
 #include "debug/screen_tour.h"
+#include "economy/offers.h"
 
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "progression/familiar_extras_ui.h"
 #include "progression/familiars_ui.h"
+#include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "tutorial/tutorial_director_ui.h"
 #include "ui/help_library_ui.h"
+#include "ui/shop_packs.h"
 #include "ui/wanted_ui.h"
 
 #include <sstream>
@@ -300,6 +303,31 @@ Action economy(const EntryRegistry &entries, std::string method, List extra) {
     return tour_entry_action(entries, "economy_summon_panel", std::move(method), std::move(extra));
 }
 
+namespace {
+
+// Takes the first pack of the shop's list that only a store sells, where no store can sell it, so
+// the tour shows the refusal and never delivers anything.
+void tour_confirm_store_pack(MainScreen &host) {
+    GameState *game = host.game();
+    if (!game || shop_packs::store_ready(host))
+        return;
+    // The packs tab opens what is due before it lists anything.
+    if (auto *atlas = dynamic_cast<AtlasMain *>(&host))
+        atlas->shop.tab = "packs";
+    host._navigate(7);
+    host._rebuild_page();
+    for (const std::string &id : offers::shop_list(*game, {"starter", "periodic", "special"})) {
+        const Dict *offer = offers::catalogue(*game).find(id);
+        if (!offer || json::flag(*offer, "free") || offer->contains("cost") ||
+            json::text(*offer, "kind").ends_with("pass"))
+            continue;
+        shop_packs::confirm(host, id);
+        return;
+    }
+}
+
+} // namespace
+
 Action below_top_rank(Action fn) {
     return [fn = std::move(fn)](MainScreen &host) { return tour_below_top_rank(NodeRef(&host), fn); };
 }
@@ -363,6 +391,16 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
         {"familiar_ossuary", stat(entries, "familiar_extras_ui", "altar", List{})},
         {"familiar_crypt", stat(entries, "familiar_extras_ui", "sanctuary", List{})},
         {"familiar_covens", stat(entries, "familiar_extras_ui", "presets", List{})},
+        {"shop_pack_detail",
+         [](MainScreen &host) {
+             shop_packs::show_detail(host, "growth_fund");
+             return tour_nothing();
+         }},
+        {"shop_pack_confirm",
+         [](MainScreen &host) {
+             tour_confirm_store_pack(host);
+             return tour_nothing();
+         }},
         // Signs in on the emulated store and has a rival device speak into the open chat panel.
         {"chat",
          [](MainScreen &host) {

@@ -4,6 +4,7 @@
 #include "debug/screen_tour.h"
 
 #include "base/log.h"
+#include "economy/offers.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/widgets.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +133,23 @@ TEST(ScreenTourScenes, TheWantedRowsOpenTheLodgeOfTheirRegion) {
     auto *region = run.find<Label>("WantedRegionName");
     ASSERT_TRUE(region);
     EXPECT_EQ(region->text(), "Hexfen Reach");
+}
+
+TEST(ScreenTourScenes, TheTourTakesAStorePackOnlyToShowTheRefusal) {
+    game_run::Scratch data;
+    game_run::GameRun run(data.str());
+    game_run::create(run);
+    run.frames(2);
+    st::EntryRegistry entries;
+    st::register_entries(entries);
+    const auto rows = st::filter_rows(st::scenes(entries, {}, "", ""), "shop_pack_confirm");
+    ASSERT_EQ(rows.size(), 1u);
+    rows[0].action(run.screen());
+    run.frames(2);
+    ASSERT_TRUE(run.screen().toast());
+    EXPECT_EQ(run.screen().toast()->text(), "Purchases are not available on this device.");
+    // Opening the tab opens what is due; nothing is bought.
+    EXPECT_TRUE(json::rec(json::rec(std::as_const(run.game()).state(), offers::KEY), "bought").empty());
 }
 
 TEST(ScreenTourScenes, FilterKeepsMatchingRowsInTableOrder) {
