@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace artgen_files {
 
@@ -76,6 +77,28 @@ template <class Paint> Image painted(int w, int h, Paint &&paint) {
             image.set_pixel(px, py, a > 0 ? Color(r / a, g / a, b / a, a / 4) : Color(0, 0, 0, 0));
         }
     return image;
+}
+
+// The `path` of every picture of a list.
+template <class Pictures> std::vector<std::string> paths_of(const Pictures &pictures) {
+    std::vector<std::string> out;
+    for (const auto &p : pictures)
+        out.push_back(p.path);
+    return out;
+}
+
+// Saves `render(picture)` for every picture of the list not under the root yet (one drawn before,
+// by this run or packaged art, is kept); 1 when any could not be written, else 0.
+template <class Pictures, class Render>
+int save_missing(const std::string &root, const Pictures &pictures, Render &&render) {
+    int failed = 0;
+    for (const auto &p : pictures) {
+        if (std::filesystem::exists(std::filesystem::path(root) / p.path))
+            continue;
+        if (!save(root, p.path, render(p)))
+            failed = 1;
+    }
+    return failed;
 }
 
 } // namespace artgen_files

@@ -154,22 +154,11 @@ std::vector<Picture> pictures() {
 } // namespace
 
 std::vector<std::string> paths() {
-    std::vector<std::string> out;
-    for (const Picture &p : pictures())
-        out.push_back(p.path);
-    return out;
+    return artgen_files::paths_of(pictures());
 }
 
 int write(const std::string &root) {
-    int failed = 0;
-    for (const Picture &p : pictures()) {
-        // A picture drawn before, by this run or packaged art, is kept.
-        if (std::filesystem::exists(std::filesystem::path(root) / p.path))
-            continue;
-        if (!artgen_files::save(root, p.path, render(p)))
-            failed = 1;
-    }
-    return failed;
+    return artgen_files::save_missing(root, pictures(), [](const Picture &p) { return render(p); });
 }
 
 } // namespace artgen_shop_kit
