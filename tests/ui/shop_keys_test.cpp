@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "shop_screen_test.h"
 #include "sized_run.h"
 #include "ui/shop_packs.h"
 #include "ui/shop_packs_detail.h"
@@ -228,16 +229,8 @@ TEST(ShopPackDetailPure, TheRemoveAdsPackShowsItsKeysAsATileOrBesideThePrice) {
     EXPECT_FALSE(adfree_key_line(keyless));
 }
 
-class ShopKeys : public ::testing::Test {
+class ShopKeys : public ShopScreenTest {
 protected:
-    void SetUp() override {
-        run_ = std::make_unique<GameRun>(data_.str(), DRAVIK_PACK_DIR, nullptr, &clock_);
-        create(*run_);
-        run_->frames(2);
-    }
-    MainScreen &host() { return run_->screen(); }
-    GameState &game() { return run_->game(); }
-    void hold_keys(int64_t n) { game().state().rec_mut("wallets")["ember_key"] = n; }
     VBoxContainer &page() {
         auto *p = host().make_child<VBoxContainer>("KeysTestPage");
         p->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
@@ -252,10 +245,6 @@ protected:
     Control *cell(Node &root, const std::string &id) {
         return dynamic_cast<Control *>(root.find("KeyCell_" + id));
     }
-
-    Scratch data_;
-    ManualClock clock_{1'700'000'000'000.0};
-    std::unique_ptr<GameRun> run_;
 };
 
 TEST_F(ShopKeys, TheTabShowsTheBalanceTheHelpAndACardForEveryOpenChest) {

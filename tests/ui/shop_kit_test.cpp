@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "shop_screen_test.h"
 #include "ui/offer_fx.h"
 #include "ui/shop_cards.h"
 #include "ui/shop_packs.h"
@@ -31,28 +32,9 @@ const StyleBoxTexture *textured(const Button &b, std::string_view state) {
 
 } // namespace
 
-class ShopKit : public ::testing::Test {
+class ShopKit : public ShopScreenTest {
 protected:
-    void SetUp() override {
-        run_ = std::make_unique<GameRun>(data_.str(), DRAVIK_PACK_DIR, nullptr, &clock_);
-        create(*run_);
-        run_->frames(2);
-    }
-    MainScreen &host() { return run_->screen(); }
-    GameState &game() { return run_->game(); }
-    ResourceCache *files() { return run_->app().tree().service<ResourceCache>(); }
-    void hold_keys(int64_t n) { game().state().rec_mut("wallets")["ember_key"] = n; }
-    void bought(const std::string &id, int64_t n) {
-        Dict &offers = game().state().rec_mut(offers::KEY);
-        if (!offers["bought"].is_object())
-            offers["bought"] = Dict{};
-        offers["bought"].as_object()[id] = n;
-    }
     Button *shown(std::unique_ptr<Button> b) { return host().add(std::move(b)); }
-
-    Scratch data_;
-    ManualClock clock_{1'700'000'000'000.0};
-    std::unique_ptr<GameRun> run_;
 };
 
 TEST_F(ShopKit, AFreePackIsWatchedOnTheGoldPlateUntilItIsSoldOut) {
