@@ -202,7 +202,7 @@ Dict BoundLanterns::fingerprint(const SavedState &state) const {
     const Dict *stored = stored_at(state);
     if (!configuration_ok_ || !stored || !hot_valid(state))
         return {};
-    // What the piece reads of the sub-state: the hooks write the sub-state at every kill without
+    // What the build hash reads of the sub-state: the hooks write the sub-state at every kill without
     // touching any of it, so its stamp alone would send every build hash back to the whole record.
     std::string key = _raw_key(state, *stored);
     const Dict &instances = json::rec(*stored, "instances");
