@@ -27,10 +27,7 @@ void path_claim(ScreenHost &host) {
     if (!game)
         return;
     const Dict result = new_path::claim(*game);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(json::text(result, "message"));
+    const bool ok = host._answer_cue(result);
     host._update_hud();
     show(host);
     if (!ok)

@@ -34,10 +34,7 @@ void checkin_claim(ScreenHost &host, bool doubled) {
     if (!game)
         return;
     const Dict result = attendance::claim(*game, doubled);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(json::text(result, "message"));
+    const bool ok = host._answer_cue(result);
     show(host);
     if (!ok)
         return;

@@ -516,10 +516,7 @@ void _claim_tasks(ScreenHost &host, const std::string &id) {
     if (!game)
         return;
     const Dict result = me::claim_missions(*game, id);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(json::text(result, "message"));
+    const bool ok = host._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -537,10 +534,7 @@ void _claim_pass(ScreenHost &host) {
     if (!game)
         return;
     const Dict result = me::claim_pass(*game);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(json::text(result, "message"));
+    const bool ok = host._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -564,10 +558,7 @@ void _buy(ScreenHost &host, const std::string &id, int64_t count) {
     if (!game)
         return;
     const Dict result = me::buy(*game, id, count);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(json::text(result, "message"));
+    const bool ok = host._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;

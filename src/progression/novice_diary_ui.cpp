@@ -540,10 +540,7 @@ void _obtain(ScreenHost &host, int64_t index) {
     if (!game)
         return;
     const Dict result = nd::claim(*game, index);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(ui_kit::tr_text(host, json::text(result, "message")));
+    const bool ok = host._answer_cue(result);
     show(host);
     if (ok && json::whole(result, "diamond", 0) > 0)
         reveal(host, "diary_task",
@@ -572,10 +569,7 @@ void _paid(ScreenHost &host, int64_t points) {
     if (!game)
         return;
     const Dict result = offers::claim_diary_pass(*game, points);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok) {
-        host._toast_message(ui_kit::tr_text(host, json::text(result, "message")));
+    if (!host._answer_cue(result)) {
         show(host);
         return;
     }

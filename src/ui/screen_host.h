@@ -204,6 +204,15 @@ public:
     // (mana, cooldown, reach) are kept off the toast.
     virtual void _toast_answer(const std::string &message) { _toast_message(message); }
     virtual void play_ui_cue(std::string_view cue) = 0;
+    // The cue of an operation's answer ("reward" when it went through, "error" when not), a refusal's
+    // message toasted; answers whether it went through.
+    bool _answer_cue(const Dict &result) {
+        const bool ok = json::flag(result, "ok");
+        play_ui_cue(ok ? "reward" : "error");
+        if (!ok)
+            _toast_message(json::text(result, "message"));
+        return ok;
+    }
     // The sound node, for screens that route a fight of their own (none before start-up).
     virtual ProtoAudio *audio_mixer() const = 0;
     // A side mode's own music context ("" lets the fight and the region decide), passed on to the

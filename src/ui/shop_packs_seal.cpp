@@ -93,10 +93,7 @@ void _claim_pass(ScreenHost &host, int64_t points, std::function<void()> back) {
     if (!game)
         return;
     const Dict result = offers::claim_diary_pass(*game, points);
-    const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
-    if (!ok)
-        host._toast_message(ui_kit::tr_text(host, json::text(result, "message")));
+    const bool ok = host._answer_cue(result);
     diary_pass(host, back);
     if (!ok)
         return;
