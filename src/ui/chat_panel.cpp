@@ -8,7 +8,9 @@
 #include "cloud/social_rules.h"
 #include "engine/containers.h"
 #include "engine/text_field.h"
+#include "engine/translation.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "ui/hud_gate.h"
@@ -324,20 +326,30 @@ protected:
                           !is_open(*host_) && !hud_gate::special_fight(host_);
         follow(show ? social : nullptr);
         set_visible(show);
-        if (!show)
+        if (!show) {
+            // Written afresh when it shows again.
+            dirty_ = true;
             return;
+        }
+        hear(social);
+        if (UiContext *ui = host_->ui();
+            ui && ui->translations() && ui->translations()->locale() != locale_) {
+            locale_ = ui->translations()->locale();
+            dirty_ = true;
+        }
         const bool collapsed = social->strip_collapsed();
         line_->set_visible(!collapsed);
         if (collapsed != shown_collapsed_) {
             shown_collapsed_ = collapsed;
             toggle_->set_text(collapsed ? "CHAT" : "-");
         }
-        const Dict latest = social->latest();
-        const std::string said = latest.empty()
-                                     ? ui_kit::tr_text(*this, EMPTY)
-                                     : strip_line(json::text(latest, "name"), json::text(latest, "text"));
-        if (text_->text() != said)
-            text_->set_text(said);
+        if (dirty_) {
+            dirty_ = false;
+            const Dict latest = social->latest();
+            text_->set_text(latest.empty()
+                                ? ui_kit::tr_text(*this, EMPTY)
+                                : strip_line(json::text(latest, "name"), json::text(latest, "text")));
+        }
         place(collapsed);
     }
 
@@ -345,6 +357,15 @@ public:
     ~ChatStrip() override { follow(nullptr); }
 
 private:
+    // The line is rewritten only when a chat list changed, not every frame.
+    void hear(OnlineSocial *social) {
+        if (social == heard_from_ && heard_.connected())
+            return;
+        heard_from_ = social;
+        heard_ = social->chat_changed.connect([this](const std::string &) { dirty_ = true; });
+        dirty_ = true;
+    }
+
     void follow(OnlineSocial *social) {
         const bool wants = social && !social->strip_collapsed();
         OnlineSocial *now = wants ? social : nullptr;
@@ -382,6 +403,10 @@ private:
     ScreenHost *host_;
     OnlineSocial *wanted_ = nullptr;
     ScopedConnection alive_;
+    OnlineSocial *heard_from_ = nullptr;
+    ScopedConnection heard_;
+    bool dirty_ = true;
+    std::string locale_;
     Button *line_ = nullptr;
     Label *text_ = nullptr;
     Button *toggle_ = nullptr;
