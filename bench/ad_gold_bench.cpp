@@ -1,9 +1,9 @@
 // The advert gold pill on the battle page, headless on the software renderer at 720 by 1280: one
 // whole frame (tick, HUD, the pill's slide and a full redraw) while the pill slides in, brought up
 // again whenever its slide ends; and the Ash Hour's multiplier as the game's rewards read it.
-#include "economy/ash_hour.h"
 #include "engine/app.h"
 #include "game/game_state.h"
+#include "rewards/ash_hour.h"
 #include "shell/shell.h"
 #include "ui/ad_gold_hud.h"
 

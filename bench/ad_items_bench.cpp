@@ -1,10 +1,10 @@
 // The AD ITEMS window over the battle page, headless on the software renderer at 720 by 1280: one
 // frame (full redraw) in which the window's one-second refresh rewrites every blessing's line, with
 // the gold blessing running and the others idle.
-#include "economy/ad_items_ui.h"
 #include "engine/app.h"
 #include "engine/timer.h"
 #include "game/game_state.h"
+#include "screens/shop/ad_items_ui.h"
 #include "shell/shell.h"
 
 #include "dummy_video.h"

@@ -1,12 +1,12 @@
 // The adventure over the shipped content: an oath chapter's quote on a late-game character (it copies
 // the whole saved state for the build fingerprint), the mine record's check of a run that saw every foe
 // its area holds with a box from each, and making the nine chapter runtimes the story map makes.
+#include "adventure/adventure_runtime.h"
+#include "adventure/adventure_schema.h"
+#include "adventure/cinder_mine_schema.h"
 #include "base/clock.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/adventure_runtime.h"
-#include "progression/adventure_schema.h"
-#include "progression/cinder_mine_schema.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

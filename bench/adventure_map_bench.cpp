@@ -3,22 +3,22 @@
 // redrawn in full on the software renderer at 720 × 1280. The story map hub: its view signature, a
 // reattach of the parked map against a new build, and a cinder mine run (one step of the mine, and
 // the whole frame with the run up).
+#include "adventure/cinder_mine_runtime.h"
 #include "dummy_video.h"
-#include "economy/dungeon_keys.h"
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/cinder_mine_runtime.h"
+#include "screens/adventure/adventure_map.h"
+#include "screens/adventure/adventure_map_board.h"
+#include "screens/adventure/adventure_map_layout.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/adventure/cinder_mine_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "ui/adventure_map.h"
-#include "ui/adventure_map_board.h"
-#include "ui/adventure_map_layout.h"
-#include "ui/adventure_story_map.h"
-#include "ui/cinder_mine_ui.h"
+#include "shop/dungeon_keys.h"
 
 #include <benchmark/benchmark.h>
 

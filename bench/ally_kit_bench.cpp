@@ -1,10 +1,10 @@
 // The ally kit's page on the game screen, headless on the dummy video driver: one whole frame of the
 // page, redrawn in full on the software renderer (720 x 1280) while its preview plays; and one
 // step of a companion's follow projection.
+#include "companions/companion_follow.h"
 #include "debug/ally_kit_scene.h"
-#include "progression/companion_follow.h"
+#include "screens/companions/companion_preview.h"
 #include "shell/main_screen.h"
-#include "ui/companion_preview.h"
 
 #include "headless_game.h"
 

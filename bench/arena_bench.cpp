@@ -3,7 +3,7 @@
 // builds up to six of when it opens.
 
 #include "cloud/arena_client.h"
-#include "progression/arena_snapshot.h"
+#include "presets/arena_snapshot.h"
 
 #include "late_skills_game.h"
 

@@ -9,8 +9,8 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "screens/cloud/battle_side_hud.h"
 #include "shell/shell.h"
-#include "ui/battle_side_hud.h"
 #include "ui/buff_tray.h"
 #include "ui/skill_dock_layout.h"
 

@@ -3,15 +3,15 @@
 // saved-state check included and its save left to the save benchmark; and whole frames with the
 // battle settings window open over the fight, fully redrawn on the software renderer at 720 by 1280.
 
+#include "beasts/beasts.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "companions/familiars.h"
+#include "companions/oath_inscriptions.h"
 #include "game/game_state.h"
-#include "progression/battle_presets.h"
-#include "progression/battle_presets_ui.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/familiars.h"
-#include "progression/oath_inscriptions.h"
+#include "presets/battle_presets.h"
+#include "screens/presets/battle_presets_ui.h"
 #include "shell/main_screen.h"
+#include "spirits/bound_lanterns.h"
 #include "support/spirit_party.h"
 
 #include "headless_game.h"

@@ -3,10 +3,10 @@
 // two mounts ridden, over 10,000 steps; and the beasts' share of the stat recalculation with the
 // sixteen owned.
 
+#include "beasts/beasts.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "late_skills_game.h"
-#include "progression/beasts.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

@@ -9,11 +9,11 @@
 #include "engine/loader.h"
 #include "engine/render_backend.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "presentation/boot_loader.h"
 #include "presentation/loading_band.h"
-#include "presentation/thread_load.h"
 #include "shell/shell.h"
 #include "support/loading_art.h"
 

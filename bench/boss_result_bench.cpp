@@ -6,10 +6,10 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "screens/combat/battle_analysis.h"
+#include "screens/combat/defeat_panel.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "ui/battle_analysis.h"
-#include "ui/defeat_panel.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

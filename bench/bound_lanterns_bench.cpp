@@ -3,7 +3,7 @@
 // without that record.
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
+#include "spirits/bound_lanterns.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>

@@ -8,12 +8,12 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/chronicle_trial.h"
-#include "progression/morvane_chronicle.h"
-#include "progression/morvane_chronicle_ui.h"
+#include "screens/trials/morvane_chronicle_player.h"
+#include "screens/trials/morvane_chronicle_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "ui/morvane_chronicle_player.h"
+#include "trials/chronicle_trial.h"
+#include "trials/morvane_chronicle.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 // checkpoint commit with saves on, written at once and with saves deferred as the mine screen runs
 // them), one step of the mine battle with twelve foes on the field, and the entry quote (it copies the
 // whole saved state for the build fingerprint).
+#include "adventure/cinder_mine_runtime.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
-#include "economy/dungeon_keys.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/cinder_mine_runtime.h"
+#include "shop/dungeon_keys.h"
 #include "support/fight_setup.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"

@@ -6,9 +6,9 @@
 
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/witness_support.h"
+#include "companions/companion_options.h"
+#include "companions/companions_v2.h"
+#include "companions/witness_support.h"
 #include "support/combat_content.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 // by 1280.
 #include "base/clock.h"
 #include "base/files.h"
+#include "companions/witness_support.h"
 #include "dummy_video.h"
 #include "engine/app.h"
 #include "engine/render_backend.h"
@@ -13,7 +14,6 @@
 #include "headless_game.h"
 #include "packed_view.h"
 #include "presentation/reed_archer_battle_view.h"
-#include "progression/witness_support.h"
 #include "support/combat_content.h"
 
 #include <benchmark/benchmark.h>

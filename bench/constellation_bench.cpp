@@ -5,8 +5,8 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/constellation.h"
-#include "progression/constellation_ui.h"
+#include "mantles/constellation.h"
+#include "screens/mantles/constellation_ui.h"
 #include "shell/shell.h"
 
 #include "dummy_video.h"

@@ -2,8 +2,8 @@
 // generated ladder, the offer catalogue's own load, raising the horizon 1,000 stages at a time, and
 // making one far generated record.
 #include "base/files.h"
-#include "economy/offers.h"
 #include "game/content_db.h"
+#include "shop/offers.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 // The daily check-in: the whole frame with the ATTENDANCE CHECK window up (twenty days, the candle
 // rows and both claim buttons), redrawn in full on the software renderer at 720 × 1280.
 #include "headless_game.h"
-#include "progression/attendance_ui.h"
+#include "screens/quests/attendance_ui.h"
 #include "shell/main_screen.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "headless_game.h"
-#include "progression/dungeons_ui.h"
+#include "screens/trials/dungeons_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 

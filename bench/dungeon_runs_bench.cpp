@@ -2,12 +2,12 @@
 // fight step of each kind with twelve foes on the field, and `finish` with saves off.
 #include "combat/combat_state.h"
 #include "combat/enemy.h"
-#include "economy/dungeon_keys.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/dungeons.h"
+#include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
+#include "trials/dungeons.h"
 
 #include <benchmark/benchmark.h>
 

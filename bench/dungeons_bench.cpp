@@ -1,11 +1,11 @@
 // The dungeon lobby's questions on a late-game character over the shipped content: entries left and
 // the preview of each of the six dungeons, and the save check of a record holding every dungeon.
-#include "economy/dungeon_keys.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/dungeons.h"
+#include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
+#include "trials/dungeons.h"
 
 #include <benchmark/benchmark.h>
 

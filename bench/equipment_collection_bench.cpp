@@ -2,7 +2,7 @@
 // when the collection's memo answers and when a changed level makes it recompute, the full rows of
 // both categories (best gear builds them twice a second), and reading and preparing the documents.
 #include "combat/paperdoll_look.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "full_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"

@@ -5,8 +5,8 @@
 #include "engine/app.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "screens/companions/familiar_portrait.h"
 #include "shell/shell.h"
-#include "ui/familiar_portrait.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

@@ -7,7 +7,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
-#include "progression/familiars_ui.h"
+#include "screens/companions/familiars_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 

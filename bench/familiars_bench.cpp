@@ -1,9 +1,9 @@
 // The familiars over the shipped document: one twelve-hit strike against a full field of sturdy
 // enemies in reach, and a x33 summon with its commit (the save included).
 #include "combat/combat_state.h"
+#include "companions/familiars.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/familiars.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>

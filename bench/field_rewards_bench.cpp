@@ -5,7 +5,7 @@
 // memo, and one 33-draw.
 
 #include "combat/combat_state.h"
-#include "economy/proposed_economy.h"
+#include "shop/proposed_economy.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

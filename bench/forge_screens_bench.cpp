@@ -3,13 +3,13 @@
 // of the soul forge, the engraving board (and the board with every cell covered) and the exchange.
 
 #include "debug/forge_scene.h"
-#include "economy/engraving.h"
-#include "economy/engraving_ui.h"
-#include "economy/soul_forge_ui.h"
+#include "equipment/engraving.h"
 #include "game/game_state.h"
+#include "screens/equipment/engraving_ui.h"
+#include "screens/equipment/essence_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "ui/essence_ui.h"
 
 #include "headless_game.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A new character that owns every collection type, levelled unevenly, and both Deathless pieces:
 // the collection the gear benchmarks measure. Answers the collection record to equip from.
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "game/game_state.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "progression/growth_runtime.h"
+#include "growth/growth_runtime.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

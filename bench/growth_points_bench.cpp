@@ -4,9 +4,9 @@
 // the awakening lit, so each growth stat's factor reads the pages, the awakening and the shrine.
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/growth_points.h"
-#include "progression/wyrmblood.h"
-#include "progression/wyrmblood_awakening.h"
+#include "growth/growth_points.h"
+#include "growth/wyrmblood.h"
+#include "growth/wyrmblood_awakening.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

@@ -4,9 +4,9 @@
 // with the share of timed frames in which the card showed and glowed.
 #include "game/saved_state.h"
 #include "headless_game.h"
-#include "progression/guide_quests.h"
+#include "quests/guide_quests.h"
+#include "screens/quests/guide_tracker.h"
 #include "shell/main_screen.h"
-#include "ui/guide_tracker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The HELP library on the game screen with a tile for every help page: building it and laying it
 // out, and the whole frame with it up, redrawn in full on the software renderer at 720 × 1280.
 #include "headless_game.h"
+#include "screens/tutorial/help_library_ui.h"
 #include "shell/main_screen.h"
-#include "ui/help_library_ui.h"
 
 #include <benchmark/benchmark.h>
 

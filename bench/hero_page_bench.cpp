@@ -5,9 +5,9 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
+#include "screens/growth/growth_panel.h"
 #include "shell/atlas_main.h"
 #include "shell/shell.h"
-#include "ui/growth_panel.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

@@ -3,9 +3,9 @@
 // the relic bonuses of a draw rules document of 30 relics, each raised by a kept memory and the
 // Inheritor's level.
 #include "economy/economy_fixture.h"
-#include "economy/proposed_economy.h"
 #include "game/game_state.h"
-#include "progression/heros_legacy.h"
+#include "relics/heros_legacy.h"
+#include "shop/proposed_economy.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // The hero's legacy window up over the fight, headless on the dummy video driver over the shipped
 // content with every relic at the gate: whole frames fully redrawn on the software renderer at 720 by
 // 1280.
-#include "economy/proposed_economy.h"
 #include "game/game_state.h"
-#include "progression/heros_legacy_ui.h"
+#include "screens/relics/heros_legacy_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "shop/proposed_economy.h"
 
 #include "headless_game.h"
 

@@ -1,10 +1,10 @@
 // The mailbox: the mail button's once-a-second poll (a refresh with nothing due, then `unread`) over
 // 500 live mails, and the whole frame with the MAILBOX window up over 50 mails, redrawn in full on the
 // software renderer at 720 × 1280.
-#include "economy/mailbox.h"
-#include "economy/mailbox_ui.h"
 #include "headless_game.h"
+#include "screens/shop/mailbox_ui.h"
 #include "shell/main_screen.h"
+#include "shop/mailbox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The monthly event: the whole frame with the event window up on each tab (tasks, pass, shop and
 // packs), redrawn in full on the software renderer at 720 × 1280, and one `tick` of an event in
 // progress, which the HUD button runs once a second.
+#include "events/monthly_event.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/monthly_event.h"
-#include "progression/monthly_event_ui.h"
+#include "screens/events/monthly_event_ui.h"
 #include "shell/main_screen.h"
 
 #include <benchmark/benchmark.h>

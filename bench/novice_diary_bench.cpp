@@ -1,10 +1,10 @@
 // The novice diary: the whole frame with the diary window up on its third day (tracks, tabs and the
 // day's rows), redrawn in full on the software renderer at 720 × 1280, and one `view` of the rules
 // (every mission measured, the score and what can be claimed).
+#include "events/novice_diary.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/novice_diary.h"
-#include "progression/novice_diary_ui.h"
+#include "screens/events/novice_diary_ui.h"
 #include "shell/main_screen.h"
 
 #include <benchmark/benchmark.h>

@@ -3,10 +3,10 @@
 // and an automatic change of up to 10,000 changes over the seven lines, committed with its save (every
 // target can be rolled, so the run ends at its first hit: the counter gives the changes it took), and
 // one step of the window's automatic change with its save.
+#include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
+#include "growth/promotion.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

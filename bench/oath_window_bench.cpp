@@ -2,13 +2,13 @@
 // the main window up, redrawn in full on the software renderer at 720 × 1280, while the run takes a
 // step and rebuilds the window every 0.15 s (one change a step, so the run rarely ends; an ended run
 // is started again outside the timing).
+#include "companions/oath_inscriptions.h"
 #include "debug/oaths_scene.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/oath_inscriptions_ui.h"
+#include "screens/companions/oath_inscriptions_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 

@@ -1,8 +1,8 @@
 // The offers' `check` over the full shipped catalogue, as the game runs it once a second of play when
 // the hero's level, best stage or rank moved and on every won stage: a late save with every offer
 // already judged, a month card and the stage fund running, so nothing opens or pays.
-#include "economy/offers.h"
 #include "game/game_state.h"
+#include "shop/offers.h"
 
 #include "headless_game.h"
 

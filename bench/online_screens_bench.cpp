@@ -2,12 +2,12 @@
 // by 1280 with every frame redrawn whole: the online gate in "reconnecting" (the dim and its card
 // over the paused fight) and the WHAT'S NEW popup with the shipped notes open.
 #include "cloud/app_version.h"
-#include "cloud/online_gate_ui.h"
 #include "engine/app.h"
 #include "game/game_state.h"
 #include "save/patch_notes.h"
+#include "screens/cloud/online_gate_ui.h"
+#include "screens/shop/patch_notes_ui.h"
 #include "shell/shell.h"
-#include "ui/patch_notes_ui.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

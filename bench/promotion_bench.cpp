@@ -6,10 +6,10 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/memory_tree.h"
+#include "mantles/memory_tree.h"
+#include "screens/growth/promotion_page.h"
 #include "shell/atlas_main.h"
 #include "shell/shell.h"
-#include "ui/promotion_page.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

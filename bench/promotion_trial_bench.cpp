@@ -6,11 +6,11 @@
 #include "combat/game_fight.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
-#include "progression/promotion.h"
-#include "progression/promotion_ui.h"
+#include "growth/promotion.h"
+#include "screens/combat/defeat_panel.h"
+#include "screens/growth/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "ui/defeat_panel.h"
 
 #include "headless_game.h"
 

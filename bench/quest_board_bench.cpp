@@ -5,8 +5,8 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/quest_board.h"
-#include "progression/quest_board_ui.h"
+#include "quests/quest_board.h"
+#include "screens/quests/quest_board_ui.h"
 #include "shell/shell.h"
 
 #include "dummy_video.h"

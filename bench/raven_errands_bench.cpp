@@ -6,9 +6,9 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/raven_errands.h"
-#include "progression/raven_errands_ui.h"
+#include "screens/trials/raven_errands_ui.h"
 #include "shell/shell.h"
+#include "trials/raven_errands.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

@@ -4,7 +4,7 @@
 #include "base/save_check.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/runes.h"
+#include "relics/runes.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

@@ -5,7 +5,7 @@
 #include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/seal_mantles.h"
+#include "mantles/seal_mantles.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

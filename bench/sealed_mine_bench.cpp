@@ -2,13 +2,13 @@
 // the saved state and the entry's save), a settlement (its save), one screen frame of a held run (the
 // sandbox's step, the banner and gauges, the snapshot and the dock), and the whole frame of the vault
 // fight fully redrawn on the software renderer at 720 by 1280.
+#include "adventure/sealed_mine.h"
 #include "combat/combat_state.h"
 #include "engine/app.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/sealed_mine.h"
-#include "progression/sealed_mine_ui.h"
+#include "screens/adventure/sealed_mine_ui.h"
 #include "shell/main_screen.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"

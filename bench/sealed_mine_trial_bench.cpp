@@ -1,11 +1,11 @@
 // The trial sandbox over the shipped content: preparing a run from a late-game world (one copy of its
 // saved state), one step of a run with twelve foes on the field, and the promotion stage strength past
 // the last stage with the allocations each look-up makes.
+#include "adventure/sealed_mine_trial.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "game/content_db.h"
-#include "progression/promotion.h"
-#include "progression/sealed_mine_trial.h"
+#include "growth/promotion.h"
 #include "support/fight_setup.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"

@@ -2,7 +2,7 @@
 // translated text of the open window is shown anew.
 
 #include "headless_game.h"
-#include "i18n/i18n_ui.h"
+#include "ui/i18n_ui.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "debug/shop_kit_scene.h"
 #include "engine/app.h"
 #include "game/game_state.h"
+#include "screens/shop/shop_packs.h"
 #include "shell/main_screen.h"
-#include "ui/shop_packs.h"
 
 #include "headless_game.h"
 

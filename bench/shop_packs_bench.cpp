@@ -7,9 +7,9 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "headless_game.h"
+#include "screens/shop/shop_packs.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
-#include "ui/shop_packs.h"
 
 #include <benchmark/benchmark.h>
 

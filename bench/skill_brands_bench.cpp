@@ -4,7 +4,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/game_fight.h"
-#include "progression/skill_brands.h"
+#include "skills/skill_brands.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

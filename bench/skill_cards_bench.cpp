@@ -4,9 +4,9 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/skill_progression.h"
+#include "screens/skills/skill_brief_ui.h"
+#include "skills/skill_progression.h"
 #include "support/game_fixture.h"
-#include "ui/skill_brief_ui.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mastery_ui.h"
+#include "screens/skills/skill_mastery_ui.h"
 #include "shell/shell.h"
+#include "skills/skill_mastery.h"
 #include "ui/window_kit.h"
 
 #include "dummy_video.h"

@@ -4,7 +4,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/skill_mods.h"
+#include "skills/skill_mods.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 

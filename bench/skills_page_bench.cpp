@@ -5,9 +5,9 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
+#include "screens/skills/skill_element_grid.h"
 #include "shell/atlas_main.h"
 #include "shell/shell.h"
-#include "ui/skill_element_grid.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

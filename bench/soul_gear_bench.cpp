@@ -1,10 +1,10 @@
 // Soul weapons, engraving and best gear over the shipped documents: the best-gear suggestions on a
 // full collection (the battle prompt asks twice a second) while the collection is unchanged and
 // while a level changes every pass, a field kill's engraving step, and the totals of a whole board.
-#include "economy/best_gear.h"
-#include "economy/engraving.h"
-#include "economy/equipment_collection.h"
-#include "economy/soul_weapons.h"
+#include "equipment/best_gear.h"
+#include "equipment/engraving.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/soul_weapons.h"
 #include "full_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"

@@ -6,8 +6,8 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
+#include "presentation/special_battle_frame.h"
 #include "shell/atlas_main.h"
-#include "ui/special_battle_frame.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

@@ -5,7 +5,7 @@
 
 #include "combat/combat_state.h"
 #include "late_skills_game.h"
-#include "progression/spirit_stats.h"
+#include "spirits/spirit_stats.h"
 #include "support/spirit_party.h"
 
 #include <benchmark/benchmark.h>

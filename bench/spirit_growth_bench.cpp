@@ -3,8 +3,8 @@
 // used of 160), and merging every set of that inventory with the save it makes.
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/spirit_growth_rules.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_growth_rules.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>

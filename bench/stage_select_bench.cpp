@@ -7,10 +7,10 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "screens/trials/stage_efficiency_ui.h"
+#include "screens/trials/stage_select_ui.h"
 #include "shell/atlas_main.h"
 #include "shell/shell.h"
-#include "ui/stage_efficiency_ui.h"
-#include "ui/stage_select_ui.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

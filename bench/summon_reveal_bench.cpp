@@ -3,9 +3,9 @@
 // 720 by 1280 over the game screen. Both are opened again, untimed, before their moment passes.
 #include "engine/app.h"
 #include "engine/containers.h"
-#include "progression/skill_rarity.h"
+#include "screens/shop/gacha_reveal.h"
 #include "shell/main_screen.h"
-#include "ui/gacha_reveal.h"
+#include "skills/skill_rarity.h"
 #include "ui/summon_reveal.h"
 
 #include "headless_game.h"

@@ -4,8 +4,8 @@
 // outside the timing, so the inventory never fills).
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/class_summons.h"
-#include "progression/spirit_summon.h"
+#include "mantles/class_summons.h"
+#include "spirits/spirit_summon.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>

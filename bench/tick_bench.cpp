@@ -8,7 +8,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
-#include "progression/witness_support.h"
+#include "companions/witness_support.h"
 #include "support/combat_content.h"
 #include "support/late_game.h"
 #include "support/skill_content.h"

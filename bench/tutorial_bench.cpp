@@ -3,10 +3,10 @@
 // slot), beside the same frame without it, and one scan of the director's rules over the shipped
 // catalogue.
 #include "headless_game.h"
+#include "screens/tutorial/tutorial_director_ui.h"
+#include "screens/tutorial/tutorial_overlay.h"
 #include "shell/main_screen.h"
 #include "tutorial/tutorial_director.h"
-#include "tutorial/tutorial_director_ui.h"
-#include "ui/tutorial_overlay.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // shown step every frame: two of its keys each walk the page's widget tree (one finds a skill slot,
 // one looks for a name that is nowhere, the longest walk there is).
 #include "game/game_state.h"
+#include "screens/tutorial/tutorial_conditions_ui.h"
 #include "shell/main_screen.h"
 #include "tutorial/tutorial_conditions.h"
-#include "tutorial/tutorial_conditions_ui.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"

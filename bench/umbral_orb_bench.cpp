@@ -4,8 +4,8 @@
 // pieces with saving off, so it times the choosing and the four commits' own work.
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/umbral_orb.h"
-#include "progression/umbral_pieces.h"
+#include "relics/umbral_orb.h"
+#include "relics/umbral_pieces.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,6 @@
 #include "combat/combat_state.h"
 #include "combat/enemy.h"
 #include "dummy_video.h"
-#include "economy/dungeon_keys.h"
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
@@ -12,12 +11,13 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/wanted_hunts.h"
+#include "quests/wanted_hunts.h"
+#include "screens/quests/wanted_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
+#include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
-#include "ui/wanted_ui.h"
 
 #include <benchmark/benchmark.h>
 

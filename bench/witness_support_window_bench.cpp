@@ -1,14 +1,14 @@
 // The companion support window on the game screen: the whole frame with the window up on INFO and on
 // OPTIONS, redrawn in full on the software renderer at 720 × 1280, and one LEVEL UP press as a held
 // button repeats it: the level bought and saved, the window rebuilt and the next frame drawn.
+#include "companions/companions_v2.h"
 #include "debug/support_scene.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "headless_game.h"
-#include "progression/companions_v2.h"
-#include "progression/witness_support_ui.h"
+#include "screens/companions/witness_support_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 

@@ -2,10 +2,10 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "beasts/beasts.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/companion_follow_view.h"
 #include "presentation/companion_party_view.h"
-#include "progression/beasts.h"
 #include "write_document.h"
 
 #include <algorithm>

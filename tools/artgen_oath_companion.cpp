@@ -5,8 +5,8 @@
 
 #include "artgen_files.h"
 #include "base/json.h"
+#include "companions/oath_companions.h"
 #include "engine/image.h"
-#include "progression/oath_companions.h"
 
 #include <cmath>
 #include <cstdio>

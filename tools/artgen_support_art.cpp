@@ -5,8 +5,8 @@
 
 #include "artgen_files.h"
 #include "base/json.h"
+#include "companions/companion_options.h"
 #include "engine/image.h"
-#include "progression/companion_options.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The record of a running companion advancement duel in the combat record: whose duel it is, the grade
 // it began at, its time limit and the element whose skills stay unready. Set when the duel starts
-// (src/progression/companion_options_duel.cpp), read by the fight while the mode is "advance"; never
+// (src/companions/companion_options_duel.cpp), read by the fight while the mode is "advance"; never
 // saved. The record form is for the path transaction.
 
 #include "base/json.h"

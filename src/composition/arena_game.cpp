@@ -1,9 +1,9 @@
 #include "composition/arena_game.h"
 
 #include "game/game_state.h"
-#include "progression/arena_snapshot.h"
-#include "progression/battle_presets.h"
-#include "progression/wardens_garb.h"
+#include "growth/wardens_garb.h"
+#include "presets/arena_snapshot.h"
+#include "presets/battle_presets.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 #include "composition/cloud_game.h"
 
-#include "economy/ash_hour.h"
-#include "economy/mailbox.h"
+#include "events/monthly_event.h"
 #include "game/game_state.h"
 #include "game/social_word_content.h"
-#include "progression/arena_snapshot.h"
-#include "progression/monthly_event.h"
+#include "presets/arena_snapshot.h"
+#include "rewards/ash_hour.h"
 #include "save/game_saver.h"
+#include "shop/mailbox.h"
 
 CloudGame cloud_game_of(GameState &game) {
     GameState *g = &game;

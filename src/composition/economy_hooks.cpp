@@ -1,13 +1,13 @@
 // Who answers the economy's runtimes: each slot of the economy's hooks names the feature that fills it.
 
-#include "economy/economy_hooks.h"
-#include "progression/companions_v2.h"
-#include "progression/constellation.h"
-#include "progression/heros_legacy.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/quest_board.h"
-#include "progression/runes.h"
-#include "progression/umbral_orb.h"
+#include "equipment/economy_hooks.h"
+#include "companions/companions_v2.h"
+#include "companions/oath_inscriptions.h"
+#include "mantles/constellation.h"
+#include "quests/quest_board.h"
+#include "relics/heros_legacy.h"
+#include "relics/runes.h"
+#include "relics/umbral_orb.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Who answers the offers rules: each slot of the offers' hooks names the feature that fills it.
 
-#include "economy/offer_hooks.h"
+#include "shop/offer_hooks.h"
+#include "companions/oath_inscriptions.h"
+#include "events/monthly_event.h"
+#include "events/novice_diary.h"
 #include "game/game_state.h"
-#include "progression/content_unlocks.h"
-#include "progression/dungeons.h"
-#include "progression/monthly_event.h"
-#include "progression/novice_diary.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/seal_mantles.h"
-#include "progression/skill_brands.h"
-#include "progression/spirit_summon.h"
-#include "progression/vigil_font.h"
-#include "progression/wyrmblood.h"
-#include "progression/wyrmblood_awakening.h"
+#include "growth/content_unlocks.h"
+#include "growth/promotion.h"
+#include "growth/wyrmblood.h"
+#include "growth/wyrmblood_awakening.h"
+#include "mantles/seal_mantles.h"
+#include "skills/skill_brands.h"
+#include "spirits/spirit_summon.h"
+#include "trials/dungeons.h"
+#include "trials/vigil_font.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The stage finish's side modes and victory steps, in the order a victory runs them.
 
-#include "economy/stage_finish_steps.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/dungeons.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/quest_board.h"
-#include "progression/runes.h"
-#include "progression/stage_milestones.h"
+#include "rewards/stage_finish_steps.h"
+#include "companions/companion_options.h"
+#include "companions/companions_v2.h"
+#include "companions/oath_inscriptions.h"
+#include "growth/promotion.h"
+#include "quests/quest_board.h"
+#include "relics/runes.h"
+#include "trials/dungeons.h"
+#include "trials/stage_milestones.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include "combat/strike_hooks.h"
 
-#include "economy/equipment_collection.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/companions_v2.h"
-#include "progression/dungeons.h"
-#include "progression/guide_quests.h"
-#include "progression/skill_brands.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_stones.h"
-#include "progression/umbral_orb.h"
-#include "progression/witness_support.h"
+#include "beasts/beasts.h"
+#include "companions/companions_v2.h"
+#include "companions/witness_support.h"
+#include "equipment/equipment_collection.h"
+#include "presets/skill_stones.h"
+#include "quests/guide_quests.h"
+#include "relics/umbral_orb.h"
+#include "skills/skill_brands.h"
+#include "skills/skill_mastery.h"
+#include "skills/skill_mods.h"
+#include "spirits/bound_lanterns.h"
+#include "trials/dungeons.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "debug/ad_items_scene.h"
 
 #include "debug/host_scene.h"
-#include "economy/ad_items_ui.h"
 #include "engine/containers.h"
 #include "game/game_state.h"
+#include "screens/shop/ad_items_ui.h"
 #include "ui/screen_host.h"
 
 namespace ad_items_scene {

@@ -2,12 +2,12 @@
 
 #include "debug/host_scene.h"
 
+#include "companions/familiars.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
-#include "progression/familiars.h"
-#include "progression/familiars_ui.h"
+#include "screens/companions/familiars_ui.h"
 #include "shell/atlas_main.h"
 
 #include <cmath>

@@ -2,17 +2,17 @@
 
 #include "debug/host_scene.h"
 
-#include "economy/engraving.h"
-#include "economy/engraving_ui.h"
-#include "economy/regional_essence.h"
-#include "economy/soul_forge_ui.h"
-#include "economy/soul_weapons.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "equipment/engraving.h"
+#include "equipment/regional_essence.h"
+#include "equipment/soul_weapons.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
+#include "screens/equipment/engraving_ui.h"
+#include "screens/equipment/essence_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
 #include "shell/atlas_main.h"
-#include "ui/essence_ui.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "debug/host_scene.h"
 #include "engine/containers.h"
 #include "game/game_state.h"
-#include "progression/monthly_event_ui.h"
+#include "screens/events/monthly_event_ui.h"
 #include "ui/screen_host.h"
 
 namespace monthly_event_scene {

@@ -1,9 +1,9 @@
 #include "debug/novice_diary_scene.h"
 
 #include "engine/tree.h"
+#include "events/novice_diary.h"
 #include "game/game_state.h"
-#include "progression/novice_diary.h"
-#include "progression/novice_diary_ui.h"
+#include "screens/events/novice_diary_ui.h"
 #include "shell/atlas_main.h"
 
 namespace novice_diary_scene {

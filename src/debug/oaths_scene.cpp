@@ -1,11 +1,11 @@
 #include "debug/oaths_scene.h"
 
+#include "companions/oath_inscriptions.h"
 #include "debug/host_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/oath_inscriptions_ui.h"
+#include "screens/companions/oath_inscriptions_ui.h"
 #include "ui/screen_host.h"
 
 #include <string>

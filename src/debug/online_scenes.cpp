@@ -2,14 +2,14 @@
 
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
-#include "cloud/online_gate_ui.h"
-#include "cloud/reset_clock_ui.h"
 #include "cloud/server_emulation.h"
 #include "cloud/social_rules.h"
 #include "debug/host_scene.h"
 #include "engine/containers.h"
 #include "game/game_state.h"
-#include "ui/chat_panel.h"
+#include "screens/cloud/chat_panel.h"
+#include "screens/cloud/online_gate_ui.h"
+#include "screens/cloud/reset_clock_ui.h"
 #include "ui/screen_host.h"
 
 #include <memory>

@@ -5,12 +5,12 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "progression/promotion.h"
+#include "growth/promotion.h"
+#include "screens/tutorial/tutorial_director_ui.h"
+#include "screens/tutorial/tutorial_overlay.h"
 #include "shell/main_screen.h"
 #include "tutorial/help_pages.h"
-#include "tutorial/tutorial_director_ui.h"
 #include "ui/encounter_presentation.h"
-#include "ui/tutorial_overlay.h"
 
 #include <algorithm>
 #include <cstdio>

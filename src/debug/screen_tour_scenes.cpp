@@ -3,18 +3,18 @@
 #include "base/log.h"
 #include "debug/online_scenes.h"
 #include "debug/screen_tour.h"
-#include "economy/offers.h"
+#include "shop/offers.h"
 
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "progression/familiar_extras_ui.h"
-#include "progression/familiars_ui.h"
+#include "screens/companions/familiar_extras_ui.h"
+#include "screens/companions/familiars_ui.h"
+#include "screens/quests/wanted_ui.h"
+#include "screens/shop/shop_packs.h"
+#include "screens/tutorial/help_library_ui.h"
+#include "screens/tutorial/tutorial_director_ui.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
-#include "tutorial/tutorial_director_ui.h"
-#include "ui/help_library_ui.h"
-#include "ui/shop_packs.h"
-#include "ui/wanted_ui.h"
 
 #include <sstream>
 

@@ -2,13 +2,13 @@
 
 #include "base/json.h"
 #include "debug/host_scene.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
+#include "screens/shop/shop_packs.h"
+#include "shop/offers.h"
 #include "ui/screen_host.h"
-#include "ui/shop_packs.h"
 #include "ui/ui_kit.h"
 
 #include <string>

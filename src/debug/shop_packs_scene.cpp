@@ -2,11 +2,11 @@
 
 #include "base/json.h"
 #include "debug/host_scene.h"
-#include "economy/offers.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
 #include "shell/atlas_main.h"
+#include "shop/offers.h"
 
 namespace shop_packs_scene {
 

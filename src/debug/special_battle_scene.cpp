@@ -4,8 +4,8 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/special_battle_frame.h"
 #include "shell/atlas_main.h"
-#include "ui/special_battle_frame.h"
 #include "ui/world_hold.h"
 
 #include <algorithm>

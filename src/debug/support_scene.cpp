@@ -1,15 +1,15 @@
 #include "debug/support_scene.h"
 
+#include "companions/companion_options.h"
+#include "companions/companions_v2.h"
+#include "companions/oath_inscriptions.h"
+#include "companions/witness_support.h"
 #include "debug/host_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/witness_support.h"
-#include "progression/witness_support_options_ui.h"
-#include "progression/witness_support_ui.h"
+#include "screens/companions/witness_support_options_ui.h"
+#include "screens/companions/witness_support_ui.h"
 #include "ui/screen_host.h"
 
 namespace support_scene {

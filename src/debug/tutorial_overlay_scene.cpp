@@ -2,8 +2,8 @@
 
 #include "debug/host_scene.h"
 #include "engine/widgets.h"
+#include "screens/tutorial/tutorial_overlay.h"
 #include "ui/screen_host.h"
-#include "ui/tutorial_overlay.h"
 
 namespace tutorial_overlay_scene {
 

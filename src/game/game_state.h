@@ -167,7 +167,7 @@ public:
     inline int64_t combat_generation() const;
 
     // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp), the event
-    // multiplier (src/economy/ash_hour.cpp) and the story's reconciliation (src/story/story_commits.cpp).
+    // multiplier (src/rewards/ash_hour.cpp) and the story's reconciliation (src/story/story_commits.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
     // and the generator at 0, and no items yet.
@@ -184,11 +184,11 @@ public:
     Dict _commit_story(Dict result);
 
     // Operations that derived game states replace, each defined with its rules: `tick` in
-    // src/combat/tick.cpp, `_finish_stage` in src/economy/stage_finish.cpp, `_spawn_enemy` and
+    // src/combat/tick.cpp, `_finish_stage` in src/rewards/stage_finish.cpp, `_spawn_enemy` and
     // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
     // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` by the saver (src/save/game_saver.cpp),
     // `load_game` in src/save/loader.cpp and `record_foreground_presence` in
-    // src/economy/offline_rewards.cpp.
+    // src/rewards/offline_rewards.cpp.
     virtual void tick(double delta);
     virtual void _finish_stage(bool success, std::string_view reason = "",
                                std::string_view failure_cause = "unknown");
@@ -201,7 +201,7 @@ public:
     virtual bool record_foreground_presence(int64_t now = -1);
 
     // Starting and stopping a stage (src/combat/stage_flow.cpp); entering a dungeon in
-    // src/progression/dungeons.cpp.
+    // src/trials/dungeons.cpp.
     Dict begin_stage(int64_t number);
     // Why `number` cannot start now, or "" when it can; changes nothing.
     std::string _stage_start_refusal(int64_t number) const;
@@ -339,7 +339,7 @@ public:
     Dict stage_equipment_drop_preview(int64_t number, bool equipment_buff_active = false) const;
     Dict stage_drop_reference_metadata(int64_t number) const;
 
-    // Items: creation, rarity rolls and queries (src/economy/items.cpp).
+    // Items: creation, rarity rolls and queries (src/equipment/items.cpp).
     Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
                       bool notify = true);
     void _emit_created_item(const Dict &item, std::string_view source);
@@ -364,7 +364,7 @@ public:
     };
     const std::vector<WornItem> &_worn_items() const;
 
-    // Legacy gear and training (src/economy/forge.cpp). Each state-changing one is a path transaction;
+    // Legacy gear and training (src/equipment/forge.cpp). Each state-changing one is a path transaction;
     // the forge also puts the generator and the uid counter back after any refusal past the payment,
     // so a repeat gives the same item.
     Dict forge();
@@ -385,15 +385,15 @@ public:
     Dict upgrade(std::string_view uid);
     // One training rank of a gold-trained stat at its current rank; 0 for any other name.
     double train_cost(std::string_view stat) const;
-    // Buys one rank of "level" or a gold-trained stat (src/progression/growth_runtime.cpp).
+    // Buys one rank of "level" or a gold-trained stat (src/growth/growth_runtime.cpp).
     Dict train(std::string_view stat);
 
-    // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
+    // Hero stats (src/hero/hero_stats.cpp). During a recalculation the readers answer from the
     // previous stats. A copy of the stats, recalculated first when there are none yet.
     void _recalculate(bool stats_only = false);
     HeroStats hero_stats();
 
-    // Stage rewards and the stage finish (src/economy/stage_finish.cpp).
+    // Stage rewards and the stage finish (src/rewards/stage_finish.cpp).
     Dict stage_reward_plan(int64_t number) const;
     Dict retry_stage_reward();
     void _collect_stage_item(List &entries, std::string_view id, int64_t level, std::string_view source);
@@ -406,7 +406,7 @@ public:
     // Pays a won encounter and commits it; a retry runs it again from the restored state.
     void _finish_victory(bool boss_encounter);
 
-    // Build fingerprint, combat sample and hero snapshot (src/economy/build_fingerprint.cpp).
+    // Build fingerprint, combat sample and hero snapshot (src/hero/build_fingerprint.cpp).
     std::string _build_hash();
     static Dict _integer_hash_values(const Dict &values);
     void _invalidate_combat_sample();
@@ -423,7 +423,7 @@ public:
     // Takes the hash as the fight's sample hash, the cheap check starting from the build as it stands.
     void _take_combat_snapshot_hash();
 
-    // Equipment collection operations for the screens (src/economy/feature_operations.cpp); each
+    // Equipment collection operations for the screens (src/hero/feature_operations.cpp); each
     // answers the collection's own result.
     List equipment_collection_rows(std::string_view category);
     Dict equipment_collection_row(std::string_view id);
@@ -433,7 +433,7 @@ public:
     Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
     Dict enhance_collection(std::string_view id, int64_t expected_revision);
 
-    // Spirit operations for the screens (src/progression/spirit_growth_rules.cpp), behind the spirits'
+    // Spirit operations for the screens (src/spirits/spirit_growth_rules.cpp), behind the spirits'
     // feature gate; each takes the revision the screen showed and answers the spirit rules' result.
     Dict claim_spirit(std::string_view id, int64_t expected_revision);
     Dict equip_spirit_copy(std::string_view id, int64_t grade, int64_t slot, int64_t expected_revision);
@@ -444,7 +444,7 @@ public:
                      const List &ingredients);
 
     // Equipment and relic draws and the summon milestones for the screens
-    // (src/economy/feature_operations.cpp); each answers the draw economy's own result.
+    // (src/hero/feature_operations.cpp); each answers the draw economy's own result.
     Dict summon_collection_weapons(int64_t count, int64_t expected_sequence);
     Dict summon_collection_talismans(int64_t count, int64_t expected_sequence);
     Dict collection_summon_preview(int64_t count);
@@ -462,7 +462,7 @@ public:
     std::unique_ptr<GameState> make_preview() const;
 
     // Hooks of later features, in their owners' files: the normal action's in
-    // src/combat/normal_attack.cpp; the automatic talent nodes (src/economy/feature_operations.cpp) are
+    // src/combat/normal_attack.cpp; the automatic talent nodes (src/hero/feature_operations.cpp) are
     // granted after each victory and on load once they are available.
     void _cancel_normal_action(std::string_view reason);
     Dict _normal_action_payload(const NormalAction &action) const;
@@ -562,7 +562,7 @@ public:
     bool _valid_skill_auto(const Value &policies) const;
     int64_t _level_active_capacity(int64_t level) const;
 
-    // Offline rewards (src/economy/offline_rewards.cpp). `prepare_offline` is the offline step of a
+    // Offline rewards (src/rewards/offline_rewards.cpp). `prepare_offline` is the offline step of a
     // load: it turns the time away into pending earnings and saves without moving the save clock;
     // `claim_offline` pays them.
     Dict offline_rates() const;
@@ -575,15 +575,15 @@ public:
     // The presence file beside the save ("" without a save path).
     std::string _presence_path() const;
 
-    // Regional essence through the game state (src/economy/feature_operations.cpp): the exchange and
+    // Regional essence through the game state (src/hero/feature_operations.cpp): the exchange and
     // the essence screen's snapshot (for the region of the fight's stage when `region_id` is empty).
     Dict exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision);
     Dict essence_snapshot(std::string_view region_id = "") const;
 
-    // The local profile (src/economy/feature_operations.cpp): a checked nickname and an avatar, saved
+    // The local profile (src/hero/feature_operations.cpp): a checked nickname and an avatar, saved
     // at once; a failed save restores the state and answers its result.
     Dict update_player_profile(std::string_view nickname, std::string_view avatar_id);
-    // Soul weapons through the game state (src/economy/feature_operations.cpp): the forge preview, the
+    // Soul weapons through the game state (src/hero/feature_operations.cpp): the forge preview, the
     // forge screen's snapshot {state, recipes, attack}, forging with the preview shown at the tap, and
     // equipping ("" puts the soul weapon away).
     Dict soul_weapon_preview(std::string_view id);
@@ -592,7 +592,7 @@ public:
     Dict equip_soul_weapon(std::string_view id);
 
     // Forwarded feature operations for the screens, each defined in its feature's file (the skill
-    // preview and the quest rewards in src/economy/feature_operations.cpp): each answers its module's
+    // preview and the quest rewards in src/hero/feature_operations.cpp): each answers its module's
     // result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
     Dict skill_upgrade_quote(std::string_view id);
     Dict upgrade_skill(std::string_view id);
@@ -626,7 +626,7 @@ public:
     bool save_tutorials();
     Dict set_tutorials_enabled(bool on);
 
-    // The hero's body (src/economy/feature_operations.cpp) and worn garb (its feature's file), saved at
+    // The hero's body (src/hero/feature_operations.cpp) and worn garb (its feature's file), saved at
     // once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);
     Dict set_worn_garb(int64_t rank);
@@ -682,17 +682,17 @@ public:
     SealMantles &seal_mantles() const { return *_seal_mantles; }
     OathCompanions &oath_companions() const { return *_oath_companions; }
     QuestProgress &story_runtime() const { return *_story_runtime; }
-    // The mailbox's switches (src/economy/mailbox.h), this game's own and never saved.
+    // The mailbox's switches (src/shop/mailbox.h), this game's own and never saved.
     mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
     // The server broadcasts this game last fetched (src/cloud/broadcasts.h), its own.
     broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
-    // The monthly event's window as the server announced it this run (src/progression/monthly_event.h).
+    // The monthly event's window as the server announced it this run (src/events/monthly_event.h).
     monthly_event::Announcement &event_announcement() const { return *_event_announcement; }
     ash_hour::Switch &ash_hour() const { return *_ash_hour; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
-    // The hero stat recalculation's results (src/economy/hero_stats.cpp): no stats before the first
+    // The hero stat recalculation's results (src/hero/hero_stats.cpp): no stats before the first
     // recalculation with a character, and the talent effects found with them.
     const std::optional<HeroStats> &stats() const { return _stats; }
     const TalentEffects &effects() const { return _effects; }
@@ -713,14 +713,14 @@ public:
     // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
     // made at the first use.
     ActingSkillsMemo &acting_skills_memo() const;
-    // The training quotes' preview probe and memo (src/progression/growth_runtime.cpp), made at the
+    // The training quotes' preview probe and memo (src/growth/growth_runtime.cpp), made at the
     // first use; main thread only.
     GrowthQuotes &growth_quotes() const;
     // The memory tree's earned essence, kept until the first clears change
-    // (src/progression/memory_tree.cpp).
+    // (src/mantles/memory_tree.cpp).
     MemoryTreeMemo &memory_tree_memo() const;
     // The firmament's gains by mode and reward, kept until its record changes
-    // (src/progression/constellation.cpp).
+    // (src/mantles/constellation.cpp).
     constellation::GainMemo &constellation_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
@@ -809,9 +809,9 @@ private:
     mutable size_t _worn_memo_inventory = 0;
     mutable const ContentDB *_worn_memo_content = nullptr;
     mutable bool _worn_memo_valid = false;
-    // The id counter of items (src/economy/items.cpp).
+    // The id counter of items (src/equipment/items.cpp).
     int64_t _uid = 0;
-    // The cheap build check (src/economy/build_fingerprint.cpp).
+    // The cheap build check (src/hero/build_fingerprint.cpp).
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
     int64_t _build_light_key = 0;

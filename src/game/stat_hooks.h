@@ -1,5 +1,5 @@
 #pragma once
-// The hook point of the hero stat recalculation (src/economy/hero_stats.cpp). A feature that adds to
+// The hook point of the hero stat recalculation (src/hero/hero_stats.cpp). A feature that adds to
 // the hero declares its steps in its own header, each with the point of the recalculation it runs at;
 // the recalculation's own arithmetic runs between the points and takes some totals from readers, each
 // read at one fixed place. A step says where it runs: its point and its order within the point. The

@@ -6,9 +6,9 @@
 #include "presentation/atlas_battle_view.h"
 
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
-#include "presentation/thread_load.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The sound node the game screen makes: the mixer with a one-shot hit sound that takes the place
 // of whatever cue is asked next, and a count of the creature and impact sounds it started.
 
-#include "shell/proto_audio.h"
+#include "ui/proto_audio.h"
 
 #include <array>
 #include <string>

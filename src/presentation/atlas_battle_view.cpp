@@ -12,6 +12,7 @@
 #include "base/device.h"
 #include "base/format.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -19,7 +20,6 @@
 #include "presentation/belfry_ambient_layer.h"
 #include "presentation/damage_readout.h"
 #include "presentation/mire_ambient_objects_layer.h"
-#include "presentation/thread_load.h"
 
 #include <algorithm>
 #include <cmath>

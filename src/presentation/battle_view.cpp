@@ -3,7 +3,7 @@
 
 #include "presentation/battle_view.h"
 
-#include "economy/stage_reference_farm.h"
+#include "equipment/stage_reference_farm.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/damage_readout.h"

@@ -3,12 +3,12 @@
 #include "base/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "i18n/i18n_ui.h"
 #include "presentation/loading_backdrop.h"
 #include "presentation/loading_band.h"
-#include "presentation/thread_load.h"
+#include "ui/i18n_ui.h"
 
 #include <cmath>
 

@@ -6,10 +6,10 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
-#include "presentation/thread_load.h"
-#include "progression/skill_rarity.h"
+#include "skills/skill_rarity.h"
 
 #include <algorithm>
 #include <cctype>

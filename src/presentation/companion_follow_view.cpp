@@ -2,12 +2,12 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "companions/witness_support.h"
 #include "engine/canvas.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
-#include "progression/witness_support.h"
 #include "ui/screen_host.h"
 
 #include <cmath>

@@ -9,9 +9,9 @@
 
 #include "base/json.h"
 #include "combat/point.h"
+#include "companions/companion_follow.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
-#include "progression/companion_follow.h"
 
 #include <optional>
 #include <string>

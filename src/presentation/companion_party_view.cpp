@@ -2,16 +2,16 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "companions/companions_v2.h"
+#include "companions/witness_support.h"
 #include "engine/canvas.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "game/game_state.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
-#include "presentation/thread_load.h"
-#include "progression/companions_v2.h"
-#include "progression/witness_support.h"
-#include "shell/proto_audio.h"
+#include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>

@@ -11,10 +11,10 @@
 
 #include "base/json.h"
 #include "combat/point.h"
+#include "companions/companion_follow.h"
+#include "companions/companion_options.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
-#include "progression/companion_follow.h"
-#include "progression/companion_options.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,13 +6,13 @@
 #include "engine/control.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/damage_readout.h"
-#include "presentation/thread_load.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "engine/containers.h"
+#include "engine/thread_load.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "presentation/boot_loader.h"
-#include "presentation/thread_load.h"
 #include "story/homage.h"
 #include "ui/ui_kit.h"
 

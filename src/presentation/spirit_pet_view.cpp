@@ -5,7 +5,7 @@
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
-#include "progression/spirit_portrait.h"
+#include "spirits/spirit_portrait.h"
 
 #include <algorithm>
 #include <cmath>

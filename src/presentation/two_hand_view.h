@@ -11,11 +11,11 @@
 // two_hand_view_draw.cpp.
 
 #include "base/recent_keys.h"
+#include "beasts/beasts.h"
 #include "combat/combat_events.h"
 #include "combat/paperdoll_look.h"
 #include "presentation/front_mimic_view.h"
 #include "presentation/paperdoll_documents.h"
-#include "progression/beasts.h"
 
 #include <array>
 #include <deque>

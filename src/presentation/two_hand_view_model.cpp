@@ -1,9 +1,9 @@
 #include "presentation/two_hand_view.h"
 
 #include "engine/json_geometry.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "game/content_cache.h"
-#include "presentation/thread_load.h"
 #include "ui/screen_content.h"
 
 #include <cmath>

@@ -4,9 +4,9 @@
 
 #include "presentation/two_hand_view.h"
 
-#include "economy/equipment_collection.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 

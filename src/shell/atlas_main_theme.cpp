@@ -8,8 +8,8 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/utf8.h"
-#include "i18n/i18n_ui.h"
 #include "presentation/battle_view.h"
+#include "ui/i18n_ui.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>

@@ -5,15 +5,15 @@
 #include "shell/atlas_main.h"
 
 #include "base/log.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "presentation/boot_cover.h"
 #include "presentation/companion_party_view.h"
-#include "presentation/thread_load.h"
-#include "shell/proto_audio.h"
-#include "ui/adventure_story_map.h"
-#include "ui/defeat_panel.h"
-#include "ui/skill_element_grid.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/combat/defeat_panel.h"
+#include "screens/skills/skill_element_grid.h"
+#include "ui/proto_audio.h"
 
 #include <cmath>
 #include <string>

@@ -14,8 +14,8 @@
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/battle_view.h"
-#include "progression/dungeons.h"
 #include "shell/main_screen.h"
+#include "trials/dungeons.h"
 #include "ui/hud_gauges.h"
 #include "ui/liquid_orbs/liquid_resource_row.h"
 

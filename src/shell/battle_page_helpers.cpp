@@ -12,9 +12,9 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/damage_readout.h"
-#include "progression/bound_lanterns_ui.h"
+#include "screens/spirits/bound_lanterns_ui.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
+#include "ui/proto_audio.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,9 +12,9 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
+#include "screens/tutorial/tutorial_director_ui.h"
 #include "shell/main_screen.h"
 #include "shell/proto_perf_sampler.h"
-#include "tutorial/tutorial_director_ui.h"
 #include "ui/encounter_presentation.h"
 
 #include <cmath>

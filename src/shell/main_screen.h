@@ -23,7 +23,7 @@
 #include "engine/style_box.h"
 #include "engine/widgets.h"
 #include "game/save_mode.h"
-#include "progression/auto_boss.h"
+#include "trials/auto_boss.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/world_hold.h"

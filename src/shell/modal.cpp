@@ -1,13 +1,13 @@
 // The one modal window and the quit confirmation.
 
 #include "base/log.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "engine/utf8.h"
 #include "game/game_state.h"
-#include "presentation/thread_load.h"
 #include "shell/main_screen.h"
+#include "shell/player_top_bar.h"
 #include "ui/button_skin_v2.h"
-#include "ui/player_top_bar.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 

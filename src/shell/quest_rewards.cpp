@@ -1,11 +1,11 @@
 // Task Rewards: the task rows of the quest summons, each claimed for Diamonds or followed to the route
 // that advances it, and the soul forge the first Soul weapon's task leads to.
 
-#include "economy/soul_forge_ui.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "progression/soul_quest_access_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
+#include "screens/events/soul_quest_access_ui.h"
 #include "shell/main_screen.h"
 #include "ui/dungeon_kit.h"
 #include "ui/ui_kit.h"

@@ -9,11 +9,11 @@
 #include "cloud/play_review.h"
 #include "engine/font.h"
 #include "engine/text_draw.h"
+#include "engine/thread_load.h"
 #include "engine/translation.h"
 #include "i18n/i18n.h"
-#include "i18n/i18n_ui.h"
-#include "presentation/thread_load.h"
 #include "shell/main_screen.h"
+#include "ui/i18n_ui.h"
 
 #include <memory>
 #include <string>

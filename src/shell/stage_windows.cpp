@@ -3,9 +3,9 @@
 
 #include "combat/combat_state.h"
 #include "game/game_state.h"
+#include "screens/trials/stage_efficiency_ui.h"
+#include "screens/trials/stage_select_ui.h"
 #include "shell/main_screen.h"
-#include "ui/stage_efficiency_ui.h"
-#include "ui/stage_select_ui.h"
 
 void MainScreen::_show_stages(std::string_view region_id) {
     if (!game() || game()->state().empty())

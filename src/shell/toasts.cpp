@@ -12,9 +12,9 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
+#include "ui/proto_audio.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "combat/combat_state.h"
 #include "game/content_db.h"
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 #include "tutorial/help_pages.h"
 #include "tutorial/tutorial_conditions.h"
 

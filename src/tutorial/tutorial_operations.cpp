@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "game/game_state.h"
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 #include "save/game_saver.h"
 #include "tutorial/tutorial_catalog.h"
 #include "tutorial/tutorial_state.h"

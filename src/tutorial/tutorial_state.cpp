@@ -1,7 +1,7 @@
 #include "tutorial/tutorial_state.h"
 
 #include "game/saved_state.h"
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 #include "tutorial/tutorial_conditions.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "progression/battle_presets_ui.h"
+#include "screens/presets/battle_presets_ui.h"
 #include "ui/button_skin_v2.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"

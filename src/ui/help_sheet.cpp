@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
-#include "progression/growth_points.h"
+#include "growth/growth_points.h"
 #include "tutorial/help_pages.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"

@@ -4,7 +4,7 @@
 #include "base/files.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "shell/relic_theme.h"
+#include "ui/relic_theme.h"
 
 #include <algorithm>
 

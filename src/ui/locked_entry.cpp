@@ -5,7 +5,7 @@
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 #include "ui/screen_host.h"
 
 #include <memory>

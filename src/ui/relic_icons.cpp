@@ -1,7 +1,7 @@
 #include "ui/relic_icons.h"
 
-#include "economy/proposed_economy.h"
 #include "game/game_state.h"
+#include "shop/proposed_economy.h"
 
 namespace relic_icons {
 

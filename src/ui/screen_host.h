@@ -9,10 +9,10 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "cloud/app_version.h"
-#include "economy/ad_service.h"
 #include "engine/control.h"
 #include "engine/style_box.h"
 #include "engine/texture.h"
+#include "shop/ad_service.h"
 
 #include <cstdint>
 #include <functional>
@@ -193,7 +193,7 @@ public:
     virtual Label *toast() const = 0;
     virtual void hide_toast() = 0;
     void _toast_message(const std::string &message) override = 0;
-    // The advert service of this host's tree (src/economy/ad_service_ui.cpp).
+    // The advert service of this host's tree (src/screens/shop/ad_service_ui.cpp).
     PluginRegistry *ad_plugins() const override;
     ad_service::Service *ad_instance(bool make) const override;
     // The store's purchases of the running game; null where money packs cannot be bought.

@@ -6,7 +6,7 @@
 #include "engine/tree.h"
 #include "engine/utf8.h"
 #include "game/content_db.h"
-#include "progression/skill_rarity.h"
+#include "skills/skill_rarity.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 

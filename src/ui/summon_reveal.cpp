@@ -10,7 +10,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "progression/skill_rarity.h"
+#include "skills/skill_rarity.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/settings_control_style.h"

@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "cloud/play_review.h"
 #include "cloud/play_update.h"
-#include "economy/ad_service.h"
+#include "shop/ad_service.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "cloud/cloud_sync.h"
 #include "cloud/online_social.h"
 #include "cloud/server_emulation.h"
-#include "economy/mailbox.h"
+#include "shop/mailbox.h"
 #include "support/analytics_fixture.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "combat/catalogue_skill_runtime.h"
 
 #include "combat/combat_state.h"
-#include "progression/skill_mods.h"
+#include "skills/skill_mods.h"
 #include "support/game_probe.h"
 #include "support/skill_content.h"
 

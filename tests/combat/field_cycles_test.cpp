@@ -6,7 +6,7 @@
 #include "base/rng.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 

@@ -3,7 +3,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
-#include "progression/skill_mastery.h"
+#include "skills/skill_mastery.h"
 #include "support/fight_setup.h"
 #include "support/mastery_content.h"
 

@@ -1,6 +1,6 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/leader_actors.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "save/game_saver.h"
 #include "support/game_fixture.h"

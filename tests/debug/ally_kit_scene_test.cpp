@@ -7,9 +7,9 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game_run.h"
+#include "screens/companions/companion_preview.h"
 #include "shell/main_screen.h"
 #include "ui/ally_menu_kit.h"
-#include "ui/companion_preview.h"
 
 #include <gtest/gtest.h>
 

@@ -6,19 +6,19 @@
 
 #include "combat/catalogue_skill_runtime.h"
 
+#include "beasts/beasts.h"
 #include "cloud/play_review.h"
-#include "economy/equipment_collection.h"
+#include "companions/familiar_extras.h"
+#include "companions/familiars.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "progression/beasts.h"
-#include "progression/familiar_extras.h"
-#include "progression/familiars.h"
-#include "progression/memory_tree.h"
-#include "progression/promotion.h"
-#include "progression/raven_errands.h"
-#include "progression/seal_mantles.h"
+#include "growth/promotion.h"
+#include "mantles/memory_tree.h"
+#include "mantles/seal_mantles.h"
 #include "support/game_fixture.h"
+#include "trials/raven_errands.h"
 
 #include <gtest/gtest.h>
 

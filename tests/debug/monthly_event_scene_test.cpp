@@ -5,9 +5,9 @@
 #include "debug/monthly_event_scene.h"
 
 #include "engine/image.h"
-#include "progression/monthly_event_ui.h"
+#include "screens/events/event_button.h"
+#include "screens/events/monthly_event_ui.h"
 #include "sized_run.h"
-#include "ui/event_button.h"
 #include "ui/flow_chrome_kit.h"
 
 #include <gtest/gtest.h>

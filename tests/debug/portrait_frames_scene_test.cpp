@@ -7,8 +7,8 @@
 #include "artgen_garb_frames.h"
 #include "engine/image.h"
 #include "game_run.h"
-#include "progression/portrait_frames.h"
-#include "progression/portrait_frames_view.h"
+#include "growth/portrait_frames.h"
+#include "presentation/portrait_frames_view.h"
 #include "shell/main_screen.h"
 
 #include <gtest/gtest.h>

@@ -4,16 +4,16 @@
 #include "debug/screen_tour.h"
 
 #include "base/log.h"
-#include "economy/offers.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/promotion.h"
+#include "growth/promotion.h"
+#include "screens/quests/wanted_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
-#include "ui/wanted_ui.h"
+#include "shop/offers.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

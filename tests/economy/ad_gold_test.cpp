@@ -3,11 +3,11 @@
 // that pays nothing.
 
 #include "base/big_number.h"
-#include "economy/ad_gold.h"
-#include "economy/ad_items.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
+#include "shop/ad_gold.h"
+#include "shop/ad_items.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

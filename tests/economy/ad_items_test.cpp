@@ -1,6 +1,6 @@
 // Advert blessings' seconds left, read from a saved state whose end times may be anything.
 
-#include "economy/ad_items.h"
+#include "shop/ad_items.h"
 
 #include <gtest/gtest.h>
 

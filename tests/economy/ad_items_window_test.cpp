@@ -2,12 +2,12 @@
 // and an idle blessing, the one-second refresh of the time left, WATCH paying a blessing through the
 // desktop's simulated advert, the daily limit, and a shot probed on a timer row.
 
-#include "economy/ad_items.h"
-#include "economy/ad_items_ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/shop/ad_items_ui.h"
 #include "shell/main_screen.h"
+#include "shop/ad_items.h"
 
 #include <gtest/gtest.h>
 

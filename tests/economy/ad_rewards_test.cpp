@@ -2,10 +2,10 @@
 // with its blessing lift and the defeat panel's advert gold, their refusals, and a failed save that
 // keeps nothing and reports no success.
 
-#include "economy/ad_bonus.h"
-#include "economy/ad_gold.h"
-#include "economy/ad_items.h"
 #include "game/content_db.h"
+#include "shop/ad_bonus.h"
+#include "shop/ad_gold.h"
+#include "shop/ad_items.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 

@@ -3,10 +3,10 @@
 // the back-off of failed loads and the flag that says an advert covers the app.
 
 #include "cloud/plugin.h"
-#include "economy/ad_bonus.h"
-#include "economy/ad_items.h"
-#include "economy/ad_service.h"
 #include "game/content_db.h"
+#include "shop/ad_bonus.h"
+#include "shop/ad_items.h"
+#include "shop/ad_service.h"
 #include "support/advert_host.h"
 #include "support/analytics_fixture.h"
 #include "support/game_fixture.h"

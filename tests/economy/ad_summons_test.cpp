@@ -2,11 +2,11 @@
 // on across midnight, the refusal texts, a refused draw that counts nothing, and the saved record's
 // check.
 
-#include "economy/ad_items.h"
-#include "economy/ad_summons.h"
+#include "companions/familiars.h"
 #include "game/content_db.h"
-#include "progression/familiars.h"
 #include "progression/familiars_fixture.h"
+#include "shop/ad_items.h"
+#include "shop/ad_summons.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

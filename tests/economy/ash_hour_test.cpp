@@ -2,7 +2,7 @@
 // its one-second cache, on a hand-driven server clock.
 
 #include "base/clock.h"
-#include "economy/ash_hour.h"
+#include "rewards/ash_hour.h"
 
 #include <gtest/gtest.h>
 

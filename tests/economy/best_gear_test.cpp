@@ -1,8 +1,8 @@
-#include "economy/best_gear.h"
-#include "economy/equipment_collection.h"
-#include "economy/soul_weapons.h"
 #include "economy_fixture.h"
-#include "progression/seal_mantles.h"
+#include "equipment/best_gear.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/soul_weapons.h"
+#include "mantles/seal_mantles.h"
 #include "support/content_fixture.h"
 
 #include <gtest/gtest.h>

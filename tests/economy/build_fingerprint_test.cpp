@@ -3,8 +3,8 @@
 #include "base/digest.h"
 #include "combat/combat_state.h"
 #include "combat/element_affinity.h"
-#include "economy/proposed_economy.h"
 #include "game/content_db.h"
+#include "shop/proposed_economy.h"
 #include "support/game_probe.h"
 #include "support/late_game.h"
 

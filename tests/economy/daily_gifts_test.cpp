@@ -3,12 +3,12 @@
 // refusals and their loot; the offline shares; the one-time community rewards. Every claim whose save
 // fails leaves the state as it was.
 
-#include "economy/discord_reward.h"
-#include "economy/new_path.h"
-#include "economy/offers.h"
-#include "economy/offline_reward.h"
-#include "economy/playtime_gifts.h"
-#include "economy/share_reward.h"
+#include "rewards/discord_reward.h"
+#include "rewards/new_path.h"
+#include "rewards/offline_reward.h"
+#include "rewards/playtime_gifts.h"
+#include "rewards/share_reward.h"
+#include "shop/offers.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

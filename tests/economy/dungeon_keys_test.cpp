@@ -1,7 +1,7 @@
 // The dungeon candles: the colours' tables, where each colour's stock lives and the bounds an
 // addition keeps.
 
-#include "economy/dungeon_keys.h"
+#include "shop/dungeon_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "economy/engraving.h"
-#include "economy/soul_weapons.h"
 #include "economy_fixture.h"
+#include "equipment/engraving.h"
+#include "equipment/soul_weapons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "combat/paperdoll_look.h"
-#include "economy/equipment_collection.h"
 #include "economy_fixture.h"
+#include "equipment/equipment_collection.h"
 #include "game/reference_math.h"
-#include "progression/quest_board.h"
+#include "quests/quest_board.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "economy_fixture.h"
 
 #include "combat/ice_binding_plan.h"
-#include "economy/quest_summon.h"
-#include "economy/soul_weapons.h"
+#include "equipment/soul_weapons.h"
+#include "shop/quest_summon.h"
 #include "support/analytics_recorder.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "support/game_probe.h"
 
 #include "base/big_number.h"
-#include "economy/equipment_collection.h"
-#include "economy/stage_equipment_drops.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/stage_equipment_drops.h"
 #include "game/growth_rules.h"
-#include "progression/growth_runtime.h"
+#include "growth/growth_runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // mailbox's own gifts once; claims pay through the reward applier and, when the save fails, leave
 // the state and the wallet as they were right after the claim's refresh.
 
-#include "economy/mailbox.h"
+#include "shop/mailbox.h"
 
 #include "base/log.h"
 #include "base/unicode.h"

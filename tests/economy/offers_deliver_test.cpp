@@ -2,9 +2,9 @@
 // delivery in their order with each bonus once, the failed save that takes everything back, the
 // money road without a store, and the value figures of the pack cards.
 
-#include "economy/offers.h"
+#include "shop/offers.h"
 
-#include "progression/monthly_event.h"
+#include "events/monthly_event.h"
 #include "shop_game.h"
 #include "support/offer_state.h"
 

@@ -2,7 +2,7 @@
 // and never twice, cooldown re-openings, the generation gate, the counters the triggers read, the
 // daily batches and fund steps, what is on sale and the popup queue.
 
-#include "economy/offers.h"
+#include "shop/offers.h"
 
 #include "shop_game.h"
 #include "support/offer_state.h"

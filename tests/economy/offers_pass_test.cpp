@@ -2,9 +2,9 @@
 // free rewards at once and ledger rewards once the pass is owned, each paid once, and every refusal
 // leaving the game as it was.
 
-#include "economy/offers.h"
+#include "shop/offers.h"
 
-#include "progression/novice_diary.h"
+#include "events/novice_diary.h"
 #include "shop_game.h"
 #include "support/offer_state.h"
 

@@ -1,15 +1,15 @@
 // The reward applier over the shipped content: what each reward type adds, what it refuses, its
 // names and icons, its earnings held until the caller's commit, and the immediate save's rollback.
 
-#include "economy/offers.h"
+#include "shop/offers.h"
 
 #include "combat/paperdoll_look.h"
-#include "economy/dungeon_keys.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
-#include "progression/bound_lanterns.h"
-#include "progression/spirit_growth_rules.h"
 #include "save/save_paths.h"
+#include "shop/dungeon_keys.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_growth_rules.h"
 #include "support/analytics_recorder.h"
 #include "support/content_fixture.h"
 #include "support/game_fixture.h"

@@ -2,7 +2,7 @@
 // emulated server, a paid order delivers once and is then consumed and acknowledged; a forged or
 // consumed token delivers nothing; a delivery whose save failed arrives exactly once at the next start.
 
-#include "economy/offers_store.h"
+#include "shop/offers_store.h"
 
 #include "cloud/plugin.h"
 #include "cloud/server_emulation.h"

@@ -1,11 +1,11 @@
 // The offer catalogue and the offer state: what start-up refuses, the clocks and periods at their
 // edges, each trigger at its edge, the read-only questions of the shop, and the save check.
 
-#include "economy/offers.h"
+#include "shop/offers.h"
 
+#include "events/novice_diary.h"
 #include "game/content_db.h"
-#include "progression/novice_diary.h"
-#include "progression/skill_brands.h"
+#include "skills/skill_brands.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"

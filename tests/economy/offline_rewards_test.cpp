@@ -2,10 +2,10 @@
 // and the guarantee of every failed save: the state as before the call, no temporary file left and no
 // analytics sent.
 
-#include "economy/ad_items.h"
-#include "economy/offline_reward.h"
 #include "game/content_db.h"
+#include "rewards/offline_reward.h"
 #include "save/game_saver.h"
+#include "shop/ad_items.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"

@@ -1,7 +1,7 @@
 // The playtime gifts as the shop reads them: a milestone is claimable once played long enough today
 // and only until it is claimed.
 
-#include "economy/playtime_gifts.h"
+#include "rewards/playtime_gifts.h"
 
 #include <gtest/gtest.h>
 

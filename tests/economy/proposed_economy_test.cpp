@@ -3,9 +3,9 @@
 // check. Every refused or unsaved draw must leave the state, the wallet and the generator as they were.
 
 #include "base/rng.h"
-#include "economy/equipment_collection.h"
-#include "economy/proposed_economy.h"
 #include "economy_fixture.h"
+#include "equipment/equipment_collection.h"
+#include "shop/proposed_economy.h"
 #include "support/analytics_recorder.h"
 
 #include <gtest/gtest.h>

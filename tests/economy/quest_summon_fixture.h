@@ -2,7 +2,7 @@
 // The quest summon's small content shared by its tests: three boss tasks, chests in fives, a Diamond
 // cap of 1,000 and a weapon summon of one or ten whose epic pity is 10.
 
-#include "economy/quest_summon.h"
+#include "shop/quest_summon.h"
 
 namespace quest_summon_test {
 

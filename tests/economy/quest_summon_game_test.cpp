@@ -4,9 +4,9 @@
 
 #include "combat/combat_events.h"
 #include "economy/economy_fixture.h"
-#include "economy/quest_summon.h"
 #include "economy/quest_summon_fixture.h"
 #include "game/game_state.h"
+#include "shop/quest_summon.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"
 

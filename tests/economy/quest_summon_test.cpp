@@ -1,5 +1,5 @@
-#include "economy/quest_summon.h"
 #include "economy/quest_summon_fixture.h"
+#include "shop/quest_summon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "economy/reference_gacha.h"
+#include "shop/reference_gacha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "economy/regional_essence.h"
+#include "equipment/regional_essence.h"
 
 #include "combat/combat_state.h"
 #include "support/game_fixture.h"

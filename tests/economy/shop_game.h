@@ -3,10 +3,10 @@
 // shop's openings, deliveries and passes: the clock is set by hand, saves reach a disk the test can
 // make fail, and the mails sent are read back in order.
 
-#include "economy/mailbox.h"
-#include "economy/offers.h"
 #include "game/content_db.h"
 #include "save/save_paths.h"
+#include "shop/mailbox.h"
+#include "shop/offers.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"

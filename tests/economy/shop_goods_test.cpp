@@ -1,6 +1,6 @@
-#include "economy/shop_goods.h"
+#include "shop/shop_goods.h"
 
-#include "economy/dungeon_keys.h"
+#include "shop/dungeon_keys.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 

@@ -1,7 +1,7 @@
-#include "economy/equipment_collection.h"
-#include "economy/regional_essence.h"
-#include "economy/soul_weapons.h"
 #include "economy_fixture.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/regional_essence.h"
+#include "equipment/soul_weapons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "economy/stage_drop_reference.h"
+#include "equipment/stage_drop_reference.h"
 
 #include "support/content_fixture.h"
 

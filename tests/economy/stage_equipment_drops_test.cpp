@@ -1,4 +1,4 @@
-#include "economy/stage_equipment_drops.h"
+#include "equipment/stage_equipment_drops.h"
 
 #include "game/content_db.h"
 

@@ -2,9 +2,9 @@
 #include "support/game_probe.h"
 
 #include "combat/combat_state.h"
-#include "economy/offers.h"
 #include "game/catalogue_stage_drops.h"
 #include "save/game_saver.h"
+#include "shop/offers.h"
 
 #include <gtest/gtest.h>
 

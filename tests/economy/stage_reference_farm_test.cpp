@@ -1,4 +1,4 @@
-#include "economy/stage_reference_farm.h"
+#include "equipment/stage_reference_farm.h"
 #include "support/content_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The summon milestones over the shipped level tables: levels begin at 0, 100, 500, 2000, 5000,
 // 15000, 40000 and 98150 draws; slot 0 pays five Great Grade 4 pieces.
 
-#include "economy/equipment_collection.h"
-#include "economy/proposed_economy.h"
-#include "economy/summon_milestones.h"
 #include "economy_fixture.h"
+#include "equipment/equipment_collection.h"
+#include "shop/proposed_economy.h"
+#include "shop/summon_milestones.h"
 #include "support/content_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "base/digest.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/stage_cycles.h"
-#include "progression/stage_milestones.h"
 #include "support/stage_walk.h"
+#include "trials/stage_milestones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "game/stage_cycles.h"
-#include "progression/stage_milestones.h"
-#include "progression/stage_preview.h"
+#include "trials/stage_milestones.h"
+#include "trials/stage_preview.h"
 
-#include "economy/mailbox.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
+#include "shop/mailbox.h"
 #include "support/content_fixture.h"
 #include "support/stage_walk.h"
 

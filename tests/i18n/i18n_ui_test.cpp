@@ -1,4 +1,4 @@
-#include "i18n/i18n_ui.h"
+#include "ui/i18n_ui.h"
 
 #include "base/files.h"
 #include "engine/text_layout.h"

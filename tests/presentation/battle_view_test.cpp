@@ -2,7 +2,7 @@
 // actors glide and cut, the boss state and panel, the world mapping and depth order, and the layers
 // of a draw pass in their order (recorded), with a picture of the letterboxed scene.
 
-#include "economy/stage_reference_farm.h"
+#include "equipment/stage_reference_farm.h"
 #include "presentation/battle_view.h"
 
 #include "engine/render_backend.h"

@@ -3,12 +3,12 @@
 
 #include "presentation/boot_loader.h"
 
+#include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "i18n/i18n.h"
-#include "i18n/i18n_ui.h"
 #include "presentation/loading_band.h"
-#include "presentation/thread_load.h"
 #include "screen_fixture.h"
+#include "ui/i18n_ui.h"
 
 #include <gtest/gtest.h>
 

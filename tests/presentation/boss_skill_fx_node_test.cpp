@@ -11,10 +11,10 @@
 #include "game/game_state.h"
 #include "pack_fixture.h"
 #include "presentation/boss_skill_fx.h"
+#include "screens/companions/familiar_portrait.h"
 #include "shell/main_screen.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
-#include "ui/familiar_portrait.h"
 
 #include "engine/containers.h"
 #include "engine/style_box.h"

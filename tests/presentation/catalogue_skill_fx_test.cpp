@@ -3,7 +3,7 @@
 
 #include "skill_fx_fixture.h"
 
-#include "presentation/thread_load.h"
+#include "engine/thread_load.h"
 
 #include <gtest/gtest.h>
 

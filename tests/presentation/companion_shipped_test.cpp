@@ -6,8 +6,8 @@
 #include "atlas_fixture.h"
 
 #include "artgen_companions.h"
+#include "beasts/beasts.h"
 #include "game/content_db.h"
-#include "progression/beasts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "packed_fight.h"
 
-#include "progression/witness_support.h"
+#include "companions/witness_support.h"
 #include "support/combat_content.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "presentation/loading_view.h"
 
+#include "engine/thread_load.h"
 #include "engine/tree.h"
-#include "presentation/thread_load.h"
 #include "screen_fixture.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "engine/image.h"
 #include "engine/loader.h"
 #include "engine/resources.h"
+#include "engine/thread_load.h"
 #include "engine/tree.h"
-#include "presentation/thread_load.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include "base/files.h"
 #include "engine/image.h"
 #include "game/content_documents.h"
-#include "progression/runes.h"
+#include "relics/runes.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

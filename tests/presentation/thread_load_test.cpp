@@ -1,7 +1,7 @@
 // The table of threaded loads over a loader without workers: requests stay in progress until the
 // test steps them or a `take` waits for them, so every case is deterministic.
 
-#include "presentation/thread_load.h"
+#include "engine/thread_load.h"
 
 #include "engine/tree.h"
 #include "pack_fixture.h"

@@ -2,13 +2,13 @@
 // the content gates that hide them, the daily goods and advert chests, the new stage packs, and the
 // allies' button with the beast lair.
 
-#include "economy/ad_bonus.h"
-#include "economy/ad_summons.h"
-#include "economy/offers.h"
-#include "economy/shop_goods.h"
+#include "beasts/beasts.h"
+#include "events/ad_attention.h"
 #include "game/content_db.h"
-#include "progression/ad_attention.h"
-#include "progression/beasts.h"
+#include "shop/ad_bonus.h"
+#include "shop/ad_summons.h"
+#include "shop/offers.h"
+#include "shop/shop_goods.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"

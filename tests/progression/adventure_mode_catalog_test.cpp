@@ -1,7 +1,7 @@
 // The adventure map's mode catalogue as its loader reads it: the rows in file order, and every bad
 // row named by its field, so a broken catalogue stops the start-up instead of showing a wrong map.
 
-#include "progression/adventure_mode_catalog.h"
+#include "adventure/adventure_mode_catalog.h"
 
 #include "support/content_fixture.h"
 

@@ -2,14 +2,14 @@
 // before it is won, a first attempt holds one Ash Candle, a win keeps it and owes 50 Diamonds, a loss or
 // a recovery gives it back, and every refusal or failed save leaves the record as it was.
 
-#include "progression/adventure_runtime.h"
+#include "adventure/adventure_runtime.h"
 
+#include "adventure/adventure_schema.h"
+#include "adventure/cinder_mine_schema.h"
+#include "adventure/oath_trial.h"
 #include "combat/combat_state.h"
-#include "economy/dungeon_keys.h"
 #include "game/content_db.h"
-#include "progression/adventure_schema.h"
-#include "progression/cinder_mine_schema.h"
-#include "progression/oath_trial.h"
+#include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
 #include "support/test_paths.h"
 

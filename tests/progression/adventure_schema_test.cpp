@@ -2,7 +2,7 @@
 // each oath run the latest one and consistent with its escrow and the story, and never more than one
 // run held between the oath chapters and the cinder mine.
 
-#include "progression/adventure_schema.h"
+#include "adventure/adventure_schema.h"
 
 #include "game/content_db.h"
 #include "support/content_fixture.h"

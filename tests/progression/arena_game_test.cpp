@@ -6,8 +6,8 @@
 
 #include "cloud/cloud_sync.h"
 #include "cloud/competitive_fixture.h"
-#include "progression/arena_snapshot.h"
-#include "progression/battle_presets.h"
+#include "presets/arena_snapshot.h"
+#include "presets/battle_presets.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // document's bounds, and a claim whose save fails leaving the record, the wallets and the candle
 // stock as they were, with nothing reported.
 
-#include "progression/attendance.h"
+#include "quests/attendance.h"
 
-#include "economy/dungeon_keys.h"
+#include "shop/dungeon_keys.h"
 #include "support/analytics_fixture.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"

@@ -1,5 +1,5 @@
 // The automatic boss challenge's rules on the saved settings and the fight.
-#include "progression/auto_boss.h"
+#include "trials/auto_boss.h"
 
 #include "combat/combat_state.h"
 #include "game/game_state.h"

@@ -6,10 +6,10 @@
 
 #include "base/save_check.h"
 #include "combat/combat_state.h"
-#include "progression/battle_presets.h"
+#include "companions/oath_inscriptions.h"
+#include "presets/battle_presets.h"
 #include "progression/beasts_fixture.h"
 #include "progression/familiars_fixture.h"
-#include "progression/oath_inscriptions.h"
 #include "save/save_paths.h"
 #include "support/skill_content.h"
 #include "support/spirit_party.h"

@@ -9,10 +9,10 @@
 // Three levels (the third needs one awakening), three awakening steps, a second mount seat from stage
 // 10, presets 1 or 3 (from 3 beasts owned), a call pool without the wyrm, five shop rows and three scouts.
 
+#include "beasts/beasts.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/beasts.h"
 #include "support/combat_content.h"
 #include "support/game_fixture.h"
 

@@ -1,7 +1,7 @@
 // Boss attacks across the background: what the pause keeps, which combat event the return hands
 // back, and that a settled attempt is neither kept nor handed back.
 
-#include "progression/boss_resume.h"
+#include "trials/boss_resume.h"
 
 #include "cloud/competitive_client.h"
 #include "cloud/competitive_fixture.h"
@@ -9,8 +9,8 @@
 #include "cloud/social_rules.h"
 #include "combat/combat_state.h"
 #include "combat/dungeon_run.h"
-#include "progression/dungeons.h"
 #include "support/game_fixture.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

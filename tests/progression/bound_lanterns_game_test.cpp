@@ -4,11 +4,11 @@
 
 #include "base/big_number.h"
 #include "economy/economy_fixture.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/vigil_font.h"
+#include "spirits/bound_lanterns.h"
+#include "trials/vigil_font.h"
 
 #include <gtest/gtest.h>
 

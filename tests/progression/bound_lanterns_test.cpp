@@ -2,7 +2,7 @@
 // older records read, which saved records are refused, grades and caps, and the sync level.
 
 #include "base/json.h"
-#include "progression/bound_lanterns.h"
+#include "spirits/bound_lanterns.h"
 #include "support/game_content.h"
 
 #include <gtest/gtest.h>

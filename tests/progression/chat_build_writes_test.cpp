@@ -3,8 +3,8 @@
 // changes nothing.
 
 #include "combat/combat_state.h"
-#include "progression/battle_presets.h"
-#include "progression/chat_build_writes.h"
+#include "presets/battle_presets.h"
+#include "presets/chat_build_writes.h"
 #include "save/save_paths.h"
 #include "support/skill_content.h"
 

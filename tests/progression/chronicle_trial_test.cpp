@@ -2,7 +2,7 @@
 // leftover foes of a kills win, the horde's finale before its boss, harmless and armed foes, and an
 // arena the content does not hold.
 
-#include "progression/chronicle_trial.h"
+#include "trials/chronicle_trial.h"
 
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"

@@ -2,16 +2,16 @@
 // death is paid and saved before the fight moves on, a leave forfeits the boxes, a recovery keeps
 // them, and the payout applies the blessings frozen at entry or changes nothing at all.
 
-#include "progression/cinder_mine_runtime.h"
+#include "adventure/cinder_mine_runtime.h"
 
+#include "adventure/adventure_schema.h"
+#include "adventure/cinder_mine_schema.h"
 #include "base/digest.h"
 #include "combat/combat_state.h"
-#include "economy/dungeon_keys.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
-#include "progression/adventure_schema.h"
-#include "progression/cinder_mine_schema.h"
 #include "save/validation.h"
+#include "shop/dungeon_keys.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 

@@ -2,10 +2,10 @@
 // from its roll under the ruleset that made it, and a saved run is accepted only when its reward is
 // exactly what its kills and boxes add up to.
 
-#include "progression/cinder_mine_schema.h"
+#include "adventure/cinder_mine_schema.h"
 
+#include "adventure/adventure_schema.h"
 #include "game/content_db.h"
-#include "progression/adventure_schema.h"
 #include "support/content_fixture.h"
 #include "support/test_paths.h"
 

@@ -2,13 +2,13 @@
 // boss area ends on stage 5's terminal foe and a plain area on its own clear, 65 s of fight time end
 // any run, and each death reaches the runtime's queue exactly once.
 
-#include "progression/cinder_mine_trial.h"
+#include "adventure/cinder_mine_trial.h"
 
+#include "adventure/cinder_mine_schema.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "game/content_db.h"
-#include "progression/cinder_mine_schema.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

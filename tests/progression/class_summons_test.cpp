@@ -4,7 +4,7 @@
 // a failed save because nothing it drew from moved.
 
 #include "base/rng.h"
-#include "progression/class_summons.h"
+#include "mantles/class_summons.h"
 #include "progression/seal_mantles_fixture.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"

@@ -2,7 +2,7 @@
 // record, whether a tier can be fought, and every answer of the win proposal.
 
 #include "base/json.h"
-#include "progression/companion_challenge_contract.h"
+#include "companions/companion_challenge_contract.h"
 
 #include <gtest/gtest.h>
 

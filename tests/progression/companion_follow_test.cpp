@@ -1,7 +1,7 @@
 // The follow projection: where a companion behind the hero stands after each frame, when it is put
 // on its goal at once, how fast it catches up, and what it shows while the fight is frozen.
 
-#include "progression/companion_follow.h"
+#include "companions/companion_follow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // ranks, the worn look, passive totals and a beast's ride art. Hostile saves read as nothing.
 
 #include "base/json.h"
-#include "progression/beasts.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/witness_support.h"
+#include "beasts/beasts.h"
+#include "companions/companion_options.h"
+#include "companions/companions_v2.h"
+#include "companions/witness_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // read, the forge gate, speed-ups by UTC day, engraving and removing, completion, gains, the stat
 // hooks, the mantle cap and the record's checks.
 
-#include "progression/constellation.h"
+#include "mantles/constellation.h"
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/memory_tree.h"
-#include "progression/seal_mantles.h"
+#include "mantles/memory_tree.h"
+#include "mantles/seal_mantles.h"
 #include "support/analytics_recorder.h"
 
 #include <gtest/gtest.h>

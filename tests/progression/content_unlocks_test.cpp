@@ -1,4 +1,4 @@
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 
 #include "game/game_state.h"
 #include "support/content_fixture.h"

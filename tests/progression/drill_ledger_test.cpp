@@ -5,8 +5,8 @@
 #include "growth_fixture.h"
 
 #include "combat/combat_state.h"
-#include "progression/dungeons.h"
 #include "support/analytics_recorder.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

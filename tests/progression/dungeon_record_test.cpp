@@ -1,13 +1,13 @@
 // The saved dungeon record and its daily accounting, over the shipped catalogue and tables on a
 // hand-driven server clock.
 
-#include "economy/dungeon_keys.h"
 #include "game/reference_math.h"
-#include "progression/class_summons.h"
-#include "progression/drill_ledger.h"
-#include "progression/dungeons.h"
+#include "growth/drill_ledger.h"
+#include "mantles/class_summons.h"
+#include "shop/dungeon_keys.h"
 #include "support/content_fixture.h"
 #include "support/game_fixture.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "combat/combat_state.h"
 #include "combat/dungeon_run.h"
 #include "combat/enemy.h"
-#include "economy/ad_bonus.h"
-#include "economy/dungeon_keys.h"
-#include "economy/equipment_collection.h"
-#include "progression/drill_ledger.h"
-#include "progression/dungeons.h"
-#include "progression/promotion.h"
+#include "equipment/equipment_collection.h"
+#include "growth/drill_ledger.h"
+#include "growth/promotion.h"
+#include "shop/ad_bonus.h"
+#include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

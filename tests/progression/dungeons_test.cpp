@@ -1,4 +1,4 @@
-#include "progression/dungeons.h"
+#include "trials/dungeons.h"
 
 #include "game/content_db.h"
 #include "support/content_fixture.h"

@@ -1,7 +1,7 @@
 // The familiars' extras over a game with a small familiars document on a manual clock: mastery from
 // combines, the altar's stars, the crypt's periods on the server clock, the covens and the stat step.
 
-#include "progression/familiar_extras.h"
+#include "companions/familiar_extras.h"
 
 #include "base/rng.h"
 #include "familiars_fixture.h"

@@ -3,9 +3,9 @@
 // four levels (the last one the top), pity every fourth draw, three covens, a crypt period of one
 // minute and mastery that climbs two levels.
 
+#include "companions/familiars.h"
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/familiars.h"
 
 #include <functional>
 #include <memory>

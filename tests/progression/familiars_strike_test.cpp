@@ -2,7 +2,7 @@
 // strike's refusals, the order it strikes in, the fixed share a challenge boss loses, the cooldown
 // step with and without auto-skills and the boss fight's restart of it.
 
-#include "progression/familiars.h"
+#include "companions/familiars.h"
 
 #include "combat/combat_state.h"
 #include "familiars_fixture.h"

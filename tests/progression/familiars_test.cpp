@@ -2,7 +2,7 @@
 // check, summons with their pity and price, combines with their quote, equipping, Wraith Soul from
 // kills and the attribute familiar's stat bonus.
 
-#include "progression/familiars.h"
+#include "companions/familiars.h"
 
 #include "base/rng.h"
 #include "combat/combat_state.h"

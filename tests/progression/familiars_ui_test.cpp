@@ -2,10 +2,10 @@
 // for a missing one, stars and rarity at the boundary levels, the fused figure's layout and
 // recolour, the strike chips and the detail card's stat lines over a small document.
 
+#include "companions/familiars.h"
 #include "familiars_fixture.h"
-#include "progression/familiars.h"
-#include "progression/familiars_ui.h"
-#include "progression/skill_rarity.h"
+#include "screens/companions/familiars_ui.h"
+#include "skills/skill_rarity.h"
 
 #include <gtest/gtest.h>
 

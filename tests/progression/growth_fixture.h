@@ -3,8 +3,8 @@
 // drill ledger, small enough to count every point by hand.
 
 #include "economy/economy_fixture.h"
-#include "progression/drill_ledger.h"
-#include "progression/growth_points.h"
+#include "growth/drill_ledger.h"
+#include "growth/growth_points.h"
 
 #include <functional>
 #include <string>

@@ -1,13 +1,13 @@
 // Training quotes and purchases against a live game over the shipped content: every refusal with its
 // message, the effect limits, previews that leave the game alone, the memo, and purchases of shown,
 // stale and moved quotes, with a failed save.
-#include "progression/growth_runtime.h"
+#include "growth/growth_runtime.h"
 
 #include "base/big_number.h"
 #include "combat/game_fight.h"
 #include "game/content_db.h"
 #include "game/growth_rules.h"
-#include "progression/morvane_lore.h"
+#include "growth/morvane_lore.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

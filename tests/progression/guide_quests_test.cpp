@@ -5,9 +5,9 @@
 // starting from the count of the moment) and a claim whose save fails leaving everything as it was
 // with nothing reported, and the saved record's check.
 
-#include "progression/guide_quests.h"
+#include "quests/guide_quests.h"
 
-#include "economy/ad_items.h"
+#include "shop/ad_items.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 

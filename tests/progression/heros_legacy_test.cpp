@@ -3,8 +3,8 @@
 // stream, settling, failed saves that change nothing, the saved-state check and the relic bonuses.
 
 #include "economy/economy_fixture.h"
-#include "economy/proposed_economy.h"
-#include "progression/heros_legacy.h"
+#include "relics/heros_legacy.h"
+#include "shop/proposed_economy.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // nodes at once or over time, breakthroughs, the advert speed-up by UTC day, the stat hook and the
 // record's checks.
 
-#include "progression/memory_tree.h"
+#include "mantles/memory_tree.h"
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"

@@ -4,10 +4,10 @@
 // their claims, the shop with its limits and refusals, failed saves that change nothing, the content
 // checks and the saved record's check.
 
-#include "progression/monthly_event.h"
+#include "events/monthly_event.h"
 
-#include "economy/mailbox.h"
-#include "progression/oath_inscriptions.h"
+#include "companions/oath_inscriptions.h"
+#include "shop/mailbox.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

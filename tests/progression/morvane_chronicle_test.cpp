@@ -2,7 +2,7 @@
 // "hell" opening last), the diamond spacing and the hollow jade shaping, the refusals of the three
 // operations, a settle that happens once, the tales, and failed saves that leave everything as it was.
 
-#include "progression/morvane_chronicle.h"
+#include "trials/morvane_chronicle.h"
 
 #include "combat/combat_state.h"
 #include "game/content_db.h"

@@ -2,10 +2,10 @@
 // document), the steps read from saved facts (each fact check's error from a small bad state), the
 // next uncleared stage with its gaps, the trail's end, and the promotion row over the shipped ranks.
 
-#include "progression/morvane_guide.h"
+#include "events/morvane_guide.h"
 
 #include "game/content_db.h"
-#include "progression/promotion.h"
+#include "growth/promotion.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

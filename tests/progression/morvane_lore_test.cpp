@@ -1,6 +1,6 @@
 // The lore trials: their document, the derived grades, bonuses and Deathblow caps, the save check,
 // and a trial from its start in a field fight to its settlement by the tick.
-#include "progression/morvane_lore.h"
+#include "growth/morvane_lore.h"
 
 #include "combat/game_fight.h"
 #include "game/catalogue_stage_curve.h"

@@ -3,11 +3,11 @@
 // the state; claims pay in one saved step (or nothing when the save fails); the payer's reward kinds;
 // and a save whose claimed missions the content no longer has still loads and saves.
 
-#include "progression/novice_diary.h"
+#include "events/novice_diary.h"
 
-#include "economy/equipment_collection.h"
-#include "economy/offers.h"
-#include "progression/guide_quests.h"
+#include "equipment/equipment_collection.h"
+#include "quests/guide_quests.h"
+#include "shop/offers.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"

@@ -3,10 +3,10 @@
 // pictures of the sizes her art gate asks for, saves on and synchronous; and small readers of the save
 // written to disk.
 
+#include "companions/oath_companions.h"
+#include "companions/witness_support.h"
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/oath_companions.h"
-#include "progression/witness_support.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // (a failed save leaves Diamonds and the list as they were, and only a saved purchase is reported),
 // wearing, the names, and the square a frame takes around a slot.
 
-#include "progression/portrait_frames.h"
+#include "growth/portrait_frames.h"
 
 #include "support/analytics_recorder.h"
 #include "support/oath_world.h"

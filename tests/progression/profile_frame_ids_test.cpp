@@ -1,5 +1,5 @@
 #include "game/player_profile.h"
-#include "progression/portrait_frames.h"
+#include "growth/portrait_frames.h"
 
 #include <gtest/gtest.h>
 

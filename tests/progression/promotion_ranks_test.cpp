@@ -2,7 +2,7 @@
 // row and field), the saved rank's check, the clamped rank and its rows, the stat multiplier at the
 // cap, the next rank, the badges, and the stage strength past the last stage.
 
-#include "progression/promotion.h"
+#include "growth/promotion.h"
 
 #include "game/content_db.h"
 #include "game/game_state.h"

@@ -2,7 +2,7 @@
 // names and times, the start's refusals in order, the three kinds of fight run through the game's
 // own step, and the end that promotes, fails, or keeps everything when the save fails.
 
-#include "progression/promotion.h"
+#include "growth/promotion.h"
 
 #include "combat/game_fight.h"
 #include "game/content_db.h"

@@ -2,7 +2,7 @@
 // first cell of a sheet cut to its visible pixels, kept per tree, misses included; frame lists read
 // from their document, and the frame shown at an age.
 
-#include "progression/promotion_ui.h"
+#include "screens/growth/promotion_ui.h"
 
 #include "base/clock.h"
 #include "base/files.h"

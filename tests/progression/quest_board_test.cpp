@@ -2,12 +2,12 @@
 // week roll, the rows of each family, every claim and its refusals, the streak and its fall-back, the
 // read-only readiness test, the caps and the record's checks against hostile saves.
 
-#include "progression/quest_board.h"
+#include "quests/quest_board.h"
 
-#include "economy/dungeon_keys.h"
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/guide_quests.h"
+#include "quests/guide_quests.h"
+#include "shop/dungeon_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // errors, the status and the timer, the time extension, opening and settling a fight (its window and
 // token), the rewards at their bounds, and the target names.
 
-#include "progression/raven_errands.h"
+#include "trials/raven_errands.h"
 
 #include "combat/combat_state.h"
+#include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
-#include "progression/oath_inscriptions.h"
 #include "save/validation.h"
 #include "support/analytics_recorder.h"
 #include "support/combat_content.h"

@@ -13,10 +13,10 @@
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/dungeons.h"
-#include "progression/vigil_font.h"
-#include "progression/wyrmblood.h"
-#include "progression/wyrmblood_awakening.h"
+#include "growth/wyrmblood.h"
+#include "growth/wyrmblood_awakening.h"
+#include "trials/dungeons.h"
+#include "trials/vigil_font.h"
 
 #include <functional>
 #include <memory>

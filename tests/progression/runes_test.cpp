@@ -2,7 +2,7 @@
 // recipe views, blades handing their runes on, the saved record's migration and checks, the stat
 // layers, the promotion gate and failed saves that leave everything as it was.
 
-#include "progression/runes.h"
+#include "relics/runes.h"
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"

@@ -5,7 +5,7 @@
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/seal_mantles.h"
+#include "mantles/seal_mantles.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "progression/seal_mantles_fixture.h"
 
 #include "combat/combat_state.h"
-#include "economy/best_gear.h"
+#include "equipment/best_gear.h"
 #include "save/validation.h"
 
 #include <gtest/gtest.h>

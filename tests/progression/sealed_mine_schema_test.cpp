@@ -1,7 +1,7 @@
 // The sealed mine's saved record: which records a save may hold, from the fresh form through every
 // status, and the bounds every counter stops at.
 
-#include "progression/sealed_mine_schema.h"
+#include "adventure/sealed_mine_schema.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // entry to claim with every refusal on the way, the day the seal closes on, an attempt cut off by
 // the app closing, and failed saves that leave the world and the record as they were.
 
-#include "progression/bound_lanterns.h"
-#include "progression/sealed_mine.h"
+#include "adventure/sealed_mine.h"
+#include "spirits/bound_lanterns.h"
 
 #include "combat/combat_state.h"
-#include "economy/equipment_collection.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "save/validation.h"
 #include "support/game_fixture.h"

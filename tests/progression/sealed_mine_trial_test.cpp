@@ -2,7 +2,7 @@
 // pays nothing and can never read or write the player's files. The world game beside it plays on as
 // if the sandbox were not there.
 
-#include "progression/sealed_mine_trial.h"
+#include "adventure/sealed_mine_trial.h"
 
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"

@@ -5,9 +5,9 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/game_fight.h"
-#include "economy/ad_items.h"
-#include "progression/skill_brands.h"
 #include "save/save_paths.h"
+#include "shop/ad_items.h"
+#include "skills/skill_brands.h"
 #include "support/advert_host.h"
 #include "support/fight_setup.h"
 #include "support/offer_state.h"

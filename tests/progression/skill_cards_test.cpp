@@ -2,9 +2,9 @@
 // upgrade quote and its refusals, prices, summons with their rollbacks, the field chest, the saved
 // sub-state's check and the card rules' loader.
 
-#include "progression/skill_progression.h"
-#include "progression/skill_rarity.h"
 #include "save/save_paths.h"
+#include "skills/skill_progression.h"
+#include "skills/skill_rarity.h"
 #include "support/advert_host.h"
 #include "support/analytics_recorder.h"
 #include "support/skill_content.h"

@@ -2,7 +2,7 @@
 // awakening a page with its refusals and its failed save, the two combat multipliers, the tree's
 // grades, links, quotes and purchases with their reward seals, the stat bonuses and the save check.
 
-#include "progression/skill_mastery.h"
+#include "skills/skill_mastery.h"
 
 #include "base/save_check.h"
 #include "support/mastery_content.h"

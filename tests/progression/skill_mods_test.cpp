@@ -1,7 +1,7 @@
 // Skill refinements: the content document, the hooks the fight reads, the stat bonuses, the stone bag
 // and sockets, and the validator.
 
-#include "progression/skill_mods.h"
+#include "skills/skill_mods.h"
 
 #include "base/save_check.h"
 #include "combat/enemy.h"

@@ -1,7 +1,7 @@
 // Skill Lore: points from skill ranks, levels and the gauge by the catalogue rule, the percent curve on
 // both sides of its bend, and the stat step that adds one fraction to every element.
 
-#include "progression/skill_proficiency.h"
+#include "skills/skill_proficiency.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Option rows: the roll, the locks, the prices and the re-roll; the refinement grounds on a manual
 // clock.
 
-#include "progression/skill_mods.h"
+#include "skills/skill_mods.h"
 
 #include "support/skill_mods_content.h"
 

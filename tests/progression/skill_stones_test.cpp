@@ -4,10 +4,10 @@
 // refinements', the saved sub-state's check and the read repair, and the document's loader.
 
 #include "combat/catalogue_skill_runtime.h"
-#include "progression/battle_presets.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_stones.h"
+#include "presets/battle_presets.h"
+#include "presets/skill_stones.h"
 #include "save/save_paths.h"
+#include "skills/skill_mods.h"
 #include "support/skill_mods_content.h"
 
 #include <gtest/gtest.h>

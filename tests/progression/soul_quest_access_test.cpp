@@ -1,7 +1,7 @@
 // The soul forge's access verdict from the saved facts, the recipes' blueprint stages and the stages
 // the build has: each status with its message and lists, and each malformed fact with its error code.
 
-#include "progression/soul_quest_access.h"
+#include "events/soul_quest_access.h"
 
 #include <gtest/gtest.h>
 

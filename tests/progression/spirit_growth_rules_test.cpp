@@ -6,8 +6,8 @@
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/spirit_growth_rules.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_growth_rules.h"
 #include "support/game_content.h"
 #include "support/owned_spirits.h"
 

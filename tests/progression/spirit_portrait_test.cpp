@@ -1,7 +1,7 @@
 // Spirit portraits: which saved records may name a file, and that only a packaged portrait is given.
 
 #include "base/files.h"
-#include "progression/spirit_portrait.h"
+#include "spirits/spirit_portrait.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include "base/json.h"
 #include "combat/enemy.h"
 #include "game/reference_math.h"
-#include "progression/spirit_role_rules.h"
+#include "spirits/spirit_role_rules.h"
 
 #include <gtest/gtest.h>
 

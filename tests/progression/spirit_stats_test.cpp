@@ -2,8 +2,8 @@
 // gates, level rows and the partner slot, and the hero recalculated with Legendary spirits slotted.
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/spirit_stats.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_stats.h"
 #include "support/combat_content.h"
 #include "support/game_content.h"
 #include "support/spirit_party.h"

@@ -4,12 +4,12 @@
 // leaves wallet, spirits and stream as they were.
 
 #include "combat/combat_state.h"
-#include "economy/ad_summons.h"
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/spirit_growth_rules.h"
-#include "progression/spirit_summon.h"
+#include "shop/ad_summons.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_growth_rules.h"
+#include "spirits/spirit_summon.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"
 #include "support/owned_spirits.h"

@@ -5,8 +5,8 @@
 
 #include "economy/economy_fixture.h"
 #include "game/game_state.h"
-#include "progression/umbral_orb.h"
-#include "progression/umbral_pieces.h"
+#include "relics/umbral_orb.h"
+#include "relics/umbral_pieces.h"
 
 #include <functional>
 #include <memory>

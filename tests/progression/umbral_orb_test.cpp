@@ -4,8 +4,8 @@
 
 #include "umbral_fixture.h"
 
-#include "economy/ad_items.h"
 #include "game/content_db.h"
+#include "shop/ad_items.h"
 #include "support/advert_host.h"
 #include "support/analytics_recorder.h"
 

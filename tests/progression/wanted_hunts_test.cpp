@@ -1,12 +1,12 @@
 // Wanted hunts: the content document, the status and its reasons, a hunt from its start in a field
 // fight through its waves and boss to its settlement, recovery, the save check and its repair.
-#include "progression/wanted_hunts.h"
+#include "quests/wanted_hunts.h"
 
 #include "combat/enemy.h"
 #include "combat/game_fight.h"
-#include "economy/dungeon_keys.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
+#include "shop/dungeon_keys.h"
 #include "support/content_fixture.h"
 #include "support/game_fixture.h"
 

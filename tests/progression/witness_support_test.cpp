@@ -6,10 +6,10 @@
 #include "oath_witness_fixture.h"
 
 #include "combat/combat_state.h"
-#include "economy/equipment_collection.h"
+#include "companions/witness_group_catalog.h"
+#include "companions/witness_income_rules.h"
+#include "equipment/equipment_collection.h"
 #include "game/content_db.h"
-#include "progression/witness_group_catalog.h"
-#include "progression/witness_income_rules.h"
 #include "support/game_probe.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "relic_fixture.h"
 
 #include "game/content_db.h"
-#include "progression/growth_points.h"
+#include "growth/growth_points.h"
 
 #include <gtest/gtest.h>
 

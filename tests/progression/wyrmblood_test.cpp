@@ -5,9 +5,9 @@
 
 #include "relic_fixture.h"
 
-#include "economy/ad_bonus.h"
 #include "game/content_db.h"
-#include "progression/growth_points.h"
+#include "growth/growth_points.h"
+#include "shop/ad_bonus.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "economy/mailbox.h"
 #include "game/growth_rules.h"
-#include "progression/stage_milestones.h"
 #include "save/migrations.h"
+#include "shop/mailbox.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "trials/stage_milestones.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // file system holds a write in flight where a test needs to act during it.
 
 #include "base/log.h"
-#include "economy/offers.h"
 #include "save/game_saver.h"
 #include "save/save_writer.h"
+#include "shop/offers.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 

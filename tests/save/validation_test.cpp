@@ -1,10 +1,10 @@
 #include "base/log.h"
 #include "game/features.h"
-#include "progression/bound_lanterns.h"
-#include "progression/class_summons.h"
-#include "progression/seal_mantles.h"
+#include "mantles/class_summons.h"
+#include "mantles/seal_mantles.h"
 #include "save/game_saver.h"
 #include "save/validation.h"
+#include "spirits/bound_lanterns.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 

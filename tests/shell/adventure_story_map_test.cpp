@@ -3,19 +3,19 @@
 // notifications in the order the player expects, and carries the candle stock, the oath chips and
 // markers and the hub's doors by the server's features.
 
-#include "economy/dungeon_keys.h"
+#include "adventure/adventure_runtime.h"
+#include "adventure/adventure_schema.h"
 #include "engine/containers.h"
 #include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/adventure_runtime.h"
-#include "progression/adventure_schema.h"
-#include "progression/dungeons.h"
+#include "screens/adventure/adventure_map.h"
+#include "screens/adventure/adventure_story_map.h"
 #include "shell/main_screen.h"
+#include "shop/dungeon_keys.h"
+#include "trials/dungeons.h"
 #include "ui/active_game_modal.h"
-#include "ui/adventure_map.h"
-#include "ui/adventure_story_map.h"
 
 #include <gtest/gtest.h>
 

@@ -8,16 +8,16 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/auto_boss.h"
-#include "progression/content_unlocks.h"
-#include "progression/content_unlocks_ui.h"
-#include "shell/proto_audio.h"
-#include "shell/relic_theme.h"
+#include "growth/content_unlocks.h"
 #include "support/screen_probe.h"
+#include "trials/auto_boss.h"
+#include "ui/content_unlocks_ui.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/icon_help.h"
+#include "ui/proto_audio.h"
+#include "ui/relic_theme.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // its ring alone; the skill tiles never below ten; the tabs re-applying and switching presets; the
 // oath page tabs.
 
+#include "companions/oath_inscriptions.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/battle_presets.h"
-#include "progression/battle_presets_ui.h"
-#include "progression/oath_inscriptions.h"
+#include "presets/battle_presets.h"
+#include "screens/presets/battle_presets_ui.h"
 #include "shell/main_screen.h"
 #include "ui/ally_menu_kit.h"
 

@@ -3,12 +3,12 @@
 // slot tap: a locked slot's opening, an empty slot's picker and a waiting skill placed.
 
 #include "combat/catalogue_skill_runtime.h"
-#include "economy/equipment_collection.h"
 #include "engine/widgets.h"
+#include "equipment/equipment_collection.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/equipment/best_gear_prompt.h"
 #include "shell/main_screen.h"
-#include "ui/best_gear_prompt.h"
 
 #include <gtest/gtest.h>
 

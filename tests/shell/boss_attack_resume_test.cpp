@@ -11,8 +11,8 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/dungeons.h"
 #include "shell/main_screen.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

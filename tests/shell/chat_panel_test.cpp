@@ -10,9 +10,9 @@
 #include "engine/text_field.h"
 #include "engine/widgets.h"
 #include "game_run.h"
+#include "screens/cloud/chat_panel.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
-#include "ui/chat_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -11,13 +11,13 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/boss_skill_fx.h"
-#include "progression/morvane_chronicle.h"
-#include "progression/morvane_chronicle_ui.h"
+#include "presentation/special_battle_frame.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/trials/morvane_chronicle_player.h"
+#include "screens/trials/morvane_chronicle_ui.h"
 #include "shell/main_screen.h"
-#include "ui/adventure_story_map.h"
-#include "ui/morvane_chronicle_player.h"
+#include "trials/morvane_chronicle.h"
 #include "ui/reward_reveal.h"
-#include "ui/special_battle_frame.h"
 #include "ui/world_hold.h"
 
 #include <gtest/gtest.h>

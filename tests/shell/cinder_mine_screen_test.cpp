@@ -2,21 +2,21 @@
 // picker and its candle entries, a run in the special battle frame over the held world, a save
 // that fails mid-run holding the fight until it is retried, a series of runs and a leave.
 
+#include "adventure/adventure_schema.h"
+#include "adventure/cinder_mine_runtime.h"
+#include "adventure/cinder_mine_schema.h"
+#include "adventure/cinder_mine_trial.h"
 #include "base/files.h"
 #include "combat/combat_state.h"
-#include "economy/dungeon_keys.h"
 #include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/adventure_schema.h"
-#include "progression/cinder_mine_runtime.h"
-#include "progression/cinder_mine_schema.h"
-#include "progression/cinder_mine_trial.h"
+#include "presentation/special_battle_frame.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/adventure/cinder_mine_ui.h"
 #include "shell/main_screen.h"
-#include "ui/adventure_story_map.h"
-#include "ui/cinder_mine_ui.h"
-#include "ui/special_battle_frame.h"
+#include "shop/dungeon_keys.h"
 #include "ui/world_hold.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // shot's pixels at the mirrored places of its body frame have that frame's colours.
 
 #include "artgen_companions.h"
+#include "companions/witness_support.h"
 #include "debug/arena_rival_scene.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/two_hand_view.h"
-#include "progression/witness_support.h"
 
 #include <gtest/gtest.h>
 

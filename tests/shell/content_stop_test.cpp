@@ -1,15 +1,15 @@
 // A registered content document with a wrong value, or a required one missing, stops the start-up on the
 // content message, which names the file and the field, before any game is made.
 
+#include "adventure/adventure_runtime.h"
+#include "adventure/cinder_mine_schema.h"
 #include "combat/boss_knockback.h"
 #include "game_run.h"
-#include "progression/adventure_runtime.h"
-#include "progression/cinder_mine_schema.h"
-#include "progression/dungeons.h"
-#include "progression/promotion.h"
+#include "growth/promotion.h"
 #include "shell/main_screen.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

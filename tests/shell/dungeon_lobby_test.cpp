@@ -7,12 +7,12 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/dungeons.h"
-#include "progression/dungeons_ui.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/trials/dungeons_ui.h"
 #include "shell/main_screen.h"
 #include "support/offer_state.h"
 #include "support/screen_probe.h"
-#include "ui/adventure_story_map.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

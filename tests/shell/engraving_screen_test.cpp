@@ -4,14 +4,14 @@
 
 #include "base/files.h"
 #include "combat/acc_dodge_pct.h"
-#include "economy/engraving.h"
-#include "economy/engraving_ui.h"
-#include "economy/soul_forge_ui.h"
-#include "economy/soul_weapons.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "equipment/engraving.h"
+#include "equipment/soul_weapons.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/equipment/engraving_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
 
 #include <gtest/gtest.h>
 

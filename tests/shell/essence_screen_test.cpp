@@ -2,12 +2,12 @@
 // the cost, the shares and the slider's range, a locked exchange, a successful one and a failed save.
 
 #include "base/files.h"
-#include "economy/regional_essence.h"
-#include "economy/soul_forge_ui.h"
 #include "engine/widgets.h"
+#include "equipment/regional_essence.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "ui/essence_ui.h"
+#include "screens/equipment/essence_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>

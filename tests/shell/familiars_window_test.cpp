@@ -4,15 +4,15 @@
 // fallbacks, the summon page's free and paid draws with the reveal, the combine picks, the odds and
 // the four extras windows with their edge cases, and the fused figure on a shot.
 
+#include "companions/familiars.h"
 #include "debug/familiars_scene.h"
-#include "economy/ad_summons.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/familiar_extras_ui.h"
-#include "progression/familiars.h"
-#include "progression/familiars_ui.h"
+#include "screens/companions/familiar_extras_ui.h"
+#include "screens/companions/familiars_ui.h"
+#include "shop/ad_summons.h"
 #include "support/offer_state.h"
 #include "ui/summon_reveal.h"
 

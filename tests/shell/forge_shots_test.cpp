@@ -3,13 +3,13 @@
 // grabber follows the units chosen.
 
 #include "debug/forge_scene.h"
-#include "economy/engraving_ui.h"
-#include "economy/equipment_collection.h"
-#include "economy/soul_forge_ui.h"
 #include "engine/widgets.h"
+#include "equipment/equipment_collection.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "ui/essence_ui.h"
+#include "screens/equipment/engraving_ui.h"
+#include "screens/equipment/essence_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "cloud/plugin.h"
-#include "economy/ad_service.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "shell/shell.h"
+#include "shop/ad_service.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include "game/game_state.h"
 #include "presentation/atlas_audio.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
+#include "ui/proto_audio.h"
 
 #include "game_run.h"
 #include "support/screen_probe.h"

@@ -3,16 +3,16 @@
 // it showed, equips a forged weapon and refuses a recipe it cannot forge, and both are shot and
 // probed by their pixels.
 
-#include "economy/equipment_collection.h"
-#include "economy/proposed_economy.h"
-#include "economy/regional_essence.h"
-#include "economy/soul_forge_ui.h"
-#include "economy/soul_weapons.h"
 #include "engine/widgets.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/regional_essence.h"
+#include "equipment/soul_weapons.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/equipment/soul_forge_ui.h"
+#include "screens/shop/economy_summon_panel.h"
 #include "shell/atlas_main.h"
-#include "ui/economy_summon_panel.h"
+#include "shop/proposed_economy.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>

@@ -4,18 +4,18 @@
 
 #include "artgen_portraits.h"
 #include "combat/paperdoll_look.h"
+#include "companions/witness_support.h"
 #include "engine/text_field.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "growth/portrait_frames.h"
 #include "presentation/atlas_battle_view.h"
-#include "progression/portrait_frames.h"
-#include "progression/witness_support.h"
+#include "presentation/hero_portrait.h"
+#include "screens/equipment/hero_profile_ui.h"
+#include "screens/equipment/look_preview_ui.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
-#include "ui/hero_portrait.h"
-#include "ui/hero_profile_ui.h"
-#include "ui/look_preview_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // starts the level-up timer that the bar then counts down. The window, the relic window and the
 // Inheritor window are shot and probed by their pixels.
 
-#include "economy/proposed_economy.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/heros_legacy.h"
-#include "progression/heros_legacy_ui.h"
-#include "ui/economy_summon_panel.h"
+#include "relics/heros_legacy.h"
+#include "screens/relics/heros_legacy_ui.h"
+#include "screens/shop/economy_summon_panel.h"
+#include "shop/proposed_economy.h"
 #include "ui/help_sheet.h"
 #include "ui/window_kit.h"
 

@@ -5,15 +5,15 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "engine/timer.h"
+#include "events/ad_attention.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/ad_attention.h"
-#include "shell/proto_audio.h"
+#include "shell/player_top_bar.h"
 #include "support/screen_probe.h"
 #include "ui/hud_gauges.h"
-#include "ui/player_top_bar.h"
+#include "ui/proto_audio.h"
 
 #include <gtest/gtest.h>
 

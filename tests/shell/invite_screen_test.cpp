@@ -6,10 +6,10 @@
 #include "cloud/app_version.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/invite_client.h"
-#include "cloud/invite_ui.h"
 #include "cloud/server_emulation.h"
 #include "engine/text_field.h"
 #include "game_run.h"
+#include "screens/cloud/invite_ui.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 

@@ -2,16 +2,16 @@
 // rows and their buttons, "Claim all" only with two reward mails, the empty card, claims handed to
 // the reward sheet, the letter window that OK and back both read away, and a shot probed at CLAIM.
 
-#include "economy/mailbox.h"
-#include "economy/mailbox_ui.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "save/patch_notes.h"
+#include "screens/shop/mailbox_ui.h"
+#include "screens/shop/patch_notes_ui.h"
 #include "shell/main_screen.h"
-#include "ui/patch_notes_ui.h"
+#include "shop/mailbox.h"
+#include "shop/offers.h"
 #include "ui/reward_reveal.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "base/big_number.h"
 #include "base/files.h"
 #include "base/log.h"
-#include "economy/offline_reward.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/text_field.h"
@@ -13,14 +12,15 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "presentation/damage_readout.h"
+#include "rewards/offline_reward.h"
 #include "save/game_saver.h"
-#include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "sized_run.h"
 #include "support/game_content.h"
 #include "support/screen_probe.h"
+#include "ui/proto_audio.h"
 
-#include "ui/adventure_story_map.h"
+#include "screens/adventure/adventure_story_map.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

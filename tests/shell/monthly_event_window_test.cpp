@@ -5,15 +5,15 @@
 // on sale cheapest first with their art, rewards, price and limit, and the HUD's event button shows
 // only while the event does and advances it once a second.
 
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "events/monthly_event.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/monthly_event.h"
-#include "progression/monthly_event_ui.h"
+#include "screens/events/event_button.h"
+#include "screens/events/monthly_event_ui.h"
 #include "shell/main_screen.h"
-#include "ui/event_button.h"
+#include "shop/offers.h"
 #include "ui/reward_reveal.h"
 
 #include <gtest/gtest.h>

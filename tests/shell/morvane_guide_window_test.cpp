@@ -5,14 +5,14 @@
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "events/morvane_guide.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/morvane_guide.h"
-#include "progression/morvane_guide_ui.h"
+#include "screens/events/morvane_guide_ui.h"
+#include "screens/quests/guide_button.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
-#include "ui/guide_button.h"
 
 #include <gtest/gtest.h>
 

@@ -6,18 +6,18 @@
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "events/novice_diary.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/guide_quests.h"
-#include "progression/novice_diary.h"
-#include "progression/novice_diary_ui.h"
+#include "quests/guide_quests.h"
+#include "screens/events/novice_diary_button.h"
+#include "screens/events/novice_diary_ui.h"
+#include "screens/shop/shop_packs_seal.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 #include "support/offer_state.h"
 #include "ui/hud_fold_button.h"
 #include "ui/hud_gate.h"
-#include "ui/novice_diary_button.h"
-#include "ui/shop_packs_seal.h"
 
 #include <gtest/gtest.h>
 

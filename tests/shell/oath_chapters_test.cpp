@@ -3,18 +3,18 @@
 // settles 1.2 s after the end (held by a failed save until it is retried), and the result panel and
 // the claim say what happened.
 
+#include "adventure/adventure_runtime.h"
+#include "adventure/adventure_schema.h"
+#include "adventure/oath_trial.h"
 #include "base/files.h"
 #include "combat/combat_state.h"
-#include "economy/dungeon_keys.h"
 #include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/adventure_runtime.h"
-#include "progression/adventure_schema.h"
-#include "progression/oath_trial.h"
+#include "screens/adventure/adventure_story_map.h"
 #include "shell/main_screen.h"
-#include "ui/adventure_story_map.h"
+#include "shop/dungeon_keys.h"
 #include "ui/reward_reveal.h"
 #include "ui/world_hold.h"
 

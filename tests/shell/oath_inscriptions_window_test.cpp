@@ -5,15 +5,15 @@
 // drawn sigil, a tier swatch and the gold glow of changed rows.
 
 #include "base/files.h"
+#include "companions/oath_inscriptions.h"
 #include "engine/containers.h"
 #include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/oath_inscriptions_ui.h"
+#include "screens/companions/oath_inscriptions_ui.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
+#include "ui/proto_audio.h"
 
 #include <gtest/gtest.h>
 

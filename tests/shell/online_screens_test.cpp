@@ -3,21 +3,21 @@
 // settings with the sign-out question, the reset countdown chip, and the WHAT'S NEW popup.
 
 #include "base/big_number.h"
-#include "cloud/account_card_ui.h"
 #include "cloud/cloud_sync.h"
-#include "cloud/online_gate_ui.h"
 #include "cloud/reset_clock.h"
-#include "cloud/reset_clock_ui.h"
 #include "debug/online_scenes.h"
-#include "economy/mailbox.h"
 #include "engine/image.h"
 #include "engine/timer.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "save/patch_notes.h"
+#include "screens/cloud/account_card_ui.h"
+#include "screens/cloud/online_gate_ui.h"
+#include "screens/cloud/reset_clock_ui.h"
+#include "screens/shop/patch_notes_ui.h"
 #include "shell/main_screen.h"
+#include "shop/mailbox.h"
 #include "sized_run.h"
-#include "ui/patch_notes_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "cloud/cloud_meta.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/emulated_plugin.h"
-#include "cloud/online_gate_ui.h"
 #include "cloud/plugin.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/cloud/online_gate_ui.h"
 #include "shell/main_screen.h"
 
 #include <gtest/gtest.h>

@@ -11,10 +11,10 @@
 #include "page_cache_fixture.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
-#include "shell/proto_audio.h"
 #include "support/offer_state.h"
 #include "support/screen_probe.h"
 #include "ui/page_parking.h"
+#include "ui/proto_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The sound node on the recording engine, time driven by hand.
-#include "shell/proto_audio.h"
+#include "ui/proto_audio.h"
 
 #include "base/clock.h"
 #include "base/files.h"

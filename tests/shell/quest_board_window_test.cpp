@@ -4,22 +4,22 @@
 // guide's TASK REWARDS opens Task Rewards with the soul task rewired by the forge's access, shot and
 // probed.
 
-#include "economy/ad_items.h"
-#include "economy/dungeon_keys.h"
-#include "economy/quest_summon.h"
-#include "economy/soul_weapons.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "equipment/soul_weapons.h"
+#include "events/soul_quest_access.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/guide_quests.h"
-#include "progression/quest_board.h"
-#include "progression/quest_board_ui.h"
-#include "progression/soul_quest_access.h"
-#include "progression/soul_quest_access_ui.h"
+#include "quests/guide_quests.h"
+#include "quests/quest_board.h"
+#include "screens/events/soul_quest_access_ui.h"
+#include "screens/quests/guide_button.h"
+#include "screens/quests/quest_board_ui.h"
 #include "shell/main_screen.h"
-#include "ui/guide_button.h"
+#include "shop/ad_items.h"
+#include "shop/dungeon_keys.h"
+#include "shop/quest_summon.h"
 #include "ui/quest_button.h"
 
 #include <gtest/gtest.h>

@@ -9,11 +9,11 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/raven_errands.h"
-#include "progression/raven_errands_ui.h"
+#include "screens/trials/errand_button.h"
+#include "screens/trials/morvane_chronicle_player.h"
+#include "screens/trials/raven_errands_ui.h"
 #include "shell/main_screen.h"
-#include "ui/errand_button.h"
-#include "ui/morvane_chronicle_player.h"
+#include "trials/raven_errands.h"
 
 #include <gtest/gtest.h>
 

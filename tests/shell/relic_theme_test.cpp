@@ -1,4 +1,4 @@
-#include "shell/relic_theme.h"
+#include "ui/relic_theme.h"
 
 #include "base/clock.h"
 #include "base/files.h"

@@ -8,13 +8,13 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/battle_view.h"
-#include "progression/sealed_mine_ui.h"
+#include "presentation/special_battle_frame.h"
 #include "save/save_paths.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/adventure/sealed_mine_ui.h"
 #include "shell/main_screen.h"
 #include "support/game_fixture.h"
-#include "ui/adventure_story_map.h"
 #include "ui/hud_gauges.h"
-#include "ui/special_battle_frame.h"
 #include "ui/world_hold.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // What a game or a screen owns stays with it: two game states, and two game screens, alive in one
 // process never see each other's offers, candles asked for or shop tabs.
 
-#include "economy/dungeon_keys.h"
-#include "economy/offers.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
+#include "shop/dungeon_keys.h"
+#include "shop/offers.h"
 #include "support/game_fixture.h"
 #include "support/offer_state.h"
 

@@ -5,7 +5,6 @@
 #include "analytics_fixture.h"
 #include "cloud/plugin.h"
 #include "debug/shop_packs_scene.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/image.h"
 #include "engine/resources.h"
@@ -13,13 +12,14 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/shop/shop_packs.h"
+#include "screens/shop/shop_packs_tab.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
+#include "shop/offers.h"
 #include "sized_run.h"
+#include "ui/proto_audio.h"
 #include "ui/screen_pass.h"
-#include "ui/shop_packs.h"
-#include "ui/shop_packs_tab.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // builders: Ember Keys and purchases written straight into the saved state.
 
 #include "base/clock.h"
-#include "economy/offers.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "shop/offers.h"
 
 #include <gtest/gtest.h>
 

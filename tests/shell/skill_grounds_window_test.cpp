@@ -12,8 +12,8 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/skill_mods.h"
-#include "ui/skill_grounds_ui.h"
+#include "screens/skills/skill_grounds_ui.h"
+#include "skills/skill_mods.h"
 
 #include <gtest/gtest.h>
 

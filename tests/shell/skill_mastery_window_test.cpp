@@ -5,8 +5,8 @@
 
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mastery_ui.h"
+#include "screens/skills/skill_mastery_ui.h"
+#include "skills/skill_mastery.h"
 #include "ui/help_sheet.h"
 #include "ui/ui_kit.h"
 

@@ -8,8 +8,8 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/skill_stones.h"
-#include "progression/skill_stones_ui.h"
+#include "presets/skill_stones.h"
+#include "screens/presets/skill_stones_ui.h"
 #include "shell/atlas_main.h"
 
 #include <gtest/gtest.h>

@@ -7,16 +7,16 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/battle_presets.h"
-#include "progression/content_unlocks.h"
-#include "progression/skill_progression.h"
-#include "shell/proto_audio.h"
+#include "growth/content_unlocks.h"
+#include "presets/battle_presets.h"
+#include "screens/skills/skill_detail_ui.h"
+#include "screens/skills/skill_element_grid.h"
+#include "screens/skills/skill_peek.h"
 #include "sized_run.h"
+#include "skills/skill_progression.h"
 #include "ui/locked_entry.h"
+#include "ui/proto_audio.h"
 #include "ui/scroll_tap_button.h"
-#include "ui/skill_detail_ui.h"
-#include "ui/skill_element_grid.h"
-#include "ui/skill_peek.h"
 
 #include <gtest/gtest.h>
 

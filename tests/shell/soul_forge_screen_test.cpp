@@ -3,17 +3,17 @@
 // and the engraving board, and that a failed save shows the rules' answer over unchanged balances.
 
 #include "base/files.h"
-#include "economy/engraving_ui.h"
-#include "economy/equipment_collection.h"
-#include "economy/regional_essence.h"
-#include "economy/soul_forge_ui.h"
-#include "economy/soul_weapons.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/regional_essence.h"
+#include "equipment/soul_weapons.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/equipment/engraving_ui.h"
+#include "screens/equipment/essence_ui.h"
+#include "screens/equipment/soul_forge_ui.h"
 #include "sized_run.h"
-#include "ui/essence_ui.h"
 
 #include <gtest/gtest.h>
 

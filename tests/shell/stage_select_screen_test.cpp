@@ -14,11 +14,11 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "game_run.h"
-#include "progression/stage_preview.h"
+#include "screens/trials/stage_efficiency_ui.h"
+#include "screens/trials/stage_select_ui.h"
 #include "shell/atlas_main.h"
+#include "trials/stage_preview.h"
 #include "ui/element_matchup_ui.h"
-#include "ui/stage_efficiency_ui.h"
-#include "ui/stage_select_ui.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>

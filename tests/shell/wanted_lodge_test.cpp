@@ -4,17 +4,17 @@
 
 #include "base/files.h"
 #include "combat/combat_state.h"
-#include "economy/dungeon_keys.h"
 #include "engine/containers.h"
 #include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/dungeons.h"
-#include "progression/wanted_hunts.h"
+#include "quests/wanted_hunts.h"
+#include "screens/adventure/adventure_story_map.h"
+#include "screens/quests/wanted_ui.h"
 #include "shell/main_screen.h"
-#include "ui/adventure_story_map.h"
-#include "ui/wanted_ui.h"
+#include "shop/dungeon_keys.h"
+#include "trials/dungeons.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A screen's side of an advert request, for tests: the game, the toasts it was told, and the
 // plugins and service the test hands it (none: the desktop's simulated advert pays at once).
 
-#include "economy/ad_service.h"
+#include "shop/ad_service.h"
 
 #include <string>
 #include <vector>

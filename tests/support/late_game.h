@@ -6,9 +6,9 @@
 
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "companions/witness_support.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/witness_support.h"
 #include "support/game_probe.h"
 
 #include <algorithm>

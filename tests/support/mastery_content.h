@@ -3,7 +3,7 @@
 // their elements (two fire skills of one family, one without, a fire buff and a lone water skill), one
 // collection worth 100 points a rank of `mf_a`, and a tree of two grades. Mastery opens at rank 2.
 
-#include "progression/skill_mastery.h"
+#include "skills/skill_mastery.h"
 #include "support/skill_content.h"
 
 namespace test_support {

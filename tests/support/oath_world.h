@@ -2,10 +2,10 @@
 // A new character over the test catalogue with eight promotion ranks, a garb table and the oath
 // gate given by the test, saving through a fault-injecting file system.
 
+#include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/wardens_garb.h"
+#include "growth/promotion.h"
+#include "growth/wardens_garb.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 

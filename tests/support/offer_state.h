@@ -2,8 +2,8 @@
 // Puts a game's offer state where a test needs it, as the shop's deliveries and openings would leave
 // it: an offer owned (delivered once more) or opened now. The offer must be in the game's catalogue.
 
-#include "economy/offers.h"
 #include "game/game_state.h"
+#include "shop/offers.h"
 
 #include <string_view>
 

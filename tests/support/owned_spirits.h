@@ -3,7 +3,7 @@
 // to a game, none slotted, as the game reads it back.
 
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
+#include "spirits/bound_lanterns.h"
 #include "support/game_content.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // make fail. Attack skills of the catalogue: `skill_a` (fire), `skill_bolt` (water), `skill_cap`
 // (fire), `skill_count` (strikes counted) and `skill_delay` (wind); `skill_rally` is a buff.
 
-#include "progression/skill_mods.h"
+#include "skills/skill_mods.h"
 #include "support/skill_content.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // reads it, every slot opened (`bind_spirits` any other party).
 
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
+#include "spirits/bound_lanterns.h"
 #include "support/content_fixture.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "tutorial/tutorial_conditions.h"
 
 #include "base/log.h"
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 
 #include <gtest/gtest.h>
 

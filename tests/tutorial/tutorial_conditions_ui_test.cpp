@@ -1,4 +1,4 @@
-#include "tutorial/tutorial_conditions_ui.h"
+#include "screens/tutorial/tutorial_conditions_ui.h"
 
 #include "engine/containers.h"
 #include "engine/platform.h"

@@ -8,10 +8,10 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/tutorial/tutorial_director_ui.h"
+#include "screens/tutorial/tutorial_overlay.h"
 #include "shell/main_screen.h"
-#include "tutorial/tutorial_director_ui.h"
 #include "tutorial/tutorial_state.h"
-#include "ui/tutorial_overlay.h"
 
 #include <gtest/gtest.h>
 

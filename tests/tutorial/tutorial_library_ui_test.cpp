@@ -7,9 +7,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/tutorial/tutorial_director_ui.h"
+#include "screens/tutorial/tutorial_library_ui.h"
 #include "shell/main_screen.h"
-#include "tutorial/tutorial_director_ui.h"
-#include "tutorial/tutorial_library_ui.h"
 #include "tutorial/tutorial_state.h"
 
 #include <gtest/gtest.h>

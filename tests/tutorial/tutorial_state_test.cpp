@@ -1,6 +1,6 @@
 #include "tutorial/tutorial_state.h"
 
-#include "progression/content_unlocks.h"
+#include "growth/content_unlocks.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // road with the spacing carried across joins, the fog's parallax and drift, a redraw that leaves the
 // fog, the lights and the frame alone, and the procedural land drawn when no terrain ships.
 
-#include "ui/adventure_map_board.h"
+#include "screens/adventure/adventure_map_board.h"
 
 #include "draw_test_util.h"
 #include "ui_test_screen.h"

@@ -2,7 +2,7 @@
 // its limits, the title floor that keeps titles readable on screen, markers pushed apart, spurs only
 // for markers off the road, and the corner doors packed from the last.
 
-#include "ui/adventure_map_layout.h"
+#include "screens/adventure/adventure_map_layout.h"
 
 #include <gtest/gtest.h>
 

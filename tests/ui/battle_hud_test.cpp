@@ -4,13 +4,13 @@
 // the door column and the show rule; and shots of the running game probed by pixels.
 
 #include "combat/combat_state.h"
-#include "economy/ad_items_ui.h"
 #include "engine/translation.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/cloud/battle_side_hud.h"
+#include "screens/shop/ad_items_ui.h"
 #include "shell/main_screen.h"
-#include "ui/battle_side_hud.h"
 #include "ui/buff_tray.h"
 #include "ui/hud_gate.h"
 #include "ui/icon_help.h"

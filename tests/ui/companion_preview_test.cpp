@@ -1,6 +1,6 @@
 // The companion preview: which sheets it takes, when it plays, when it redraws and what it draws.
 
-#include "ui/companion_preview.h"
+#include "screens/companions/companion_preview.h"
 
 #include "combat/combat_state.h"
 #include "engine/image.h"

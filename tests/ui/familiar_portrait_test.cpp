@@ -1,7 +1,7 @@
 // The familiar portrait: its pure rules, then the widget on the running game headless (which scene
 // shows it, the cooldown sweep probed by pixels, taps, and the strike effect driven frame by frame).
 
-#include "ui/familiar_portrait.h"
+#include "screens/companions/familiar_portrait.h"
 
 #include "base/clock.h"
 #include "combat/combat_state.h"
@@ -9,7 +9,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/spirit_proc_fx.h"
-#include "progression/familiars_ui.h"
+#include "screens/companions/familiars_ui.h"
 #include "shell/main_screen.h"
 
 #include <gtest/gtest.h>

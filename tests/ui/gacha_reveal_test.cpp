@@ -1,11 +1,11 @@
 // The grid reveal: its timeline and column rule as functions, and the component on a bare tree
 // (cells coming in, finishing, skipping, the merged layout pass and the columns it chooses).
 
-#include "ui/gacha_reveal.h"
+#include "screens/shop/gacha_reveal.h"
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
-#include "progression/skill_rarity.h"
+#include "skills/skill_rarity.h"
 #include "ui/skills_density_layout.h"
 #include "ui_test_screen.h"
 

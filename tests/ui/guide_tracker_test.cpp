@@ -9,10 +9,10 @@
 #include "engine/image.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/guide_quests.h"
+#include "quests/guide_quests.h"
+#include "screens/quests/guide_tracker.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
-#include "ui/guide_tracker.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 

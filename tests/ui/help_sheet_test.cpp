@@ -2,18 +2,18 @@
 // page, our own filling of `{key}` places and grouping of digit runs, icon paths kept under the
 // packaged root, and the three screens on the real game screen with their ways back.
 
+#include "adventure/cinder_mine_trial.h"
 #include "base/clock.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/cinder_mine_trial.h"
-#include "progression/growth_points.h"
+#include "growth/growth_points.h"
+#include "screens/tutorial/help_library_ui.h"
 #include "shell/main_screen.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_layer.h"
-#include "ui/help_library_ui.h"
 #include "ui/help_sheet.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"

@@ -5,8 +5,8 @@
 #include "engine/image.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "presentation/hero_portrait.h"
 #include "shell/main_screen.h"
-#include "ui/hero_portrait.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>

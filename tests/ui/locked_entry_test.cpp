@@ -6,8 +6,8 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
 #include "ui/locked_entry.h"
+#include "ui/proto_audio.h"
 
 #include <gtest/gtest.h>
 

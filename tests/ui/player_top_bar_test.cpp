@@ -4,15 +4,15 @@
 
 #include "base/clock.h"
 #include "base/format.h"
-#include "economy/mailbox.h"
-#include "economy/mailbox_ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/promotion.h"
+#include "growth/promotion.h"
+#include "screens/shop/mailbox_ui.h"
 #include "shell/main_screen.h"
+#include "shell/player_top_bar.h"
+#include "shop/mailbox.h"
 #include "support/screen_probe.h"
-#include "ui/player_top_bar.h"
 
 #include <gtest/gtest.h>
 

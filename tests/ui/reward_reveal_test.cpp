@@ -10,10 +10,10 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/skill_rarity.h"
 #include "shell/main_screen.h"
-#include "shell/proto_audio.h"
+#include "skills/skill_rarity.h"
 #include "ui/gold_plate.h"
+#include "ui/proto_audio.h"
 #include "ui/reward_reveal.h"
 
 #include <gtest/gtest.h>

@@ -4,19 +4,19 @@
 
 #include "base/big_number.h"
 #include "base/clock.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/shop/shop_packs.h"
+#include "screens/shop/shop_packs_detail.h"
+#include "screens/shop/shop_packs_keys.h"
 #include "shell/main_screen.h"
+#include "shop/offers.h"
 #include "shop_screen_test.h"
 #include "sized_run.h"
-#include "ui/shop_packs.h"
-#include "ui/shop_packs_detail.h"
-#include "ui/shop_packs_keys.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>

@@ -3,18 +3,18 @@
 // the window's close button moved onto it.
 
 #include "base/clock.h"
-#include "economy/offers.h"
 #include "engine/image.h"
 #include "engine/resources.h"
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "screens/shop/shop_cards.h"
+#include "screens/shop/shop_packs.h"
 #include "shell/main_screen.h"
+#include "shop/offers.h"
 #include "shop_screen_test.h"
 #include "ui/offer_fx.h"
-#include "ui/shop_cards.h"
-#include "ui/shop_packs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the banner pick, the head word of a card title, the reward well's lines and the merging of
 // card rows.
 
-#include "ui/shop_packs_tab.h"
+#include "screens/shop/shop_packs_tab.h"
 
 #include <gtest/gtest.h>
 

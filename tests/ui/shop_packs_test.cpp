@@ -3,8 +3,8 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "screens/shop/shop_packs.h"
 #include "support/game_fixture.h"
-#include "ui/shop_packs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Japanese language, and with translations that fill badly.
 
 #include "engine/translation.h"
+#include "screens/skills/skill_brief_ui.h"
 #include "support/skill_content.h"
-#include "ui/skill_brief_ui.h"
 
 #include <gtest/gtest.h>
 

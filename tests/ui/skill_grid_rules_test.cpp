@@ -2,9 +2,9 @@
 // and badge sizes on a tile, the cell signature, the hold card's place beside its tile, and how a
 // rules text is cut into clauses.
 
-#include "ui/skill_element_grid.h"
-#include "ui/skill_peek.h"
-#include "ui/skill_rules_cards_ui.h"
+#include "screens/skills/skill_element_grid.h"
+#include "screens/skills/skill_peek.h"
+#include "screens/skills/skill_rules_cards_ui.h"
 
 #include <gtest/gtest.h>
 

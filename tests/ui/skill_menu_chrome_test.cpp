@@ -4,8 +4,8 @@
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
+#include "screens/skills/skill_menu_chrome.h"
 #include "ui/relic_menu_controls.h"
-#include "ui/skill_menu_chrome.h"
 #include "ui/skills_density_layout.h"
 #include "ui_test_screen.h"
 

@@ -11,11 +11,11 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/atlas_battle_view.h"
+#include "presentation/special_battle_frame.h"
 #include "shell/atlas_main.h"
-#include "shell/proto_audio.h"
 #include "ui/hud_gauges.h"
+#include "ui/proto_audio.h"
 #include "ui/skill_icon.h"
-#include "ui/special_battle_frame.h"
 #include "ui/world_hold.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // art of the lumen lantern, pet forms and their checks, the caches, the portrait's size in density
 // units and `add`.
 
-#include "ui/spirit_portrait_ui.h"
+#include "screens/spirits/spirit_portrait_ui.h"
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -11,7 +11,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "presentation/spirit_aura.h"
-#include "progression/bound_lanterns.h"
+#include "spirits/bound_lanterns.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // stages and on a far save, the cycle clock, the means over the saved cycles and the hour's yield.
 
 #include "game/content_db.h"
-#include "ui/stage_efficiency_ui.h"
-#include "ui/stage_select_ui.h"
+#include "screens/trials/stage_efficiency_ui.h"
+#include "screens/trials/stage_select_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "engine/resources.h"
 #include "engine/widgets.h"
 #include "game_run.h"
+#include "screens/shop/summon_quote_controls.h"
 #include "shell/main_screen.h"
 #include "ui/button_skin_v2.h"
 #include "ui/growth_visual_layout.h"
-#include "ui/summon_quote_controls.h"
 
 #include <gtest/gtest.h>
 

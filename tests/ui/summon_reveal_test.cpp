@@ -8,9 +8,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/skill_rarity.h"
+#include "screens/shop/gacha_reveal.h"
 #include "shell/main_screen.h"
-#include "ui/gacha_reveal.h"
+#include "skills/skill_rarity.h"
 #include "ui/settings_control_style.h"
 #include "ui/summon_reveal.h"
 

@@ -1,7 +1,7 @@
 // The tutorial overlay's layout model: the dims around the hole, the message box's places, the
 // hand over or under its target, the animation's timing and the frames of a strip.
 
-#include "ui/tutorial_overlay_layout.h"
+#include "screens/tutorial/tutorial_overlay_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "base/clock.h"
 #include "game_run.h"
+#include "screens/tutorial/tutorial_overlay.h"
+#include "screens/tutorial/tutorial_overlay_layout.h"
 #include "shell/main_screen.h"
-#include "ui/tutorial_overlay.h"
-#include "ui/tutorial_overlay_layout.h"
 
 #include <gtest/gtest.h>
 

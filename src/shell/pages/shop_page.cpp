@@ -6,12 +6,12 @@
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "screens/shop/shop_packs.h"
+#include "screens/shop/shop_packs_keys.h"
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
-#include "ui/shop_packs.h"
-#include "ui/shop_packs_keys.h"
 #include "ui/ui_kit.h"
 
 #include <array>

@@ -1,0 +1,109 @@
+#include "screens/events/event_button.h"
+
+#include "events/monthly_event.h"
+#include "game/game_state.h"
+#include "screens/events/monthly_event_ui.h"
+#include "ui/hud_gate.h"
+#include "ui/screen_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The same dot as the quest button's: a plain filled circle.
+class EventDot : public Control {
+public:
+    EventDot() : Control("EventDot") {}
+    void draw(Canvas &canvas) override {
+        canvas.draw_circle(size() * 0.5f, QuestButton::DOT_RADIUS, Color::bytes(0xe0, 0x20, 0x20));
+    }
+};
+
+} // namespace
+
+EventButton::EventButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, "", "EVENT") {
+    if (auto *caption = dynamic_cast<Label *>(find_child(std::string(NODE_NAME) + "Caption")))
+        caption->add_theme_color_override("font_color", CAPTION_COLOR);
+    auto made = std::make_unique<EventDot>();
+    made->set_mouse_filter(MouseFilter::Ignore);
+    made->set_position({SIZE - 16, 0});
+    made->set_size({14, 14});
+    made->set_visible(false);
+    dot_ = add(std::move(made));
+}
+
+void EventButton::take_icon() {
+    GameState *game = host->game();
+    if (icon_taken_ || !game)
+        return;
+    icon_taken_ = true;
+    const std::string &icon = monthly_event::doc(*game).hud_icon;
+    auto *picture = dynamic_cast<TextureRect *>(find_child(std::string(NODE_NAME) + "Icon"));
+    if (!picture || icon.empty())
+        return;
+    if (TextureRef art = host->_hud_picture(icon))
+        picture->set_texture(std::move(art));
+}
+
+bool EventButton::look() {
+    GameState *game = host->game();
+    const bool live = game && !game->state().empty() && monthly_event::visible(*game);
+    // A change of visibility is a change of layout: the gate's kept placement no longer holds.
+    if (live != live_)
+        remove_meta(hud_gate::WIDGET_SIGNATURE);
+    live_ = live;
+    return live;
+}
+
+void EventButton::process(double dt) {
+    if (!host || !host->game() || host->game()->state().empty())
+        return;
+    take_icon();
+    look();
+    // The poll keeps its own clock: the first frame after each whole second.
+    const double before = clock_;
+    clock_ += std::isfinite(dt) ? std::max(0.0, dt) : 0.0;
+    if (std::floor(clock_) > std::floor(before))
+        dot_->set_visible(poll());
+    const bool live = look();
+    if (hud_gate::settled(this, host) && is_visible() == live)
+        return;
+    // Its own rules, not the family's: only a quit button over its cell hides it, never a neighbour.
+    if (!hud_gate::place_grid_button(*this, *host, live && !hud_gate::special_fight(host)))
+        return;
+    // A finger-sized button on a small screen grows past its cell: it keeps to the screen's edge.
+    const float edge = host->global_rect().end().x - hud_gate::COL_RIGHT;
+    if (const float over = global_rect().end().x - edge; over > 0)
+        set_position(position() - Vec2(over, 0));
+    const Rect2 mine = global_rect().grown(4);
+    for (std::string_view name : hud_gate::QUIT_NAMES)
+        if (Control *quit = hud_gate::quit_node(*host, name); quit && quit->is_visible_in_tree()) {
+            if (quit->global_rect().intersects(mine))
+                set_visible(false);
+            break;
+        }
+}
+
+bool EventButton::poll() {
+    GameState *game = host->game();
+    if (!game || game->state().empty())
+        return false;
+    if (monthly_event::tick(*game))
+        game->save_game();
+    return monthly_event::visible(*game) && monthly_event::any_ready(*game);
+}
+
+void EventButton::open() {
+    monthly_event_ui::show(*host);
+}
+
+namespace event_button {
+
+EventButton *setup(ScreenHost &host) {
+    if (auto *up = dynamic_cast<EventButton *>(host.find_child(EventButton::NODE_NAME)))
+        return up;
+    return host.add(std::make_unique<EventButton>(host));
+}
+
+} // namespace event_button

@@ -1,0 +1,147 @@
+#include "screens/shop/ad_items_ui.h"
+
+#include "base/format.h"
+#include "engine/timer.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "shop/ad_items.h"
+#include "shop/ad_service.h"
+#include "shop/offers.h"
+#include "ui/icon_help.h"
+#include "ui/screen_host.h"
+#include "ui/ui_kit.h"
+#include "ui/window_kit.h"
+
+#include <cmath>
+
+namespace ad_items_ui {
+
+namespace {
+
+double ad_items_ui_now(const GameState &game) {
+    const ServerClock *clock = game.services().server_clock;
+    return clock ? clock->unix() : 0.0;
+}
+
+int64_t ad_items_ui_today(const GameState &game) {
+    const ServerClock *clock = game.services().server_clock;
+    return clock ? clock->today() : 0;
+}
+
+// The tap on WATCH: the advert, then the grant, its toast and the window again.
+void watch(ScreenHost &host, std::string id) {
+    NodeRef host_ref(&host);
+    ad_service::show_at(host, PLACEMENT, [host_ref, id] {
+        auto *h = host_ref.as<ScreenHost>();
+        if (!h || !h->game())
+            return;
+        const Dict result = ad_items::grant(*h->game(), id);
+        const bool ok = json::flag(result, "ok");
+        h->play_ui_cue(ok ? "reward" : "error");
+        h->_toast_message(json::text(result, "message"));
+        h->_update_hud();
+        show(*h);
+    });
+}
+
+// Rewrites every row's status line once a second while the window is open.
+void tick_lines(ScreenHost &host, VBoxContainer &box) {
+    auto timer = std::make_unique<Timer>("AdItemsTick", 1.0, false);
+    timer->set_autostart(true);
+    NodeRef host_ref(&host);
+    NodeRef box_ref(&box);
+    timer->timeout.connect([host_ref, box_ref] {
+        auto *h = host_ref.as<ScreenHost>();
+        auto *b = box_ref.as<Control>();
+        if (!h || !b || !h->game())
+            return;
+        for (const ad_items::Item &item : ad_items::ITEMS)
+            if (auto *line = dynamic_cast<Label *>(b->find("AdTimer_" + std::string(item.id))))
+                line->set_text(_line(*h->game(), item.id));
+    });
+    box.add_child(std::move(timer));
+}
+
+} // namespace
+
+std::string_view icon(std::string_view id) {
+    for (const IconRow &row : ICONS)
+        if (row.id == id)
+            return row.path;
+    return "";
+}
+
+std::string_view item_name(std::string_view id) {
+    const ad_items::Item *item = ad_items::item(id);
+    return item ? item->name : "";
+}
+
+std::string time_left(int64_t seconds) {
+    seconds = std::max<int64_t>(0, seconds);
+    if (seconds < 3600)
+        return fill("%02d:%02d", {seconds / 60, seconds % 60});
+    return fill("%d:%02d:%02d", {seconds / 3600, seconds / 60 % 60, seconds % 60});
+}
+
+std::string _line(const GameState &game, std::string_view id) {
+    const ad_items::Item *item = ad_items::item(id);
+    if (!item)
+        return "";
+    std::string line = std::string(item->label) + " " + std::to_string(std::llround(item->mult * 100)) + "%";
+    const int64_t left = ad_items::remaining(game.state(), id, ad_items_ui_now(game));
+    if (left > 0)
+        line += "  ·  " + time_left(left);
+    return line;
+}
+
+void show(ScreenHost &host) {
+    GameState *game = host.game();
+    VBoxContainer *box = window_kit::window(host, TITLE, WINDOW_NAME);
+    if (!box || !game)
+        return;
+    game->analytics().ad_offer(PLACEMENT, offers::ad_free(*game), ad_items_ui_now(*game));
+    const int64_t today = ad_items_ui_today(*game);
+    for (const ad_items::Item &item : ad_items::ITEMS) {
+        const std::string id(item.id);
+        const bool open = ad_items::used_today(game->state(), id, today) < ad_items::DAILY_LIMIT;
+        window_kit::CardSpec spec;
+        spec.name = "AdItem_" + id;
+        spec.title = std::string(item.name);
+        spec.subtitle = _line(*game, id);
+        spec.sub_name = "AdTimer_" + id;
+        spec.keep_subtitle = true;
+        window_kit::ActionSpec action;
+        action.state = open ? "claim" : "claimed";
+        action.name = "AdWatch_" + id;
+        action.text = open ? "WATCH" : fill("0/%d", {ad_items::DAILY_LIMIT});
+        if (open)
+            action.call = [&host, id] { watch(host, id); };
+        spec.action = action;
+        PanelContainer *card = window_kit::list_card(host, *box, spec);
+        // The icon explains the blessing when tapped.
+        const std::string label(item.label);
+        auto tile = icon_help::tile(host, window_kit::Icon(icon(id)), "", std::string(item.name),
+                                    fill(ICON_TEXT, {label, int64_t(item.mult)}), "AdIcon_" + id);
+        if (Node *row_line = card ? card->find("RowLine", false) : nullptr) {
+            Node *made = row_line->add_child(std::move(tile));
+            row_line->move_child(made, 0);
+        }
+        if (open && !ad_items::active(game->state(), id, ad_items_ui_now(*game)))
+            if (auto *button = dynamic_cast<Control *>(card->find(action.name)))
+                ui_kit::red_dot(*button);
+    }
+    auto note = host._label(OFFLINE_NOTE, ui_kit::FONT_SMALL, ui_kit::BONE);
+    note->set_name("AdItemsOfflineNote");
+    note->set_autowrap(TextWrap::Word);
+    box->add_child(std::move(note));
+    tick_lines(host, *box);
+}
+
+void prepare_sample(ScreenHost &host) {
+    GameState *game = host.game();
+    if (game && !game->state().empty() &&
+        ad_items::remaining(game->state(), "gold", ad_items_ui_now(*game)) == 0)
+        ad_items::grant(*game, "gold");
+}
+
+} // namespace ad_items_ui

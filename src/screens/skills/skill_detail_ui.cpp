@@ -1,0 +1,19 @@
+#include "screens/skills/skill_detail_ui.h"
+
+#include "game/game_state.h"
+#include "ui/screen_host.h"
+#include "ui/window_kit.h"
+
+namespace skill_detail_ui {
+
+void show(ScreenHost &host, const std::string &id) {
+    // A learned skill opens the host's detail; any other is described as a reward.
+    const GameState *game = host.game();
+    if (game && json::rec(game->state(), "skill_ranks").contains(id)) {
+        host._show_skill_detail(id);
+        return;
+    }
+    window_kit::reward_info(host, Dict{{"type", "skill"}, {"item", id}}, NAME);
+}
+
+} // namespace skill_detail_ui
