@@ -8,6 +8,7 @@
 #include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
 #include "debug/debug_test_panel.h"
+#include "debug/developer_tools.h"
 #include "debug/liquid_orbs_scene.h"
 #include "debug/monthly_event_scene.h"
 #include "debug/oaths_scene.h"
@@ -304,6 +305,7 @@ int main(int argc, char **argv) {
     shell_options.offline = offline;
     shell_options.language = language;
     Shell shell(app, shell_options);
+    developer_tools::install(shell);
     shell.register_scene();
     shell.register_boot_scenes();
     engine_check::register_scene(app.tree());

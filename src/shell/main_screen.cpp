@@ -2,8 +2,6 @@
 
 #include "shell/main_screen.h"
 
-#include "debug/screen_tour.h"
-
 #include "base/log.h"
 #include "cloud/analytics_sessions.h"
 #include "cloud/cloud_sync.h"
@@ -259,8 +257,8 @@ void MainScreen::_finish_boot() {
     if (_started)
         patch_notes_ui::open_when_due(*this);
     // Only over a loaded save: a request waits in place through the character creation.
-    if (_started && screen_tour::requested(*this))
-        screen_tour::start(*this);
+    if (_started && _developer && _developer->started)
+        _developer->started(*this);
 }
 
 bool MainScreen::_may_warm() const {

@@ -23,6 +23,7 @@
 #include "engine/style_box.h"
 #include "engine/widgets.h"
 #include "game/save_mode.h"
+#include "shell/developer_hooks.h"
 #include "trials/auto_boss.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -129,6 +130,8 @@ public:
     EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
     const HostServices &services() const override { return services_; }
+    // The developer tools of this run (the shell's, which outlive the screen); null: none.
+    void set_developer_hooks(const DeveloperHooks *hooks) { _developer = hooks; }
     // The boot cover while it is up.
     BootCover *boot_cover() const;
 
@@ -753,6 +756,7 @@ protected:
     StyleBoxRef _slot_chip_box;
 
     HostServices services_;
+    const DeveloperHooks *_developer = nullptr;
     // Whether this app's saves reach the disk; every game state made here shares it.
     SaveMode save_mode_;
     std::shared_ptr<GameState> game_;

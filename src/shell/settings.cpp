@@ -3,7 +3,6 @@
 #include "base/big_number.h"
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
-#include "debug/debug_test_panel.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -233,7 +232,9 @@ void MainScreen::_show_settings() {
     auto version = ui_kit::label(*this, "Version " + services_.version, ui_kit::FONT_SMALL, ui_kit::MUTED);
     version->set_name("SettingsVersion");
     version->set_auto_translate(AutoTranslate::Off);
-    debug_test_panel::attach(*this, static_cast<Label *>(box->add_child(std::move(version))));
+    auto *version_line = static_cast<Label *>(box->add_child(std::move(version)));
+    if (_developer && _developer->version_line)
+        _developer->version_line(*this, version_line);
     sync_guest_note();
 }
 

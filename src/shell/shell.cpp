@@ -1,15 +1,6 @@
 #include "shell/shell.h"
 
 #include "base/log.h"
-#include "debug/arena_rival_scene.h"
-#include "debug/change_body_scene.h"
-#include "debug/familiars_scene.h"
-#include "debug/forge_scene.h"
-#include "debug/novice_diary_scene.h"
-#include "debug/page_cache_scene.h"
-#include "debug/shop_packs_scene.h"
-#include "debug/special_battle_scene.h"
-#include "debug/story_window_scene.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -22,8 +13,6 @@
 #include "presentation/loading_view.h"
 #include "screens/cloud/play_review_ui.h"
 #include "screens/cloud/play_update_ui.h"
-#include "screens/presets/battle_presets_ui.h"
-#include "screens/shop/mailbox_ui.h"
 #include "shell/atlas_main.h"
 #include "ui/ui_kit.h"
 
@@ -167,94 +156,13 @@ void Shell::register_scene() {
             device_ = std::make_unique<SdlDevice>(*files_, app_.tree().platform().headless());
         services.device = device_.get();
         auto screen = std::make_unique<AtlasMain>(services);
+        screen->set_developer_hooks(&developer_);
         screen_ = NodeRef(screen.get());
         return screen;
     };
     app_.tree().register_scene(SCENE, make);
-    // The game with the page cache's test page on the shop route, opened and scrolled.
-    app_.tree().register_scene(page_cache_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        page_cache_scene::dress(*screen);
-        return screen;
-    });
-    // The game with the body change window open over it.
-    app_.tree().register_scene(change_body_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        change_body_scene::dress(*screen);
-        return screen;
-    });
-    // The game with the crypt's story passage playing over it.
-    app_.tree().register_scene(story_window_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen);
-        return screen;
-    });
-    // The game with the online screens' rules layer over it, on a sample.
-    app_.tree().register_scene(story_window_scene::HELP_LAYER_SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen, story_window_scene::HELP_LAYER_SCENE);
-        return screen;
-    });
-    // The game with the battle settings window open over it.
-    app_.tree().register_scene(battle_presets_ui::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen, "battle_presets");
-        return screen;
-    });
-    // The game with the mailbox open over it.
-    app_.tree().register_scene("mailbox", [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen, mailbox_ui::PARK_ID);
-        return screen;
-    });
-    // The game with the novice diary open on its third day.
-    app_.tree().register_scene(novice_diary_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        novice_diary_scene::dress(*screen);
-        return screen;
-    });
-    // The shop's packs tab with three stage caches on its banner.
-    app_.tree().register_scene(shop_packs_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        shop_packs_scene::dress(*screen);
-        return screen;
-    });
-    // The game with the daily check-in or the new path open over it.
-    for (const char *window : {"attendance", "new_path"})
-        app_.tree().register_scene(window, [make, window] {
-            std::unique_ptr<AtlasMain> screen = make();
-            story_window_scene::dress(*screen, window);
-            return screen;
-        });
-    // The game with a sandboxed trial fighting in the special battle frame over it.
-    app_.tree().register_scene(special_battle_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        special_battle_scene::dress(*screen);
-        return screen;
-    });
-    // The game on a fixed forge state with one of the forge screens open.
-    for (const char *scene : {forge_scene::SOUL, forge_scene::ENGRAVING, forge_scene::ESSENCE})
-        app_.tree().register_scene(scene, [make, scene] {
-            std::unique_ptr<AtlasMain> screen = make();
-            forge_scene::dress(*screen, scene);
-            return screen;
-        });
-    // The game on a fixed familiar collection with a page of the wraithkin screens open.
-    for (std::string_view page : familiars_scene::PAGES)
-        app_.tree().register_scene(page.empty()
-                                       ? std::string(familiars_scene::NAME)
-                                       : std::string(familiars_scene::NAME) + ":" + std::string(page),
-                                   [make, page] {
-                                       std::unique_ptr<AtlasMain> screen = make();
-                                       familiars_scene::dress(*screen, page);
-                                       return screen;
-                                   });
-    // The game with an arena rival standing in for its enemies.
-    app_.tree().register_scene(arena_rival_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        arena_rival_scene::dress(*screen);
-        return screen;
-    });
+    if (developer_.game_scenes)
+        developer_.game_scenes(app_.tree(), make);
 }
 
 void Shell::register_boot_scenes() {

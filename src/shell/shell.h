@@ -12,6 +12,7 @@
 #include "engine/thread_load.h"
 #include "engine/translation.h"
 #include "i18n/i18n.h"
+#include "shell/developer_hooks.h"
 #include "shell/main_screen.h"
 #include "ui/i18n_ui.h"
 
@@ -62,7 +63,10 @@ public:
     // Why the packaged root cannot start the game ("" when it can): it is not a folder, or one of
     // the folders the game reads, or the font every text falls back to, is missing. Reads only.
     std::string check_pack_dir() const;
-    // Registers the game scene; the app starts it after it opened the window.
+    // The developer tools the game screen and its scenes carry; set before `register_scene`.
+    void set_developer_hooks(DeveloperHooks hooks) { developer_ = std::move(hooks); }
+    // Registers the game scene, and the developer scenes over it; the app starts it after it opened
+    // the window.
     void register_scene();
     // Registers the boot scene (the game's first) and the loading screens beside it.
     void register_boot_scenes();
@@ -80,6 +84,7 @@ public:
 private:
     App &app_;
     ShellOptions options_;
+    DeveloperHooks developer_;
     std::unique_ptr<RealFileSystem> own_files_;
     FileSystem *files_ = nullptr;
     PackFileSystem pack_;

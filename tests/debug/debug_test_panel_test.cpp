@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "debug/developer_tools.h"
 #include "debug/screen_tour.h"
 #include "engine/app.h"
 #include "engine/image.h"
@@ -35,6 +36,7 @@ public:
         : disk_(data), faulty(disk_), app_(app_options(size)), input_(app_.tree(), &app_),
           shell_(app_, shell_options(data, &faulty, &clock)) {
         st::of(app_.tree()).simulate_release = release;
+        developer_tools::install(shell_);
         shell_.register_scene();
         started_ = app_.start();
         if (started_)

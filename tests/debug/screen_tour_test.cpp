@@ -4,6 +4,7 @@
 #include "debug/screen_tour.h"
 
 #include "base/log.h"
+#include "debug/developer_tools.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/widgets.h"
@@ -217,6 +218,7 @@ public:
         : app_(app_options(std::move(arguments))), input_(app_.tree(), &app_),
           shell_(app_, shell_options(data)) {
         st::of(app_.tree()).simulate_release = release;
+        developer_tools::install(shell_);
         shell_.register_scene();
         started_ = app_.start();
     }

@@ -3,6 +3,7 @@
 // is saved as a PNG and probed.
 
 #include "base/files.h"
+#include "debug/developer_tools.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/loader.h"
@@ -67,6 +68,7 @@ public:
     };
     explicit BootRun(const Options &o)
         : app_(app_options(o)), input_(app_.tree(), &app_), shell_(app_, shell_options(o)) {
+        developer_tools::install(shell_);
         shell_.register_scene();
         shell_.register_boot_scenes();
         started_ = app_.start();

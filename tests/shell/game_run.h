@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "cloud/plugin.h"
+#include "debug/developer_tools.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "shell/shell.h"
@@ -62,6 +63,7 @@ public:
                      FileSystem *files = nullptr, const Clock *clock = nullptr, bool software_display = false)
         : app_(options()), input_(app_.tree(), &app_),
           shell_(app_, shell_options(data_dir, pack_dir, files, clock, software_display)) {
+        developer_tools::install(shell_);
         shell_.register_scene();
         started_ = app_.start();
     }

@@ -5,6 +5,7 @@
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/plugin.h"
+#include "debug/developer_tools.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
 
@@ -39,6 +40,7 @@ TEST(OfflineStart, TheOfflineSwitchLeavesTheGameWithoutAServer) {
         options.offline = c.offline;
         {
             Shell shell(app, options);
+            developer_tools::install(shell);
             shell.register_scene();
             ASSERT_TRUE(app.start());
             for (int i = 0; i < 3; ++i)

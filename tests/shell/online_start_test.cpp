@@ -7,6 +7,7 @@
 #include "cloud/cloud_sync.h"
 #include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
+#include "debug/developer_tools.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "screens/cloud/online_gate_ui.h"
@@ -52,6 +53,7 @@ struct Phone {
         options.data_dir = data.str();
         options.pack_dir = DRAVIK_PACK_DIR;
         shell = std::make_unique<Shell>(*app, options);
+        developer_tools::install(*shell);
         shell->register_scene();
         EXPECT_TRUE(app->start());
     }

@@ -3,6 +3,7 @@
 // character created and fighting on the battle page; over the tests' packaged root unless given another.
 
 #include "base/clock.h"
+#include "debug/developer_tools.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/tree.h"
@@ -20,6 +21,7 @@ class Phone {
 public:
     explicit Phone(Vec2i pixels, const std::string &pack = DRAVIK_PACK_DIR)
         : app_(options(pixels)), input_(app_.tree(), &app_), shell_(app_, shell(data_, clock_, pack)) {
+        developer_tools::install(shell_);
         shell_.register_scene();
         app_.start();
         frames(2);
