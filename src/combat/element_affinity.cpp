@@ -391,7 +391,7 @@ void check_content(const ContentDB &db, std::vector<std::string> &errors) {
             const auto *element = kv.value().as_object().if_contains("affinity_element");
             if (element && !valid_defender(db, *element))
                 errors.push_back(content_error::line(path, std::string(kv.key()) + ".affinity_element",
-                                                     "not a defender element"));
+                                                     "invalid defender affinity_element"));
         }
     // The catalogue's own skills join this table at load; the rest are data/skills.json's.
     for (const auto &kv : db.skills) {
@@ -400,7 +400,8 @@ void check_content(const ContentDB &db, std::vector<std::string> &errors) {
             errors.push_back(content_error::line(
                 catalogue_skill_runtime::has_skill(db, kv.key()) ? catalogue_skill_runtime::PATH
                                                                  : "data/skills.json",
-                std::string(kv.key()) + ".catalogue_element", "not one of the four reference elements"));
+                std::string(kv.key()) + ".catalogue_element",
+                "catalogue_element must be one of the four reference elements"));
     }
 }
 

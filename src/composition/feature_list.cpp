@@ -163,7 +163,7 @@ constexpr SaveMigrationStep MIGRATIONS[] = {
 constexpr SaveReadRepair READ_REPAIRS[] = {
     equipment_collection::READ_REPAIR, growth_points::READ_REPAIR, skill_mods::READ_REPAIR,
     skill_stones::READ_REPAIR,         wanted_hunts::READ_REPAIR,  seal_mantles::READ_REPAIR,
-    battle_presets::READ_REPAIR,       novice_diary::READ_REPAIR,
+    battle_presets::READ_REPAIR,       novice_diary::READ_REPAIR,  memory_tree::READ_REPAIR,
 };
 
 constexpr LoadStep LOAD_STEPS[] = {

@@ -290,7 +290,7 @@ void ContentDB::number_stages() {
             contiguous = false;
     if (!contiguous)
         errors.push_back(content_error::line("data/stages.json", "stages",
-                                             "published stages must run on from Stage 1 without a gap"));
+                                             "Published stage catalog must be contiguous from Stage 1"));
     recount_max_stage();
 }
 
@@ -408,7 +408,7 @@ void ContentDB::check_enemies() {
                       !(*duration > 0.0) || !dot || !(*dot >= 0.0);
             }
             if (bad)
-                errors.push_back(row_line("enemies", id + ".basic_hit_debuff", "invalid"));
+                errors.push_back(row_line("enemies", id + ".basic_hit_debuff", "invalid basic-hit debuff"));
         }
         if (row.contains("channel_seconds")) {
             auto channel = number_at(row, "channel_seconds");
@@ -466,11 +466,11 @@ void ContentDB::check_bosses() {
             auto weight = json::number_of(w.value());
             const List &pool = json::list(pools, rarity);
             if (!weight || !std::isfinite(*weight) || *weight < 0.0)
-                errors.push_back(
-                    content_error::line(LOOT_PATH, at + ".weights." + rarity, "not a number of at least 0"));
+                errors.push_back(content_error::line(LOOT_PATH, at + ".weights." + rarity,
+                                                     "invalid loot weight or empty pool"));
             if (pool.empty())
-                errors.push_back(
-                    content_error::line(LOOT_PATH, at + ".item_ids_by_rarity." + rarity, "no items"));
+                errors.push_back(content_error::line(LOOT_PATH, at + ".item_ids_by_rarity." + rarity,
+                                                     "invalid loot weight or empty pool"));
             if (weight && std::isfinite(*weight))
                 sum += *weight;
             for (size_t i = 0; i < pool.size(); ++i) {
@@ -479,11 +479,11 @@ void ContentDB::check_bosses() {
                 if (!item || json::text(item->as_object(), "rarity") != rarity)
                     errors.push_back(content_error::line(
                         LOOT_PATH, fill("%s.item_ids_by_rarity.%s[%d]", {at, rarity, int64_t(i)}),
-                        "not an item of rarity " + rarity));
+                        "unknown item or rarity mismatch"));
             }
         }
         if (std::fabs(sum - 1.0) > 0.00001)
-            errors.push_back(content_error::line(LOOT_PATH, at + ".weights", "must sum to one"));
+            errors.push_back(content_error::line(LOOT_PATH, at + ".weights", "loot weights must sum to one"));
     }
 }
 

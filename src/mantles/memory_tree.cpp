@@ -582,7 +582,59 @@ bool valid(const Dict &state, SaveCheck &check) {
         if (!whole_in(&kv.value(), 0.0, double(TREE_LEVEL_LIMIT)))
             return fail(check, KEY, "node levels must be whole numbers of 0 or more");
     }
+    // Against the content: a read brings a save of other content within it first (`repair_read`).
+    if (!check.data || !doc(check.data).loaded)
+        return true;
+    if (json::whole(r, "spent") > earned(check.data, state))
+        return fail(check, KEY, "spent must be at most the essence earned");
+    if (!work.empty()) {
+        const int64_t index = json::whole(work, "index");
+        if (index != BREAK_WORK && !node(check.data, index))
+            return fail(check, KEY, "work must grow a node of the tree or a breakthrough");
+    }
+    for (const auto &kv : r.at("nodes").get_object()) {
+        const Node *n = node(check.data, std::stoll(std::string(kv.key())));
+        if (!n)
+            return fail(check, KEY, "nodes must name nodes of the tree");
+        if (json::whole(kv.value()) > n->max)
+            return fail(check, KEY, "node levels must be at most the node's max");
+    }
     return true;
+}
+
+void repair_read(const GameState *game, Dict &state) {
+    const ContentDB *db = game ? game->data().get() : nullptr;
+    Value *v = state.if_contains(KEY);
+    if (!db || !doc(db).loaded || !v || !v->is_object())
+        return;
+    Dict &r = v->get_object();
+    // Only the fields in their saved shape; anything else is the check's to refuse.
+    if (const Value *spent = r.if_contains("spent"); spent && spent->is_number()) {
+        const int64_t most = earned(db, state);
+        if (json::whole(*spent) > most)
+            r["spent"] = most;
+    }
+    if (Value *nodes = r.if_contains("nodes"); nodes && nodes->is_object()) {
+        Dict kept;
+        for (const auto &kv : nodes->get_object()) {
+            const std::string key(kv.key());
+            const bool decimal = !key.empty() && key.size() <= 10 && key[0] != '0' &&
+                                 key.find_first_not_of("0123456789") == std::string::npos;
+            const Node *n = decimal ? node(db, std::stoll(key)) : nullptr;
+            if (decimal && !n)
+                continue;
+            if (n && kv.value().is_number() && json::whole(kv.value()) > n->max)
+                kept[key] = n->max;
+            else
+                kept[key] = kv.value();
+        }
+        *nodes = std::move(kept);
+    }
+    if (Value *work = r.if_contains("work"); work && work->is_object()) {
+        const Value *index = work->get_object().if_contains("index");
+        if (index && index->is_number() && json::whole(*index) > 0 && !node(db, json::whole(*index)))
+            *work = Dict{};
+    }
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {

@@ -8,9 +8,9 @@
 // factor on attack and health. Nodes add gold, experience, Soul Splinters, attack, health or recovery,
 // some only inside dungeons. An advert takes minutes off the growth a few times a UTC day.
 //
-// The content is read and checked once with the content database. A save is never judged against it
-// beyond the shape of the record: when the content shrinks, essence spent beyond what is earned reads
-// as none left and levels of nodes the content no longer has are ignored.
+// The content is read and checked once with the content database. A save is judged against it (the
+// spending within the earned essence, the nodes and their levels), and a save read under content that
+// shrank is first brought within it, so a content change never makes a save unwritable.
 
 #include "base/files.h"
 #include "base/json.h"
@@ -148,10 +148,16 @@ void collect(GameState &game);
 // A closed tree leaves the stats alone and the ember factor at 1.
 void apply_to_stats(HeroStats &stats, const ContentDB *db, const Dict &state, int64_t now, bool dungeon);
 
-// True without the sub-state; otherwise the record's shape and bounds. Only reads.
+// True without the sub-state; otherwise the record's shape and bounds, and with the content at hand
+// the spending within the earned essence and every node and growth one the content has. Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+// On reading a save: a record made with other content is brought within this one (spending held to
+// the earned essence, nodes the content lacks dropped, levels held to each node's max, a growth of a
+// lost node cleared), so a content change never leaves a save that cannot be written.
+void repair_read(const GameState *game, Dict &state);
+inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 
 // Its step in the hero stat recalculation, dungeon-only nodes counting in a dungeon fight.
 void apply_to_hero(GameState &game, HeroStats &stats);

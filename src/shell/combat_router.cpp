@@ -254,7 +254,7 @@ void MainScreen::_dungeon_result(const DungeonResultEvent &result) {
             sub += " · " + fill(translated(*this, "DEPTH %d"), {*live.level});
     }
     sheet.sub = std::move(sub);
-    const bool cleared = dungeons::cleared(def, success, !sheet.rewards.empty());
+    const bool cleared = dungeons::cleared(id, success, !sheet.rewards.empty());
     sheet.outcome = cleared ? "clear" : !sheet.rewards.empty() ? "defeat" : "abandoned";
     sheet.name = "dungeon_result";
     sheet.shortcuts = !cleared;

@@ -88,18 +88,6 @@ void check_catalogue_entry(const Dict &entry, const std::string &where, std::str
         errors.push_back(std::string(path) + ": " + where + problem);
 }
 
-// The cap of each (grade, awakening) a spirit can reach, in the order it reaches them.
-std::vector<std::array<int64_t, 2>> lantern_grade_steps() {
-    std::vector<std::array<int64_t, 2>> steps;
-    for (int64_t g = 0; g < 4; ++g)
-        steps.push_back({g, 0});
-    for (int64_t g = 4; g < 7; ++g)
-        for (int64_t a = 0; a < 6; ++a)
-            steps.push_back({g, a});
-    steps.push_back({7, 0});
-    return steps;
-}
-
 void check_level_limits(const Dict &document, std::string_view path, std::vector<std::string> &errors) {
     const Dict &tables = json::rec(json::rec(document, "catalogue_parity"), "spirit_tables");
     const Value *limits = json::rec(tables, "level_limit").if_contains("grade_awaken_limit");
@@ -110,35 +98,18 @@ void check_level_limits(const Dict &document, std::string_view path, std::vector
         errors.push_back(content_error::line(path, where, "not a list"));
         return;
     }
+    // A grade without a row keeps its default cap; caps may fall from one grade to the next, as the
+    // defaults themselves do at grade 5.
     const List &rows = limits->get_array();
-    bool sound = true;
     for (size_t i = 0; i < rows.size(); ++i) {
         const List *row = rows[i].if_array();
         const std::array<double, 3> highest = {7, 18, double(BoundLanterns::LEVEL_MAX)};
         bool ok = row && row->size() == 3;
         for (size_t k = 0; ok && k < 3; ++k)
             ok = validator_kit::whole_in(&(*row)[k], k == 2 ? 1 : 0, highest[k]);
-        if (!ok) {
+        if (!ok)
             errors.push_back(content_error::line(path, where + "[" + std::to_string(i) + "]",
                                                  "not a row of grade, grade awakening and cap"));
-            sound = false;
-        }
-    }
-    if (!sound)
-        return;
-    int64_t before = 0;
-    for (const auto &[g, a] : lantern_grade_steps()) {
-        int64_t cap = g < 4 ? 20 * (g + 1) : 100 + 20 * a;
-        for (const Value &row : rows)
-            if (json::whole(row.get_array()[0]) == g && json::whole(row.get_array()[1]) == a)
-                cap = json::whole(row.get_array()[2]);
-        if (cap < before) {
-            errors.push_back(content_error::line(
-                path, where,
-                fill("the cap of grade %d, awakening %d falls below the one before it", {g, a})));
-            return;
-        }
-        before = cap;
     }
 }
 

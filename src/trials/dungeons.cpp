@@ -218,12 +218,6 @@ Catalogue read_dungeon_catalogue(FileSystem &files, std::vector<std::string> &er
                 d.seconds = *n;
         }
         read_kind_fields(f, d);
-        if (const Value *v = row->if_contains("clear_on_reward")) {
-            if (!v->is_bool())
-                f.fail("clear_on_reward", "not true or false");
-            else
-                d.clear_on_reward = v->get_bool();
-        }
         c.dungeons.push_back(std::move(d));
     }
     return c;
@@ -250,8 +244,10 @@ const Dungeon *find(const GameState &game, std::string_view id) {
     return catalogue(game).find(id);
 }
 
-bool cleared(const Dungeon *dungeon, bool success, bool rewarded) {
-    return success || (dungeon && dungeon->clear_on_reward && rewarded);
+bool cleared(std::string_view id, bool success, bool rewarded) {
+    // The cave's training and the drill pay per hit against the clock: running out of time with
+    // something earned is their normal end.
+    return success || (rewarded && (id == "hollow_cave" || id == "drill_yard"));
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

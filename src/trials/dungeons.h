@@ -99,9 +99,6 @@ struct Dungeon {
     std::optional<int64_t> per_wave, layers;
     std::string shard_enemy;
     std::optional<double> layer_health_fraction, oil_per_layer_base, oil_per_layer_per_level;
-    // A run that pays per hit against the clock: running out of time with something earned is its
-    // normal end, so it reads as cleared.
-    bool clear_on_reward = false;
 };
 
 struct Catalogue {
@@ -132,9 +129,9 @@ const Catalogue &catalogue(const GameState &game);
 const Dungeon *find(const GameState &game, std::string_view id);
 const Catalogue &catalogue(const ContentDB *db);
 
-// Whether a finished run reads as cleared: it succeeded, or it is a run that pays as it goes and
-// earned something.
-bool cleared(const Dungeon *dungeon, bool success, bool rewarded);
+// Whether a finished run reads as cleared: it succeeded, or it is the cave's training or the drill,
+// which pay as they go, and it earned something.
+bool cleared(std::string_view id, bool success, bool rewarded);
 
 // Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.
 void tick(GameState &game, double dt);

@@ -194,9 +194,9 @@ TEST(ContentLoad, UnpublishedStagesVanishAndGapsBreakTheRun) {
     EXPECT_EQ(db.max_stage(), 3);
     EXPECT_EQ(db.published_stage_numbers().size(), 19u);
     EXPECT_TRUE(
-        has(db.errors, "data/stages.json: stages: published stages must run on from Stage 1 without a gap"));
+        has(db.errors, "data/stages.json: stages: Published stage catalog must be contiguous from Stage 1"));
     EXPECT_EQ(std::count(db.errors.begin(), db.errors.end(),
-                         "data/stages.json: stages: published stages must run on from Stage 1 without a gap"),
+                         "data/stages.json: stages: Published stage catalog must be contiguous from Stage 1"),
               1);
 }
 
@@ -308,9 +308,9 @@ TEST(ContentLoad, EveryCatalogueCheckReportsInOneLoadInOrder) {
         "data/stages.json: stage_01_13: invalid regular wave count or visible enemy limit",
         "data/stages.json: stage_01_14: invalid regular wave count or visible enemy limit",
         "data/stages.json: stage_01_16: invalid terminal health or reward share",
-        "data/enemies.json: enemy_b.basic_hit_debuff: invalid",
+        "data/enemies.json: enemy_b.basic_hit_debuff: invalid basic-hit debuff",
         "data/enemies.json: enemy_c.channel_seconds: ranged windup is below readable minimum",
-        "data/enemies.json: enemy_d.basic_hit_debuff: invalid",
+        "data/enemies.json: enemy_d.basic_hit_debuff: invalid basic-hit debuff",
         "data/bosses.json: boss_b.patterns: two distinct patterns are required",
         "data/bosses.json: boss_b.patterns: invalid pattern or effect",
         "data/loot.json: boss_tables.boss_b: missing",
@@ -318,17 +318,19 @@ TEST(ContentLoad, EveryCatalogueCheckReportsInOneLoadInOrder) {
         // Its summon names the default enemy_01, which this catalogue lacks.
         "data/bosses.json: boss_c.patterns: summon names no enemy",
         "data/bosses.json: boss_c.patterns: invalid pattern or effect",
-        "data/loot.json: boss_tables.boss_c.weights.rare: not a number of at least 0",
-        "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.rare[1]: not an item of rarity rare",
-        "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.epic: no items",
+        "data/loot.json: boss_tables.boss_c.weights.rare: invalid loot weight or empty pool",
+        "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.rare[1]: unknown item or rarity mismatch",
+        "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.epic: invalid loot weight or empty pool",
         "data/items.json: item_bad.level_max: below level_min",
         "data/items.json: item_bad.affix_count: more than three affixes",
         "data/loot.json: affix_pools.pool_a[0]: min and max must lie in 0..1000, min first",
         "data/loot.json: affix_pools.pool_c[0]: min and max must lie in 0..1000, min first",
-        "data/enemies.json: enemy_d.affinity_element: not a defender element",
-        "data/bosses.json: boss_c.affinity_element: not a defender element",
-        "data/skills.json: skill_b.catalogue_element: not one of the four reference elements",
-        "data/skills.json: skill_c.catalogue_element: not one of the four reference elements",
+        "data/enemies.json: enemy_d.affinity_element: invalid defender affinity_element",
+        "data/bosses.json: boss_c.affinity_element: invalid defender affinity_element",
+        "data/skills.json: skill_b.catalogue_element: catalogue_element must be one of the four reference "
+        "elements",
+        "data/skills.json: skill_c.catalogue_element: catalogue_element must be one of the four reference "
+        "elements",
     };
     EXPECT_EQ(db.errors, expected);
     // A catalogue with problems is not extended.
@@ -571,10 +573,11 @@ TEST(ContentLoad, HostileContentIsReportedWithoutHarm) {
                     "data/progression/catalogue_stage_drops_v1.json: monster_count[0]: must be a whole "
                     "number from 1 to 18"));
     EXPECT_TRUE(has(db.errors, "data/bosses.json: boss_h.patterns: two distinct patterns are required"));
-    EXPECT_TRUE(has(db.errors, "data/enemies.json: enemy_h.basic_hit_debuff: invalid"));
+    EXPECT_TRUE(has(db.errors, "data/enemies.json: enemy_h.basic_hit_debuff: invalid basic-hit debuff"));
     EXPECT_TRUE(has(db.errors,
                     "data/enemies.json: enemy_h.channel_seconds: ranged windup is below readable minimum"));
-    EXPECT_TRUE(has(db.errors, "data/enemies.json: enemy_h.affinity_element: not a defender element"));
+    EXPECT_TRUE(
+        has(db.errors, "data/enemies.json: enemy_h.affinity_element: invalid defender affinity_element"));
     EXPECT_TRUE(db.cycle_state.empty());
     EXPECT_TRUE(db.classes.empty());
     EXPECT_EQ(db.root_id("class_muhurcu"), "class_muhurcu");

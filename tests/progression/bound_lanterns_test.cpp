@@ -108,6 +108,7 @@ TEST(BoundLanternsContent, TheShippedDocumentConfiguresAndBrokenOnesAreRefusedWh
          [](Dict &d) { d["catalog"].as_array()[5].as_object().erase("period_seconds"); },
          "catalog[5].period_seconds"},
         {"a founding spirit of the wrong element", [](Dict &d) { d["element"] = "fire"; }, "element"},
+        // Caps may fall from one grade to the next, as the default ones do from 200 to 100 at grade 5.
         {"a cap that falls at a higher grade",
          [](Dict &d) {
              d["catalogue_parity"]
@@ -115,7 +116,23 @@ TEST(BoundLanternsContent, TheShippedDocumentConfiguresAndBrokenOnesAreRefusedWh
                  .as_object()["level_limit"]
                  .as_object()["grade_awaken_limit"] = List{List{7, 0, 100}};
          },
-         "catalogue_parity.spirit_tables.level_limit.grade_awaken_limit"},
+         nullptr},
+        {"no cap rows: the default caps apply",
+         [](Dict &d) {
+             d["catalogue_parity"]
+                 .as_object()["spirit_tables"]
+                 .as_object()["level_limit"]
+                 .as_object()["grade_awaken_limit"] = List{};
+         },
+         nullptr},
+        {"a cap row that is not three numbers",
+         [](Dict &d) {
+             d["catalogue_parity"]
+                 .as_object()["spirit_tables"]
+                 .as_object()["level_limit"]
+                 .as_object()["grade_awaken_limit"] = List{List{7, 0}};
+         },
+         "catalogue_parity.spirit_tables.level_limit.grade_awaken_limit[0]"},
         {"sync slots that are not rules", [](Dict &d) { d["level_sync"].as_object()["slots"] = List{3}; },
          "level_sync.slots[0]"},
     };
@@ -347,8 +364,12 @@ TEST(BoundLanternsRecords, BrokenSavedRecordsAreRefusedWithoutThrowing) {
 TEST(BoundLanternsLevels, GradesAndCapsFollowRarityAwakeningAndTheTable) {
     const BoundLanterns shipped_caps = configured();
     Dict no_rows = shipped();
-    no_rows.erase("catalogue_parity");
+    no_rows["catalogue_parity"]
+        .as_object()["spirit_tables"]
+        .as_object()["level_limit"]
+        .as_object()["grade_awaken_limit"] = List{};
     const BoundLanterns default_caps = configured(no_rows);
+    ASSERT_TRUE(default_caps.configuration_ok());
     struct Row {
         int64_t rarity, awakening, grade, grade_awakening, default_cap, shipped_cap;
     };

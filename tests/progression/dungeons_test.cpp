@@ -74,8 +74,7 @@ TEST(DungeonCatalogue, EntriesByIdInFileOrderAndNothingForTheRest) {
                                   {"free_entries", 4},
                                   {"max_mult", 3},
                                   {"unlock_stage", 12},
-                                  {"story", "Lessons."},
-                                  {"clear_on_reward", true}}}}},
+                                  {"story", "Lessons."}}}}},
     });
     ASSERT_TRUE(read.errors.empty()) << read.errors.front();
     const Catalogue &c = read.catalogue;
@@ -90,7 +89,7 @@ TEST(DungeonCatalogue, EntriesByIdInFileOrderAndNothingForTheRest) {
     // What a row leaves out reads as the catalogue's defaults.
     EXPECT_EQ(grove->unlock_stage, 1);
     EXPECT_EQ(grove->max_mult, 1);
-    EXPECT_FALSE(grove->free_entries || grove->seconds || grove->clear_on_reward);
+    EXPECT_FALSE(grove->free_entries || grove->seconds);
     const dungeons::Dungeon *drill = c.find("drill_yard");
     ASSERT_TRUE(drill);
     EXPECT_EQ(drill->kind, Kind::Drill);
@@ -99,7 +98,6 @@ TEST(DungeonCatalogue, EntriesByIdInFileOrderAndNothingForTheRest) {
     EXPECT_EQ(drill->max_mult, 3);
     EXPECT_EQ(drill->unlock_stage, 12);
     EXPECT_EQ(drill->story, "Lessons.");
-    EXPECT_TRUE(drill->clear_on_reward);
     EXPECT_FALSE(c.find("no_such"));
 }
 
@@ -144,7 +142,6 @@ TEST(DungeonCatalogue, EveryWrongFieldIsAnErrorNamingTheEntryAndTheField) {
         {"training", "seconds", 0, "dungeons.cave.seconds"},
         {"training", "seconds", "30", "dungeons.cave.seconds"},
         {"training", "waves", 0, "dungeons.cave.waves"},
-        {"training", "clear_on_reward", 1, "dungeons.cave.clear_on_reward"},
         {"training", "pack", nullptr, "dungeons.cave.pack"},
         {"training", "pack", "dummies", "dungeons.cave.pack"},
         {"training", "pack", 0, "dungeons.cave.pack"},
@@ -229,40 +226,30 @@ TEST(DungeonCatalogue, ABossOrShardEnemyTheContentLacksIsAnError) {
     EXPECT_TRUE(ContentDB(shipped).errors.empty()) << "every shipped dungeon boss is a boss of the content";
 }
 
-// A failed run reads as cleared only where the catalogue says a run pays as it goes, and then only
-// with something earned.
-TEST(DungeonOutcome, ClearedBySuccessOrByARewardWhereTheCatalogueSaysSo) {
+// A failed run reads as cleared only in the cave's training and the drill, the runs that pay per hit
+// against the clock, and then only with something earned: the ids decide, whatever the row says.
+TEST(DungeonOutcome, ClearedBySuccessOrByARewardInTheCaveAndTheDrill) {
     PackFileSystem shipped(DRAVIK_PACK_DIR);
     const LoadedCatalogue read = load_from(shipped);
     ASSERT_TRUE(read.errors.empty()) << read.errors.front();
-    // The kinds that pay per hit against the clock: the cave's training and the drill.
-    const auto pays_as_it_goes = [](Kind kind) { return kind == Kind::Training || kind == Kind::Drill; };
-    const Kind every_kind[] = {Kind::Training, Kind::ScoreBoss, Kind::Crystal, Kind::Drill, Kind::WorldBoss};
-    for (Kind kind : every_kind) {
-        const auto shipped_row = std::find_if(read.catalogue.dungeons.begin(), read.catalogue.dungeons.end(),
-                                              [&](const dungeons::Dungeon &d) { return d.kind == kind; });
-        ASSERT_NE(shipped_row, read.catalogue.dungeons.end()) << int(kind);
+    const auto pays_as_it_goes = [](std::string_view id) {
+        return id == "hollow_cave" || id == "drill_yard";
+    };
+    for (const dungeons::Dungeon &row : read.catalogue.dungeons)
         for (bool success : {false, true})
             for (bool rewarded : {false, true}) {
-                SCOPED_TRACE(shipped_row->id + (success ? " won" : " lost") +
-                             (rewarded ? " paid" : " unpaid"));
-                EXPECT_EQ(dungeons::cleared(&*shipped_row, success, rewarded),
-                          success || (rewarded && pays_as_it_goes(kind)));
+                SCOPED_TRACE(row.id + (success ? " won" : " lost") + (rewarded ? " paid" : " unpaid"));
+                EXPECT_EQ(dungeons::cleared(row.id, success, rewarded),
+                          success || (rewarded && pays_as_it_goes(row.id)));
             }
-    }
-
-    // The flag, not the id or the kind, decides: a row of its own with it, a training row without it.
-    const LoadedCatalogue fixture = load_with(Dict{
-        {"dungeons",
-         Dict{{"practice_pit", with_kind_fields("crystal", Dict{{"name", "Pit"}, {"clear_on_reward", true}})},
-              {"hollow_cave", with_kind_fields("training", Dict{{"name", "Cave"}})}}}});
+    // A training row under another id is a plain run.
+    const LoadedCatalogue fixture = load_with(
+        Dict{{"dungeons", Dict{{"practice_pit", with_kind_fields("training", Dict{{"name", "Pit"}})}}}});
     ASSERT_TRUE(fixture.errors.empty());
-    EXPECT_TRUE(dungeons::cleared(fixture.catalogue.find("practice_pit"), false, true));
-    EXPECT_FALSE(dungeons::cleared(fixture.catalogue.find("practice_pit"), false, false));
-    EXPECT_FALSE(dungeons::cleared(fixture.catalogue.find("hollow_cave"), false, true));
-    // A dungeon the catalogue does not hold clears only by success.
-    EXPECT_FALSE(dungeons::cleared(nullptr, false, true));
-    EXPECT_TRUE(dungeons::cleared(nullptr, true, false));
+    EXPECT_FALSE(dungeons::cleared(fixture.catalogue.find("practice_pit")->id, false, true));
+    EXPECT_TRUE(dungeons::cleared("drill_yard", false, true));
+    EXPECT_FALSE(dungeons::cleared("drill_yard", false, false));
+    EXPECT_TRUE(dungeons::cleared("", true, false));
 }
 
 } // namespace

@@ -353,7 +353,7 @@ TEST(MemoryTreeStats, BuffCodesReachTheirStatsAndDungeonNodesCountOnlyInDungeons
     EXPECT_TRUE(closed.memory_tree.empty());
 }
 
-TEST(MemoryTreeValid, TheRecordsShapeAndBoundsAreCheckedButNotAgainstShrunkContent) {
+TEST(MemoryTreeValid, TheRecordsShapeAndBoundsAreCheckedAgainstTheEarnedEssenceAndTheNodes) {
     TreeGame t;
     const struct {
         const char *name;
@@ -373,7 +373,9 @@ TEST(MemoryTreeValid, TheRecordsShapeAndBoundsAreCheckedButNotAgainstShrunkConte
         {"breaks 6", [](Dict &r) { r["breaks"] = 6; }, false},
         {"spent negative", [](Dict &r) { r["spent"] = -1; }, false},
         {"spent a fraction", [](Dict &r) { r["spent"] = 1.5; }, false},
-        {"spent beyond the earned essence", [](Dict &r) { r["spent"] = 10'000; }, true},
+        // The first clear of stage 1 earns 10.
+        {"spent all the earned essence", [](Dict &r) { r["spent"] = 10; }, true},
+        {"spent one past the earned essence", [](Dict &r) { r["spent"] = 11; }, false},
         {"revision missing", [](Dict &r) { r.erase("revision"); }, true},
         {"work growing",
          [](Dict &r) {
@@ -385,6 +387,11 @@ TEST(MemoryTreeValid, TheRecordsShapeAndBoundsAreCheckedButNotAgainstShrunkConte
              r["work"] = Dict{{"index", -1}, {"until", 5}};
          },
          true},
+        {"work on a node the content does not have",
+         [](Dict &r) {
+             r["work"] = Dict{{"index", 9}, {"until", 5}};
+         },
+         false},
         {"work index 0",
          [](Dict &r) {
              r["work"] = Dict{{"index", 0}, {"until", 5}};
@@ -400,11 +407,21 @@ TEST(MemoryTreeValid, TheRecordsShapeAndBoundsAreCheckedButNotAgainstShrunkConte
              r["work"] = Dict{{"index", 2}, {"until", 5}, {"x", 1}};
          },
          false},
-        {"a node the content lost",
+        {"a node the content does not have",
          [](Dict &r) {
              r["nodes"] = Dict{{"40", 3}};
          },
+         false},
+        {"a node at its max",
+         [](Dict &r) {
+             r["nodes"] = Dict{{"3", 3}};
+         },
          true},
+        {"a node past its max",
+         [](Dict &r) {
+             r["nodes"] = Dict{{"3", 4}};
+         },
+         false},
         {"a node key not a number",
          [](Dict &r) {
              r["nodes"] = Dict{{"one", 1}};
@@ -428,6 +445,37 @@ TEST(MemoryTreeValid, TheRecordsShapeAndBoundsAreCheckedButNotAgainstShrunkConte
     SaveCheck check;
     EXPECT_TRUE(mt::valid(Dict{}, check));
     EXPECT_FALSE(mt::valid(Dict{{std::string(mt::KEY), 3}}, check));
+}
+
+// A save made with richer content is brought within the content it is read with, so it stays valid
+// and writable: what the player sees of it (no essence left, the levels the nodes can hold) is what the
+// game showed before.
+TEST(MemoryTreeValid, AReadBringsASaveOfRicherContentWithinTheContent) {
+    TreeGame t;
+    Dict record = mt::empty();
+    record["spent"] = 500;
+    record["nodes"] = Dict{{"1", 2}, {"3", 9}, {"40", 3}};
+    record["work"] = Dict{{"index", 12}, {"until", 5}};
+    Dict state{{std::string(mt::KEY), record}, {"first_clears", List{1, 2}}};
+    SaveCheck check;
+    check.data = t.db();
+    ASSERT_FALSE(mt::valid(state, check));
+    mt::READ_REPAIR.run(&t.g(), state);
+    check.reason.clear();
+    EXPECT_TRUE(mt::valid(state, check)) << check.reason;
+    const Dict &after = json::rec(state, mt::KEY);
+    EXPECT_EQ(json::whole(after, "spent"), 30); // 10 + 20 earned
+    EXPECT_EQ(json::rec(after, "nodes"), (Dict{{"1", 2}, {"3", 3}}));
+    EXPECT_TRUE(json::rec(after, "work").empty());
+
+    Dict fitting{{std::string(mt::KEY), mt::empty()}, {"first_clears", List{1}}};
+    const Dict before = fitting;
+    mt::READ_REPAIR.run(&t.g(), fitting);
+    EXPECT_EQ(fitting, before);
+    mt::READ_REPAIR.run(nullptr, state);
+    Dict shapeless{{std::string(mt::KEY), 3}};
+    mt::READ_REPAIR.run(&t.g(), shapeless);
+    EXPECT_EQ(shapeless, (Dict{{std::string(mt::KEY), 3}}));
 }
 
 TEST(MemoryTreeStats, TheRecalculationAppliesTheTreeInDungeonFights) {

@@ -265,6 +265,14 @@ TEST(PromotionTrials, TheStartRefusesInItsOrderAndChangesNothing) {
         EXPECT_EQ(t.g().combat().mode, mode);
         EXPECT_TRUE(t.events("trial_start").empty());
     }
+    // The gate is the stage itself: a best stage exactly at it opens the trial, one below does not.
+    for (const int64_t best : {int64_t(11), int64_t(12)}) {
+        SCOPED_TRACE(best);
+        TrialFight gate([](Dict &d) { d["trials"].as_array()[0].as_object()["shown_stage"] = 12; });
+        gate.g().state()["highest_stage"] = best;
+        const Dict r = gate.start();
+        EXPECT_EQ(json::flag(r, "ok"), best == 12) << json::text(r, "message");
+    }
     // A second trial while one runs is refused too.
     TrialFight t;
     ASSERT_TRUE(json::flag(t.start(), "ok"));

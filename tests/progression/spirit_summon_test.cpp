@@ -232,6 +232,17 @@ TEST(SpiritSummonPull, RefusalsComeInTheirOrderAndSpendNothing) {
     }
 }
 
+// The price is the bar: exactly the price in Diamonds pays for the pull and leaves none.
+TEST(SpiritSummonPull, APaidPullWithExactlyItsPriceGoesThroughAndLeavesNothing) {
+    for (const int64_t count : {int64_t(1), int64_t(11), int64_t(33)}) {
+        SCOPED_TRACE(count);
+        PullGame t(0, ss::cost(count));
+        const Dict r = ss::summon(t.g(), count);
+        ASSERT_TRUE(json::flag(r, "ok")) << said(r);
+        EXPECT_EQ(t.diamonds(), 0);
+    }
+}
+
 TEST(SpiritSummonPull, AFreePullCostsNothingAndReportsNoSpend) {
     PullGame t(0, 0);
     test_support::AnalyticsRecorder rec(t.g());

@@ -128,11 +128,11 @@ protected:
         root.doc("assets/audio/sonilo/audio_manifest.json") = audio_manifest();
         // A cue counts only when its sound file is packaged.
         root.files["assets/audio/sonilo/boss_bell.wav"] = "RIFF";
-        root.doc(std::string(dungeons::PATH))["dungeons"] = Dict{
-            {"vigil_grove", Dict{{"name", "Vigil Grove"}, {"kind", "crystal"}}},
-            {"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}, {"clear_on_reward", true}}},
-            {"hollow_cave", Dict{{"name", "Hollow Cave"}, {"kind", "training"}, {"clear_on_reward", true}}},
-            {"practice_pit", Dict{{"name", "Pit"}, {"kind", "crystal"}, {"clear_on_reward", true}}}};
+        root.doc(std::string(dungeons::PATH))["dungeons"] =
+            Dict{{"vigil_grove", Dict{{"name", "Vigil Grove"}, {"kind", "crystal"}}},
+                 {"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}}},
+                 {"hollow_cave", Dict{{"name", "Hollow Cave"}, {"kind", "training"}}},
+                 {"practice_pit", Dict{{"name", "Pit"}, {"kind", "training"}}}};
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
         games = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
@@ -629,13 +629,13 @@ TEST_F(Router, DungeonResultSheets) {
          "Hollow Cave",
          false,
          gold40},
-        {"so does any run whose catalogue row says so",
+        {"but a paid loss of any other run, even a training one, is a defeat",
          {{"id", "practice_pit"}, {"success", false}, {"reward", Dict{{"gold", 40}}}},
          {},
-         "clear",
+         "defeat",
          "",
          "Pit",
-         false,
+         true,
          gold40},
         {"but not without a reward",
          {{"id", "hollow_cave"}, {"success", false}},

@@ -121,6 +121,19 @@ TEST(FrameLoopCadence, TicksAndSnapshotsAtSteadyRates) {
     }
 }
 
+// Right after a character is made the tick accumulator is empty: at 60 frames a second the first
+// frame gathers time without ticking and sends the snapshot already due (the battle layout's fit asks
+// for one), then ticks fall on even frames and snapshots on odd ones.
+TEST(FrameLoopCadence, AtSixtyFramesTheFirstFrameSendsWithoutTickingThenTicksAndSnapshotsAlternate) {
+    Driven d;
+    std::string pattern;
+    for (int i = 0; i < 9; ++i) {
+        const auto [ticked, sent] = d.frame(1.0 / 60.0);
+        pattern += ticked && sent ? 'B' : ticked ? 'T' : sent ? 'S' : '.';
+    }
+    EXPECT_EQ(pattern, "STSTSTSTS");
+}
+
 TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     Driven d;
     // Ten frames, then on to the first frame that ticks (whatever the ticks' phase).
