@@ -1,6 +1,7 @@
 #include "composition/scene_seed.h"
 
 #include "base/format.h"
+#include "base/log.h"
 #include "base/save_check.h"
 #include "game/game_state.h"
 #include "save/validation.h"
@@ -18,8 +19,11 @@ debug_grants::Done apply(GameState &game, const Dict &entries) {
     check.data = game.data().get();
     check.game = &game;
     check.extend_horizon = true;
-    if (!save::_valid_state(candidate, check))
+    if (!save::_valid_state(candidate, check)) {
+        // A scene shows its screen either way; the log says why it shows it unseeded.
+        log_line::warn("SCENE_SEED", "refused: " + check.reason);
         return {false, fill(NOT_VALID, {check.reason})};
+    }
     Dict previous = game._path_transaction_snapshot();
     for (const auto &entry : entries)
         game.state()[entry.key()] = entry.value();
