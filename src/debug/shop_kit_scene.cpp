@@ -50,9 +50,12 @@ void seed(GameState &game) {
         mode->read_only = true;
     Dict wallets = json::rec(game.state(), "wallets");
     wallets["ember_key"] = KEYS_HELD;
-    Dict record = json::rec(game.state(), offers::KEY);
-    json::rec_mut(record, "bought")["kit_free_sold"] = 1;
-    scene_seed::apply(game, Dict{{"wallets", wallets}, {offers::KEY, record}});
+    scene_seed::apply(game, Dict{{"wallets", wallets}});
+    // The sold gift is a sample, no offer of the catalogue, so no valid save can hold its purchase:
+    // it is written straight into this game, which never saves.
+    Dict &state = game.state().edit();
+    Dict &offers = json::rec_mut(state, offers::KEY);
+    json::rec_mut(offers, "bought")["kit_free_sold"] = 1;
 }
 
 Control *show(ScreenHost &host) {
