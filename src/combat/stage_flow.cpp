@@ -143,6 +143,16 @@ Dict GameState::resume() {
     return _result(true, "Combat resumed.");
 }
 
+bool GameState::hold_fight() {
+    const bool was_paused = combat().paused;
+    combat().paused = true;
+    return was_paused;
+}
+
+void GameState::release_fight(bool was_paused) {
+    combat().paused = was_paused;
+}
+
 bool GameState::is_in_combat() const {
     return combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
 }

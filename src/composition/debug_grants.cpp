@@ -349,6 +349,19 @@ Done review_day_over(FileSystem &files, int64_t now_unix) {
     return {};
 }
 
+Done rune_on_worn_blade(GameState &game) {
+    return transaction(game, [&] {
+        const std::string worn = runes::equipped_weapon(game);
+        if (worn.empty())
+            return std::string("no worn blade");
+        runes::ensure(game);
+        Dict record = runes::view(game);
+        json::rec_mut(record, "sockets")[worn] = List{"rune_bell"};
+        game.state()[runes::KEY] = std::move(record);
+        return std::string();
+    });
+}
+
 Done rune_on_other_blade(GameState &game) {
     return transaction(game, [&] {
         runes::ensure(game);
@@ -369,6 +382,21 @@ Done rune_on_other_blade(GameState &game) {
         }
         return std::string("no second blade");
     });
+}
+
+Done offline_away(GameState &game, int64_t back_unix) {
+    if (!game.development_build())
+        return {false, REFUSED};
+    if (game.state().empty())
+        return {false, "No game is loaded."};
+    Dict previous = game._path_transaction_snapshot();
+    game.state()["offline_pending"] = Dict{};
+    const Dict away = game.prepare_offline(back_unix);
+    if (!json::flag(away, "ok")) {
+        game._restore_path_snapshot(std::move(previous));
+        return {false, json::text(away, "message", NOT_SAVED)};
+    }
+    return {};
 }
 
 Done mantle_zero(GameState &game) {

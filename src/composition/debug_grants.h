@@ -83,7 +83,12 @@ Done zero_worn_blade(GameState &game);
 Done crypt_clock(GameState &game, bool age);
 // Moves the review prompt's first sighting a day and an hour back, in `files` (the data folder).
 Done review_day_over(FileSystem &files, int64_t now_unix);
+// A Bell rune in the worn blade's sockets, the runes record made first when missing.
+Done rune_on_worn_blade(GameState &game);
 Done rune_on_other_blade(GameState &game);
+// Clears the pending offline earnings, then counts the time away up to `back_unix` as a return then
+// would; its save is the offline step's own.
+Done offline_away(GameState &game, int64_t back_unix);
 Done mantle_zero(GameState &game);
 Done orb_pieces(GameState &game);
 Done qa_1030(GameState &game);

@@ -67,8 +67,7 @@ dg::Done offline_16m(ScreenHost &host) {
         return {false, dg::REFUSED};
     const ServerClock *clock = game->services().server_clock;
     const int64_t now = clock ? int64_t(std::floor(clock->unix())) : 0;
-    game->state()["offline_pending"] = Dict{};
-    game->prepare_offline(now + OFFLINE_SECONDS);
+    dg::offline_away(*game, now + OFFLINE_SECONDS);
     host._close_modal();
     main->_show_offline();
     return {};
@@ -196,12 +195,8 @@ Task qa_1029_run(ScreenHost &host) {
     }
 
     // Runes follow the blade that is worn.
-    runes::ensure(*game);
-    if (!game->state().contains(runes::KEY))
-        game->state()[runes::KEY] = runes::empty();
+    dg::rune_on_worn_blade(*game);
     const std::string worn = runes::equipped_weapon(*game);
-    if (!worn.empty())
-        game->state()[runes::KEY].as_object()["sockets"].as_object()[worn] = List{"rune_bell"};
     dg::rune_on_other_blade(*game);
     std::string other;
     for (const auto &entry : json::rec(json::rec(game->state(), runes::KEY), "sockets"))

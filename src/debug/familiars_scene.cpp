@@ -3,6 +3,7 @@
 #include "debug/host_scene.h"
 
 #include "companions/familiars.h"
+#include "composition/scene_seed.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -30,13 +31,14 @@ void seed(GameState &game) {
                 {"sanctuary", Dict{{"key", "water:3"}, {"since", std::max<int64_t>(0, now - 7200)}}},
                 {"presets", List{Dict{{"attribute", "fire:5"}, {"battle", "fox:4"}, {"weapon", "scythe:4"}}}},
                 {"preset", 0}};
-    Dict &edit = game.state().edit();
-    edit[familiars::KEY] = record;
-    // The gate opens at these.
-    edit["level"] = std::max<int64_t>(json::whole(edit, "level"), 30);
-    edit["highest_stage"] = std::max<int64_t>(json::whole(edit, "highest_stage"), 60);
-    json::rec_mut(edit, "wallets")["diamond"] = 5000;
-    game._recalculate();
+    Dict wallets = json::rec(game.state(), "wallets");
+    wallets["diamond"] = 5000;
+    // The gate opens at this level and stage.
+    scene_seed::apply(
+        game, Dict{{familiars::KEY, record},
+                   {"level", std::max<int64_t>(json::whole(game.state(), "level"), 30)},
+                   {"highest_stage", std::max<int64_t>(json::whole(game.state(), "highest_stage"), 60)},
+                   {"wallets", wallets}});
 }
 
 void dress(AtlasMain &host, std::string_view page) {

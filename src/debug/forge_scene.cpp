@@ -2,6 +2,7 @@
 
 #include "debug/host_scene.h"
 
+#include "composition/scene_seed.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "equipment/engraving.h"
@@ -30,15 +31,16 @@ void seed(GameState &game) {
     game.set_auto_save_enabled(false);
     if (SaveMode *mode = game.services().save_mode)
         mode->read_only = true;
-    Dict &state = game.state().edit();
-    state["highest_stage"] = 45;
+    scene_seed::apply(game, Dict{{"highest_stage", 45}});
+    // The forge and the essences make their records first, at that stage.
     game.soul_weapons_snapshot();
     game.essence_runtime().ensure(game.state());
-    Dict &souls = json::rec_mut(game.state().edit(), SoulWeapons::KEY);
+    Dict souls = json::rec(game.state(), SoulWeapons::KEY);
     souls["blueprints"] = List{"soul_ashfang", "soul_gloomreaver", "soul_cinderbrand"};
     souls["owned"] = Dict{{"soul_ashfang", 1}, {"soul_gloomreaver", 1}};
     souls["equipped"] = "soul_gloomreaver";
-    Dict &wallet = json::rec_mut(json::rec_mut(game.state().edit(), "regional_essence"), "wallet");
+    Dict essence = json::rec(game.state(), "regional_essence");
+    Dict &wallet = json::rec_mut(essence, "wallet");
     wallet["essence_grave"] = 820;
     wallet["essence_shadow"] = 310;
     wallet["essence_ember"] = 1600;
@@ -57,8 +59,8 @@ void seed(GameState &game) {
     e["inventory"] = List{"gem_3", "gem_4", "gem_5", "gem_6"};
     e["boards"] = Dict{{"soul_gloomreaver", List{Dict{{"uid", "gem_1"}, {"x", 0}, {"y", 0}, {"rot", 0}},
                                                  Dict{{"uid", "gem_2"}, {"x", 0}, {"y", 1}, {"rot", 0}}}}};
-    game.state().edit()[engraving::KEY] = e;
-    game._recalculate();
+    scene_seed::apply(game,
+                      Dict{{SoulWeapons::KEY, souls}, {"regional_essence", essence}, {engraving::KEY, e}});
 }
 
 void dress(AtlasMain &host, const char *scene) {

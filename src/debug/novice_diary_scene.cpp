@@ -1,5 +1,6 @@
 #include "debug/novice_diary_scene.h"
 
+#include "composition/scene_seed.h"
 #include "engine/tree.h"
 #include "events/novice_diary.h"
 #include "game/game_state.h"
@@ -21,7 +22,7 @@ void on_day_three(GameState &game) {
         if (m.day == 3 && m.kind == "summon_weapon")
             base["summon_weapon"] = nd::counter(game.state(), "summon_weapon") - m.need;
     record["base"] = std::move(base);
-    game.state()[nd::KEY] = std::move(record);
+    scene_seed::apply(game, Dict{{nd::KEY, std::move(record)}});
 }
 
 } // namespace

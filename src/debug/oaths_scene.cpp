@@ -1,6 +1,7 @@
 #include "debug/oaths_scene.h"
 
 #include "companions/oath_inscriptions.h"
+#include "composition/scene_seed.h"
 #include "debug/host_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -26,15 +27,16 @@ void seed(GameState &game) {
     game.set_auto_save_enabled(false);
     if (SaveMode *mode = game.services().save_mode)
         mode->read_only = true;
-    Dict &state = game.state().edit();
-    state["level"] = 30;
-    state["highest_stage"] = std::max<int64_t>(30, json::whole(state, "highest_stage"));
-    json::rec_mut(state, "promotion")["rank"] = 4;
+    Dict promotion = json::rec(game.state(), "promotion");
+    promotion["rank"] = 4;
+    scene_seed::apply(
+        game, Dict{{"level", 30},
+                   {"highest_stage", std::max<int64_t>(30, json::whole(game.state(), "highest_stage"))},
+                   {"promotion", promotion}});
     sample(game);
 }
 
 void sample(GameState &game) {
-    Dict &state = game.state().edit();
     Dict record = oi::empty();
     // Four unlocked lines at 5 sigils each: fifty changes.
     record["balance"] = 1000;
@@ -47,8 +49,7 @@ void sample(GameState &game) {
     List second = json::list(json::rec(record, "pages"), "gold");
     second[0] = oaths_scene_line("gold", 4, 22);
     json::rec_mut(record, "pages")["gold"] = second;
-    state[oi::KEY] = record;
-    game._recalculate();
+    scene_seed::apply(game, Dict{{oi::KEY, record}});
 }
 
 void open(ScreenHost &host, std::string_view scene) {

@@ -1,6 +1,7 @@
 #include "debug/screen_tour.h"
 
 #include "base/log.h"
+#include "composition/scene_seed.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
@@ -125,28 +126,24 @@ void ScreenTour::_clear_output() {
 
 void ScreenTour::_apply_late_seed() {
     GameState &game = *host_.as<MainScreen>()->game();
-    Dict &state = game.state().edit();
-    state["highest_stage"] = std::max(json::num(state, "highest_stage", 0.0), 260.0);
-    state["level"] = std::max(json::num(state, "level", 0.0), 3000.0);
-    state["gold"] = 9.01218189563704e+22;
-    state["xp"] = 6946592364380000.0;
+    const Dict &saved = game.state();
     constexpr int64_t WALLET = 2'147'000'000;
-    Value &wallets = state["wallets"];
-    if (!wallets.is_object())
-        wallets = Dict{};
+    Dict wallets = json::rec(saved, "wallets");
     for (const char *key : {"diamond", "hollow_jade", "skill_ticket", "class_ticket", "essence_pale"})
-        wallets.get_object()[key] = WALLET;
-    Value &collection = state["equipment_collection"];
-    if (!collection.is_object())
-        collection = Dict{};
-    collection.get_object()["cubes"] = WALLET;
-    const Value *old = state.if_contains("promotion");
-    const double revision = old && old->is_object() ? json::num(old->get_object(), "revision", 0.0) : 0.0;
+        wallets[key] = WALLET;
+    Dict collection = json::rec(saved, "equipment_collection");
+    collection["cubes"] = WALLET;
+    const double revision = json::num(json::rec(saved, "promotion"), "revision", 0.0);
     Dict promotion;
     promotion["rank"] = int64_t(promotion::ranks(game.data().get()).size()) - 1;
     promotion["revision"] = revision + 1;
-    state["promotion"] = std::move(promotion);
-    game._recalculate();
+    scene_seed::apply(game, Dict{{"highest_stage", std::max(json::num(saved, "highest_stage", 0.0), 260.0)},
+                                 {"level", std::max(json::num(saved, "level", 0.0), 3000.0)},
+                                 {"gold", 9.01218189563704e+22},
+                                 {"xp", 6946592364380000.0},
+                                 {"wallets", wallets},
+                                 {"equipment_collection", collection},
+                                 {"promotion", std::move(promotion)}});
 }
 
 Task ScreenTour::run() {
@@ -213,10 +210,9 @@ Task ScreenTour::run() {
             host = host_.as<MainScreen>();
             if (!host)
                 co_return;
-            Value &settings = host->game()->state().edit()["settings"];
-            if (!settings.is_object())
-                settings = Dict{};
-            settings.get_object()["abbreviate_large_numbers"] = prefix == "a";
+            Dict settings = json::rec(host->game()->state(), "settings");
+            settings["abbreviate_large_numbers"] = prefix == "a";
+            scene_seed::apply(*host->game(), Dict{{"settings", std::move(settings)}});
             HostAccess::apply_settings(*host);
         }
         int n = 0;

@@ -1,6 +1,7 @@
 #include "debug/screen_tour_scenes.h"
 
 #include "base/log.h"
+#include "composition/scene_seed.h"
 #include "debug/online_scenes.h"
 #include "debug/screen_tour.h"
 #include "shop/offers.h"
@@ -108,19 +109,21 @@ Task tour_below_top_rank(NodeRef ref, Action fn) {
     auto *host = ref.as<MainScreen>();
     if (!host || !host->game())
         co_return;
-    Dict &state = host->game()->state().edit();
-    Value *promotion = state.if_contains("promotion");
-    if (!promotion || !promotion->is_object() || json::num(promotion->get_object(), "rank", 0.0) <= 0.0) {
+    Dict promotion = json::rec(host->game()->state(), "promotion");
+    const double rank = json::num(promotion, "rank", 0.0);
+    if (rank <= 0.0) {
         co_await fn(*host);
         co_return;
     }
-    const double rank = json::num(promotion->get_object(), "rank", 0.0);
-    promotion->get_object()["rank"] = rank - 1.0;
+    promotion["rank"] = rank - 1.0;
+    scene_seed::apply(*host->game(), Dict{{"promotion", promotion}});
     co_await fn(*host);
-    if (auto *still = ref.as<MainScreen>()) {
-        Value *p = still->game()->state().edit().if_contains("promotion");
-        if (p && p->is_object())
-            p->get_object()["rank"] = rank;
+    if (auto *still = ref.as<MainScreen>(); still && still->game()) {
+        Dict shown = json::rec(still->game()->state(), "promotion");
+        if (!shown.empty()) {
+            shown["rank"] = rank;
+            scene_seed::apply(*still->game(), Dict{{"promotion", std::move(shown)}});
+        }
     }
 }
 

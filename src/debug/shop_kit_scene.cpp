@@ -1,6 +1,7 @@
 #include "debug/shop_kit_scene.h"
 
 #include "base/json.h"
+#include "composition/scene_seed.h"
 #include "debug/host_scene.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -47,8 +48,12 @@ void seed(GameState &game) {
     game.set_auto_save_enabled(false);
     if (SaveMode *mode = game.services().save_mode)
         mode->read_only = true;
+    Dict wallets = json::rec(game.state(), "wallets");
+    wallets["ember_key"] = KEYS_HELD;
+    scene_seed::apply(game, Dict{{"wallets", wallets}});
+    // The sold gift is a sample, no offer of the catalogue, so no valid save can hold its purchase:
+    // it is written straight into this game, which never saves.
     Dict &state = game.state().edit();
-    json::rec_mut(state, "wallets")["ember_key"] = KEYS_HELD;
     Dict &offers = json::rec_mut(state, offers::KEY);
     json::rec_mut(offers, "bought")["kit_free_sold"] = 1;
 }

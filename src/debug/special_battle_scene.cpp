@@ -42,10 +42,8 @@ public:
             title_ = fill("Stage %d", {stage});
         world_hold::hold(host_, this);
         // The main fight stands still under the frame; its pause is ours to restore.
-        if (host_->game()) {
-            was_paused_ = host_->game()->combat().paused;
-            host_->game()->combat().paused = true;
-        }
+        if (host_->game())
+            was_paused_ = host_->game()->hold_fight();
         frame_ = SpecialBattleFrame::attach(*host_, *this, trial_.get(), stage);
         frame_->add_quit([this] { quit(); }, QUIT, "Leave this trial");
         link_ =
@@ -59,7 +57,7 @@ public:
         quitting_ = true;
         if (host_ref_.alive()) {
             if (host_->game())
-                host_->game()->combat().paused = was_paused_;
+                host_->game()->release_fight(was_paused_);
             world_hold::release(host_, this);
             host_->request_snapshot();
         }

@@ -4,6 +4,7 @@
 #include "companions/companions_v2.h"
 #include "companions/oath_inscriptions.h"
 #include "companions/witness_support.h"
+#include "composition/scene_seed.h"
 #include "debug/host_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -38,40 +39,44 @@ void seed(GameState &game) {
 }
 
 void sample(GameState &game) {
-    Dict &state = game.state().edit();
-    List clears = json::list(state, "first_clears");
+    const Dict &saved = game.state();
+    List clears = json::list(saved, "first_clears");
     for (int64_t stage : {int64_t(10), int64_t(15), int64_t(20)})
         clears.push_back(stage);
-    state["first_clears"] = clears;
-    state["highest_stage"] = std::max<int64_t>(21, json::whole(state, "highest_stage"));
-    state["oath_companions"] = Dict{{"version", 1}, {"revision", 1}, {"owned", true}, {"rank", 1}};
-    state[witness_support::KEY] =
-        Dict{{"version", 1},
-             {"revision", 1},
-             {"members",
-              Dict{{"veyra", Dict{{"joined", true}, {"tracks", Dict{{"accuracy", 1}, {"attack", 1}}}}}}}};
-    Dict wallets = json::rec(state, "wallets");
+    Dict wallets = json::rec(saved, "wallets");
     wallets["hollow_jade"] = 400;
     wallets["galestone"] = 300;
     wallets["barrowstone"] = 12;
-    state["wallets"] = wallets;
-    state[companions_v2::KEY] =
-        Dict{{"version", 1},
-             {"revision", 1},
-             {"levels", Dict{{"veyra", Dict{{"gale_aim", 12}, {"scout_step", 8}, {"wind_understanding", 3}}},
-                             {"mara_bellwatch", Dict{{"bell_edge", 4}}}}}};
     List lines{support_scene_line("attack", 3, false), support_scene_line("dodge", 2, true),
                support_scene_line("attack", 0, true),  support_scene_line("attack", 0, true),
                support_scene_line("attack", 0, true),  support_scene_line("attack", 0, true),
                support_scene_line("attack", 0, true)};
-    state[companion_options::KEY] = Dict{
-        {"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"lines", lines}, {"step", 2}}}}}};
-    Dict sigils = json::rec(state, oath_inscriptions::KEY);
+    Dict sigils = json::rec(saved, oath_inscriptions::KEY);
     if (sigils.empty())
         sigils = oath_inscriptions::empty();
     sigils["balance"] = 500;
-    state[oath_inscriptions::KEY] = sigils;
-    game._recalculate();
+    scene_seed::apply(
+        game,
+        Dict{
+            {"first_clears", clears},
+            {"highest_stage", std::max<int64_t>(21, json::whole(saved, "highest_stage"))},
+            {"oath_companions", Dict{{"version", 1}, {"revision", 1}, {"owned", true}, {"rank", 1}}},
+            {witness_support::KEY,
+             Dict{{"version", 1},
+                  {"revision", 1},
+                  {"members", Dict{{"veyra", Dict{{"joined", true},
+                                                  {"tracks", Dict{{"accuracy", 1}, {"attack", 1}}}}}}}}},
+            {"wallets", wallets},
+            {companions_v2::KEY,
+             Dict{{"version", 1},
+                  {"revision", 1},
+                  {"levels",
+                   Dict{{"veyra", Dict{{"gale_aim", 12}, {"scout_step", 8}, {"wind_understanding", 3}}},
+                        {"mara_bellwatch", Dict{{"bell_edge", 4}}}}}}},
+            {companion_options::KEY, Dict{{"version", 1},
+                                          {"revision", 1},
+                                          {"members", Dict{{"veyra", Dict{{"lines", lines}, {"step", 2}}}}}}},
+            {oath_inscriptions::KEY, sigils}});
 }
 
 void open(ScreenHost &host, std::string_view scene) {

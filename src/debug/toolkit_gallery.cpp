@@ -136,16 +136,13 @@ Control *window_and_cards(MainScreen &host) {
     const char *states[] = {"", "ready", "done"};
     const char *actions[] = {"go", "claim", "claimed"};
     for (int i = 0; i < 3; ++i) {
-        wk::CardSpec card;
-        card.name = std::string("Card") + std::to_string(i);
-        card.state = states[i];
+        wk::CardSpec card{std::string("Card") + std::to_string(i), false, states[i]};
         card.icon = wk::Icon(XP_ICON);
         card.title = i == 0 ? "Defeat twenty wraiths in the sunken crypt" : "Clear a trial floor";
         card.subtitle = "A longer subtitle that moves into the tooltip when it runs on";
         card.progress = std::make_pair(double(i * 10 + 5), 25.0);
         card.chip = wk::Reward{wk::Icon(DIAMOND_ICON), "x50"};
-        wk::ActionSpec a;
-        a.state = actions[i];
+        wk::ActionSpec a{actions[i]};
         a.call = [] {};
         card.action = a;
         wk::list_card(host, *box, card);

@@ -208,6 +208,10 @@ public:
     Dict stop_combat();
     Dict pause();
     Dict resume();
+    // Stills the fight, quietly, under a screen that runs a fight of its own; answers whether it was
+    // paused already, which `release_fight` puts back.
+    bool hold_fight();
+    void release_fight(bool was_paused);
     bool is_in_combat() const;
     Dict dungeon_enter(std::string_view id, int64_t mult = 1, bool exp_drill = false,
                        std::string_view reward = "");

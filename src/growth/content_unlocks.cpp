@@ -176,12 +176,15 @@ std::string_view where(std::string_view id) {
     return "";
 }
 
-std::vector<std::string> fresh(const Gates &gates, Dict &state) {
-    Value *settings_value = state.empty() ? nullptr : state.if_contains("settings");
+namespace {
+
+// The gates seen after a look at `state` and those that opened since the last look, in table order.
+// Nothing when the state has no settings record.
+std::optional<std::pair<List, std::vector<std::string>>> look(const Gates &gates, const Dict &state) {
+    const Value *settings_value = state.empty() ? nullptr : state.if_contains("settings");
     if (!settings_value || !settings_value->is_object())
-        return {};
-    Dict &settings = settings_value->get_object();
-    const Value *seen_value = settings.if_contains(SEEN_KEY);
+        return std::nullopt;
+    const Value *seen_value = settings_value->get_object().if_contains(SEEN_KEY);
     const bool first = !seen_value;
     List seen;
     if (seen_value && seen_value->is_array())
@@ -197,8 +200,28 @@ std::vector<std::string> fresh(const Gates &gates, Dict &state) {
         if (!first)
             opened.emplace_back(id);
     }
-    settings[SEEN_KEY] = std::move(seen);
-    return opened;
+    return std::make_pair(std::move(seen), std::move(opened));
+}
+
+} // namespace
+
+std::vector<std::string> fresh(const Gates &gates, Dict &state) {
+    auto seen = look(gates, state);
+    if (!seen)
+        return {};
+    state["settings"].as_object()[SEEN_KEY] = std::move(seen->first);
+    return std::move(seen->second);
+}
+
+std::vector<std::string> fresh(GameState &game) {
+    if (!game.data())
+        return {};
+    auto seen = look(gates(*game.data()), game.state());
+    if (!seen)
+        return {};
+    // Only the settings are written, so a background save need not compare the rest.
+    game.state()["settings"].as_object()[SEEN_KEY] = std::move(seen->first);
+    return std::move(seen->second);
 }
 
 } // namespace content_unlocks

@@ -57,5 +57,7 @@ std::string_view where(std::string_view id);
 // The gates opened since the last call, in table order, each marked seen in `settings.gates_seen`
 // (written by the next save). The first call marks every open gate seen and answers nothing.
 std::vector<std::string> fresh(const Gates &gates, Dict &state);
+// The same over the game's own content and saved state; nothing without content.
+std::vector<std::string> fresh(GameState &game);
 
 } // namespace content_unlocks

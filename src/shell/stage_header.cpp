@@ -3,7 +3,6 @@
 // toggle; the first-use page hints; the tap on the arena strip that returns to the fight; the
 // expansion dim over an expanded catalogue; the element matchup chip of a skill's detail.
 
-#include "base/log.h"
 #include "combat/element_affinity.h"
 #include "engine/resources.h"
 #include "engine/translation.h"
@@ -520,17 +519,11 @@ bool MainScreen::_auto_boss_enabled() const {
 void MainScreen::_auto_boss_pressed() {
     if (!game() || game()->state().empty())
         return;
-    const bool on = !auto_boss::enabled(game()->state());
-    auto_boss::set_enabled(game()->state().edit(), on);
-    auto_boss::clear_resume(game()->state().edit());
+    const bool on = json::flag(auto_boss::toggle(*game()), "on");
     if (on)
         _auto_boss_lost.reset();
     _auto_boss_repaint();
     _toast_message(on ? "Auto boss on" : "Auto boss off");
-    const Dict saved = game()->save_game();
-    if (!json::flag(saved, "ok"))
-        log_line::warn("MORVANE_SAVE",
-                       "auto boss switch kept for the next save: " + json::text(saved, "message"));
 }
 
 double MainScreen::_auto_boss_now() const {
@@ -590,12 +583,11 @@ void MainScreen::_auto_boss_after_result(const StageResultEvent &result) {
     }
     const double power = auto_boss::power(*game());
     _auto_boss_lost = auto_boss::Loss{power, _auto_boss_now()};
-    if (!json::rec(game()->state(), "settings").contains(auto_boss::SWITCH_KEY))
-        auto_boss::set_enabled(game()->state().edit(), true);
-    if (!_auto_boss_attempt)
-        return;
+    const bool automatic = _auto_boss_attempt;
     _auto_boss_attempt = false;
-    auto_boss::pause_after_loss(game()->state().edit(), power);
+    auto_boss::after_loss(*game(), power, automatic);
+    if (!automatic)
+        return;
     _auto_boss_repaint();
     _toast_message("Auto boss off");
     // The loss arrives inside the tick that ended the fight; the previous stage starts after it.

@@ -1,6 +1,7 @@
 #include "trials/auto_boss.h"
 #include "combat/combat_state.h"
 
+#include "base/log.h"
 #include "game/game_state.h"
 
 #include <cmath>
@@ -80,6 +81,29 @@ bool try_resume(GameState &game) {
     json::erase_stable(*settings, RESUME_KEY);
     set_enabled(game.state().edit(), true);
     return true;
+}
+
+Dict toggle(GameState &game) {
+    if (game.state().empty())
+        return Dict{{"ok", false}, {"message", "No game is running."}, {"on", enabled(game.state())}};
+    const bool on = !enabled(game.state());
+    set_enabled(game.state().edit(), on);
+    clear_resume(game.state().edit());
+    const Dict saved = game.save_game();
+    const bool ok = json::flag(saved, "ok");
+    if (!ok)
+        log_line::warn("MORVANE_SAVE",
+                       "auto boss switch kept for the next save: " + json::text(saved, "message"));
+    return Dict{{"ok", ok}, {"message", ok ? "" : json::text(saved, "message")}, {"on", on}};
+}
+
+void after_loss(GameState &game, double lost_power, bool automatic) {
+    if (game.state().empty())
+        return;
+    if (!json::rec(game.state(), "settings").contains(SWITCH_KEY))
+        set_enabled(game.state().edit(), true);
+    if (automatic)
+        pause_after_loss(game.state().edit(), lost_power);
 }
 
 } // namespace auto_boss

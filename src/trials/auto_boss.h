@@ -41,4 +41,12 @@ void clear_resume(Dict &state);
 // Switches back on once the hero reaches the stored threshold; true when it did.
 bool try_resume(GameState &game);
 
+// The player's switch on the battle page: flips it, drops any resume threshold and saves at once.
+// Answers {ok, message, on}; a failed save answers ok false with the save's message and is logged, and
+// the switch stays as flipped in memory for the next save.
+Dict toggle(GameState &game);
+// A lost boss challenge, kept for the next save: a switch the player never set is pinned on, and a
+// lost automatic attempt switches it off until the hero is clearly stronger than `lost_power`.
+void after_loss(GameState &game, double lost_power, bool automatic);
+
 } // namespace auto_boss

@@ -27,7 +27,7 @@ void announce(ScreenHost &host) {
     if (!game || game->state().empty() || !game->data())
         return;
     const content_unlocks::Gates &gates = content_unlocks::gates(*game->data());
-    const std::vector<std::string> opened = content_unlocks::fresh(gates, game->state().edit());
+    const std::vector<std::string> opened = content_unlocks::fresh(*game);
     if (opened.empty())
         return;
     const std::string &first = opened.front();

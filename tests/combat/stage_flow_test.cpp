@@ -188,6 +188,27 @@ TEST(StagePause, PauseAndResumeTouchOnlyTheFlag) {
               (std::vector<std::string>{"1 · Stage 1", "Combat paused.", "Combat resumed."}));
 }
 
+TEST(StagePause, AHeldFightStandsStillQuietlyAndGetsItsOwnPauseBack) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused before" : "running before");
+        CombatGame cg;
+        GameState &g = cg.g();
+        g.begin_stage(1);
+        g.combat().paused = paused;
+        CombatState before = g.combat();
+        const size_t events = cg.f->rec.events.size();
+        const int changed = cg.f->rec.changed;
+        const bool was = g.hold_fight();
+        EXPECT_EQ(was, paused);
+        EXPECT_TRUE(g.combat().paused);
+        EXPECT_FALSE(g.is_in_combat());
+        g.release_fight(was);
+        EXPECT_EQ(g.combat(), before);
+        EXPECT_EQ(cg.f->rec.events.size(), events) << "no toast for a fight the player is not watching";
+        EXPECT_EQ(cg.f->rec.changed, changed);
+    }
+}
+
 TEST(StagePause, InCombatOnlyInALiveFightOutsideTheArena) {
     struct Row {
         const char *phase;

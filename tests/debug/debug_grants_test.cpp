@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ struct Row {
 
 TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
     const int64_t cap = GameState::CURRENCY_CAP;
+    // Where the time away last ended, for the offline rows.
+    const auto back = std::make_shared<int64_t>(0);
     const std::vector<Row> rows = {
         {"level +100 clamps at the bound",
          [](GameState &g) { g.state()["level"] = growth_rules::LIMIT - 50; },
@@ -262,6 +265,30 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
              EXPECT_EQ(json::print_sorted(sockets.begin()->value()).text, "[\"rune_ash\"]");
              EXPECT_EQ(json::whole(json::rec(g.state(), "runes"), "revision"), 0);
          }},
+        {"rune on the worn blade",
+         wear_first_blade,
+         [](GameState &g) { return dg::rune_on_worn_blade(g); },
+         {"runes"},
+         [](const GameState &g) {
+             const std::string worn =
+                 json::text(json::rec(json::rec(g.state(), "equipment_collection"), "equipped"), "weapon");
+             const Dict &sockets = json::rec(json::rec(g.state(), "runes"), "sockets");
+             ASSERT_EQ(sockets.size(), 1u);
+             EXPECT_EQ(json::print_sorted(json::list(sockets, worn)).text, "[\"rune_bell\"]");
+         }},
+        {"sixteen minutes away, counted afresh",
+         [back](GameState &g) {
+             // A hero past the first stages earns while away; fifty minutes of it wait.
+             g.state()["highest_stage"] = 5;
+             *back = json::whole(g.state(), "last_seen") + 3000;
+             ASSERT_TRUE(json::flag(g.prepare_offline(*back), "ok"));
+             ASSERT_EQ(json::whole(json::rec(g.state(), "offline_pending"), "seconds"), 3000);
+         },
+         [back](GameState &g) { return dg::offline_away(g, *back + 960); },
+         {"offline_pending", "regional_essence"},
+         [](const GameState &g) {
+             EXPECT_EQ(json::whole(json::rec(g.state(), "offline_pending"), "seconds"), 960);
+         }},
         {"a better mantle at no copies",
          [](GameState &g) {
              const auto &records = g.seal_mantles().records();
@@ -364,14 +391,30 @@ TEST(DebugGrants, RefusedOutsideADevelopmentBuild) {
 }
 
 TEST(DebugGrants, AFailedSaveLeavesTheStateAsItWas) {
-    Game t;
-    ASSERT_TRUE(json::flag(t.game->save_game(), "ok"));
-    const Dict before = t.saved();
-    t.f.faulty.fail_on(FaultyFileSystem::Op::Rename, GameState::SAVE_FILE_NAME);
-    const dg::Done done = dg::set_level(*t.game, 3000);
-    EXPECT_FALSE(done.ok);
-    EXPECT_EQ(done.message, dg::NOT_SAVED);
-    EXPECT_TRUE(changed_keys(before, t.saved()).empty());
+    const struct {
+        const char *name;
+        std::function<dg::Done(GameState &)> grant;
+        const char *message;
+    } rows[] = {
+        {"level 3000", [](GameState &g) { return dg::set_level(g, 3000); }, dg::NOT_SAVED},
+        // The offline step saves itself and says so in its own words.
+        {"sixteen minutes away",
+         [](GameState &g) {
+             return dg::offline_away(g, int64_t(std::floor(g.services().server_clock->unix())) + 960);
+         },
+         "Offline earnings could not be saved. Please try again."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Game t;
+        ASSERT_TRUE(json::flag(t.game->save_game(), "ok"));
+        const Dict before = t.saved();
+        t.f.faulty.fail_on(FaultyFileSystem::Op::Rename, GameState::SAVE_FILE_NAME);
+        const dg::Done done = row.grant(*t.game);
+        EXPECT_FALSE(done.ok);
+        EXPECT_EQ(done.message, row.message);
+        EXPECT_TRUE(changed_keys(before, t.saved()).empty());
+    }
 }
 
 TEST(DebugGrants, TheCryptClockAgesTwoAndAHalfPeriodsWithinItsCap) {
@@ -429,6 +472,7 @@ TEST(DebugGrants, GuardedGrantsSayWhyTheyEditNothing) {
     } rows[] = {
         {"no mantles", dg::mantle_zero, "no mantles"},
         {"no second blade", dg::rune_on_other_blade, "no second blade"},
+        {"no worn blade", dg::rune_on_worn_blade, "no worn blade"},
         {"empty crypt", [](GameState &g) { return dg::crypt_clock(g, true); }, "Crypt: empty"},
     };
     for (const auto &row : rows) {

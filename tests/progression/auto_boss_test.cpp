@@ -160,4 +160,71 @@ TEST(AutoBoss, TheSwitchAndThresholdSurviveASaveAndReload) {
     EXPECT_DOUBLE_EQ(json::num(json::rec(again->state(), "settings"), auto_boss::RESUME_KEY), 1100.0);
 }
 
+TEST(AutoBoss, ThePlayersSwitchIsSavedAtOnceAndDropsTheThreshold) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        auto_boss::pause_after_loss(game->state().edit(), 1000.0);
+        auto_boss::set_enabled(game->state().edit(), !on);
+        const Dict done = auto_boss::toggle(*game);
+        EXPECT_TRUE(json::flag(done, "ok")) << json::text(done, "message");
+        EXPECT_EQ(json::flag(done, "on"), on);
+        // A fresh game reads the switch from the file: nothing waits for a later save.
+        auto again = f.make();
+        ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
+        EXPECT_EQ(auto_boss::enabled(again->state()), on);
+        EXPECT_FALSE(json::rec(again->state(), "settings").contains(auto_boss::RESUME_KEY));
+    }
+}
+
+TEST(AutoBoss, AFailedSaveKeepsTheSwitchForTheNextSave) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    f.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    const Dict done = auto_boss::toggle(*game);
+    EXPECT_FALSE(json::flag(done, "ok"));
+    EXPECT_FALSE(json::text(done, "message").empty());
+    EXPECT_FALSE(json::flag(done, "on"));
+    EXPECT_FALSE(auto_boss::enabled(game->state())) << "the switch stays flipped in memory";
+    f.faulty.clear();
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    auto again = f.make();
+    ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
+    EXPECT_FALSE(auto_boss::enabled(again->state()));
+}
+
+TEST(AutoBoss, ALossPinsAnUnsetSwitchAndALostAttemptPausesIt) {
+    struct Row {
+        const char *what;
+        Value stored; // null: the player never set the switch
+        bool automatic;
+        bool on, threshold;
+    };
+    const Row rows[] = {
+        {"unset, the player's challenge", nullptr, false, true, false},
+        {"unset, an automatic attempt", nullptr, true, false, true},
+        {"switched off, the player's challenge", false, false, false, false},
+        {"switched on, an automatic attempt", true, true, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        GameFixture f;
+        auto game = f.make();
+        ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+        Dict &settings = game->state()["settings"].as_object();
+        json::erase_stable(settings, auto_boss::SWITCH_KEY);
+        if (!row.stored.is_null())
+            settings[auto_boss::SWITCH_KEY] = row.stored;
+        auto_boss::after_loss(*game, 1000.0, row.automatic);
+        const Dict &after = json::rec(game->state(), "settings");
+        EXPECT_TRUE(after.contains(auto_boss::SWITCH_KEY)) << "the switch is pinned";
+        EXPECT_EQ(auto_boss::enabled(game->state()), row.on);
+        EXPECT_EQ(after.contains(auto_boss::RESUME_KEY), row.threshold);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
+#include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,20 @@ TEST(ContentUnlocks, FreshIsSilentFirstThenAnswersEachNewGateOnceInTableOrder) {
     Dict no_settings{{"level", 9}};
     EXPECT_TRUE(content_unlocks::fresh(g, no_settings).empty());
     EXPECT_FALSE(no_settings.contains("settings"));
+}
+
+TEST(ContentUnlocks, FreshOnAGameReadsTheShippedGatesAndWritesOnlyTheSettings) {
+    test_support::GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    EXPECT_TRUE(content_unlocks::fresh(*game).empty()) << "the first look is silent";
+    game->state()["level"] = 10;
+    const uint64_t level = game->state().stamp("level");
+    const uint64_t settings = game->state().stamp("settings");
+    EXPECT_EQ(content_unlocks::fresh(*game), (std::vector<std::string>{"raven_errands"}));
+    EXPECT_TRUE(content_unlocks::fresh(*game).empty());
+    EXPECT_EQ(game->state().stamp("level"), level) << "a background save need not copy the rest";
+    EXPECT_NE(game->state().stamp("settings"), settings);
 }
 
 TEST(ContentUnlocks, AMissingTableOpensEveryGateAndABrokenOneIsAContentError) {

@@ -119,8 +119,7 @@ void mastery(ScreenHost &host) {
         const std::string slot(fm::SLOTS[s]);
         const fx::Mastery m = fx::mastery(state, slot);
         const int64_t need = fx::mastery_need(c, slot, m.level);
-        wk::CardSpec spec;
-        spec.name = "Kinship_" + slot;
+        wk::CardSpec spec{"Kinship_" + slot, false, need > 0 ? "" : "done"};
         spec.icon = wk::Icon(extras_icon(KINSHIP_ICON_IDS[s].second));
         spec.icon_rim = EXTRAS_RIM;
         spec.title = fill("%s · Lv.%d", {std::string(familiars_ui::slot_caption(slot)), m.level});
@@ -130,7 +129,6 @@ void mastery(ScreenHost &host) {
         } else {
             spec.progress = std::make_pair(1.0, 1.0);
             spec.bar_text = "MAX";
-            spec.state = "done";
         }
         PanelContainer *card = wk::list_card(host, *box, spec);
         VBoxContainer *text = card ? extras_row_text(*card) : nullptr;
@@ -239,10 +237,7 @@ void altar(ScreenHost &host) {
         wk::section_header(*box, "Next levels");
         for (int64_t i = level; i < std::min<int64_t>(level + 4, int64_t(c.altar.size())); ++i) {
             const fm::AltarRow &row = c.altar[size_t(i)];
-            wk::CardSpec spec;
-            spec.name = "OssuaryNext" + std::to_string(i + 1);
-            spec.compact = true;
-            spec.state = stars >= row.need ? "ready" : "";
+            wk::CardSpec spec{"OssuaryNext" + std::to_string(i + 1), true, stars >= row.need ? "ready" : ""};
             spec.icon = wk::Icon(familiars_ui::STAR_ICON);
             spec.icon_badge = std::to_string(row.need);
             spec.title = fill("Lv.%d", {i + 1});
@@ -276,8 +271,7 @@ void sanctuary(ScreenHost &host) {
         const fm::Copy copy = fm::parse(crypt.key);
         const ServerClock *clock = host.services().server_clock;
         const int64_t ready = fx::harvests_ready(c, state, clock ? clock->unix() : 0.0);
-        wk::CardSpec spec;
-        spec.name = "CryptPlaced";
+        wk::CardSpec spec{"CryptPlaced", false, ready > 0 ? "ready" : ""};
         spec.icon = wk::Icon(familiars_ui::form_path(
             copy.id, copy.level,
             familiars_ui::exists_in(host.tree() ? host.tree()->service<ResourceCache>() : nullptr)));
@@ -286,10 +280,7 @@ void sanctuary(ScreenHost &host) {
         spec.subtitle = fill("%s Soul every %d min", {extras_short(double(fx::harvest_amount(c, state))),
                                                       int64_t(fx::sanctuary_row(c, state).minutes)});
         spec.keep_subtitle = true;
-        spec.state = ready > 0 ? "ready" : "";
-        wk::ActionSpec harvest;
-        harvest.state = ready > 0 ? "claim" : "pending";
-        harvest.name = "CryptHarvest";
+        wk::ActionSpec harvest{ready > 0 ? "claim" : "pending", "CryptHarvest"};
         harvest.text = fill("Harvest · %d", {ready});
         harvest.call = [h] {
             GameState *g = h->game();

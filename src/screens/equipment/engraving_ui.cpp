@@ -137,10 +137,8 @@ void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
     card.compact = true;
     card.icon = window_kit::Icon(window_kit::LOCK_ICON);
     card.title = name;
-    window_kit::ActionSpec go;
-    go.state = "go";
+    window_kit::ActionSpec go{"go", "EngravingToForge"};
     go.text = "SOUL FORGE";
-    go.name = "EngravingToForge";
     go.width = 170;
     go.height = window_kit::COMPACT_ROW_ICON;
     go.call = [&host] { soul_forge_ui::show(host); };

@@ -340,10 +340,8 @@ void forge_bar(ScreenHost &host, GameState &game, const Dict &snapshot) {
     if (!bar)
         return;
     const std::string type = forge_essence_type(game, snapshot);
-    window_kit::ActionSpec spec;
     // The bright look of a way on, showing the essence and its amount.
-    spec.state = "claim";
-    spec.name = "ForgeEssenceButton";
+    window_kit::ActionSpec spec{"claim", "ForgeEssenceButton"};
     spec.width = 150;
     spec.height = 80;
     spec.reward = {window_kit::Icon(essence_ui::path(host, type)),

@@ -124,10 +124,7 @@ void event_task_card(ScreenHost &host, VBoxContainer &box, GameState &game, cons
     const bool minutes = row.id == "play";
     const int64_t shown_need = minutes ? row.need / 60 : row.need;
     const std::string translated = ui_kit::tr_text(box, row.label);
-    wk::CardSpec spec;
-    spec.name = "EventTask_" + row.id;
-    spec.compact = true;
-    spec.state = row.claimed ? "done" : row.ready ? "ready" : "";
+    wk::CardSpec spec{"EventTask_" + row.id, true, row.claimed ? "done" : row.ready ? "ready" : ""};
     spec.icon = wk::Icon(QUEST_SCROLL);
     spec.title =
         translated.find("%s") == std::string::npos ? translated : fill(translated, {event_short(shown_need)});
@@ -135,9 +132,10 @@ void event_task_card(ScreenHost &host, VBoxContainer &box, GameState &game, cons
                                    double(std::max<int64_t>(1, shown_need)));
     spec.bar_text =
         fill("%s / %s", {event_short(minutes ? row.value / 60 : row.value), event_short(shown_need)});
-    wk::ActionSpec action;
-    action.state = row.claimed ? "claimed" : row.ready ? "claim" : "pending";
-    action.name = "EventTaskClaim_" + row.id;
+    wk::ActionSpec action{row.claimed ? "claimed"
+                          : row.ready ? "claim"
+                                      : "pending",
+                          "EventTaskClaim_" + row.id};
     if (!row.claimed)
         action.reward = event_wax(game, row.reward);
     action.width = TASK_ACTION_W;
@@ -231,10 +229,7 @@ void event_shop(ScreenHost &host, VBoxContainer &box, GameState &game) {
     for (const me::ShopRow &row : me::doc(game).shop) {
         const int64_t left = me::left(game.state(), row);
         const bool sold_out = row.limit > 0 && left == 0;
-        wk::CardSpec spec;
-        spec.name = "EventShop_" + row.id;
-        spec.compact = true;
-        spec.state = sold_out ? "done" : "";
+        wk::CardSpec spec{"EventShop_" + row.id, true, sold_out ? "done" : ""};
         spec.icon = wk::Icon(offers::reward_icon(&game, row.reward));
         spec.icon_badge = event_short(json::whole(row.reward, "amount"));
         spec.icon_reward = row.reward;
@@ -245,17 +240,17 @@ void event_shop(ScreenHost &host, VBoxContainer &box, GameState &game) {
         }
         const std::string id = row.id;
         if (row.batch > 1 && !sold_out) {
-            wk::ActionSpec all;
-            all.state = all_units(held, row.price, row.batch) > 1 ? "claim" : "pending";
-            all.name = "EventShopAll_" + row.id;
+            wk::ActionSpec all{all_units(held, row.price, row.batch) > 1 ? "claim" : "pending",
+                               "EventShopAll_" + row.id};
             all.text = "All";
             all.width = ALL_W;
             all.call = [&host, id] { _confirm_all(host, id); };
             spec.extra.push_back(std::move(all));
         }
-        wk::ActionSpec buy;
-        buy.state = sold_out ? "claimed" : held >= row.price ? "claim" : "pending";
-        buy.name = "EventShopBuy_" + row.id;
+        wk::ActionSpec buy{sold_out            ? "claimed"
+                           : held >= row.price ? "claim"
+                                               : "pending",
+                           "EventShopBuy_" + row.id};
         if (sold_out)
             buy.text = "Sold out";
         else

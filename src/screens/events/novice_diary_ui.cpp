@@ -418,27 +418,21 @@ void mission_row(ScreenHost &host, VBoxContainer &rows, GameState &game, const n
     const bool ready = nd::ready(game, m);
     const std::string text = nd::text(game, m);
     const int64_t v = taken ? m.need : std::min(nd::value(game, m), m.need);
-    wk::CardSpec spec;
-    spec.name = fill("DiaryRow_%d", {m.index});
-    spec.state = taken ? "done" : ready ? "ready" : "";
+    wk::CardSpec spec{fill("DiaryRow_%d", {m.index}), false, taken ? "done" : ready ? "ready" : ""};
     spec.title = ui_kit::tr_text(host, text);
     spec.progress = std::make_pair(double(v), double(std::max<int64_t>(1, m.need)));
     spec.bar_text = fill("%d / %d", {v, m.need});
     spec.chip = wk::Reward{wk::Icon(offers::DIAMOND_ICON), BigNumber::short_text(double(m.reward))};
-    wk::ActionSpec action;
-    action.name = fill("DiaryObtain_%d", {m.index});
+    wk::ActionSpec action{taken ? "claimed" : ready ? "claim" : "go", fill("DiaryObtain_%d", {m.index})};
     action.width = ACTION_W;
     action.height = ACTION_H;
     const int64_t index = m.index;
     if (taken) {
-        action.state = "claimed";
         action.text = "Got";
     } else if (ready) {
-        action.state = "claim";
         action.text = "Obtain";
         action.call = [&host, index] { _obtain(host, index); };
     } else {
-        action.state = "go";
         action.text = "GO";
         action.call = [&host, text] { host._toast_message(ui_kit::tr_text(host, text)); };
     }

@@ -1,6 +1,7 @@
 #include "screens/mantles/constellation_ui.h"
 
 #include "base/format.h"
+#include "composition/scene_seed.h"
 #include "engine/containers.h"
 #include "engine/timer.h"
 #include "engine/translation.h"
@@ -333,14 +334,11 @@ void _sample(ScreenHost &host) {
     if (f.stars.empty() || f.signs.empty() ||
         constellation::unlocked(db, game->state(), memory_tree::now(*game)))
         return;
-    Dict &mantles = game->state().rec_mut("seal_mantles");
+    Dict mantles = json::rec(game->state(), "seal_mantles");
     mantles["awakening"] = std::max(json::whole(mantles, "awakening"), f.unlock_awakening);
     Dict levels;
     for (const memory_tree::Node &n : memory_tree::doc(db).nodes)
         levels[std::to_string(n.index)] = n.max;
-    game->state()["memory_tree"] =
-        Dict{{"version", 1}, {"spent", 0},     {"nodes", levels},
-             {"breaks", 0},  {"work", Dict{}}, {"ads", Dict{{"day", -1}, {"used", 0}}}};
     Dict record = constellation::view(game->state());
     Dict stock, made;
     for (const constellation::Star &s : f.stars) {
@@ -358,7 +356,14 @@ void _sample(ScreenHost &host) {
     }
     const int64_t now = memory_tree::now(*game);
     record["work"] = Dict{{"fire", Dict{{"star", f.stars.front().id}, {"until", now + 600}}}};
-    game->state()[constellation::KEY] = record;
+    scene_seed::apply(*game, Dict{{"seal_mantles", std::move(mantles)},
+                                  {"memory_tree", Dict{{"version", 1},
+                                                       {"spent", 0},
+                                                       {"nodes", levels},
+                                                       {"breaks", 0},
+                                                       {"work", Dict{}},
+                                                       {"ads", Dict{{"day", -1}, {"used", 0}}}}},
+                                  {constellation::KEY, std::move(record)}});
 }
 
 void rules(ScreenHost &host) {

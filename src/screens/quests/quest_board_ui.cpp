@@ -78,7 +78,6 @@ struct QuestLine {
 // What the window reads of the board once per build.
 struct QuestView {
     const qb::Board *board = nullptr;
-    const Dict *state = nullptr;
     Dict record;
     int64_t day = -1;
     std::vector<qb::Row> rows[4];
@@ -92,14 +91,13 @@ int quest_tab_index(std::string_view tab) {
     return -1;
 }
 
-QuestView quest_view(GameState &game) {
+QuestView quest_view(const GameState &game) {
     QuestView v;
     v.board = &qb::doc(game.data().get());
-    v.state = &game.state().view();
     v.record = qb::view(game.state());
     v.day = qb::today(game);
     for (size_t i = 0; i < TABS.size(); ++i) {
-        v.rows[i] = qb::rows(*v.board, TABS[i], *v.state, &v.record);
+        v.rows[i] = qb::rows(*v.board, TABS[i], game.state(), &v.record);
         v.dots[i] = std::any_of(v.rows[i].begin(), v.rows[i].end(), [](const qb::Row &r) { return r.ready; });
     }
     v.dots[0] = v.dots[0] || qb::complete_ready(*v.board, v.record);
@@ -195,10 +193,7 @@ void quest_claim_press(ScreenHost &host, std::string_view tab, const QuestLine &
 
 void quest_row(ScreenHost &host, VBoxContainer &box, std::string_view tab, const QuestLine &line) {
     const std::string state = line.claimed ? "claimed" : line.ready ? "claim" : "pending";
-    wk::CardSpec spec;
-    spec.name = "QuestRow_" + line.id;
-    spec.compact = true;
-    spec.state = line.claimed ? "done" : line.ready ? "ready" : "";
+    wk::CardSpec spec{"QuestRow_" + line.id, true, line.claimed ? "done" : line.ready ? "ready" : ""};
     spec.icon = wk::Icon(art(line.id));
     spec.title = line.title;
     spec.progress = std::make_pair(double(line.value), double(std::max<int64_t>(1, line.need)));
@@ -210,9 +205,7 @@ void quest_row(ScreenHost &host, VBoxContainer &box, std::string_view tab, const
             fill("%s / %s", {BigNumber::short_text(double(minutes ? line.value / 60 : line.value)),
                              BigNumber::short_text(double(minutes ? line.need / 60 : line.need))});
     }
-    wk::ActionSpec action;
-    action.state = state;
-    action.name = "QuestClaim_" + line.id;
+    wk::ActionSpec action{state, "QuestClaim_" + line.id};
     action.reward = wk::Reward{wk::Icon(dungeon_kit::icon_path(line.icon)), line.amount};
     action.width = REWARD_W;
     action.height = REWARD_H;

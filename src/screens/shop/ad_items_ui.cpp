@@ -110,9 +110,7 @@ void show(ScreenHost &host) {
         spec.subtitle = _line(*game, id);
         spec.sub_name = "AdTimer_" + id;
         spec.keep_subtitle = true;
-        window_kit::ActionSpec action;
-        action.state = open ? "claim" : "claimed";
-        action.name = "AdWatch_" + id;
+        window_kit::ActionSpec action{open ? "claim" : "claimed", "AdWatch_" + id};
         action.text = open ? "WATCH" : fill("0/%d", {ad_items::DAILY_LIMIT});
         if (open)
             action.call = [&host, id] { watch(host, id); };

@@ -3,6 +3,7 @@
 #include "base/big_number.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "composition/scene_seed.h"
 #include "engine/containers.h"
 #include "engine/translation.h"
 #include "engine/ui.h"
@@ -115,9 +116,7 @@ void mailbox_row(ScreenHost &host, VBoxContainer &well, const Dict &mail, int64_
         spec.icon_badge = "x" + BigNumber::short_text(double(json::whole(mail, "amount", 0)));
         const std::string notes = json::text(mail, "notes");
         if (!notes.empty()) {
-            wk::ActionSpec book;
-            book.state = "pending";
-            book.name = fill("MailNotes_%d", {id});
+            wk::ActionSpec book{"pending", fill("MailNotes_%d", {id})};
             book.reward = wk::Reward{wk::Icon(wk::GUIDE_BOOK_ICON), ""};
             book.width = NOTES_W;
             book.height = CLAIM_H;
@@ -129,9 +128,7 @@ void mailbox_row(ScreenHost &host, VBoxContainer &well, const Dict &mail, int64_
             spec.extra.push_back(std::move(book));
         }
     }
-    wk::ActionSpec action;
-    action.state = "claim";
-    action.name = fill(letter ? "MailRead_%d" : "MailClaim_%d", {id});
+    wk::ActionSpec action{"claim", fill(letter ? "MailRead_%d" : "MailClaim_%d", {id})};
     action.text = letter ? "READ" : "CLAIM";
     action.width = CLAIM_W;
     action.height = CLAIM_H;
@@ -289,15 +286,19 @@ void prepare_sample(ScreenHost &host) {
     if (!game || game->state().empty() || mailbox::claimable(game->state(), mailbox::now(*game)) >= 2)
         return;
     const double now = double(mailbox::now(*game));
-    Dict &state = game->state().edit();
-    mailbox::send_reward(state, "Ember Keys", Dict{{"type", "ember_key"}, {"amount", 3}});
-    mailbox::send_reward(state, "Daily gift", Dict{{"type", "diamond"}, {"amount", 2000}}, 48, {}, now);
+    // The mails are sent into a copy, and the copy's mailbox goes in through the scenes' seeding.
+    Dict copy = game->state().view();
+    mailbox::send_reward(copy, "Ember Keys", Dict{{"type", "ember_key"}, {"amount", 3}});
+    mailbox::send_reward(copy, "Daily gift", Dict{{"type", "diamond"}, {"amount", 2000}}, 48, {}, now);
     const int64_t gift =
-        mailbox::send_reward(state, "Update gift", Dict{{"type", "diamond"}, {"amount", 5000}}, 168, {}, now);
-    for (Value &m : json::list_mut(json::rec_mut(state, mailbox::KEY), "mails"))
+        mailbox::send_reward(copy, "Update gift", Dict{{"type", "diamond"}, {"amount", 5000}}, 168, {}, now);
+    Dict box = json::rec(copy, mailbox::KEY);
+    for (Value &m : json::list_mut(box, "mails"))
         if (Dict *d = m.if_object(); d && json::whole(*d, "id", 0) == gift)
             (*d)["notes"] = "1.0.24";
-    mailbox::send_letter(state, mailbox::LETTER_TITLE, "Thank you for playing.", 336, {}, {}, now);
+    copy[mailbox::KEY] = std::move(box);
+    mailbox::send_letter(copy, mailbox::LETTER_TITLE, "Thank you for playing.", 336, {}, {}, now);
+    scene_seed::apply(*game, Dict{{mailbox::KEY, json::rec(copy, mailbox::KEY)}});
 }
 
 void open_sample_letter(ScreenHost &host) {

@@ -163,19 +163,14 @@ struct RowCard {
 };
 
 void row_card(ScreenHost &host, Control &parent, const RowCard &r) {
-    wk::CardSpec spec;
-    spec.name = r.name;
-    spec.compact = r.compact;
-    spec.state = r.done ? "done" : "";
+    wk::CardSpec spec{r.name, r.compact, r.done ? "done" : ""};
     spec.icon = r.icon;
     spec.icon_rim = r.rim;
     spec.title = r.title;
     spec.progress = r.progress;
     spec.bar_text = r.bar_text;
     spec.chip = r.chip;
-    wk::ActionSpec action;
-    action.state = r.locked ? "locked" : "go";
-    action.name = r.button;
+    wk::ActionSpec action{r.locked ? "locked" : "go", r.button};
     action.text = r.locked ? "LOCKED" : r.go;
     action.width = BOOK_ROW_BUTTON;
     action.call = r.locked ? std::function<void()>{} : r.call;

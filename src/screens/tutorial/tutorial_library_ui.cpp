@@ -79,11 +79,9 @@ void library_row(ScreenHost &host, Control &box, const Tutorial &t, const Dict &
     const bool open = is_open(host, t);
     const bool done = tutorial_state::is_done(record, t.id, t.version);
     const bool catchup = library_lists(record, "catchup", t.id);
-    window_kit::CardSpec card;
-    card.name = "Guide_" + t.id;
+    window_kit::CardSpec card{"Guide_" + t.id, false, done ? "done" : ""};
     card.icon = window_kit::Icon(library_icon(host, t));
     card.title = t.title;
-    card.state = done ? "done" : "";
     card.keep_subtitle = true;
     if (!open)
         card.subtitle = lock_text(host, t);
@@ -105,9 +103,7 @@ void library_row(ScreenHost &host, Control &box, const Tutorial &t, const Dict &
         }
     }
     if (has_page || explain.find_first_not_of(" \t\n") != std::string::npos) {
-        window_kit::ActionSpec help;
-        help.state = "pending";
-        help.name = "GuideHelp_" + t.id;
+        window_kit::ActionSpec help{"pending", "GuideHelp_" + t.id};
         help.text = "?";
         help.width = HELP_W;
         const std::string page = t.help, system = t.system, icon = library_icon(host, t);
@@ -120,18 +116,16 @@ void library_row(ScreenHost &host, Control &box, const Tutorial &t, const Dict &
         };
         card.extra.push_back(std::move(help));
     }
-    window_kit::ActionSpec action;
+    const bool replay = open && !t.steps.empty();
+    window_kit::ActionSpec action{replay ? "go" : "locked",
+                                  (replay ? "GuideReplay_" : "GuideLocked_") + t.id};
     action.width = ACTION_W;
-    if (open && !t.steps.empty()) {
-        action.state = "go";
+    if (replay) {
         action.text = "REPLAY";
-        action.name = "GuideReplay_" + t.id;
         const std::string id = t.id;
         action.call = [h, id] { library_press(*h, id); };
     } else {
-        action.state = "locked";
         action.text = "LOCKED";
-        action.name = "GuideLocked_" + t.id;
     }
     card.action = std::move(action);
     PanelContainer *made = window_kit::list_card(host, box, card);
