@@ -537,6 +537,7 @@ public:
     // The pages and windows this screen opens, by id (shell/screen_list.cpp); a window opened by id
     // (false: no window has it).
     const ScreenRegistry &screens() const { return _screens; }
+    const ScreenRegistry *screen_registry() const override { return &_screens; }
     bool open_window(std::string_view id);
 
     // The battle page's skill slot buttons, in slot order.

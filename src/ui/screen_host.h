@@ -35,6 +35,7 @@ class PanelContainer;
 class ProtoAudio;
 class ScrollContainer;
 struct ScreenContent;
+class ScreenRegistry;
 class VBoxContainer;
 struct VisualEnvelope;
 
@@ -84,6 +85,8 @@ public:
 
     // Routes and pages.
     virtual int page_index() const = 0;
+    // The pages and windows this host opens by id (src/ui/screen_registry.h); null: none.
+    virtual const ScreenRegistry *screen_registry() const { return nullptr; }
     virtual void _navigate(int index) = 0;
     // The route whose panel is expanded over the arena (-1: none).
     virtual int expanded_panel_route() const = 0;
