@@ -110,6 +110,7 @@ public:
     bool system_screen() const override;
     const std::string &overlay_title() const { return _overlay_title; }
     BattleView *battle_view() const override { return _battle; }
+    Control *battle_view_control() const override;
     // The sound node, for screens that route a fight of their own (none before start-up).
     ProtoAudio *audio_mixer() const override { return audio; }
     std::string music_context() const override { return audio_context; }

@@ -226,6 +226,8 @@ public:
     // The fight's places: the battle view, the battle page's arena and the strip over the other
     // routes' pages.
     virtual BattleView *battle_view() const = 0;
+    // The same view as a plain control, for the kit, which only needs its place.
+    virtual Control *battle_view_control() const = 0;
     virtual Control *battle_space() const = 0;
     virtual Control *context_arena() const = 0;
     virtual VisualEnvelope _stage_visual_envelope(int64_t stage) = 0;
