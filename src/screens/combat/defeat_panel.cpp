@@ -17,6 +17,7 @@
 #include "shop/ad_gold.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
+#include "ui/boss_attempt_help.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -88,7 +89,7 @@ DefeatPanel::DefeatPanel(ScreenHost &host) : Control(NODE_NAME), host_(&host) {
 }
 
 void DefeatPanel::_build() {
-    const Dict help = defeat_panel::content(host_->services().pack);
+    const Dict help = boss_attempt_help::read(host_->services().pack);
     auto *dim = make_child<ColorRect>("DefeatDim", DIM);
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     dim->set_mouse_filter(MouseFilter::Ignore);
@@ -419,33 +420,6 @@ void DefeatPanel::process(double dt) {
 }
 
 namespace defeat_panel {
-
-Dict content(FileSystem *pack) {
-    Dict help;
-    if (pack)
-        if (auto text = pack->read_text(HELP_PATH))
-            if (json::Parsed parsed = json::parse(*text); parsed.ok() && parsed.value.is_object())
-                help = parsed.value.get_object();
-    Dict out;
-    auto text_or = [&](std::string_view key, const char *fallback) {
-        const Value *v = help.if_contains(key);
-        out[std::string(key)] = v && v->is_string() ? std::string(v->get_string()) : std::string(fallback);
-    };
-    text_or("title", "DEFEAT");
-    text_or("subtitle", "Grow stronger");
-    text_or("dismiss", "Tap to return to the field");
-    List rows;
-    for (const Value &entry : json::list(help, "rows")) {
-        if (!entry.is_object())
-            continue;
-        const Dict &row = entry.get_object();
-        rows.push_back(Dict{{"id", json::text(row, "id")},
-                            {"title", json::text(row, "title")},
-                            {"text", json::text(row, "text")}});
-    }
-    out["rows"] = std::move(rows);
-    return out;
-}
 
 DefeatPanel *panel(const ScreenHost &host) {
     return dynamic_cast<DefeatPanel *>(host.find_child(NODE_NAME));
