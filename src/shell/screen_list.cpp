@@ -276,9 +276,7 @@ void MainScreen::_register_screens() {
         rows::window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); }),
         rows::window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); }),
         rows::window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); }),
-        rows::window(
-            "ember_seal", [](ScreenHost &host) { shop_packs::diary_pass(host); }, {},
-            [](ScreenHost &host, const Args &a) { shop_packs::diary_pass(host, a.back); }),
+        rows::window("ember_seal", [](ScreenHost &host) { shop_packs::diary_pass(host); }),
         rows::window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); }),
         rows::window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); }),
         rows::window("summon", open_sample_summon),

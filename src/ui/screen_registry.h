@@ -32,8 +32,6 @@ struct WindowArgs {
     std::function<void()> on_enter{};
     // Offered when something in progress blocks the entry.
     std::function<void()> on_resolve{};
-    // Where the window's close returns to; empty: it just closes.
-    std::function<void()> back{};
 };
 
 struct ScreenEntry {

@@ -10,12 +10,10 @@
 #include "game/game_state.h"
 #include "growth/promotion.h"
 #include "mantles/memory_tree.h"
-#include "screens/companions/oath_inscriptions_ui.h"
 #include "screens/growth/promotion_ui.h"
-#include "screens/mantles/memory_tree_ui.h"
-#include "screens/mantles/seal_mantles_ui.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -162,15 +160,16 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
         ui_kit::hold_button(b, ui_kit::FONT_BUTTON_SM, 13);
         locked_entry::gate(host, b, gate, std::move(action));
     };
-    text_entry("Mantles", "PromotionMantles", "seal_mantles", [&host] { seal_mantles_ui::show(host); });
+    text_entry("Mantles", "PromotionMantles", "seal_mantles",
+               [&host] { screen_registry::open(host, "seal_mantles"); });
     text_entry("Oaths", "PromotionOaths", "oath_inscriptions",
-               [&host] { oath_inscriptions_ui::show_page(host); });
+               [&host] { screen_registry::open(host, "oath_inscriptions"); });
 
     auto tree = host._small_button(
         "", [] {}, false, 72, ui_kit::CONTROL_SM);
     tree->set_name("PromotionMemoryTree");
     tree->tooltip = "Memory Tree";
-    auto art = host._hud_glyph(memory_tree_ui::TREE_ART, 40);
+    auto art = host._hud_glyph(memory_tree::ART, 40);
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     tree->add_child(std::move(art));
     Button &b = *tree;
@@ -179,7 +178,7 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     locked_entry::lock(
         host, b,
         [h] { return h->game() && memory_tree::unlocked(h->game()->data().get(), h->game()->state()); },
-        MEMORY_TREE_NEED, [&host] { memory_tree_ui::show(host); });
+        MEMORY_TREE_NEED, [&host] { screen_registry::open(host, "memory_tree"); });
     b.set_meta("gate", "memory_tree");
 }
 
