@@ -5,9 +5,7 @@
 #include "engine/canvas.h"
 #include "engine/containers.h"
 #include "engine/input.h"
-#include "engine/json_geometry.h"
 #include "engine/resources.h"
-#include "engine/thread_load.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/tween.h"
@@ -16,8 +14,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
-#include "presentation/actor_manifest.h"
-#include "presentation/atlas_battle_view.h"
+#include "presentation/actor_portrait.h"
 #include "relics/runes.h"
 #include "screens/growth/promotion_page.h"
 #include "ui/dungeon_kit.h"
@@ -30,7 +27,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -218,7 +214,7 @@ void show_intro(ScreenHost &host) {
 
     auto corner = badge(host, plan.rank_index, PROMOTION_INTRO_BADGE);
     corner->set_name("PromotionTrialBadge");
-    const TextureRef portrait = boss_portrait(host, plan.boss_id, int(dungeon_kit::HERO_ART));
+    const TextureRef portrait = actor_portrait::portrait(host, plan.boss_id);
     const promotion::TrialPreview shown = *preview;
     dungeon_kit::entry_hero(
         host, *box, window_kit::Icon(portrait), window_kit::Icon(PROMOTION_TRIAL_ARENA), std::move(corner),
@@ -259,33 +255,6 @@ void show_intro(ScreenHost &host) {
 
 namespace {
 
-// The portraits cut so far, by actor; none for an actor without a picture.
-struct PromotionPortraitShelf {
-    std::map<std::string, TextureRef, std::less<>> cut;
-};
-
-TextureRef promotion_cut_portrait(ResourceCache &files, thread_load::Table *loads, const Dict &entry) {
-    const std::string file = json::text(entry, "file");
-    if (file.empty() || !files.exists(file))
-        return nullptr;
-    TextureRef sheet =
-        loads && loads->is_open(file) ? thread_load::take_texture(loads, file, &files) : nullptr;
-    std::shared_ptr<const Image> pixels = sheet ? sheet->upload_pixels() : nullptr;
-    if (!pixels)
-        if (TextureRef held = files.texture(file, true))
-            pixels = held->upload_pixels();
-    if (!pixels || !leading_vec2_of(entry, "cell"))
-        return nullptr;
-    const Rect2 region = AtlasBattleView::sheet_region(entry, 0, 0);
-    const Rect2i cell{0, 0, std::min(int(region.size.x), pixels->width()),
-                      std::min(int(region.size.y), pixels->height())};
-    if (cell.w <= 0 || cell.h <= 0)
-        return nullptr;
-    const Image first = pixels->cropped(cell);
-    const Rect2i used = first.opaque_bounds(0.0f);
-    return Texture::create(used.empty() ? first : first.cropped(used), false, file + "#portrait");
-}
-
 double promotion_ceremony_part(double t, double start, double seconds) {
     return std::clamp((t - start) / seconds, 0.0, 1.0);
 }
@@ -295,27 +264,6 @@ Color promotion_ceremony_alpha(double a) {
 }
 
 } // namespace
-
-TextureRef _portrait_texture(const Node &near, std::string_view actor) {
-    Tree *tree = near.tree();
-    ResourceCache *files = tree ? tree->service<ResourceCache>() : nullptr;
-    if (!files)
-        return nullptr;
-    auto &shelf = tree->shared<PromotionPortraitShelf>().cut;
-    if (auto it = shelf.find(actor); it != shelf.end())
-        return it->second;
-    const Dict &actors = actor_manifest::actors(*tree, files->pack());
-    const Value *entry = actors.if_contains(actor);
-    TextureRef cut = entry && entry->is_object()
-                         ? promotion_cut_portrait(*files, thread_load::of(tree), entry->get_object())
-                         : nullptr;
-    shelf.emplace(std::string(actor), cut);
-    return cut;
-}
-
-TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int /*pixels*/) {
-    return _portrait_texture(host, actor);
-}
 
 double SheetFrames::length() const {
     return fps > 0 && !frames.empty() ? double(frames.size()) / fps : 0.0;

@@ -128,10 +128,4 @@ void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview);
 void show_next_trial_help(ScreenHost &host);
 // Every rank in a list: its badge, name, multiplier and level; a tap tells its trial's gate and boss.
 void show_codex(ScreenHost &host);
-// The still portrait of an actor of the actor manifest: the first cell of its sheet cut to its
-// visible pixels, made once and kept for the tree near `near` (an actor without a picture too).
-TextureRef _portrait_texture(const Node &near, std::string_view actor);
-// The portrait of a boss actor for a picture `pixels` square; none without a picture, where
-// callers show their stand-in.
-TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int pixels);
 } // namespace promotion_ui

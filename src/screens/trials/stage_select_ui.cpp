@@ -15,8 +15,8 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "presentation/actor_manifest.h"
+#include "presentation/actor_portrait.h"
 #include "screens/equipment/equipment_collection_slot.h"
-#include "screens/growth/promotion_ui.h"
 #include "trials/stage_preview.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/screen_content.h"
@@ -86,7 +86,7 @@ std::unique_ptr<PanelContainer> guardian_tile(ScreenHost &host, const Dict &prev
                                               bool locked, bool number_badge) {
     const bool boss = !json::text(json::rec(preview, "boss"), "kind").empty();
     auto tile = select_frame("StageGuardian", boss ? SELECT_BOSS_RIM : wk::TILE_RIM, px);
-    TextureRef portrait = promotion_ui::boss_portrait(host, guardian_actor(host, number), int(px));
+    TextureRef portrait = actor_portrait::portrait(host, guardian_actor(host, number));
     if (!portrait)
         portrait = host._hud_picture(SKULL);
     tile->add(select_picture(host, std::move(portrait), px - 8, "GuardianArt"));
