@@ -13,12 +13,12 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "screens/growth/promotion_ui.h"
 #include "shop/ad_gold.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/boss_attempt_help.h"
 #include "ui/element_matchup_ui.h"
+#include "ui/rank_badge.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -285,7 +285,7 @@ void DefeatPanel::_reopen(const Dict &attempt) {
     _age = 0.0;
     // The rank may have risen since the last defeat; without ranks the icon box stays empty.
     if (auto *emblem = dynamic_cast<TextureRect *>(emblem_))
-        emblem->set_texture(host_->game() ? promotion_ui::current_emblem(host_->game()->state(), *host_)
+        emblem->set_texture(host_->game() ? rank_badge::current_emblem(host_->game()->state(), *host_)
                                           : nullptr);
     _compose_hint();
     if (_hint)

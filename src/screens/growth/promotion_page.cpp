@@ -12,6 +12,7 @@
 #include "mantles/memory_tree.h"
 #include "screens/growth/promotion_ui.h"
 #include "ui/locked_entry.h"
+#include "ui/rank_badge.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
@@ -64,7 +65,7 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
     auto *line = card->make_child<HBoxContainer>("RankLine");
     line->add_theme_constant_override("separation", window_kit::ROW_GAP);
 
-    auto badge = promotion_ui::badge(host, rank.index, PROMOTION_ROW_BADGE);
+    auto badge = rank_badge::badge(host, rank.index, PROMOTION_ROW_BADGE);
     if (locked)
         badge->set_modulate(Color(0.5f, 0.5f, 0.5f, 1));
     line->add_child(std::move(badge));
@@ -82,7 +83,8 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
         stage->tooltip = fill(ui_kit::tr_text(*line, "Opens after Stage %d"), {shown});
         text->add_child(std::move(stage));
     }
-    const Color name_colour = locked ? tint(rank.index).darkened(0.35f) : tint(rank.index);
+    const Color name_colour =
+        locked ? rank_badge::tint(rank.index).darkened(0.35f) : rank_badge::tint(rank.index);
     auto name = ui_kit::plain_label(*line, rank.name_en, ui_kit::FONT_BODY, name_colour);
     name->set_name("RankName");
     ui_kit::as_name(*name);
@@ -126,12 +128,12 @@ void promotion_header(ScreenHost &host, VBoxContainer &page) {
     const int64_t current = promotion::rank(game.state(), db);
     auto *head = page.make_child<HBoxContainer>("PromotionHeader");
     head->add_theme_constant_override("separation", window_kit::ROW_GAP);
-    head->add_child(promotion_ui::badge(host, current, PROMOTION_HEADER_BADGE));
+    head->add_child(rank_badge::badge(host, current, PROMOTION_HEADER_BADGE));
     auto *lines = head->make_child<VBoxContainer>("PromotionHeaderText");
     lines->set_h_size_flags(EXPAND_FILL);
     lines->set_alignment(BoxAlign::Center);
     const std::string name = rows.empty() ? std::string() : rows[size_t(current)].name_en;
-    auto title = ui_kit::plain_label(page, name, ui_kit::FONT_HEADER, tint(current));
+    auto title = ui_kit::plain_label(page, name, ui_kit::FONT_HEADER, rank_badge::tint(current));
     title->set_name("PromotionRankName");
     ui_kit::as_name(*title);
     title->set_uppercase(true);
@@ -224,10 +226,6 @@ void promotion_defer_rows(ScreenHost &host, VBoxContainer &ladder, size_t next) 
 }
 
 } // namespace
-
-Color tint(int64_t rank_index) {
-    return TINTS[size_t(std::clamp<int64_t>(rank_index, 0, int64_t(TINTS.size()) - 1))];
-}
 
 void build(ScreenHost &host, Control &parent) {
     GameState *game = host.game();

@@ -16,8 +16,8 @@
 #include "growth/promotion.h"
 #include "presentation/actor_portrait.h"
 #include "relics/runes.h"
-#include "screens/growth/promotion_page.h"
 #include "ui/dungeon_kit.h"
+#include "ui/rank_badge.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -30,41 +30,7 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-// The rank's coloured disc behind its emblem.
-class PromotionBadgeDisc : public Control {
-public:
-    PromotionBadgeDisc(Color color) : Control("PromotionBadge"), color_(color) {
-        set_mouse_filter(MouseFilter::Ignore);
-    }
-    Color disc() const { return color_; }
-
-protected:
-    void draw(Canvas &canvas) override {
-        canvas.draw_circle(size() * 0.5f, std::min(size().x, size().y) * 0.46f, color_);
-    }
-
-private:
-    Color color_;
-};
-
-} // namespace
-
 namespace promotion_ui {
-
-std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels) {
-    auto disc = std::make_unique<PromotionBadgeDisc>(promotion_page::tint(index));
-    disc->set_custom_minimum_size({pixels, pixels});
-    disc->set_meta("rank", index);
-    if (TextureRef art = emblem(index, host)) {
-        auto picture = window_kit::_art(window_kit::Icon(art), pixels);
-        picture->set_name("PromotionEmblem");
-        picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        disc->add_child(std::move(picture));
-    }
-    return disc;
-}
 
 namespace {
 
@@ -167,14 +133,14 @@ void show_codex(ScreenHost &host) {
         auto *line = row->make_child<HBoxContainer>("CodexLine");
         line->add_theme_constant_override("separation", 12);
         line->set_mouse_filter(MouseFilter::Pass);
-        auto emblem_control = badge(host, i, PROMOTION_CODEX_EMBLEM);
+        auto emblem_control = rank_badge::badge(host, i, PROMOTION_CODEX_EMBLEM);
         if (beyond)
             emblem_control->set_modulate(Color(0.5f, 0.5f, 0.5f, 1));
         line->add_child(std::move(emblem_control));
         auto *text = line->make_child<VBoxContainer>("CodexText");
         text->set_h_size_flags(EXPAND_FILL);
         text->set_mouse_filter(MouseFilter::Pass);
-        Color colour = promotion_page::tint(i);
+        Color colour = rank_badge::tint(i);
         if (beyond)
             colour = Color(colour.r * 0.55f, colour.g * 0.55f, colour.b * 0.55f, colour.a);
         text->add_child(ui_kit::plain_label(*box, rank.name_en, ui_kit::FONT_BODY, colour));
@@ -212,7 +178,7 @@ void show_intro(ScreenHost &host) {
     VBoxContainer *box = dungeon_kit::entry_window(
         host, fill(translated(host, "TRIAL OF %s"), {promotion_upper(rank_name)}), "PromotionTrialIntro");
 
-    auto corner = badge(host, plan.rank_index, PROMOTION_INTRO_BADGE);
+    auto corner = rank_badge::badge(host, plan.rank_index, PROMOTION_INTRO_BADGE);
     corner->set_name("PromotionTrialBadge");
     const TextureRef portrait = actor_portrait::portrait(host, plan.boss_id);
     const promotion::TrialPreview shown = *preview;
@@ -370,14 +336,14 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     auto *holder = stage->make_child<CenterContainer>("CeremonyBadgeHolder");
     holder->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     holder->set_mouse_filter(MouseFilter::Ignore);
-    badge_ = holder->add(badge(host, rank, BADGE));
+    badge_ = holder->add(rank_badge::badge(host, rank, BADGE));
     badge_->set_name("CeremonyBadge");
     badge_->set_pivot({BADGE * 0.5f, BADGE * 0.5f});
 
     std::string upper = now.name_en;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
-    name_ = centred("CeremonyRankName", upper, 34, promotion_page::tint(rank));
+    name_ = centred("CeremonyRankName", upper, 34, rank_badge::tint(rank));
     ui_kit::as_name(*name_);
 
     auto *lines = column->make_child<VBoxContainer>("CeremonyLines");
@@ -502,16 +468,6 @@ void show_ceremony(ScreenHost &host, int64_t rank) {
     }
     host.add(std::make_unique<PromotionCeremony>(host, rank));
     host.play_ui_cue("level_up");
-}
-
-TextureRef emblem(int64_t rank_index, ScreenHost &host) {
-    return host._hud_picture(promotion::emblem_path(host.db(), rank_index));
-}
-
-TextureRef current_emblem(const Dict &state, ScreenHost &host) {
-    if (promotion::rank_table(host.db()).rows.empty())
-        return nullptr;
-    return emblem(promotion::rank(state, host.db()), host);
 }
 
 } // namespace promotion_ui
