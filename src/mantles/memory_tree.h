@@ -41,6 +41,8 @@ inline constexpr int64_t BREAK_WORK = -1;
 
 inline constexpr const char *LOCKED = "The Memory Tree wakes with the third mantle form.";
 inline constexpr const char *UNSAVED = "The tree could not be saved.";
+// The tree's picture, on its window and on the entry that opens it.
+inline constexpr const char *ART = "assets/presentation/icons/memory_tree/memory_tree.png";
 
 struct LevelRow {
     int64_t level = 0;

@@ -304,6 +304,10 @@ std::unique_ptr<BattleView> MainScreen::_create_battle_view() {
     return std::make_unique<BattleView>();
 }
 
+Control *MainScreen::battle_view_control() const {
+    return _battle;
+}
+
 void MainScreen::_build_shell() {
     links_.push_back(tree()->node_added.connect([this](Node *node) { _on_ui_scroll_added(node); }));
     auto safe = std::make_unique<MarginContainer>("SafeArea");

@@ -111,6 +111,7 @@ public:
     bool system_screen() const override;
     const std::string &overlay_title() const { return _overlay_title; }
     BattleView *battle_view() const override { return _battle; }
+    Control *battle_view_control() const override;
     // The sound node, for screens that route a fight of their own (none before start-up).
     ProtoAudio *audio_mixer() const override { return audio; }
     std::string music_context() const override { return audio_context; }
@@ -540,6 +541,7 @@ public:
     // The pages and windows this screen opens, by id (shell/screen_list.cpp); a window opened by id
     // (false: no window has it).
     const ScreenRegistry &screens() const { return _screens; }
+    const ScreenRegistry *screen_registry() const override { return &_screens; }
     bool open_window(std::string_view id);
 
     // The battle page's skill slot buttons, in slot order.

@@ -1,5 +1,6 @@
-// The one list of the game screen's pages and windows, in route order, then the screen's own
-// windows, then the feature windows it opens by id (the warm-up's among them).
+// The one table of the game screen's pages and windows: the routes' pages in route order with the
+// windows their sections open, then the screen's own windows, then the feature windows it opens by
+// id (the warm-up's among them), then the windows only other screens open. A new screen adds a row.
 
 #include "combat/paperdoll_look.h"
 #include "debug/oaths_scene.h"
@@ -8,8 +9,11 @@
 #include "growth/promotion.h"
 #include "screens/adventure/adventure_story_map.h"
 #include "screens/adventure/sealed_mine_ui.h"
+#include "screens/cloud/arena_ui.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/guild_ui.h"
 #include "screens/cloud/invite_ui.h"
+#include "screens/cloud/world_boss_ui.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
 #include "screens/companions/familiar_extras_ui.h"
@@ -25,12 +29,16 @@
 #include "screens/equipment/soul_forge_ui.h"
 #include "screens/events/monthly_event_ui.h"
 #include "screens/events/novice_diary_ui.h"
+#include "screens/growth/drill_ledger_ui.h"
+#include "screens/growth/morvane_lore_ui.h"
 #include "screens/growth/promotion_page.h"
 #include "screens/growth/promotion_ui.h"
+#include "screens/growth/wyrmblood_ui.h"
 #include "screens/mantles/constellation_ui.h"
 #include "screens/mantles/memory_tree_ui.h"
 #include "screens/mantles/seal_mantles_ui.h"
 #include "screens/presets/battle_presets_ui.h"
+#include "screens/presets/skill_stones_ui.h"
 #include "screens/quests/attendance_ui.h"
 #include "screens/quests/quest_board_ui.h"
 #include "screens/quests/wanted_ui.h"
@@ -41,10 +49,16 @@
 #include "screens/shop/mailbox_ui.h"
 #include "screens/shop/shop_packs_detail.h"
 #include "screens/shop/shop_packs_seal.h"
+#include "screens/skills/skill_brands_ui.h"
+#include "screens/skills/skill_detail_ui.h"
+#include "screens/skills/skill_grounds_ui.h"
 #include "screens/skills/skill_mastery_ui.h"
+#include "screens/skills/skill_mods_ui.h"
+#include "screens/spirits/bound_lanterns_ui.h"
 #include "screens/trials/dungeons_ui.h"
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "screens/trials/raven_errands_ui.h"
+#include "screens/trials/vigil_font_ui.h"
 #include "screens/tutorial/help_library_ui.h"
 #include "screens/tutorial/tutorial_director_ui.h"
 #include "screens/tutorial/tutorial_library_ui.h"
@@ -54,6 +68,7 @@
 #include "ui/help_layer.h"
 #include "ui/help_sheet.h"
 #include "ui/reward_reveal.h"
+#include "ui/screen_registry.h"
 #include "ui/summon_reveal.h"
 #include "ui/window_kit.h"
 
@@ -148,6 +163,12 @@ void open_first_bag_item(ScreenHost &host) {
         equipment_detail_ui::show_item(host, json::text(inventory.front().get_object(), "uid"));
 }
 
+// The preview of the first sword look that is ready.
+void open_first_look(ScreenHost &host) {
+    const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
+    look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
+}
+
 // The promotion tab's page on its own, in a window of the page's width, for the layout walk.
 void open_promotion_page(ScreenHost &host) {
     if (VBoxContainer *box = window_kit::window(host, "PROMOTION", "PromotionPageWindow"))
@@ -157,191 +178,253 @@ void open_promotion_page(ScreenHost &host) {
 } // namespace
 
 void MainScreen::_register_screens() {
-    _screens.add_page("battle", ROUTE_BATTLE,
-                      [this](ScreenHost &, VBoxContainer &page) { _build_battle_page(page); });
-    route_pages::register_gear(_screens);
-    route_pages::register_skills(_screens);
-    route_pages::register_hero(_screens);
-    route_pages::register_companions(_screens);
-    route_pages::register_shop(_screens);
-    route_pages::register_adventure(_screens);
-    shop_packs::register_details(_screens);
-
-    _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
-    _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
-    _screens.add_window("invite", [](ScreenHost &host) { invite_ui::show(host); });
-    _screens.add_window("chat", chat_panel::open);
-    _screens.add_window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); });
-    _screens.add_window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); });
-    _screens.add_window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); });
-    _screens.add_window("help_layer", help_layer::show_sample);
-    _screens.add_window("stages", [this](ScreenHost &) { _show_stages(); });
-    _screens.add_window("stage_drop_info", [this](ScreenHost &) {
-        if (game())
-            _show_stage_drop_info(game()->combat().stage);
-    });
-    _screens.add_window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); });
-    _screens.add_window("character_status", [this](ScreenHost &) { _show_character_status(); });
-    _screens.add_window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); });
-    _screens.add_window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); });
-    _screens.add_window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); });
-    _screens.add_window("language_list", [this](ScreenHost &) { _show_language_list(); });
-    // A lost boss fight of the stage the player stands on, when no fight has lost one.
-    _screens.add_window("defeat", [this](ScreenHost &host) {
-        const int64_t stage = game() ? json::whole(game()->state(), "selected_stage", 1) : 1;
-        defeat_panel::open(host, Dict{{"success", false}, {"stage", stage}});
-    });
-
-    _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
-    _screens.add_window("dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); });
-    _screens.add_window("sealed_mine", [](ScreenHost &host) { SealedMineScreen::open(host); });
-    _screens.add_window("chronicle_main", [](ScreenHost &host) { morvane_chronicle_ui::show(host); });
-    _screens.add_window("chronicle_sub", [](ScreenHost &host) { morvane_chronicle_ui::show(host, "sub"); });
-    _screens.add_window("chronicle_episodes",
-                        [](ScreenHost &host) { morvane_chronicle_ui::episodes(host, "easy"); });
-    _screens.add_window("chronicle_chapters",
-                        [](ScreenHost &host) { morvane_chronicle_ui::chapters(host, "easy", 1); });
-    _screens.add_window("chronicle_start",
-                        [](ScreenHost &host) { morvane_chronicle_ui::start_window(host, "easy", 1); });
-    _screens.add_window("chronicle_tale",
-                        [](ScreenHost &host) { morvane_chronicle_ui::tale_chapters(host, "veyra"); });
-    _screens.add_window("chronicle_tale_start",
-                        [](ScreenHost &host) { morvane_chronicle_ui::tale_start(host, "veyra", 1); });
-    _screens.add_window("wanted", [](ScreenHost &host) { wanted_ui::show(host, 0); });
-    _screens.add_window("mail", mailbox_ui::show, mailbox_ui::prepare_sample);
-    _screens.add_window("mail_letter", mailbox_ui::open_sample_letter);
-    _screens.add_window(attendance_ui::PARK_ID, attendance_ui::show);
-    _screens.add_window("new_path", new_path_ui::show);
-    _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
-    _screens.add_window("monthly_event", monthly_event_ui::show, monthly_event_ui::prepare_sample);
-    _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
-    _screens.add_window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); });
-    _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
-    _screens.add_window("ember_seal", [](ScreenHost &host) { shop_packs::diary_pass(host); });
-    _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
-    _screens.add_window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); });
-    _screens.add_window("summon", open_sample_summon);
-    // The crypt's scene as it plays before its boss, shown without being reserved.
-    _screens.add_window("story_scene", [this](ScreenHost &) { _present_story_scene("scene_crypt_pre"); });
-
-    // The offline earnings, the screen's confirmations and the feature windows the battle page opens.
-    _screens.add_window(
-        "offline", [this](ScreenHost &) { _show_offline(); }, prepare_sample_offline);
-    _screens.add_window("leave_encounter", [this](ScreenHost &) { _confirm_quit_encounter(); });
-    // The body the hero does not have, as the change would offer it.
-    _screens.add_window("change_body", [this](ScreenHost &) {
-        if (game())
-            _change_gender(json::text(game()->state(), "gender") == "female" ? "male" : "female");
-    });
-    _screens.add_window(
-        "blessings", [](ScreenHost &host) { ad_items_ui::show(host); }, ad_items_ui::prepare_sample);
-    _screens.add_window("battle_presets", [](ScreenHost &host) { battle_presets_ui::show(host); });
-    _screens.add_window("battle_analysis", open_sample_analysis);
-    _screens.add_window("result_sheet", open_sample_result);
-    _screens.add_window("result_purchase", open_sample_purchase);
-    _screens.add_window("result_sheet_many", open_sample_many_rewards);
-    // The hero and equipment windows.
-    _screens.add_window("equipment_detail", [](ScreenHost &host) { open_first_equipment(host, 0); });
-    _screens.add_window("bag_item", open_first_bag_item);
-    _screens.add_window("equipment_combine", [](ScreenHost &host) { open_first_equipment(host, 1); });
-    _screens.add_window("hero_profile", [](ScreenHost &host) { hero_profile_ui::show(host, 0); });
-    _screens.add_window("hero_appearance", [](ScreenHost &host) { hero_profile_ui::show(host, 1); });
-    _screens.add_window("hero_frames", [](ScreenHost &host) { hero_profile_ui::show(host, 2); });
-    _screens.add_window("rename_confirm", [](ScreenHost &host) {
-        hero_profile_ui::_rename_confirm(host, "Ashwalker", 300, [] {});
-    });
-    _screens.add_window("slot_unlock", [this](ScreenHost &) {
-        _show_slot_unlock(game() ? int(game()->active_skill_capacity()) : 0);
-    });
-    _screens.add_window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); });
-    _screens.add_window("skill_detail", [this](ScreenHost &) {
-        const Dict &ranks = game() ? json::rec(game()->state(), "skill_ranks") : Dict{};
-        if (!ranks.empty())
-            _show_skill_detail(ranks.begin()->key());
-    });
-    _screens.add_window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); });
-    _screens.add_window("soul_forge", soul_forge_ui::show);
-    _screens.add_window("engraving", engraving_ui::show);
-    _screens.add_window("essences", [](ScreenHost &host) { essence_ui::show(host); });
-    _screens.add_window("heros_legacy", heros_legacy_ui::show);
-    _screens.add_window("legacy_inheritor", heros_legacy_ui::inheritor_panel);
-    _screens.add_window("legacy_relic",
-                        [](ScreenHost &host) { heros_legacy_ui::relic_card(host, "relic_cinder"); });
-    // The promotion tab's windows, and its page.
-    _screens.add_window("memory_tree", memory_tree_ui::show);
-    _screens.add_window("constellation", constellation_ui::show);
-    _screens.add_window("ember_cradle", constellation_ui::cradle_window, constellation_ui::_sample);
-    _screens.add_window(
-        "constellation_sign", [](ScreenHost &host) { constellation_ui::sign_window(host, 1); },
-        constellation_ui::_sample);
-    _screens.add_window(
-        "constellation_slot", [](ScreenHost &host) { constellation_ui::slot_window(host, 101); },
-        constellation_ui::_sample);
-    _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
+    namespace rows = screen_rows;
+    using Args = WindowArgs;
     // The inscriptions' windows over a sample of lines (which also opens their gate).
     auto oath_sample = [](ScreenHost &host) {
         if (host.game())
             oaths_scene::sample(*host.game());
     };
-    _screens.add_window(
-        "oath_inscriptions", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); }, oath_sample);
-    _screens.add_window("oath_content",
-                        [](ScreenHost &host) { oath_inscriptions_ui::content_pages(host, ""); });
-    _screens.add_window("oath_odds", [](ScreenHost &host) { oath_inscriptions_ui::details(host, ""); });
-    _screens.add_window("oath_auto", [](ScreenHost &host) { oath_inscriptions_ui::auto_window(host, ""); });
-    _screens.add_window(
-        "oath_running", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); },
-        [oath_sample](ScreenHost &host) {
-            oath_sample(host);
-            oath_inscriptions_ui::start_auto(host, "", oath_inscriptions::TOP_TIER, "", 50);
-        });
     // The companion support windows over the sample companions (Veyra joined, Neral waiting).
     auto support_sample = [](ScreenHost &host) {
         if (host.game())
             support_scene::sample(*host.game());
     };
-    _screens.add_window(
-        "witness_support", [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra"); },
-        support_sample);
-    _screens.add_window(
-        "witness_support_recruit", [](ScreenHost &host) { witness_support_ui::show_page(host, "neral"); },
-        support_sample);
-    _screens.add_window(
-        "witness_support_options",
-        [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra", "options"); }, support_sample);
-    _screens.add_window(
-        "witness_support_auto",
-        [](ScreenHost &host) { witness_support_options_ui::option_auto_window(host, "veyra"); },
-        support_sample);
-    _screens.add_window(
-        "witness_support_odds",
-        [](ScreenHost &host) { witness_support_options_ui::option_odds(host, "veyra"); }, support_sample);
-    _screens.add_window("promotion_page", open_promotion_page);
-    _screens.add_window("promotion_trial_intro", promotion_ui::show_intro);
-    _screens.add_window("promotion_trial_help", promotion_ui::show_next_trial_help);
-    _screens.add_window("promotion_codex", promotion_ui::show_codex);
-    // The ceremony of the rank the hero holds, as though just won (the first rank for a new hero).
-    _screens.add_window("promotion_ceremony", [](ScreenHost &host) {
-        if (host.game())
-            promotion_ui::show_ceremony(host, std::max<int64_t>(1, promotion::rank_of(*host.game())));
-    });
-    // The wraithkin window's pages and the extras' windows.
-    _screens.add_window("familiars", [](ScreenHost &host) { familiars_ui::open_tab(host, "kin"); });
-    _screens.add_window("familiars_slot", [](ScreenHost &host) { familiars_ui::open_slot(host, "battle"); });
-    _screens.add_window("familiars_summon", [](ScreenHost &host) { familiars_ui::open_tab(host, "summon"); });
-    _screens.add_window("familiars_combine",
-                        [](ScreenHost &host) { familiars_ui::open_tab(host, "combine"); });
-    _screens.add_window("familiars_odds", familiars_ui::odds);
-    _screens.add_window("familiar_kinship", familiar_extras_ui::mastery);
-    _screens.add_window("familiar_ossuary", familiar_extras_ui::altar);
-    _screens.add_window("familiar_crypt", familiar_extras_ui::sanctuary);
-    _screens.add_window("familiar_covens", familiar_extras_ui::presets);
-    _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
-    _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
-    _screens.add_window("look_preview", [](ScreenHost &host) {
-        const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
-        look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
-    });
+    const ScreenEntry table[] = {
+        // The routes' pages and the windows their sections open.
+        rows::page("battle", ROUTE_BATTLE,
+                   [this](ScreenHost &, VBoxContainer &page) { _build_battle_page(page); }),
+        rows::page("gear", 1, route_pages::build_gear),
+        rows::window("skill_stones", [](ScreenHost &host) { skill_stones_ui::show(host); }),
+        rows::page("skills", 2, route_pages::build_skills),
+        rows::window("skill_mods", skill_mods_ui::show_sample),
+        rows::window("skill_brand", skill_brands_ui::show_sample),
+        rows::window("skill_grounds", skill_grounds_ui::show),
+        rows::window("skill_grounds_pick", skill_grounds_ui::_pick),
+        rows::page("hero", 5, route_pages::build_hero),
+        rows::window("drill_ledger", drill_ledger_ui::show),
+        rows::window("morvane_lore", morvane_lore_ui::show),
+        rows::window("morvane_lore_detail",
+                     [](ScreenHost &host) { morvane_lore_ui::_detail(host, "might", 1); }),
+        rows::window("wyrmblood", wyrmblood_ui::show),
+        rows::window("vigil_font", vigil_font_ui::show),
+        rows::page("companions", 6, route_pages::build_companions),
+        rows::page("shop", 7, route_pages::build_shop),
+        rows::page("adventure", 8, route_pages::build_adventure),
+        rows::window("pack_detail", [](ScreenHost &host) { shop_packs::pack_detail(host, "growth_fund"); }),
+        rows::window("pack_card_detail", [](ScreenHost &host) { shop_packs::pack_detail(host, "card_30"); }),
+        rows::window("pack_adfree_detail",
+                     [](ScreenHost &host) { shop_packs::pack_detail(host, "remove_ads"); }),
+
+        rows::window("settings", [](ScreenHost &host) { host._show_settings(); }),
+        rows::window("help_library", [](ScreenHost &host) { help_library_ui::open(host); }),
+        rows::window("invite", [](ScreenHost &host) { invite_ui::show(host); }),
+        rows::window("chat", chat_panel::open),
+        rows::window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); }),
+        rows::window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); }),
+        rows::window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); }),
+        rows::window("help_layer", help_layer::show_sample),
+        rows::window("stages", [this](ScreenHost &) { _show_stages(); }),
+        rows::window("stage_drop_info",
+                     [this](ScreenHost &) {
+                         if (game())
+                             _show_stage_drop_info(game()->combat().stage);
+                     }),
+        rows::window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); }),
+        rows::window("character_status", [this](ScreenHost &) { _show_character_status(); }),
+        rows::window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); }),
+        rows::window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); }),
+        rows::window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); }),
+        rows::window("language_list", [this](ScreenHost &) { _show_language_list(); }),
+        // A lost boss fight of the stage the player stands on, when no fight has lost one.
+        rows::window("defeat",
+                     [this](ScreenHost &host) {
+                         const int64_t stage = game() ? json::whole(game()->state(), "selected_stage", 1) : 1;
+                         defeat_panel::open(host, Dict{{"success", false}, {"stage", stage}});
+                     }),
+
+        // The map's doors and the side modes' windows.
+        rows::window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); }),
+        rows::window(
+            "dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); }, {},
+            [](ScreenHost &host, const Args &a) { dungeons_ui::show(host, a.record, a.on_enter); }),
+        rows::window("sealed_mine", [](ScreenHost &host) { SealedMineScreen::open(host); }),
+        rows::window("chronicle_main", [](ScreenHost &host) { morvane_chronicle_ui::show(host); }),
+        rows::window("chronicle_sub", [](ScreenHost &host) { morvane_chronicle_ui::show(host, "sub"); }),
+        rows::window("chronicle_episodes",
+                     [](ScreenHost &host) { morvane_chronicle_ui::episodes(host, "easy"); }),
+        rows::window("chronicle_chapters",
+                     [](ScreenHost &host) { morvane_chronicle_ui::chapters(host, "easy", 1); }),
+        rows::window("chronicle_start",
+                     [](ScreenHost &host) { morvane_chronicle_ui::start_window(host, "easy", 1); }),
+        rows::window("chronicle_tale",
+                     [](ScreenHost &host) { morvane_chronicle_ui::tale_chapters(host, "veyra"); }),
+        rows::window("chronicle_tale_start",
+                     [](ScreenHost &host) { morvane_chronicle_ui::tale_start(host, "veyra", 1); }),
+        // A region's hunt: `number` is the region's index.
+        rows::window(
+            "wanted", [](ScreenHost &host) { wanted_ui::show(host, 0); }, {},
+            [](ScreenHost &host, const Args &a) {
+                wanted_ui::show(host, a.number, -1, a.on_enter, a.on_resolve);
+            }),
+        rows::window("mail", mailbox_ui::show, mailbox_ui::prepare_sample),
+        rows::window("mail_letter", mailbox_ui::open_sample_letter),
+        rows::window(attendance_ui::PARK_ID, attendance_ui::show),
+        rows::window("new_path", new_path_ui::show),
+        rows::window("quests", [](ScreenHost &host) { quest_board_ui::show(host); }),
+        rows::window("monthly_event", monthly_event_ui::show, monthly_event_ui::prepare_sample),
+        rows::window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); }),
+        rows::window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); }),
+        rows::window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); }),
+        rows::window("ember_seal", [](ScreenHost &host) { shop_packs::diary_pass(host); }),
+        rows::window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); }),
+        rows::window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); }),
+        rows::window("summon", open_sample_summon),
+        // The crypt's scene as it plays before its boss, shown without being reserved.
+        rows::window("story_scene", [this](ScreenHost &) { _present_story_scene("scene_crypt_pre"); }),
+
+        // The offline earnings, the screen's confirmations and the feature windows the battle page opens.
+        rows::window(
+            "offline", [this](ScreenHost &) { _show_offline(); }, prepare_sample_offline),
+        rows::window("leave_encounter", [this](ScreenHost &) { _confirm_quit_encounter(); }),
+        // The body the hero does not have, as the change would offer it.
+        rows::window("change_body",
+                     [this](ScreenHost &) {
+                         if (game())
+                             _change_gender(json::text(game()->state(), "gender") == "female" ? "male"
+                                                                                              : "female");
+                     }),
+        rows::window(
+            "blessings", [](ScreenHost &host) { ad_items_ui::show(host); }, ad_items_ui::prepare_sample),
+        rows::window(
+            "battle_presets", [](ScreenHost &host) { battle_presets_ui::show(host); }, {},
+            [](ScreenHost &host, const Args &a) { battle_presets_ui::show(host, a.z); }),
+        rows::window("battle_analysis", open_sample_analysis),
+        rows::window("result_sheet", open_sample_result),
+        rows::window("result_purchase", open_sample_purchase),
+        rows::window("result_sheet_many", open_sample_many_rewards),
+        // The hero and equipment windows; a piece's detail on the tab `number` names.
+        rows::window(
+            "equipment_detail", [](ScreenHost &host) { open_first_equipment(host, 0); }, {},
+            [](ScreenHost &host, const Args &a) {
+                equipment_detail_ui::show(host, a.record, int(std::max<int64_t>(0, a.number)));
+            }),
+        rows::window("bag_item", open_first_bag_item),
+        rows::window("equipment_combine", [](ScreenHost &host) { open_first_equipment(host, 1); }),
+        rows::window("hero_profile", [](ScreenHost &host) { hero_profile_ui::show(host, 0); }),
+        rows::window("hero_appearance", [](ScreenHost &host) { hero_profile_ui::show(host, 1); }),
+        rows::window("hero_frames", [](ScreenHost &host) { hero_profile_ui::show(host, 2); }),
+        rows::window(
+            "rename_confirm",
+            [](ScreenHost &host) { hero_profile_ui::_rename_confirm(host, "Ashwalker", 300, [] {}); }),
+        rows::window(
+            "slot_unlock",
+            [this](ScreenHost &) { _show_slot_unlock(game() ? int(game()->active_skill_capacity()) : 0); }),
+        rows::window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); }),
+        rows::window(
+            "skill_detail",
+            [this](ScreenHost &) {
+                const Dict &ranks = game() ? json::rec(game()->state(), "skill_ranks") : Dict{};
+                if (!ranks.empty())
+                    _show_skill_detail(ranks.begin()->key());
+            },
+            {}, [](ScreenHost &host, const Args &a) { skill_detail_ui::show(host, a.record); }),
+        rows::window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); }),
+        rows::window("soul_forge", soul_forge_ui::show),
+        rows::window("engraving", engraving_ui::show),
+        rows::window("essences", [](ScreenHost &host) { essence_ui::show(host); }),
+        rows::window("heros_legacy", heros_legacy_ui::show),
+        rows::window("legacy_inheritor", heros_legacy_ui::inheritor_panel),
+        rows::window("legacy_relic",
+                     [](ScreenHost &host) { heros_legacy_ui::relic_card(host, "relic_cinder"); }),
+        // The promotion tab's windows, and its page.
+        rows::window("memory_tree", memory_tree_ui::show),
+        rows::window("constellation", constellation_ui::show),
+        rows::window("ember_cradle", constellation_ui::cradle_window, constellation_ui::_sample),
+        rows::window(
+            "constellation_sign", [](ScreenHost &host) { constellation_ui::sign_window(host, 1); },
+            constellation_ui::_sample),
+        rows::window(
+            "constellation_slot", [](ScreenHost &host) { constellation_ui::slot_window(host, 101); },
+            constellation_ui::_sample),
+        rows::window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); }),
+        rows::window(
+            "oath_inscriptions", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); },
+            oath_sample),
+        rows::window("oath_content", [](ScreenHost &host) { oath_inscriptions_ui::content_pages(host, ""); }),
+        rows::window("oath_odds", [](ScreenHost &host) { oath_inscriptions_ui::details(host, ""); }),
+        rows::window("oath_auto", [](ScreenHost &host) { oath_inscriptions_ui::auto_window(host, ""); }),
+        rows::window(
+            "oath_running", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); },
+            [oath_sample](ScreenHost &host) {
+                oath_sample(host);
+                oath_inscriptions_ui::start_auto(host, "", oath_inscriptions::TOP_TIER, "", 50);
+            }),
+        rows::window(
+            "witness_support", [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra"); },
+            support_sample),
+        rows::window(
+            "witness_support_recruit", [](ScreenHost &host) { witness_support_ui::show_page(host, "neral"); },
+            support_sample),
+        rows::window(
+            "witness_support_options",
+            [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra", "options"); },
+            support_sample),
+        rows::window(
+            "witness_support_auto",
+            [](ScreenHost &host) { witness_support_options_ui::option_auto_window(host, "veyra"); },
+            support_sample),
+        rows::window(
+            "witness_support_odds",
+            [](ScreenHost &host) { witness_support_options_ui::option_odds(host, "veyra"); }, support_sample),
+        rows::window("promotion_page", open_promotion_page),
+        rows::window("promotion_trial_intro", promotion_ui::show_intro),
+        rows::window("promotion_trial_help", promotion_ui::show_next_trial_help),
+        rows::window("promotion_codex", promotion_ui::show_codex),
+        // The ceremony of the rank the hero holds, as though just won (the first rank for a new hero).
+        rows::window("promotion_ceremony",
+                     [](ScreenHost &host) {
+                         if (host.game())
+                             promotion_ui::show_ceremony(
+                                 host, std::max<int64_t>(1, promotion::rank_of(*host.game())));
+                     }),
+        // The wraithkin window's pages and the extras' windows.
+        rows::window("familiars", [](ScreenHost &host) { familiars_ui::open_tab(host, "kin"); }),
+        rows::window("familiars_slot", [](ScreenHost &host) { familiars_ui::open_slot(host, "battle"); }),
+        rows::window("familiars_summon", [](ScreenHost &host) { familiars_ui::open_tab(host, "summon"); }),
+        rows::window("familiars_combine", [](ScreenHost &host) { familiars_ui::open_tab(host, "combine"); }),
+        rows::window("familiars_odds", familiars_ui::odds),
+        rows::window("familiar_kinship", familiar_extras_ui::mastery),
+        rows::window("familiar_ossuary", familiar_extras_ui::altar),
+        rows::window("familiar_crypt", familiar_extras_ui::sanctuary),
+        rows::window("familiar_covens", familiar_extras_ui::presets),
+        rows::window("skill_mastery_tree", skill_mastery_ui::show),
+        rows::window("skill_mastery_pages", skill_mastery_ui::show_pages),
+        rows::window("look_preview", open_first_look, {},
+                     [](ScreenHost &host, const Args &a) { look_preview_ui::show(host, a.record); }),
+
+        // Windows only other screens open, on what they hand in or not built yet: not walked.
+        // A spirit's detail; `number` above 0 previews it at that grade.
+        rows::record("spirit_detail",
+                     [](ScreenHost &host, const Args &a) {
+                         bound_lanterns_ui::_pet_detail(host, a.record, int(std::max<int64_t>(0, a.number)));
+                     }),
+        rows::record("dungeon_help",
+                     [](ScreenHost &host, const Args &a) { dungeons_ui::_help(host, a.record); }),
+        rows::record("ember_cradle_help",
+                     [](ScreenHost &host, const Args &) { constellation_ui::_cradle_rules(host); }),
+        rows::record("drill_ledger_help",
+                     [](ScreenHost &host, const Args &) { drill_ledger_ui::_help(host); }),
+        rows::record("heros_legacy_help",
+                     [](ScreenHost &host, const Args &) { heros_legacy_ui::_help(host); }),
+        rows::record(
+            "world_boss", [](ScreenHost &host, const Args &) { world_boss_ui::show(host); },
+            world_boss_ui::prefetch),
+        rows::record("arena", [](ScreenHost &host, const Args &) { arena_ui::show(host); }),
+        rows::record("guild", [](ScreenHost &host, const Args &) { guild_ui::show(host); }),
+    };
+    for (const ScreenEntry &row : table)
+        _screens.add(row);
 }
 
 bool MainScreen::open_window(std::string_view id) {

@@ -8,11 +8,12 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "rewards/ash_hour.h"
-#include "screens/shop/ad_items_ui.h"
 #include "shop/ad_items.h"
+#include "ui/blessing_icons.h"
 #include "ui/hud_gate.h"
 #include "ui/icon_help.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,7 +186,7 @@ Control *BuffTray::make_cell(int slot) {
     c->set_size(CELL);
     std::string path = slot == ASH_SLOT     ? std::string(ASH_ICON)
                        : slot == EVENT_SLOT ? std::string(EVENT_ICON)
-                                            : std::string(ad_items_ui::icon(id));
+                                            : std::string(blessing_icons::icon(id));
     auto *icon = c->make_child<TextureRect>("BoostIcon");
     icon->set_texture(host_->_hud_picture(path));
     icon->set_ignore_texture_size(true);
@@ -309,7 +310,7 @@ void BuffTray::tap_cell(int slot) {
     if (!host_)
         return;
     if (slot < ASH_SLOT) {
-        ad_items_ui::show(*host_);
+        screen_registry::open(*host_, "blessings");
         return;
     }
     if (slot == ASH_SLOT) {

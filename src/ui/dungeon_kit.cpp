@@ -3,13 +3,13 @@
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "screens/presets/battle_presets_ui.h"
 #include "ui/button_skin_v2.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/kit_frames.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -427,7 +427,8 @@ Button &ember_button(const Node &near, Button &button) {
 std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     ScreenHost *h = &host;
     auto button = host._small_button(
-        "⚙", [h, z] { battle_presets_ui::show(*h, z); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
+        "⚙", [h, z] { screen_registry::open(*h, "battle_presets", {.z = z}); }, false, wk::HELP_SIDE,
+        wk::HELP_SIDE);
     button->set_name("BattlePresetsButton");
     button->tooltip = "Battle presets";
     return button;

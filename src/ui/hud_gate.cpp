@@ -8,7 +8,6 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "presentation/battle_view.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -73,7 +72,7 @@ std::string compute_signature(const ScreenHost &host) {
     put_rect(out, host.battle_space());
     put_rect(out, host.overlay());
     // The fight's own view moves between the battle page and the strip over the other pages.
-    put_rect(out, host.battle_view());
+    put_rect(out, host.battle_view_control());
     out += host.story_scene_active() ? "1|" : "0|";
     put_rect(out, dynamic_cast<const Control *>(host.find_child("BestGearPrompt")));
     if (Tree *tree = host.tree()) {

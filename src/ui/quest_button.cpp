@@ -4,10 +4,10 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "quests/quest_board.h"
-#include "screens/quests/quest_board_ui.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -133,7 +133,7 @@ bool QuestButton::poll() {
 }
 
 void QuestButton::open() {
-    quest_board_ui::show(*host);
+    screen_registry::open(*host, "quests");
 }
 
 namespace quest_button {

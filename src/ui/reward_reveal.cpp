@@ -13,9 +13,9 @@
 #include "engine/text_layout.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
-#include "screens/combat/defeat_panel.h"
 #include "shop/offers.h"
 #include "skills/skill_rarity.h"
+#include "ui/boss_attempt_help.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
@@ -622,7 +622,7 @@ void RewardRevealSheet::_build_shortcuts(bool on) {
     shortcuts_->set_visible(on);
     if (!on)
         return;
-    const Dict help = defeat_panel::content(host_->services().pack);
+    const Dict help = boss_attempt_help::read(host_->services().pack);
     for (const Value &value : json::list(help, "rows")) {
         if (!value.is_object())
             continue;

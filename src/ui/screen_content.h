@@ -15,8 +15,8 @@
 #include "presentation/legend_skill_view.h"
 #include "presentation/paperdoll_documents.h"
 #include "presentation/skill_fx_document.h"
-#include "screens/spirits/spirit_portrait_ui.h"
 #include "ui/icon_explain.h"
+#include "ui/spirit_portrait_ui.h"
 #include "ui/stat_icons.h"
 
 #include <optional>

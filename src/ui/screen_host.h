@@ -35,6 +35,7 @@ class PanelContainer;
 class ProtoAudio;
 class ScrollContainer;
 struct ScreenContent;
+class ScreenRegistry;
 class VBoxContainer;
 struct VisualEnvelope;
 
@@ -84,6 +85,8 @@ public:
 
     // Routes and pages.
     virtual int page_index() const = 0;
+    // The pages and windows this host opens by id (src/ui/screen_registry.h); null: none.
+    virtual const ScreenRegistry *screen_registry() const { return nullptr; }
     virtual void _navigate(int index) = 0;
     // The route whose panel is expanded over the arena (-1: none).
     virtual int expanded_panel_route() const = 0;
@@ -223,6 +226,8 @@ public:
     // The fight's places: the battle view, the battle page's arena and the strip over the other
     // routes' pages.
     virtual BattleView *battle_view() const = 0;
+    // The same view as a plain control, for the kit, which only needs its place.
+    virtual Control *battle_view_control() const = 0;
     virtual Control *battle_space() const = 0;
     virtual Control *context_arena() const = 0;
     virtual VisualEnvelope _stage_visual_envelope(int64_t stage) = 0;

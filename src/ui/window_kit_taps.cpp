@@ -6,16 +6,12 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
-#include "screens/equipment/equipment_detail_ui.h"
-#include "screens/equipment/look_preview_ui.h"
-#include "screens/mantles/seal_mantles_ui.h"
-#include "screens/skills/skill_detail_ui.h"
-#include "screens/spirits/bound_lanterns_ui.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/window_kit.h"
 
 #include <algorithm>
@@ -148,17 +144,18 @@ void inspect(ScreenHost &host, const Dict &row, std::function<void()> back) {
     const std::string item = json::text(row, "item");
     const ContentDB *db = host.db();
     if (type == "skill" && db && !item.empty() && db->skills.contains(item)) {
-        skill_detail_ui::show(host, item);
+        screen_registry::open(host, "skill_detail", {.record = item});
     } else if (type == "spirit" && !item.empty()) {
-        bound_lanterns_ui::_pet_detail(host, item,
-                                       int(std::clamp<int64_t>(json::whole(row, "grade", 5), 1, 99)));
+        screen_registry::open(
+            host, "spirit_detail",
+            {.record = item, .number = std::clamp<int64_t>(json::whole(row, "grade", 5), 1, 99)});
     } else if ((type == "weapon" || type == "accessory") && !item.empty()) {
-        equipment_detail_ui::show(host, item);
+        screen_registry::open(host, "equipment_detail", {.record = item});
     } else if (type == "mantle" && !item.empty()) {
-        seal_mantles_ui::show(host);
+        screen_registry::open(host, "seal_mantles");
     } else if (type == "look" && !item.empty() &&
                paperdoll_look::swords(paperdoll_look::look(db)).contains(item)) {
-        look_preview_ui::show(host, item);
+        screen_registry::open(host, "look_preview", {.record = item});
     } else {
         reward_info(host, row);
     }

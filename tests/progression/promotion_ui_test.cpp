@@ -11,6 +11,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "presentation/actor_manifest.h"
+#include "presentation/actor_portrait.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(PromotionPortrait, TheFirstCellIsCutToItsVisiblePixels) {
                  {"unpacked", 0, 0}, {"cellless", 0, 0}, {"nobody", 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.actor);
-        const TextureRef cut = promotion_ui::_portrait_texture(p.tree.root(), c.actor);
+        const TextureRef cut = actor_portrait::portrait(p.tree.root(), c.actor);
         if (c.width == 0) {
             EXPECT_FALSE(cut);
             continue;
@@ -96,7 +97,7 @@ TEST(PromotionPortrait, TheFirstCellIsCutToItsVisiblePixels) {
         EXPECT_EQ(cut->width(), c.width);
         EXPECT_EQ(cut->height(), c.height);
     }
-    const TextureRef ghoul = promotion_ui::_portrait_texture(p.tree.root(), "ghoul");
+    const TextureRef ghoul = actor_portrait::portrait(p.tree.root(), "ghoul");
     ASSERT_TRUE(ghoul && ghoul->image());
     EXPECT_EQ(ghoul->get_pixel(0, 0), INK);
     EXPECT_EQ(ghoul->get_pixel(7, 11), INK);
@@ -108,14 +109,14 @@ TEST(PromotionPortrait, EachActorIsCutOnceAndAMissIsKeptToo) {
     actor_manifest::put(
         p.tree,
         Dict{{"actors", Dict{{"ghoul", Dict{{"file", "assets/actors/ghoul.png"}, {"cell", List{20, 20}}}}}}});
-    const TextureRef first = promotion_ui::_portrait_texture(p.tree.root(), "ghoul");
+    const TextureRef first = actor_portrait::portrait(p.tree.root(), "ghoul");
     ASSERT_TRUE(first);
-    EXPECT_EQ(promotion_ui::_portrait_texture(p.tree.root(), "ghoul"), first);
-    EXPECT_FALSE(promotion_ui::_portrait_texture(p.tree.root(), "wight"));
+    EXPECT_EQ(actor_portrait::portrait(p.tree.root(), "ghoul"), first);
+    EXPECT_FALSE(actor_portrait::portrait(p.tree.root(), "wight"));
     // The actor arrives later: the kept miss still answers.
     actor_manifest::add_actor(p.tree, p.files, "wight",
                               Dict{{"file", "assets/actors/ghoul.png"}, {"cell", List{20, 20}}});
-    EXPECT_FALSE(promotion_ui::_portrait_texture(p.tree.root(), "wight"));
+    EXPECT_FALSE(actor_portrait::portrait(p.tree.root(), "wight"));
 
     // Another tree cuts its own.
     Pack other;
@@ -123,7 +124,7 @@ TEST(PromotionPortrait, EachActorIsCutOnceAndAMissIsKeptToo) {
     actor_manifest::put(
         other.tree,
         Dict{{"actors", Dict{{"wight", Dict{{"file", "assets/actors/ghoul.png"}, {"cell", List{20, 20}}}}}}});
-    EXPECT_TRUE(promotion_ui::_portrait_texture(other.tree.root(), "wight"));
+    EXPECT_TRUE(actor_portrait::portrait(other.tree.root(), "wight"));
 }
 
 TEST(PromotionCeremonyFrames, FramesComeFromTheirListAndPlayAtTheirRate) {

@@ -17,6 +17,7 @@
 #include "support/game_probe.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/page_parking.h"
+#include "ui/rarity_tones.h"
 
 #include <gtest/gtest.h>
 
@@ -378,8 +379,8 @@ TEST(GearShots, TheSlotsWearTheirRarityAndTheArrowIsDrawnGreen) {
     // The frame in the tone of the rarity, on the slot's left edge.
     bool toned = false;
     for (int x = int(r.position.x) - 1; x <= int(r.position.x) + 6; ++x)
-        toned = toned || near(page.get_pixel(x, int(r.position.y + r.size.y * 0.5f)),
-                              EquipmentCollectionSlot::tone("Common"));
+        toned = toned ||
+                near(page.get_pixel(x, int(r.position.y + r.size.y * 0.5f)), rarity_tones::tone("Common"));
     EXPECT_TRUE(toned);
 
     g.open(FIRST);

@@ -27,6 +27,7 @@
 #include "support/screen_probe.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/rank_badge.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -160,7 +161,7 @@ TEST(PromotionPage, RankColoursFollowTheTableAndItsEnds) {
                  {-2, Color::bytes(0xb9, 0xb4, 0xab)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_TRUE(near_colour(promotion_page::tint(c.index), c.colour));
+        EXPECT_TRUE(near_colour(rank_badge::tint(c.index), c.colour));
     }
 }
 
@@ -274,7 +275,7 @@ TEST(PromotionPage, ARankNameIsDrawnInItsColour) {
     EXPECT_EQ(t.text("PromotionMultiplier"), "ATK / HP  ×1.5");
     const Image shot = t.run.shot("promotion_page");
     const Rect2 r = name->global_rect();
-    const Color want = promotion_page::tint(4);
+    const Color want = rank_badge::tint(4);
     bool found = false;
     for (int y = int(r.position.y); y < int(r.position.y + r.size.y) && !found; ++y)
         for (int x = int(r.position.x); x < int(r.position.x + r.size.x) && !found; ++x)
@@ -692,6 +693,6 @@ TEST(PromotionScreens, FromTheTabThroughTheTrialToTheCeremonyInShots) {
     EXPECT_TRUE(shows_colour(shot, {plate.position + Vec2(0, plate.size.y * 0.5f), {4, 1}}, ui_kit::GOLD));
     EXPECT_TRUE(shows_colour(shot, {plate.position + Vec2(8, plate.size.y * 0.5f), {4, 1}},
                              Color::bytes(0x1e, 0x16, 0x10)));
-    EXPECT_TRUE(shows_colour(shot, rect_of(run, "CeremonyBadge"), promotion_page::tint(1)));
+    EXPECT_TRUE(shows_colour(shot, rect_of(run, "CeremonyBadge"), rank_badge::tint(1)));
     EXPECT_TRUE(shows_colour(shot, middle_of(rect_of(run, "CeremonyBadge")), emblem));
 }

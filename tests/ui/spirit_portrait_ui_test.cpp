@@ -2,7 +2,7 @@
 // art of the lumen lantern, pet forms and their checks, the caches, the portrait's size in density
 // units and `add`.
 
-#include "screens/spirits/spirit_portrait_ui.h"
+#include "ui/spirit_portrait_ui.h"
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -10,8 +10,8 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "presentation/spirit_aura.h"
 #include "spirits/bound_lanterns.h"
+#include "ui/spirit_aura.h"
 
 #include <gtest/gtest.h>
 

@@ -14,15 +14,13 @@
 #include "quests/wanted_hunts.h"
 #include "screens/adventure/adventure_map_board.h"
 #include "screens/adventure/adventure_map_layout.h"
-#include "screens/quests/wanted_ui.h"
-#include "screens/trials/dungeons_ui.h"
-#include "screens/trials/morvane_chronicle_ui.h"
 #include "trials/dungeons.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/world_hold.h"
 
@@ -485,7 +483,7 @@ void AdventureMap::build_doors() {
     if (tab_ == "story") {
         Button *chronicle = doors->add(_icon_button(
             "MapChronicle", "assets/presentation/map_v2/icons/diary.png", "Morvane Chronicle",
-            [h] { morvane_chronicle_ui::show(*h); }, "STORY"));
+            [h] { screen_registry::open(*h, "chronicle_main"); }, "STORY"));
         if (_chronicle_untouched())
             _call_out(*chronicle);
     }
@@ -841,15 +839,17 @@ void AdventureMap::_details(const adventure_map::MapPlace &place) {
             m->close();
     };
     if (place.wanted >= 0) {
-        wanted_ui::show(*h, place.wanted, -1, close_map, [self] {
+        auto resolve = [self] {
             if (auto *m = self.as<AdventureMap>())
                 m->resolve_pending();
-        });
+        };
+        screen_registry::open(*h, "wanted",
+                              {.number = place.wanted, .on_enter = close_map, .on_resolve = resolve});
         return;
     }
     if (std::find(adventure_map::LIVE.begin(), adventure_map::LIVE.end(), place.mode.id) !=
         adventure_map::LIVE.end()) {
-        dungeons_ui::show(*h, place.mode.id, close_map);
+        screen_registry::open(*h, "dungeon", {.record = place.mode.id, .on_enter = close_map});
         return;
     }
     VBoxContainer *column = _panel(place.mode.name.empty() ? place.mode.id : place.mode.name);

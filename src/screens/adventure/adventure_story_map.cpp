@@ -23,15 +23,13 @@
 #include "screens/adventure/adventure_map_board.h"
 #include "screens/adventure/cinder_mine_ui.h"
 #include "screens/adventure/sealed_mine_ui.h"
-#include "screens/cloud/arena_ui.h"
-#include "screens/cloud/guild_ui.h"
-#include "screens/cloud/world_boss_ui.h"
 #include "trials/dungeons.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/icon_help.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/world_hold.h"
 
@@ -450,21 +448,21 @@ void AdventureStoryMap::add_hub_doors() {
                               0);
     if (tab_ != "story") {
         if (door_flag && door_flag("world_boss")) {
-            world_boss_ui::prefetch(*h);
+            screen_registry::warm(*h, "world_boss");
             _add_door(_icon_button(
                           "AdventureWorldBoss", "assets/presentation/icons/boss_bell.png", "World Boss",
-                          [h] { world_boss_ui::show(*h); }, "BOSS"),
+                          [h] { screen_registry::open(*h, "world_boss"); }, "BOSS"),
                       1);
         }
         if (door_flag && door_flag("arena"))
             _add_door(_icon_button(
                           "AdventureArena", "assets/presentation/ui/icons_px/glyph_seal.png", "Arena",
-                          [h] { arena_ui::show(*h); }, "ARENA"),
+                          [h] { screen_registry::open(*h, "arena"); }, "ARENA"),
                       2);
         if (door_flag && door_flag("guild"))
             _add_door(_icon_button(
                           "AdventureGuild", "assets/presentation/icons/guild_door.png", "Guild",
-                          [h] { guild_ui::show(*h); }, "GUILD"),
+                          [h] { screen_registry::open(*h, "guild"); }, "GUILD"),
                       3);
     }
     const Dict vault_snap = SealedMine().snapshot(*h->game());

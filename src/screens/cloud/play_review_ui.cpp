@@ -7,7 +7,6 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "screens/cloud/chat_panel.h"
-#include "screens/growth/promotion_ui.h"
 #include "shop/ad_service.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
@@ -29,7 +28,7 @@ std::shared_ptr<CloudPlugin> review_plugin(const ScreenHost &host) {
 bool calm(const ScreenHost &host) {
     if (ad_service::showing(host) || !host.started() || host.overlay() || host.story_scene_active())
         return false;
-    if (host.find(promotion_ui::PromotionCeremony::NAME) || host.find(chat_panel::PANEL_NAME))
+    if (host.find("PromotionCeremony") || host.find(chat_panel::PANEL_NAME))
         return false;
     return !hud_gate::special_fight(&host);
 }

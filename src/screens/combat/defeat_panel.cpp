@@ -13,11 +13,12 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "screens/growth/promotion_ui.h"
 #include "shop/ad_gold.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
+#include "ui/boss_attempt_help.h"
 #include "ui/element_matchup_ui.h"
+#include "ui/rank_badge.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -88,7 +89,7 @@ DefeatPanel::DefeatPanel(ScreenHost &host) : Control(NODE_NAME), host_(&host) {
 }
 
 void DefeatPanel::_build() {
-    const Dict help = defeat_panel::content(host_->services().pack);
+    const Dict help = boss_attempt_help::read(host_->services().pack);
     auto *dim = make_child<ColorRect>("DefeatDim", DIM);
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     dim->set_mouse_filter(MouseFilter::Ignore);
@@ -284,7 +285,7 @@ void DefeatPanel::_reopen(const Dict &attempt) {
     _age = 0.0;
     // The rank may have risen since the last defeat; without ranks the icon box stays empty.
     if (auto *emblem = dynamic_cast<TextureRect *>(emblem_))
-        emblem->set_texture(host_->game() ? promotion_ui::current_emblem(host_->game()->state(), *host_)
+        emblem->set_texture(host_->game() ? rank_badge::current_emblem(host_->game()->state(), *host_)
                                           : nullptr);
     _compose_hint();
     if (_hint)
@@ -419,33 +420,6 @@ void DefeatPanel::process(double dt) {
 }
 
 namespace defeat_panel {
-
-Dict content(FileSystem *pack) {
-    Dict help;
-    if (pack)
-        if (auto text = pack->read_text(HELP_PATH))
-            if (json::Parsed parsed = json::parse(*text); parsed.ok() && parsed.value.is_object())
-                help = parsed.value.get_object();
-    Dict out;
-    auto text_or = [&](std::string_view key, const char *fallback) {
-        const Value *v = help.if_contains(key);
-        out[std::string(key)] = v && v->is_string() ? std::string(v->get_string()) : std::string(fallback);
-    };
-    text_or("title", "DEFEAT");
-    text_or("subtitle", "Grow stronger");
-    text_or("dismiss", "Tap to return to the field");
-    List rows;
-    for (const Value &entry : json::list(help, "rows")) {
-        if (!entry.is_object())
-            continue;
-        const Dict &row = entry.get_object();
-        rows.push_back(Dict{{"id", json::text(row, "id")},
-                            {"title", json::text(row, "title")},
-                            {"text", json::text(row, "text")}});
-    }
-    out["rows"] = std::move(rows);
-    return out;
-}
 
 DefeatPanel *panel(const ScreenHost &host) {
     return dynamic_cast<DefeatPanel *>(host.find_child(NODE_NAME));

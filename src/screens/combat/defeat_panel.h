@@ -1,9 +1,9 @@
 #pragma once
 // The defeat panel: the full-screen sheet after a failed boss attempt. Over a dark dim it names the
-// defeat, lists the ways to grow stronger from the packaged help file (each row a shortcut to its
-// screen), offers one attack training level on the panel itself (or advert gold when the gold is
-// short), and returns to the field on any other tap. One panel is built ahead of time and kept by
-// the host between defeats, so a defeat costs no layout work.
+// defeat, lists the ways to grow stronger from the packaged help file (ui/boss_attempt_help.h) (each row a
+// shortcut to its screen), offers one attack training level on the panel itself (or advert gold when the gold
+// is short), and returns to the field on any other tap. One panel is built ahead of time and kept by the host
+// between defeats, so a defeat costs no layout work.
 
 #include "base/json.h"
 #include "engine/control.h"
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class FileSystem;
 class HBoxContainer;
 class ScreenHost;
 
@@ -78,11 +77,6 @@ private:
 
 namespace defeat_panel {
 inline constexpr const char *NODE_NAME = DefeatPanel::NODE_NAME;
-inline constexpr const char *HELP_PATH = "data/ui/boss_attempt_help.json";
-
-// The help file {title, subtitle, rows, dismiss}, read at every call, with the defaults filled in;
-// a missing or malformed file gives the defaults and no rows.
-Dict content(FileSystem *pack);
 // Builds a panel into the host's cache unless one is cached or open.
 void prebuild(ScreenHost &host);
 // Shows the panel for a failed attempt and answers it.

@@ -9,10 +9,10 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
-#include "screens/growth/promotion_ui.h"
 #include "ui/content_unlocks_ui.h"
 #include "ui/dungeon_kit.h"
 #include "ui/option_lines_ui.h"
+#include "ui/rank_badge.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -416,7 +416,7 @@ VBoxContainer *add_lines(ScreenHost &host, Control &box, std::string_view page_i
                     on_change();
             };
         auto row = option_lines_ui::line(host, text, colour, is_open, written, json::flag(line, "locked"),
-                                         promotion_ui::badge(host, rank, OATH_BADGE), std::move(toggle));
+                                         rank_badge::badge(host, rank, OATH_BADGE), std::move(toggle));
         row->set_name(fill("OathLine%d", {i}));
         if (!editable)
             row->set_disabled(true);

@@ -6,7 +6,7 @@
 #include "engine/widgets.h"
 #include "equipment/best_gear.h"
 #include "game/game_state.h"
-#include "screens/presets/battle_presets_ui.h"
+#include "ui/battle_presets_button.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -53,7 +53,7 @@ BestGearPrompt::BestGearPrompt(ScreenHost &host) : Control(NAME), host_(host) {
     drawer->set_mouse_filter(MouseFilter::Ignore);
     drawer->set_alignment(BoxAlign::End);
     drawer_ = drawer;
-    drawer->add(battle_presets_ui::drawer_button(host_))->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
+    drawer->add(battle_presets_button::drawer(host_))->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
     auto automatic = host_._button("AUTO", [this] { host_._toggle_skill_auto(); });
     automatic->set_name(DRAWER_AUTO);
     automatic->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});

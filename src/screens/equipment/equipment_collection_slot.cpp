@@ -1,25 +1,11 @@
 #include "screens/equipment/equipment_collection_slot.h"
 
 #include "base/format.h"
+#include "ui/rarity_tones.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
-
-Color EquipmentCollectionSlot::tone(std::string_view rarity) {
-    for (const auto &[name, color] : RARITY_TONES)
-        if (name == rarity)
-            return color;
-    return OTHER_TONE;
-}
-
-std::string EquipmentCollectionSlot::rarity_display(std::string_view rarity) {
-    if (rarity == "Great")
-        return "Uncommon";
-    if (rarity == "Immortal")
-        return "Deathless";
-    return std::string(rarity);
-}
 
 EquipmentCollectionSlot::EquipmentCollectionSlot(const Dict &row, bool selected, ScreenHost *host)
     : Button(PREFIX + json::text(row, "id")), host_(host) {
@@ -74,7 +60,7 @@ void EquipmentCollectionSlot::configure(const Dict &row, bool selected) {
     row_ = row;
     selected_ = selected;
     const bool owned = json::flag(row, "discovered");
-    const Color rim = tone(json::text(row, "rarity"));
+    const Color rim = rarity_tones::tone(json::text(row, "rarity"));
     const Color dim(rim.r * 0.22f, rim.g * 0.22f, rim.b * 0.22f, 1.0f);
     const float width = selected ? 4.0f : 2.0f;
     const Color edge = selected ? ui_kit::GOLD : rim;
@@ -82,7 +68,7 @@ void EquipmentCollectionSlot::configure(const Dict &row, bool selected) {
         add_theme_stylebox_override(state, ui_kit::flat(owned ? dim : UNKNOWN_FILL, edge, width, 6));
     const std::string name = json::text(row, "name", json::text(row, "id"));
     tooltip = name;
-    accessible_name = owned ? fill("%s, %s", {name, rarity_display(json::text(row, "rarity"))}) : name;
+    accessible_name = owned ? fill("%s, %s", {name, rarity_tones::display(json::text(row, "rarity"))}) : name;
     set_pressed_no_signal(selected);
     if (icon_) {
         TextureRef picture;

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "screens/equipment/equipment_collection_slot.h"
+#include "ui/rarity_tones.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -237,8 +238,8 @@ void show(ScreenHost &host, const std::string &id, int tab) {
     auto *facts = head->make_child<VBoxContainer>("EquipmentFacts");
     facts->set_h_size_flags(EXPAND_FILL);
     const std::string rarity = json::text(row, "rarity");
-    auto rarity_text = equipment_detail_text(host, EquipmentCollectionSlot::rarity_display(rarity),
-                                             EquipmentCollectionSlot::tone(rarity), "EquipmentRarity");
+    auto rarity_text = equipment_detail_text(host, rarity_tones::display(rarity), rarity_tones::tone(rarity),
+                                             "EquipmentRarity");
     facts->add_child(std::move(rarity_text));
     facts->add_child(equipment_detail_text(host, fill("Level +%d", {json::whole(row, "enhancement_level")}),
                                            ui_kit::BONE, "EquipmentLevel"));

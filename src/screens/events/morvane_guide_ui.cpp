@@ -6,9 +6,9 @@
 #include "events/morvane_guide.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "screens/trials/morvane_chronicle_ui.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -115,7 +115,7 @@ Dict show(ScreenHost &host, const Value &document) {
         "CHRONICLE",
         [&host] {
             host._close_modal();
-            morvane_chronicle_ui::show(host);
+            screen_registry::open(host, "chronicle_main");
         },
         false, 0, LINKS_H);
     chronicle->set_name("MorvaneGuideChronicle");

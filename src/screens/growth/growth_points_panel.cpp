@@ -11,7 +11,6 @@
 #include "growth/content_unlocks.h"
 #include "growth/drill_ledger.h"
 #include "growth/growth_points.h"
-#include "screens/companions/oath_inscriptions_ui.h"
 #include "screens/growth/drill_ledger_ui.h"
 #include "screens/growth/growth_panel.h"
 #include "screens/growth/wyrmblood_ui.h"
@@ -19,6 +18,7 @@
 #include "ui/locked_entry.h"
 #include "ui/page_parking.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -342,7 +342,8 @@ void build(ScreenHost &host, VBoxContainer &parent) {
         line->add(std::move(add));
     }
     auto oaths = host._small_button(
-        "OATH INSCRIPTIONS", [h] { oath_inscriptions_ui::show_page(*h); }, false, 0, ui_kit::CONTROL_SM);
+        "OATH INSCRIPTIONS", [h] { screen_registry::open(*h, "oath_inscriptions"); }, false, 0,
+        ui_kit::CONTROL_SM);
     oaths->set_name(OATHS);
     oaths->set_h_size_flags(EXPAND_FILL);
     ui_kit::hold_button(*parent.add(std::move(oaths)), ui_kit::FONT_BUTTON_SM, 13);

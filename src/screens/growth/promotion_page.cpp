@@ -10,12 +10,11 @@
 #include "game/game_state.h"
 #include "growth/promotion.h"
 #include "mantles/memory_tree.h"
-#include "screens/companions/oath_inscriptions_ui.h"
 #include "screens/growth/promotion_ui.h"
-#include "screens/mantles/memory_tree_ui.h"
-#include "screens/mantles/seal_mantles_ui.h"
 #include "ui/locked_entry.h"
+#include "ui/rank_badge.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -66,7 +65,7 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
     auto *line = card->make_child<HBoxContainer>("RankLine");
     line->add_theme_constant_override("separation", window_kit::ROW_GAP);
 
-    auto badge = promotion_ui::badge(host, rank.index, PROMOTION_ROW_BADGE);
+    auto badge = rank_badge::badge(host, rank.index, PROMOTION_ROW_BADGE);
     if (locked)
         badge->set_modulate(Color(0.5f, 0.5f, 0.5f, 1));
     line->add_child(std::move(badge));
@@ -84,7 +83,8 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
         stage->tooltip = fill(ui_kit::tr_text(*line, "Opens after Stage %d"), {shown});
         text->add_child(std::move(stage));
     }
-    const Color name_colour = locked ? tint(rank.index).darkened(0.35f) : tint(rank.index);
+    const Color name_colour =
+        locked ? rank_badge::tint(rank.index).darkened(0.35f) : rank_badge::tint(rank.index);
     auto name = ui_kit::plain_label(*line, rank.name_en, ui_kit::FONT_BODY, name_colour);
     name->set_name("RankName");
     ui_kit::as_name(*name);
@@ -128,12 +128,12 @@ void promotion_header(ScreenHost &host, VBoxContainer &page) {
     const int64_t current = promotion::rank(game.state(), db);
     auto *head = page.make_child<HBoxContainer>("PromotionHeader");
     head->add_theme_constant_override("separation", window_kit::ROW_GAP);
-    head->add_child(promotion_ui::badge(host, current, PROMOTION_HEADER_BADGE));
+    head->add_child(rank_badge::badge(host, current, PROMOTION_HEADER_BADGE));
     auto *lines = head->make_child<VBoxContainer>("PromotionHeaderText");
     lines->set_h_size_flags(EXPAND_FILL);
     lines->set_alignment(BoxAlign::Center);
     const std::string name = rows.empty() ? std::string() : rows[size_t(current)].name_en;
-    auto title = ui_kit::plain_label(page, name, ui_kit::FONT_HEADER, tint(current));
+    auto title = ui_kit::plain_label(page, name, ui_kit::FONT_HEADER, rank_badge::tint(current));
     title->set_name("PromotionRankName");
     ui_kit::as_name(*title);
     title->set_uppercase(true);
@@ -162,15 +162,16 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
         ui_kit::hold_button(b, ui_kit::FONT_BUTTON_SM, 13);
         locked_entry::gate(host, b, gate, std::move(action));
     };
-    text_entry("Mantles", "PromotionMantles", "seal_mantles", [&host] { seal_mantles_ui::show(host); });
+    text_entry("Mantles", "PromotionMantles", "seal_mantles",
+               [&host] { screen_registry::open(host, "seal_mantles"); });
     text_entry("Oaths", "PromotionOaths", "oath_inscriptions",
-               [&host] { oath_inscriptions_ui::show_page(host); });
+               [&host] { screen_registry::open(host, "oath_inscriptions"); });
 
     auto tree = host._small_button(
         "", [] {}, false, 72, ui_kit::CONTROL_SM);
     tree->set_name("PromotionMemoryTree");
     tree->tooltip = "Memory Tree";
-    auto art = host._hud_glyph(memory_tree_ui::TREE_ART, 40);
+    auto art = host._hud_glyph(memory_tree::ART, 40);
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     tree->add_child(std::move(art));
     Button &b = *tree;
@@ -179,7 +180,7 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     locked_entry::lock(
         host, b,
         [h] { return h->game() && memory_tree::unlocked(h->game()->data().get(), h->game()->state()); },
-        MEMORY_TREE_NEED, [&host] { memory_tree_ui::show(host); });
+        MEMORY_TREE_NEED, [&host] { screen_registry::open(host, "memory_tree"); });
     b.set_meta("gate", "memory_tree");
 }
 
@@ -225,10 +226,6 @@ void promotion_defer_rows(ScreenHost &host, VBoxContainer &ladder, size_t next) 
 }
 
 } // namespace
-
-Color tint(int64_t rank_index) {
-    return TINTS[size_t(std::clamp<int64_t>(rank_index, 0, int64_t(TINTS.size()) - 1))];
-}
 
 void build(ScreenHost &host, Control &parent) {
     GameState *game = host.game();

@@ -5,9 +5,7 @@
 #include "engine/canvas.h"
 #include "engine/containers.h"
 #include "engine/input.h"
-#include "engine/json_geometry.h"
 #include "engine/resources.h"
-#include "engine/thread_load.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/tween.h"
@@ -16,11 +14,10 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
-#include "presentation/actor_manifest.h"
-#include "presentation/atlas_battle_view.h"
+#include "presentation/actor_portrait.h"
 #include "relics/runes.h"
-#include "screens/growth/promotion_page.h"
 #include "ui/dungeon_kit.h"
+#include "ui/rank_badge.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -30,45 +27,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <string>
 
-namespace {
-
-// The rank's coloured disc behind its emblem.
-class PromotionBadgeDisc : public Control {
-public:
-    PromotionBadgeDisc(Color color) : Control("PromotionBadge"), color_(color) {
-        set_mouse_filter(MouseFilter::Ignore);
-    }
-    Color disc() const { return color_; }
-
-protected:
-    void draw(Canvas &canvas) override {
-        canvas.draw_circle(size() * 0.5f, std::min(size().x, size().y) * 0.46f, color_);
-    }
-
-private:
-    Color color_;
-};
-
-} // namespace
-
 namespace promotion_ui {
-
-std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels) {
-    auto disc = std::make_unique<PromotionBadgeDisc>(promotion_page::tint(index));
-    disc->set_custom_minimum_size({pixels, pixels});
-    disc->set_meta("rank", index);
-    if (TextureRef art = emblem(index, host)) {
-        auto picture = window_kit::_art(window_kit::Icon(art), pixels);
-        picture->set_name("PromotionEmblem");
-        picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        disc->add_child(std::move(picture));
-    }
-    return disc;
-}
 
 namespace {
 
@@ -171,14 +133,14 @@ void show_codex(ScreenHost &host) {
         auto *line = row->make_child<HBoxContainer>("CodexLine");
         line->add_theme_constant_override("separation", 12);
         line->set_mouse_filter(MouseFilter::Pass);
-        auto emblem_control = badge(host, i, PROMOTION_CODEX_EMBLEM);
+        auto emblem_control = rank_badge::badge(host, i, PROMOTION_CODEX_EMBLEM);
         if (beyond)
             emblem_control->set_modulate(Color(0.5f, 0.5f, 0.5f, 1));
         line->add_child(std::move(emblem_control));
         auto *text = line->make_child<VBoxContainer>("CodexText");
         text->set_h_size_flags(EXPAND_FILL);
         text->set_mouse_filter(MouseFilter::Pass);
-        Color colour = promotion_page::tint(i);
+        Color colour = rank_badge::tint(i);
         if (beyond)
             colour = Color(colour.r * 0.55f, colour.g * 0.55f, colour.b * 0.55f, colour.a);
         text->add_child(ui_kit::plain_label(*box, rank.name_en, ui_kit::FONT_BODY, colour));
@@ -216,9 +178,9 @@ void show_intro(ScreenHost &host) {
     VBoxContainer *box = dungeon_kit::entry_window(
         host, fill(translated(host, "TRIAL OF %s"), {promotion_upper(rank_name)}), "PromotionTrialIntro");
 
-    auto corner = badge(host, plan.rank_index, PROMOTION_INTRO_BADGE);
+    auto corner = rank_badge::badge(host, plan.rank_index, PROMOTION_INTRO_BADGE);
     corner->set_name("PromotionTrialBadge");
-    const TextureRef portrait = boss_portrait(host, plan.boss_id, int(dungeon_kit::HERO_ART));
+    const TextureRef portrait = actor_portrait::portrait(host, plan.boss_id);
     const promotion::TrialPreview shown = *preview;
     dungeon_kit::entry_hero(
         host, *box, window_kit::Icon(portrait), window_kit::Icon(PROMOTION_TRIAL_ARENA), std::move(corner),
@@ -259,33 +221,6 @@ void show_intro(ScreenHost &host) {
 
 namespace {
 
-// The portraits cut so far, by actor; none for an actor without a picture.
-struct PromotionPortraitShelf {
-    std::map<std::string, TextureRef, std::less<>> cut;
-};
-
-TextureRef promotion_cut_portrait(ResourceCache &files, thread_load::Table *loads, const Dict &entry) {
-    const std::string file = json::text(entry, "file");
-    if (file.empty() || !files.exists(file))
-        return nullptr;
-    TextureRef sheet =
-        loads && loads->is_open(file) ? thread_load::take_texture(loads, file, &files) : nullptr;
-    std::shared_ptr<const Image> pixels = sheet ? sheet->upload_pixels() : nullptr;
-    if (!pixels)
-        if (TextureRef held = files.texture(file, true))
-            pixels = held->upload_pixels();
-    if (!pixels || !leading_vec2_of(entry, "cell"))
-        return nullptr;
-    const Rect2 region = AtlasBattleView::sheet_region(entry, 0, 0);
-    const Rect2i cell{0, 0, std::min(int(region.size.x), pixels->width()),
-                      std::min(int(region.size.y), pixels->height())};
-    if (cell.w <= 0 || cell.h <= 0)
-        return nullptr;
-    const Image first = pixels->cropped(cell);
-    const Rect2i used = first.opaque_bounds(0.0f);
-    return Texture::create(used.empty() ? first : first.cropped(used), false, file + "#portrait");
-}
-
 double promotion_ceremony_part(double t, double start, double seconds) {
     return std::clamp((t - start) / seconds, 0.0, 1.0);
 }
@@ -295,27 +230,6 @@ Color promotion_ceremony_alpha(double a) {
 }
 
 } // namespace
-
-TextureRef _portrait_texture(const Node &near, std::string_view actor) {
-    Tree *tree = near.tree();
-    ResourceCache *files = tree ? tree->service<ResourceCache>() : nullptr;
-    if (!files)
-        return nullptr;
-    auto &shelf = tree->shared<PromotionPortraitShelf>().cut;
-    if (auto it = shelf.find(actor); it != shelf.end())
-        return it->second;
-    const Dict &actors = actor_manifest::actors(*tree, files->pack());
-    const Value *entry = actors.if_contains(actor);
-    TextureRef cut = entry && entry->is_object()
-                         ? promotion_cut_portrait(*files, thread_load::of(tree), entry->get_object())
-                         : nullptr;
-    shelf.emplace(std::string(actor), cut);
-    return cut;
-}
-
-TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int /*pixels*/) {
-    return _portrait_texture(host, actor);
-}
 
 double SheetFrames::length() const {
     return fps > 0 && !frames.empty() ? double(frames.size()) / fps : 0.0;
@@ -422,14 +336,14 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     auto *holder = stage->make_child<CenterContainer>("CeremonyBadgeHolder");
     holder->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     holder->set_mouse_filter(MouseFilter::Ignore);
-    badge_ = holder->add(badge(host, rank, BADGE));
+    badge_ = holder->add(rank_badge::badge(host, rank, BADGE));
     badge_->set_name("CeremonyBadge");
     badge_->set_pivot({BADGE * 0.5f, BADGE * 0.5f});
 
     std::string upper = now.name_en;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
-    name_ = centred("CeremonyRankName", upper, 34, promotion_page::tint(rank));
+    name_ = centred("CeremonyRankName", upper, 34, rank_badge::tint(rank));
     ui_kit::as_name(*name_);
 
     auto *lines = column->make_child<VBoxContainer>("CeremonyLines");
@@ -554,16 +468,6 @@ void show_ceremony(ScreenHost &host, int64_t rank) {
     }
     host.add(std::make_unique<PromotionCeremony>(host, rank));
     host.play_ui_cue("level_up");
-}
-
-TextureRef emblem(int64_t rank_index, ScreenHost &host) {
-    return host._hud_picture(promotion::emblem_path(host.db(), rank_index));
-}
-
-TextureRef current_emblem(const Dict &state, ScreenHost &host) {
-    if (promotion::rank_table(host.db()).rows.empty())
-        return nullptr;
-    return emblem(promotion::rank(state, host.db()), host);
 }
 
 } // namespace promotion_ui

@@ -1,8 +1,7 @@
 #pragma once
 // The promotion screens: the next trial's introduction with its help and CHALLENGE, which starts the
-// trial and goes to the battle page; the codex of every rank; the ceremony a won trial plays. The defeat
-// panel shows the emblem of the player's rank; the stage map and the dungeon lobbies draw bosses with
-// their portrait; the promotion page draws every rank's badge.
+// trial and goes to the battle page; the codex of every rank; the ceremony a won trial plays. The ranks'
+// badges are kit pieces (ui/rank_badge.h).
 
 #include "base/json.h"
 #include "engine/control.h"
@@ -112,13 +111,6 @@ private:
 void show_ceremony(ScreenHost &host, int64_t rank);
 // The ceremony showing on the host, or null.
 PromotionCeremony *ceremony(const ScreenHost &host);
-// The badge picture of rank index `rank_index`, none without the packaged picture; and that of the
-// saved rank, none without ranks.
-TextureRef emblem(int64_t rank_index, ScreenHost &host);
-TextureRef current_emblem(const Dict &state, ScreenHost &host);
-// The badge of rank index `index`, `pixels` square: a disc in the rank's colour under its emblem,
-// the disc alone without the packaged picture.
-std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels);
 // Opens the introduction of the next promotion trial; at the highest rank only a toast says so.
 void show_intro(ScreenHost &host);
 // The help of the next trial: the boss's story and a card each for the kind, the time, the gate and
@@ -128,10 +120,4 @@ void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview);
 void show_next_trial_help(ScreenHost &host);
 // Every rank in a list: its badge, name, multiplier and level; a tap tells its trial's gate and boss.
 void show_codex(ScreenHost &host);
-// The still portrait of an actor of the actor manifest: the first cell of its sheet cut to its
-// visible pixels, made once and kept for the tree near `near` (an actor without a picture too).
-TextureRef _portrait_texture(const Node &near, std::string_view actor);
-// The portrait of a boss actor for a picture `pixels` square; none without a picture, where
-// callers show their stand-in.
-TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int pixels);
 } // namespace promotion_ui

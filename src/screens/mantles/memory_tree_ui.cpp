@@ -121,7 +121,7 @@ void tree_head(ScreenHost &host, VBoxContainer &box, const memory_tree::Reading 
     auto *head = box.make_child<HBoxContainer>("MemoryTreeHead");
     head->add_theme_constant_override("separation", window_kit::ROW_GAP);
     head->add_child(
-        window_kit::icon_tile(box, window_kit::Icon(TREE_ART), window_kit::TILE_RIM, TREE_HEAD_ART));
+        window_kit::icon_tile(box, window_kit::Icon(memory_tree::ART), window_kit::TILE_RIM, TREE_HEAD_ART));
     auto *lines = head->make_child<VBoxContainer>("MemoryTreeLines");
     lines->set_h_size_flags(EXPAND_FILL);
     auto level = ui_kit::filled_label(box, "Lv %d  ·  Breakthrough %d/5", {r.tree_level, r.breaks},
@@ -245,7 +245,7 @@ void tree_node_rows(ScreenHost &host, VBoxContainer &box, const memory_tree::Rea
 
 std::string node_icon(const memory_tree::Node &node) {
     if (node.reward_node)
-        return TREE_ART;
+        return memory_tree::ART;
     const std::string_view name = memory_tree::buff_name(node.buff);
     if (name == "gold")
         return "assets/presentation/ui/icons_px/currency_gold.png";

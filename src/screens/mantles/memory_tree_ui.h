@@ -17,7 +17,6 @@ namespace memory_tree_ui {
 inline constexpr const char *NAME = "MemoryTreeWindow";
 inline constexpr const char *TITLE = "MEMORY TREE";
 inline constexpr const char *ADVERT_PLACEMENT = "memory_tree";
-inline constexpr const char *TREE_ART = "assets/presentation/icons/memory_tree/memory_tree.png";
 inline constexpr const char *ESSENCE_ART = "assets/presentation/icons/memory_tree/memory_essence.png";
 inline constexpr const char *SCENE_ART = "assets/presentation/menu_art_flow/memory_tree_scene.png";
 inline constexpr const char *PURPOSE =

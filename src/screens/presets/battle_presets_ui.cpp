@@ -13,13 +13,12 @@
 #include "presets/battle_presets.h"
 #include "presets/skill_stones.h"
 #include "screens/companions/oath_inscriptions_ui.h"
-#include "screens/spirits/spirit_portrait_ui.h"
 #include "ui/ally_menu_kit.h"
 #include "ui/button_skin_v2.h"
-#include "ui/mobile_touch_targets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
+#include "ui/spirit_portrait_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -285,30 +284,6 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
     tabs->set_name("PresetOathPages");
 }
 
-// The numeral of the drawer's button follows the active preset, checked each frame (one look-up).
-class DrawerPresetButton : public Button {
-public:
-    explicit DrawerPresetButton(ScreenHost &host) : Button("BattlePresetDrawer"), host_(host) {
-        set_process(true);
-        refresh();
-    }
-    void process(double) override { refresh(); }
-
-private:
-    void refresh() {
-        const GameState *game = host_.game();
-        const int64_t at = game ? battle_presets::active(game->state()) : 0;
-        if (at == shown_)
-            return;
-        shown_ = at;
-        set_text(std::string(battle_presets::NAMES[size_t(at)]));
-        accessible_name = fill("Preset %s", {std::string(battle_presets::NAMES[size_t(at)])});
-        tooltip = "Battle settings";
-    }
-    ScreenHost &host_;
-    int64_t shown_ = -1;
-};
-
 } // namespace
 
 void show(ScreenHost &host, int z) {
@@ -361,20 +336,6 @@ void show(ScreenHost &host, int z) {
         actions->add_child(std::move(save));
     else
         box->add_child(std::move(save));
-}
-
-std::unique_ptr<Button> drawer_button(ScreenHost &host) {
-    auto button = std::make_unique<DrawerPresetButton>(host);
-    button_skin_v2::plate(host, *button, "iron");
-    button->set_meta("compact_marker", true);
-    // A finger wide however small the screen.
-    mobile_touch_targets::fit(*button, mobile_touch_targets::FINGER);
-    ScreenHost *h = &host;
-    button->pressed.connect([h] {
-        h->play_ui_cue("click");
-        show(*h);
-    });
-    return button;
 }
 
 } // namespace battle_presets_ui

@@ -8,10 +8,8 @@
 
 #include "engine/geometry.h"
 
-#include <memory>
 #include <string_view>
 
-class Button;
 class ScreenHost;
 
 namespace battle_presets_ui {
@@ -30,7 +28,5 @@ inline constexpr Color RING_COLOUR = Color::bytes(0xc9, 0x9a, 0x4b);
 
 // Opens the window; `z` above 0 draws it at that order (over a screen that is itself a layer).
 void show(ScreenHost &host, int z = 0);
-// The best-gear drawer's button: the active preset's numeral, kept current; opens the window.
-std::unique_ptr<Button> drawer_button(ScreenHost &host);
 
 } // namespace battle_presets_ui

@@ -7,12 +7,11 @@
 #include "engine/translation.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
-#include "screens/equipment/best_gear_prompt.h"
-#include "screens/shop/ad_items_ui.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -295,7 +294,7 @@ void GuideTracker::place() {
     if (position() != at - origin)
         set_position(at - origin);
     const Rect2 card(at, size);
-    if (const auto *prompt = dynamic_cast<const Control *>(host_.find_child(BestGearPrompt::NAME))) {
+    if (const auto *prompt = dynamic_cast<const Control *>(host_.find_child("BestGearPrompt"))) {
         const auto *icons = dynamic_cast<const Control *>(prompt->find("BestGearIcons"));
         if (overlaps_shown(prompt, card) || overlaps_shown(icons, card)) {
             set_visible(false);
@@ -353,7 +352,7 @@ void GuideTracker::tap() {
         host_._close_modal();
         host_._open_character_section(PROMOTION_SECTION);
     } else if (kind == "ad") {
-        ad_items_ui::show(host_);
+        screen_registry::open(host_, "blessings");
     } else {
         host_._navigate(int(task_.route));
     }

@@ -7,9 +7,9 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/actor_portrait.h"
 #include "presentation/atlas_battle_view.h"
 #include "quests/wanted_hunts.h"
-#include "screens/growth/promotion_ui.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/screen_host.h"
@@ -177,7 +177,7 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
     auto portrait = std::make_unique<TextureRect>("WantedPortrait");
     portrait->set_custom_minimum_size({float(LODGE_PORTRAIT), float(LODGE_PORTRAIT)});
     portrait->set_stretch_mode(StretchMode::KeepAspectCentered);
-    portrait->set_texture(promotion_ui::boss_portrait(host, lodge_visual(*game, hunt.boss), LODGE_PORTRAIT));
+    portrait->set_texture(actor_portrait::portrait(host, lodge_visual(*game, hunt.boss)));
     frame->add(std::move(portrait));
     auto tag = ui_kit::plain_label(host, "BOSS", ui_kit::FONT_SMALL, LODGE_RED);
     tag->set_name("WantedBossTag");

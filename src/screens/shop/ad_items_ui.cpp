@@ -7,6 +7,7 @@
 #include "shop/ad_items.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
+#include "ui/blessing_icons.h"
 #include "ui/icon_help.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -64,13 +65,6 @@ void tick_lines(ScreenHost &host, VBoxContainer &box) {
 
 } // namespace
 
-std::string_view icon(std::string_view id) {
-    for (const IconRow &row : ICONS)
-        if (row.id == id)
-            return row.path;
-    return "";
-}
-
 std::string_view item_name(std::string_view id) {
     const ad_items::Item *item = ad_items::item(id);
     return item ? item->name : "";
@@ -118,8 +112,9 @@ void show(ScreenHost &host) {
         PanelContainer *card = window_kit::list_card(host, *box, spec);
         // The icon explains the blessing when tapped.
         const std::string label(item.label);
-        auto tile = icon_help::tile(host, window_kit::Icon(icon(id)), "", std::string(item.name),
-                                    fill(ICON_TEXT, {label, int64_t(item.mult)}), "AdIcon_" + id);
+        auto tile =
+            icon_help::tile(host, window_kit::Icon(blessing_icons::icon(id)), "", std::string(item.name),
+                            fill(ICON_TEXT, {label, int64_t(item.mult)}), "AdIcon_" + id);
         if (Node *row_line = card ? card->find("RowLine", false) : nullptr) {
             Node *made = row_line->add_child(std::move(tile));
             row_line->move_child(made, 0);

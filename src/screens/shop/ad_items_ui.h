@@ -1,9 +1,8 @@
 #pragma once
 // The "AD ITEMS" window: one row per advert blessing with its multiplier, its time left (rewritten
 // each second while the window is open) and WATCH, which plays an advert for the blessing. The boost
-// tray and the window registry open it; the tray also draws its icons from here.
+// tray and the window registry open it; the tray shares its icons (ui/blessing_icons.h).
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,16 +12,6 @@ class ScreenHost;
 
 namespace ad_items_ui {
 
-// The icon of each blessing, in `ad_items::ITEMS` order.
-struct IconRow {
-    std::string_view id, path;
-};
-inline constexpr std::array<IconRow, 4> ICONS = {{
-    {"gold", "assets/presentation/icons/ad_items/blessing_gold.png"},
-    {"xp", "assets/presentation/icons/currency_exp.png"},
-    {"cube", "assets/presentation/icons/ad_items/blessing_cube.png"},
-    {"equip", "assets/presentation/icons/ad_items/blessing_equip.png"},
-}};
 inline constexpr const char *TITLE = "AD ITEMS";
 inline constexpr const char *WINDOW_NAME = "AdItemsWindow";
 inline constexpr const char *PLACEMENT = "blessing";
@@ -30,7 +19,6 @@ inline constexpr const char *OFFLINE_NOTE =
     "Time left also boosts offline Gold, EXP and Soul Splinters (half the bonus).";
 inline constexpr const char *ICON_TEXT = "%s x%d while it lasts. Each ad adds 1 hour, up to 2 hours.";
 
-std::string_view icon(std::string_view id);
 std::string_view item_name(std::string_view id);
 // "59:59" below an hour, "1:05:09" from an hour on.
 std::string time_left(int64_t seconds);

@@ -3,11 +3,11 @@
 #include "base/format.h"
 #include "engine/containers.h"
 #include "game/game_state.h"
-#include "screens/relics/heros_legacy_ui.h"
 #include "shop/proposed_economy.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/window_kit.h"
 
 #include <string>
@@ -43,7 +43,7 @@ void show_relic_hall(ScreenHost &host) {
     }
     if (HBoxContainer *actions = window_kit::_page_actions(host)) {
         auto legacy = host._small_button(
-            LEGACY_TEXT, [&host] { heros_legacy_ui::show(host); }, false, 230, 80);
+            LEGACY_TEXT, [&host] { screen_registry::open(host, "heros_legacy"); }, false, 230, 80);
         legacy->set_name(OPEN_LEGACY);
         actions->add_child(std::move(legacy));
     }

@@ -20,7 +20,6 @@
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
-#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -506,12 +505,6 @@ void _detail_tap(Control &control, ScreenHost &host, const std::string &offer_id
         if (host_ref.alive())
             pack_detail(*h, offer_id);
     });
-}
-
-void register_details(ScreenRegistry &screens) {
-    screens.add_window("pack_detail", [](ScreenHost &host) { pack_detail(host, "growth_fund"); });
-    screens.add_window("pack_card_detail", [](ScreenHost &host) { pack_detail(host, "card_30"); });
-    screens.add_window("pack_adfree_detail", [](ScreenHost &host) { pack_detail(host, "remove_ads"); });
 }
 
 } // namespace shop_packs

@@ -15,7 +15,6 @@
 
 class Control;
 class ScreenHost;
-class ScreenRegistry;
 class VBoxContainer;
 
 namespace shop_packs {
@@ -71,8 +70,5 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box);
 void _adfree_detail(ScreenHost &host, const Dict &offer);
 // A tap on `control` (buttons inside keep theirs) opens the pack's detail window.
 void _detail_tap(Control &control, ScreenHost &host, const std::string &offer_id);
-
-// The three windows, each on a pack of the catalogue, for the screens' walk.
-void register_details(ScreenRegistry &screens);
 
 } // namespace shop_packs

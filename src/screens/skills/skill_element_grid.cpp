@@ -9,13 +9,13 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presets/battle_presets.h"
-#include "screens/presets/battle_presets_ui.h"
 #include "screens/skills/skill_peek.h"
 #include "skills/skill_progression.h"
 #include "skills/skill_rarity.h"
 #include "ui/button_skin_v2.h"
 #include "ui/full_tile_icon_frame.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -629,7 +629,7 @@ std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     button->tooltip = "Battle settings";
     button->pressed.connect([h, z] {
         h->play_ui_cue("click");
-        battle_presets_ui::show(*h, z);
+        screen_registry::open(*h, "battle_presets", {.z = z});
     });
     return button;
 }

@@ -8,8 +8,8 @@
 #include "engine/timer.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "presentation/actor_portrait.h"
 #include "presentation/hero_portrait.h"
-#include "screens/trials/morvane_chronicle_player.h"
 #include "skills/skill_mods.h"
 #include "ui/dungeon_kit.h"
 #include "ui/screen_host.h"
@@ -206,11 +206,11 @@ void grounds_yard(ScreenHost &host, VBoxContainer &box) {
     TextureRef hero = grounds_hero_picture(host, hero_portrait::gender_of(host.game()->state()));
     std::string figure = hero ? "body" : "";
     if (!hero) {
-        hero = morvane_chronicle_player::_frame(host, "hero");
+        hero = actor_portrait::still(host, "hero");
         figure = hero ? "frame" : "";
     }
-    auto *layer = static_cast<GroundsYardLayer *>(yard->add_child(std::make_unique<GroundsYardLayer>(
-        hero, morvane_chronicle_player::_frame(host, "drill_dummy"), !hall)));
+    auto *layer = static_cast<GroundsYardLayer *>(yard->add_child(
+        std::make_unique<GroundsYardLayer>(hero, actor_portrait::still(host, "drill_dummy"), !hall)));
     layer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     layer->set_meta("hero_figure", Value(figure));
 }

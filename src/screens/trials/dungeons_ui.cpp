@@ -12,7 +12,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
-#include "screens/growth/promotion_ui.h"
+#include "presentation/actor_portrait.h"
 #include "shop/ad_service.h"
 #include "shop/dungeon_keys.h"
 #include "shop/offers.h"
@@ -278,7 +278,7 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
     const Value *def = host.db() ? host.db()->bosses.if_contains(boss) : nullptr;
     const std::string actor =
         def && def->is_object() ? json::text(def->get_object(), "visual_id", boss) : boss;
-    auto scene = dk::arena_scene(id, promotion_ui::boss_portrait(host, actor, 300), 300, 380, "DungeonScene");
+    auto scene = dk::arena_scene(id, actor_portrait::portrait(host, actor), 300, 380, "DungeonScene");
     if (Node *art = scene->find("SceneFoe"))
         art->set_name("DungeonArt");
     box.add(std::move(scene));

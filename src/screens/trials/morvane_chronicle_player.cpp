@@ -5,13 +5,12 @@
 #include "combat/battle_snapshot.h"
 #include "combat/combat_state.h"
 #include "engine/containers.h"
-#include "engine/image.h"
 #include "engine/input.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "presentation/actor_manifest.h"
+#include "presentation/actor_portrait.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/battle_view_leaf.h"
 #include "presentation/boss_skill_fx.h"
@@ -26,13 +25,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace mc = morvane_chronicle;
 
 namespace {
 
-constexpr const char *PLAYER_FRAME_CACHE = "ChronicleFrameCache";
 constexpr float PLAYER_BAND_TOP = 120.0f;
 constexpr float PLAYER_BAND_SHARE = 0.42f;
 constexpr float PLAYER_PANEL_H = 260.0f;
@@ -41,56 +38,6 @@ constexpr float PLAYER_GROUND = 34.0f;
 constexpr float PLAYER_FIGURE_SIDE = 120.0f;
 constexpr double PLAYER_STEP_CAP = 0.25;
 constexpr float PLAYER_PROMPT_W = 560.0f;
-
-// The host's still frames, misses too: one per host, freed with it.
-class PlayerFrameCache : public Node {
-public:
-    PlayerFrameCache() : Node(PLAYER_FRAME_CACHE) {}
-    std::map<std::string, TextureRef, std::less<>> frames;
-};
-
-PlayerFrameCache &player_frame_cache(ScreenHost &host) {
-    if (auto *found = dynamic_cast<PlayerFrameCache *>(host.find_child(PLAYER_FRAME_CACHE)))
-        return *found;
-    return *host.add(std::make_unique<PlayerFrameCache>());
-}
-
-std::optional<Image> player_image(FileSystem *pack, const std::string &path) {
-    if (!pack || path.empty() || !pack->exists(path))
-        return std::nullopt;
-    const std::optional<std::string> bytes = pack->read_text(path);
-    return bytes ? Image::decode(*bytes) : std::nullopt;
-}
-
-TextureRef player_still(ScreenHost &host, const std::string &actor) {
-    FileSystem *pack = host.services().pack;
-    if (actor == "hero") {
-        std::optional<Image> whole = player_image(pack, morvane_chronicle_player::HERO_FRAME);
-        return whole ? Texture::create(std::move(*whole)) : TextureRef{};
-    }
-    Tree *tree = host.tree();
-    if (!tree || !pack)
-        return {};
-    const Dict &actors = actor_manifest::actors(*tree, *pack);
-    const Value *entry = actors.if_contains(actor);
-    if (!entry || !entry->is_object())
-        return {};
-    const Dict &info = entry->get_object();
-    std::optional<Image> sheet = player_image(pack, json::text(info, "file"));
-    if (!sheet)
-        return {};
-    const int row = int(json::whole(json::rec(json::rec(info, "animations"), "idle"), "row", 0));
-    const Rect2 cell = AtlasBattleView::sheet_region(info, row, 0);
-    Image frame = sheet->cropped(
-        Rect2i{int(cell.position.x), int(cell.position.y), int(cell.size.x), int(cell.size.y)});
-    if (frame.empty())
-        return {};
-    const Rect2i used = frame.opaque_bounds();
-    // A wholly transparent cell is kept whole.
-    if (used.w > 0 && used.h > 0)
-        frame = frame.cropped(used);
-    return Texture::create(std::move(frame));
-}
 
 // The figures of the dialogue: the hero on the left, the speaker on the right.
 class PlayerActors : public Control {
@@ -131,20 +78,6 @@ std::string player_typed(const std::string &text, double share) {
 }
 
 } // namespace
-
-namespace morvane_chronicle_player {
-
-TextureRef _frame(ScreenHost &host, std::string_view actor) {
-    const std::string name = actor == "boss_01" ? std::string("bell_devourer") : std::string(actor);
-    PlayerFrameCache &cache = player_frame_cache(host);
-    if (const auto hit = cache.frames.find(name); hit != cache.frames.end())
-        return hit->second;
-    TextureRef made = player_still(host, name);
-    cache.frames[name] = made;
-    return made;
-}
-
-} // namespace morvane_chronicle_player
 
 ChroniclePlayer *ChroniclePlayer::play(ScreenHost &host, std::string_view diff, int64_t n) {
     GameState *game = host.game();
@@ -336,12 +269,12 @@ void ChroniclePlayer::show_line() {
     const ChronicleLine &line = lines_[line_i_];
     const Speaker who = speaker(line.who);
     name_->set_text(who.name);
-    TextureRef face = who.actor.empty() ? TextureRef{} : morvane_chronicle_player::_frame(*host_, who.actor);
+    TextureRef face = who.actor.empty() ? TextureRef{} : actor_portrait::still(*host_, who.actor);
     portrait_->set_texture(face);
     portrait_->set_visible(face != nullptr);
     text_->set_text("");
     auto *figures = static_cast<PlayerActors *>(actors_);
-    figures->hero = morvane_chronicle_player::_frame(*host_, "hero");
+    figures->hero = actor_portrait::still(*host_, "hero");
     figures->other = line.who == "hero" ? TextureRef{} : face;
     figures->other_flip = who.flip;
     figures->other_scale = line.who == "foe" ? 1.3f : 1.0f;

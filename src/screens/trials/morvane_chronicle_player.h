@@ -5,8 +5,7 @@
 // While it is open it holds the main world, ticks only its own trial from its frame handler, records
 // the world's foreground presence every 5 s and stops while the app is suspended. It settles through
 // the chronicle rules, shows the reward reveal whose close reopens the book's list, and releases the
-// hold when it goes. Its still frames (`_frame`) also give actor faces to other screens; they are
-// cached on the host, misses too.
+// hold when it goes. The speakers' faces are the actors' still frames (presentation/actor_portrait.h).
 
 #include "engine/control.h"
 #include "engine/texture.h"
@@ -35,10 +34,6 @@ inline constexpr double RESULT_HOLD = 1.7;
 inline constexpr double PRESENCE_EVERY = 5.0;
 inline constexpr const char *NODE = "ChroniclePlayer";
 inline constexpr const char *MUSIC = "story_chronicle";
-inline constexpr const char *HERO_FRAME = "assets/presentation/paperdoll/body/base/idle/frame_00.png";
-
-// The still frame of `actor` ("boss_01" reads as "bell_devourer"), or none without art.
-TextureRef _frame(ScreenHost &host, std::string_view actor);
 
 } // namespace morvane_chronicle_player
 

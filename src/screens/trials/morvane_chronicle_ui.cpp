@@ -7,7 +7,7 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "screens/growth/promotion_ui.h"
+#include "presentation/actor_portrait.h"
 #include "screens/trials/morvane_chronicle_player.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/dungeon_kit.h"
@@ -92,7 +92,7 @@ std::string book_actor(ScreenHost &host, const ChronicleChapter &ch) {
 wk::Icon chapter_icon(ScreenHost &host, const ChronicleChapter &ch) {
     const std::string actor = book_actor(host, ch);
     if (!actor.empty())
-        if (TextureRef art = promotion_ui::boss_portrait(host, actor, 128))
+        if (TextureRef art = actor_portrait::portrait(host, actor))
             return wk::Icon(art);
     return wk::Icon(ch.kind == ChapterKind::Kills ? KILLS_ICON : BOSS_ICON);
 }

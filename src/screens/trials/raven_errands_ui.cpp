@@ -9,6 +9,7 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/actor_portrait.h"
 #include "screens/trials/morvane_chronicle_player.h"
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "shop/dungeon_keys.h"
@@ -100,7 +101,7 @@ void errand_tick(ScreenHost &host, Label &clock_label, re::Status built) {
 }
 
 void errand_portrait(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
-    TextureRef face = morvane_chronicle_player::_frame(host, errand_actor(host.db(), e));
+    TextureRef face = actor_portrait::still(host, errand_actor(host.db(), e));
     if (!face)
         return;
     auto column = std::make_unique<VBoxContainer>("ErrandPortraitColumn");

@@ -15,10 +15,10 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "presentation/actor_manifest.h"
-#include "screens/equipment/equipment_collection_slot.h"
-#include "screens/growth/promotion_ui.h"
+#include "presentation/actor_portrait.h"
 #include "trials/stage_preview.h"
 #include "ui/element_matchup_ui.h"
+#include "ui/rarity_tones.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -86,7 +86,7 @@ std::unique_ptr<PanelContainer> guardian_tile(ScreenHost &host, const Dict &prev
                                               bool locked, bool number_badge) {
     const bool boss = !json::text(json::rec(preview, "boss"), "kind").empty();
     auto tile = select_frame("StageGuardian", boss ? SELECT_BOSS_RIM : wk::TILE_RIM, px);
-    TextureRef portrait = promotion_ui::boss_portrait(host, guardian_actor(host, number), int(px));
+    TextureRef portrait = actor_portrait::portrait(host, guardian_actor(host, number));
     if (!portrait)
         portrait = host._hud_picture(SKULL);
     tile->add(select_picture(host, std::move(portrait), px - 8, "GuardianArt"));
@@ -140,7 +140,7 @@ std::unique_ptr<VBoxContainer> drop_cell(ScreenHost &host, const Dict &drop, con
     const std::string rate = rate_text(rate_of(drop));
     if (equipment) {
         const std::string rarity = json::text(drop, "rarity");
-        auto frame = select_frame("DropTile", EquipmentCollectionSlot::tone(rarity), SELECT_CHIP_ICON + 8);
+        auto frame = select_frame("DropTile", rarity_tones::tone(rarity), SELECT_CHIP_ICON + 8);
         frame->add(select_icon(host, json::text(drop, "icon"), SELECT_CHIP_ICON, "DropArt"));
         cell->add(std::move(frame));
         auto text = ui_kit::plain_label(host, fill("G%d %s", {json::whole(drop, "grade"), rate}),
@@ -637,7 +637,7 @@ void detail(ScreenHost &host, int64_t number) {
         cell->set_mouse_filter(MouseFilter::Pass);
         const bool equipment = select_equipment(*drop);
         const std::string rarity = json::text(*drop, "rarity");
-        const Color tone = equipment ? EquipmentCollectionSlot::tone(rarity) : wk::TILE_RIM;
+        const Color tone = equipment ? rarity_tones::tone(rarity) : wk::TILE_RIM;
         auto frame = select_frame("DropTile", tone, wk::ROW_ICON);
         auto *stack = frame->make_child<VBoxContainer>("DropStack");
         stack->set_mouse_filter(MouseFilter::Ignore);
@@ -656,11 +656,11 @@ void detail(ScreenHost &host, int64_t number) {
         rate->set_horizontal_alignment(TextAlign::Center);
         cell->add(std::move(rate));
         if (equipment) {
-            auto caption = ui_kit::plain_label(
-                host,
-                fill("%s G%d", {ui_kit::tr_text(host, EquipmentCollectionSlot::rarity_display(rarity)),
-                                json::whole(*drop, "grade")}),
-                ui_kit::FONT_SMALL, tone);
+            auto caption =
+                ui_kit::plain_label(host,
+                                    fill("%s G%d", {ui_kit::tr_text(host, rarity_tones::display(rarity)),
+                                                    json::whole(*drop, "grade")}),
+                                    ui_kit::FONT_SMALL, tone);
             caption->set_name("DropRarity");
             caption->set_horizontal_alignment(TextAlign::Center);
             cell->add(std::move(caption));

@@ -5,13 +5,10 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "mantles/memory_tree.h"
-#include "screens/growth/drill_ledger_ui.h"
-#include "screens/mantles/constellation_ui.h"
-#include "screens/relics/heros_legacy_ui.h"
-#include "screens/trials/dungeons_ui.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_sheet.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -49,22 +46,29 @@ bool library_has_art(ScreenHost &host, const std::string &path) {
     return !path.empty() && static_cast<bool>(host._hud_picture(path));
 }
 
+// The pages whose feature shows its own help, by the window that shows it.
+struct FeatureHelp {
+    std::string_view id, window;
+};
+constexpr FeatureHelp FEATURE_HELP[] = {
+    {"ember_cradle", "ember_cradle_help"},
+    {"drill_ledger", "drill_ledger_help"},
+    {"heros_legacy", "heros_legacy_help"},
+};
+
 // The feature's own help for the ids that have one; false for the rest.
 bool library_feature_help(ScreenHost &host, std::string_view id) {
     constexpr std::string_view DUNGEON = "dungeon_";
     if (id.starts_with(DUNGEON)) {
-        dungeons_ui::_help(host, id.substr(DUNGEON.size()));
+        screen_registry::open(host, "dungeon_help", {.record = std::string(id.substr(DUNGEON.size()))});
         return true;
     }
-    if (id == "ember_cradle")
-        constellation_ui::_cradle_rules(host);
-    else if (id == "drill_ledger")
-        drill_ledger_ui::_help(host);
-    else if (id == "heros_legacy")
-        heros_legacy_ui::_help(host);
-    else
-        return false;
-    return true;
+    for (const FeatureHelp &help : FEATURE_HELP)
+        if (help.id == id) {
+            screen_registry::open(host, help.window);
+            return true;
+        }
+    return false;
 }
 
 } // namespace

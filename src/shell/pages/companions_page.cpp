@@ -5,7 +5,6 @@
 #include "screens/companions/witness_support_ui.h"
 #include "shell/route_pages.h"
 #include "ui/screen_host.h"
-#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <string>
@@ -35,8 +34,4 @@ void route_pages::build_companions(ScreenHost &host, VBoxContainer &page) {
         slot->set_h_size_flags(EXPAND_FILL);
         list->add_child(std::move(slot));
     }
-}
-
-void route_pages::register_companions(ScreenRegistry &screens) {
-    screens.add_page("companions", 6, build_companions);
 }

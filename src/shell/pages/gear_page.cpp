@@ -22,7 +22,6 @@
 #include "shell/route_pages.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/screen_host.h"
-#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -296,9 +295,4 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
         build_collection(host, page, *game, in);
     else
         build_bag(host, page, *game, in);
-}
-
-void route_pages::register_gear(ScreenRegistry &screens) {
-    screens.add_page("gear", 1, build_gear);
-    screens.add_window("skill_stones", [](ScreenHost &host) { skill_stones_ui::show(host); });
 }

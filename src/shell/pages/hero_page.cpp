@@ -6,18 +6,13 @@
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "screens/growth/drill_ledger_ui.h"
 #include "screens/growth/growth_panel.h"
 #include "screens/growth/growth_points_panel.h"
-#include "screens/growth/morvane_lore_ui.h"
 #include "screens/growth/promotion_page.h"
-#include "screens/growth/wyrmblood_ui.h"
-#include "screens/trials/vigil_font_ui.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "ui/screen_host.h"
-#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -100,15 +95,4 @@ void route_pages::build_hero(ScreenHost &host, VBoxContainer &page) {
         build_promotion_section(host, *panel);
         break;
     }
-}
-
-void route_pages::register_hero(ScreenRegistry &screens) {
-    screens.add_page("hero", 5, build_hero);
-    // The windows the hero page's sections open.
-    screens.add_window("drill_ledger", drill_ledger_ui::show);
-    screens.add_window("morvane_lore", morvane_lore_ui::show);
-    screens.add_window("morvane_lore_detail",
-                       [](ScreenHost &host) { morvane_lore_ui::_detail(host, "might", 1); });
-    screens.add_window("wyrmblood", wyrmblood_ui::show);
-    screens.add_window("vigil_font", vigil_font_ui::show);
 }

@@ -11,7 +11,6 @@
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
 #include "ui/screen_host.h"
-#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <array>
@@ -71,8 +70,4 @@ void route_pages::build_shop(ScreenHost &host, VBoxContainer &page) {
         shop_packs::build_keys(host, *panel);
     else
         shop_packs::build(host, *panel);
-}
-
-void route_pages::register_shop(ScreenRegistry &screens) {
-    screens.add_page("shop", 7, build_shop);
 }

@@ -8,16 +8,13 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "screens/companions/familiars_ui.h"
-#include "screens/skills/skill_brands_ui.h"
 #include "screens/skills/skill_element_grid.h"
 #include "screens/skills/skill_grounds_ui.h"
 #include "screens/skills/skill_mastery_ui.h"
-#include "screens/skills/skill_mods_ui.h"
 #include "shell/route_pages.h"
 #include "skills/skill_proficiency.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
-#include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -78,12 +75,4 @@ void route_pages::build_skills(ScreenHost &host, VBoxContainer &page) {
         return;
     skills_heading(host, page, *game);
     skill_element_grid::build(host, page);
-}
-
-void route_pages::register_skills(ScreenRegistry &screens) {
-    screens.add_page("skills", 2, build_skills);
-    screens.add_window("skill_mods", skill_mods_ui::show_sample);
-    screens.add_window("skill_brand", skill_brands_ui::show_sample);
-    screens.add_window("skill_grounds", skill_grounds_ui::show);
-    screens.add_window("skill_grounds_pick", skill_grounds_ui::_pick);
 }

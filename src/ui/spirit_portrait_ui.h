@@ -1,9 +1,9 @@
 #pragma once
-// Spirit portraits for the spirit screens: the art of a spirit (a bound lantern) at its evolution
-// stage, and the portrait widget large spirit views show. The staged art follows the packaged path
-// rules of src/spirits/spirit_portrait.h; `lantern_lumen_01` always wears its own fixed art; a
-// spirit without staged art may take the first region of its pet form, when the pet forms document
-// is enabled and the form agrees with its image. The battle HUD's chips keep using
+// Spirit portraits for the spirit screens and the battle presets: the art of a spirit (a bound
+// lantern) at its evolution stage, and the portrait widget large spirit views show. The staged art
+// follows the packaged path rules of src/spirits/spirit_portrait.h; `lantern_lumen_01` always wears
+// its own fixed art; a spirit without staged art may take the first region of its pet form, when the
+// pet forms document is enabled and the form agrees with its image. The battle HUD's chips keep using
 // `spirit_portrait::frame` itself.
 //
 // The pet forms document is read once with the screens' content at start-up. The images, the

@@ -1,13 +1,13 @@
-#include "screens/spirits/spirit_portrait_ui.h"
+#include "ui/spirit_portrait_ui.h"
 
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/content_documents.h"
-#include "presentation/spirit_aura.h"
 #include "spirits/bound_lanterns.h"
 #include "spirits/spirit_portrait.h"
 #include "ui/screen_pass.h"
 #include "ui/skills_density_layout.h"
+#include "ui/spirit_aura.h"
 
 #include <cmath>
 

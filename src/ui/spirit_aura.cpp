@@ -1,4 +1,4 @@
-#include "presentation/spirit_aura.h"
+#include "ui/spirit_aura.h"
 
 #include "engine/control.h"
 
