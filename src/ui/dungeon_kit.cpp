@@ -5,6 +5,9 @@
 #include "engine/tree.h"
 #include "screens/presets/battle_presets_ui.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/kit_frames.h"
@@ -68,14 +71,14 @@ void explain_or_toast(ScreenHost &host, Control &control, const std::string &ico
     const std::string path = icon_path(icon);
     ScreenHost *h = &host;
     wk::tap_only(control, [h, path, tip] {
-        const ScreenContent *content = h->screen_content();
+        const ScreenContent *content = h->session().screen_content();
         if (content && !path.empty())
             if (auto known = icon_explain::find(content->icon_explanations, path)) {
                 icon_help::open(*h, Icon(path), known->title, known->line);
                 return;
             }
         if (!tip.empty())
-            h->_toast_message(tip);
+            h->feedback()._toast_message(tip);
     });
 }
 
@@ -99,7 +102,7 @@ Lobby lobby_page(ScreenHost &host, const std::string &title, const std::string &
     out.bar = wk::page_sheet(host, 0.0, true);
     wk::lock_size(host);
     wk::plaque_title(host);
-    if (PanelContainer *panel = host.modal_panel(); panel && !backdrop.empty()) {
+    if (PanelContainer *panel = host.modals().modal_panel(); panel && !backdrop.empty()) {
         const float bright = std::isfinite(dim) ? std::clamp(dim, 0.0f, 1.0f) : DIM;
         if (auto art = cover(&host, Icon(backdrop), "LobbyBackdrop", bright)) {
             art->set_mouse_filter(MouseFilter::Ignore);
@@ -112,31 +115,31 @@ Lobby lobby_page(ScreenHost &host, const std::string &title, const std::string &
 VBoxContainer *entry_window(ScreenHost &host, const std::string &title, const std::string &name) {
     VBoxContainer *box = wk::window(host, title, name);
     box->add_theme_constant_override("separation", ENTRY_SPACING);
-    if (Control *layer = host.overlay())
+    if (Control *layer = host.modals().overlay())
         layer->set_z_index(MODAL_ORDER);
     return box;
 }
 
 void tall_window(ScreenHost &host, double top_frac, double bottom_frac) {
-    MarginContainer *frame = host.modal_frame();
+    MarginContainer *frame = host.modals().modal_frame();
     if (!frame)
         return;
     if (bottom_frac < 0)
         bottom_frac = top_frac;
     auto share = [](double f) { return std::isfinite(f) ? std::clamp(f, 0.0, 0.45) : 0.0; };
-    if (!host.system_screen()) {
+    if (!host.modals().system_screen()) {
         const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
         const float top = std::floor(view.y * float(share(top_frac)));
         const float bottom = std::floor(view.y * float(share(bottom_frac)));
         Sides m = frame->margins();
         frame->set_margins(Sides(m.left, top, m.right, bottom));
-        host._fix_modal_height(view.y - top - bottom);
+        host.modals()._fix_modal_height(view.y - top - bottom);
     }
     center_title(host);
 }
 
 void center_title(ScreenHost &host, int size) {
-    Label *title = host.modal_title_text();
+    Label *title = host.modals().modal_title_text();
     if (!title)
         return;
     title->set_horizontal_alignment(TextAlign::Center);
@@ -146,7 +149,7 @@ void center_title(ScreenHost &host, int size) {
 }
 
 HBoxContainer *_header(ScreenHost &host) {
-    return host.modal_header();
+    return host.modals().modal_header();
 }
 
 Label *header_title(HBoxContainer *header) {
@@ -410,7 +413,7 @@ std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon,
     if (on_tap) {
         ScreenHost *h = &host;
         button->pressed.connect([h, on_tap = std::move(on_tap)] {
-            h->play_ui_cue("click");
+            h->feedback().play_ui_cue("click");
             on_tap();
         });
     } else {

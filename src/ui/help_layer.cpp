@@ -6,6 +6,7 @@
 #include "engine/widgets.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_sheet.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -21,7 +22,7 @@ constexpr int TITLE_SIZE = 26, COLUMN_GAP = 10;
 constexpr const char *GUIDE_BOOK = "assets/presentation/icons/guide_book.png";
 
 double layer_now_ms(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? clock->monotonic_ms() : 0.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/big_number.h"
 #include "base/format.h"
+#include "ui/host_feedback.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -225,7 +226,7 @@ std::unique_ptr<Button> run_end(ScreenHost &host, const RunView &run, bool &cued
         end->set_name(ok_name);
         if (!cued) {
             cued = true;
-            host.play_ui_cue(run.line >= 0 ? "upgrade" : "click");
+            host.feedback().play_ui_cue(run.line >= 0 ? "upgrade" : "click");
         }
     }
     end->set_h_size_flags(SizeFlags{Place::Center, false});

@@ -9,6 +9,7 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -45,7 +46,7 @@ PowerSavingOverlay *enter(ScreenHost &host) {
     if (auto *up = dynamic_cast<PowerSavingOverlay *>(host.find_child(NODE_NAME)))
         return up;
     auto *overlay = host.add(std::make_unique<PowerSavingOverlay>(host));
-    host._apply_frame_cap();
+    host.session()._apply_frame_cap();
     return overlay;
 }
 
@@ -206,14 +207,15 @@ void PowerSavingOverlay::notification(Notice notice) {
     if (Tree *t = host->tree())
         t->defer(host, [screen = NodeRef(host)] {
             if (auto *h = screen.as<ScreenHost>())
-                h->_apply_frame_cap();
+                h->session()._apply_frame_cap();
         });
 }
 
 void PowerSavingOverlay::_refresh() {
-    const TimeOfDay now = host->device() ? host->device()->local_time_of_day() : TimeOfDay{};
+    const TimeOfDay now =
+        host->session().device() ? host->session().device()->local_time_of_day() : TimeOfDay{};
     _clock->set_text(power_saving_overlay::clock_text(now.hour, now.minute));
-    if (const GameState *game = host->game(); game && !game->state().empty()) {
+    if (const GameState *game = host->session().game(); game && !game->state().empty()) {
         int64_t stage = game->combat().stage;
         if (stage <= 0)
             stage = json::whole(game->state(), "selected_stage", 0);
@@ -221,13 +223,13 @@ void PowerSavingOverlay::_refresh() {
             stage = 1;
         _stage->set_text("STAGE " + std::to_string(stage));
         std::string area;
-        if (host->db() && stage <= std::numeric_limits<int>::max()) {
-            const StageRecord row = host->db()->stage(int(stage));
+        if (host->session().db() && stage <= std::numeric_limits<int>::max()) {
+            const StageRecord row = host->session().db()->stage(int(stage));
             area = json::text(*row, "name_en");
         }
         _area->set_text(area);
     }
-    const int battery = power_saving_overlay::battery_percent(host->device());
+    const int battery = power_saving_overlay::battery_percent(host->session().device());
     _battery->set_visible(battery >= 0);
     _battery->set_text(battery >= 0 ? std::to_string(battery) + "%" : "");
 }

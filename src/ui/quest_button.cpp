@@ -5,6 +5,9 @@
 #include "game/game_state.h"
 #include "quests/quest_board.h"
 #include "screens/quests/quest_board_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -82,7 +85,7 @@ HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, s
     mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
 
     pressed.connect([this] {
-        host->play_ui_cue("click");
+        host->feedback().play_ui_cue("click");
         open();
     });
     set_process(true);
@@ -97,7 +100,7 @@ void HudEntryButton::process(double dt) {
 }
 
 void HudEntryButton::sync(double dt) {
-    if (!host || !host->game() || host->game()->state().empty())
+    if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
     // The dot keeps its own clock: the first frame after each whole second.
     const double before = clock_;
@@ -109,11 +112,11 @@ void HudEntryButton::sync(double dt) {
     }
     if (hud_gate::settled(this, host))
         return;
-    const bool blocked = host->expanded_panel_route() == host->page_index() ||
+    const bool blocked = host->routes().expanded_panel_route() == host->routes().page_index() ||
                          hud_gate::special_fight(host) || hud_gate::screen_layer_open(host);
     // The gate gives the cell by name; a finger-sized button on a small screen may still reach a
     // neighbour's cell, and then it stays hidden rather than cover it.
-    if (!hud_gate::place_grid_button(*this, *host, !blocked && host->started()))
+    if (!hud_gate::place_grid_button(*this, *host, !blocked && host->session().started()))
         return;
     if (hud_entry_covers(*host, global_rect(), this))
         set_visible(false);
@@ -129,7 +132,7 @@ QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, 
 }
 
 bool QuestButton::poll() {
-    return host->game() && quest_board::any_ready(*host->game());
+    return host->session().game() && quest_board::any_ready(*host->session().game());
 }
 
 void QuestButton::open() {
