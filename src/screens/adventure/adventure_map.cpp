@@ -21,6 +21,9 @@
 #include "trials/morvane_chronicle.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -300,10 +303,10 @@ void AdventureMap::_release() {
     hold_host_ = NodeRef();
     if (!h)
         return;
-    if (GameState *game = h->game())
+    if (GameState *game = h->session().game())
         _prior_pause ? game->pause() : game->resume();
     world_hold::release(h, this);
-    h->request_snapshot();
+    h->session().request_snapshot();
 }
 
 void AdventureMap::_event(const CombatEvent &event) {
@@ -319,7 +322,7 @@ void AdventureMap::_event(const CombatEvent &event) {
         battle->play_action(action->action.empty() ? std::string("attack") : action->action);
     } else if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero) {
         battle->play_death(*death);
-        if (ProtoAudio *audio = host ? host->audio_mixer() : nullptr)
+        if (ProtoAudio *audio = host ? host->feedback().audio_mixer() : nullptr)
             audio->play_sound("enemy_death");
     }
 }
@@ -344,7 +347,7 @@ void AdventureMap::notification(Notice notice) {
 }
 
 bool AdventureMap::_chronicle_untouched() const {
-    const GameState *game = host ? host->game() : nullptr;
+    const GameState *game = host ? host->session().game() : nullptr;
     if (!game)
         return false;
     for (const std::string &diff : morvane_chronicle::doc(*game).difficulties)
@@ -356,7 +359,7 @@ bool AdventureMap::_chronicle_untouched() const {
 void AdventureMap::_map() {
     if (!host)
         return;
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (game)
         wanted_hunts::recover(*game);
     _clear();
@@ -385,7 +388,7 @@ void AdventureMap::_map() {
     made->set_anchors_preset(LayoutPreset::FullRect);
     board = area->add(std::move(made));
 
-    const adventure_mode_catalog::Catalog &catalog = adventure_mode_catalog::catalog(host->db());
+    const adventure_mode_catalog::Catalog &catalog = adventure_mode_catalog::catalog(host->session().db());
     if (tab_ == "dungeon") {
         for (const adventure_map::Mode &mode : catalog.modes)
             if (mode.tab == "dungeon")
@@ -446,7 +449,7 @@ void AdventureMap::build_tabs(Control &column) {
     tabs_ = tabs;
     tabs->add_theme_constant_override("separation", 8);
     tabs->set_alignment(BoxAlign::Center);
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     NodeRef self(this);
     for (auto [label, id, name] : {std::tuple{"ADVENTURE", "adventure", "MapTabAdventure"},
                                    std::tuple{"DUNGEON", "dungeon", "MapTabDungeon"}}) {
@@ -494,7 +497,7 @@ void AdventureMap::build_doors() {
         [self, h] {
             if (auto *m = self.as<AdventureMap>())
                 m->leave();
-            h->_navigate(ScreenHost::ROUTE_BATTLE);
+            h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
         },
         "BATTLE"));
 }
@@ -512,7 +515,7 @@ Button *AdventureMap::_add_door(std::unique_ptr<Button> door, int at) {
 void AdventureMap::place_you_are_here() {
     if (markers_.empty())
         return;
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     adventure_map::Marker *at = markers_.front();
     for (adventure_map::Marker *m : markers_)
         if (game && wanted_hunts::region_open(*game, m->place.wanted))
@@ -601,7 +604,7 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
     // Access: the live dungeons by their entries, every other mode locked.
     const bool live =
         std::find(adventure_map::LIVE.begin(), adventure_map::LIVE.end(), id) != adventure_map::LIVE.end();
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     const bool open = live && game && dungeons::unlocked(*game, id);
     marker->tooltip = open ? "Open" : "Locked: details available; encounter not published";
     marker->accessible_name = title + ". Locked. Open details for requirements.";
@@ -617,7 +620,7 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
 }
 
 adventure_map::Marker *AdventureMap::_add_wanted_node(int64_t r) {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     const wanted_hunts::Region *region = game ? wanted_hunts::region_at(*game, r) : nullptr;
     if (!region || r < 0 || r >= int64_t(adventure_map::WANTED_PLACES.size()))
         return nullptr;

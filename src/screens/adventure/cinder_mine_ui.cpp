@@ -16,6 +16,9 @@
 #include "screens/adventure/adventure_story_map.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/proto_audio.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -54,15 +57,15 @@ ScreenHost *CinderMineUi::host() const {
 
 CinderMineRuntime &CinderMineUi::runtime() {
     if (!runtime_)
-        runtime_ = std::make_unique<CinderMineRuntime>(*host()->game());
+        runtime_ = std::make_unique<CinderMineRuntime>(*host()->session().game());
     return *runtime_;
 }
 
 Dict CinderMineUi::snapshot() {
     ScreenHost *h = host();
-    if (!h || !h->game())
+    if (!h || !h->session().game())
         return Dict{{"ok", false}};
-    return runtime().snapshot(*h->game());
+    return runtime().snapshot(*h->session().game());
 }
 
 bool CinderMineUi::busy() {
@@ -76,8 +79,8 @@ void CinderMineUi::decorate() {
     const Dict snap = snapshot();
     if (!h || !json::flag(snap, "ok"))
         return;
-    const content_unlocks::Gates &gates = content_unlocks::gates(*h->db());
-    const std::string gate = content_unlocks::label(gates, cmr::CONTENT_GATE, h->db());
+    const content_unlocks::Gates &gates = content_unlocks::gates(*h->session().db());
+    const std::string gate = content_unlocks::label(gates, cmr::CONTENT_GATE, h->session().db());
     for (adventure_map::Marker *marker : screen_.markers())
         if (marker->name() == "MapNode_cinder_mine") {
             const int64_t floor = std::max<int64_t>(1, json::whole(snap, "open_floor"));
@@ -96,9 +99,9 @@ void CinderMineUi::decorate() {
     if (!json::rec(snap, "active").empty()) {
         screen_._add_map_action(screen_._button("RECOVER BOXES", "RecoverCinderMine", [this, map, revision] {
             ScreenHost *h2 = map.alive() ? host() : nullptr;
-            if (!h2 || !h2->game())
+            if (!h2 || !h2->session().game())
                 return;
-            screen_._show_transaction_result(runtime().recover(*h2->game(), revision));
+            screen_._show_transaction_result(runtime().recover(*h2->session().game(), revision));
         }));
         return;
     }
@@ -119,9 +122,9 @@ void CinderMineUi::decorate() {
 
 void CinderMineUi::details() {
     ScreenHost *h = host();
-    if (!h || !h->game())
+    if (!h || !h->session().game())
         return;
-    GameState &game = *h->game();
+    GameState &game = *h->session().game();
     const Dict snap = snapshot();
     const bool ok = json::flag(snap, "ok");
     const bool unlocked = ok && json::flag(snap, "unlocked");
@@ -167,21 +170,21 @@ void CinderMineUi::details() {
                     ScreenHost *h2 = map.alive() ? host() : nullptr;
                     if (!h2)
                         return;
-                    h2->_close_modal();
+                    h2->modals()._close_modal();
                     collect(revision);
                 },
                 true, "CinderClaimPending"));
             return;
         }
-        const content_unlocks::Gates &gates = content_unlocks::gates(*h->db());
+        const content_unlocks::Gates &gates = content_unlocks::gates(*h->session().db());
         note(!ok         ? std::string("Mine rules or record unavailable.")
-             : !unlocked ? content_unlocks::message(gates, cmr::CONTENT_GATE, h->db())
+             : !unlocked ? content_unlocks::message(gates, cmr::CONTENT_GATE, h->session().db())
              : is_busy   ? std::string("Resolve the current Adventure entry or reward on the map first.")
                          : std::string("Device date is earlier than the accepted day."));
         return;
     }
 
-    const cms::AreaTable &t = cms::areas(h->db());
+    const cms::AreaTable &t = cms::areas(h->session().db());
     const int64_t next_area = std::max<int64_t>(1, json::whole(snap, "next_area"));
     int64_t area = selected_area > 0 ? selected_area : json::whole(snap, "last_area");
     area = std::clamp<int64_t>(area > 0 ? area : 1, 1, next_area);
@@ -291,7 +294,7 @@ void CinderMineUi::begin_series(const Dict &quote) {
     ScreenHost *h = host();
     if (!h)
         return;
-    h->_close_modal();
+    h->modals()._close_modal();
     repeat_runs = 1;
     repeat_total = Dict{};
     const int64_t limit = json::whole(snapshot(), "repeat_limit");
@@ -301,7 +304,7 @@ void CinderMineUi::begin_series(const Dict &quote) {
 
 bool CinderMineUi::start(const Dict &quote) {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return false;
     // The runtime pauses the world's fight as it opens the run; the map gives the flag back.
@@ -323,7 +326,7 @@ bool CinderMineUi::start(const Dict &quote) {
     screen_.trial = trial;
     game->record_foreground_presence();
     screen_._clear();
-    if (ProtoAudio *audio = h->audio_mixer())
+    if (ProtoAudio *audio = h->feedback().audio_mixer())
         audio->set_context(MUSIC);
 
     SpecialBattleFrame *frame =
@@ -366,7 +369,7 @@ bool CinderMineUi::start(const Dict &quote) {
 
 void CinderMineUi::tick(double seconds) {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (held || !active || !game || !runtime().trial())
         return;
     const Dict r = runtime().tick(*game, seconds);
@@ -389,9 +392,9 @@ void CinderMineUi::draw_battle() {
     CinderMineTrial *trial = runtime_ ? runtime_->trial() : nullptr;
     if (!h || !trial || !screen_.battle_frame)
         return;
-    const cms::AreaTable &t = cms::areas(h->db());
+    const cms::AreaTable &t = cms::areas(h->session().db());
     const Dict run =
-        json::rec(json::rec(adventure_schema::view(h->game()->state().view()), "mine"), "active");
+        json::rec(json::rec(adventure_schema::view(h->session().game()->state().view()), "mine"), "active");
     const int64_t waves = std::max<int64_t>(1, cms::waves_of(t, area_));
     const CombatState &c = trial->combat();
     const bool boss = cms::is_boss_area(t, area_);
@@ -444,9 +447,9 @@ void CinderMineUi::_hold(const Dict &result) {
     NodeRef map = screen_ref_;
     auto retry = screen_._button("RETRY SAVE", "RetryCinderSave", [this, map] {
         ScreenHost *h = map.alive() ? host() : nullptr;
-        if (!h || !h->game())
+        if (!h || !h->session().game())
             return;
-        const Dict r = runtime().checkpoint(*h->game());
+        const Dict r = runtime().checkpoint(*h->session().game());
         if (!json::flag(r, "ok")) {
             _hold(r);
             return;
@@ -467,7 +470,7 @@ void CinderMineUi::_hold(const Dict &result) {
 
 void CinderMineUi::finish() {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const std::string outcome = runtime().trial() ? runtime().trial()->ended_by() : std::string();
@@ -483,7 +486,7 @@ void CinderMineUi::finish() {
     screen_.battle_frame = nullptr;
     screen_.score_label = nullptr;
     game->record_foreground_presence();
-    if (ProtoAudio *audio = h->audio_mixer())
+    if (ProtoAudio *audio = h->feedback().audio_mixer())
         audio->set_context("");
     screen_._set_nav_hold(false);
     screen_._release();
@@ -513,7 +516,7 @@ void CinderMineUi::finish() {
 
 void CinderMineUi::chain() {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const Dict before = snapshot();
@@ -534,7 +537,7 @@ void CinderMineUi::chain() {
         const std::string text =
             fill("%d runs. Collected %s.", {repeat_runs, cmr::reward_text(repeat_total)});
         end_series();
-        h->_toast_message(text);
+        h->feedback()._toast_message(text);
         screen_._map();
         return;
     }
@@ -564,7 +567,7 @@ void CinderMineUi::leave() {
 
 void CinderMineUi::collect(int64_t revision) {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const Dict stored = json::rec(json::rec(snapshot(), "pending"), "reward");
@@ -575,7 +578,7 @@ void CinderMineUi::collect(int64_t revision) {
         return;
     }
     screen_._map();
-    h->play_ui_cue("chest");
+    h->feedback().play_ui_cue("chest");
     ResultSheet sheet;
     sheet.outcome = "rewards";
     sheet.name = "mine_claim";
@@ -604,12 +607,12 @@ void CinderMineUi::reveal(const Dict &stored, bool won, int64_t runs) {
     sheet.owner = map;
     sheet.on_close = [this, map] {
         ScreenHost *h2 = map.alive() ? host() : nullptr;
-        if (!h2 || !h2->game())
+        if (!h2 || !h2->session().game())
             return;
         screen_._dismiss();
-        const Dict r = runtime().claim(*h2->game(), json::whole(snapshot(), "revision"));
+        const Dict r = runtime().claim(*h2->session().game(), json::whole(snapshot(), "revision"));
         if (!json::flag(r, "ok"))
-            h2->_toast_message(json::text(r, "message"));
+            h2->feedback()._toast_message(json::text(r, "message"));
         screen_._map();
     };
     reward_reveal::present(*h, std::move(sheet));
@@ -622,7 +625,7 @@ void CinderMineUi::resolve_pending() {
         return;
     const int64_t revision = json::whole(snap, "revision");
     if (!json::rec(snap, "active").empty())
-        screen_._show_transaction_result(runtime().recover(*h->game(), revision));
+        screen_._show_transaction_result(runtime().recover(*h->session().game(), revision));
     else if (!json::rec(snap, "pending").empty())
         collect(revision);
 }

@@ -5,6 +5,7 @@
 #include "cloud/cloud_sync.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "ui/host_modals.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -184,9 +185,9 @@ void confirm_sign_out(ScreenHost &host, CloudSync &cloud) {
         host, *box, CONFIRM_TEXT, "SIGN OUT",
         [h, c] {
             c->sign_out();
-            h->_close_modal();
+            h->modals()._close_modal();
         },
-        "CANCEL", [h] { h->_close_modal(); }, "CloudSignOutOk", "CloudSignOutCancel");
+        "CANCEL", [h] { h->modals()._close_modal(); }, "CloudSignOutOk", "CloudSignOutCancel");
 }
 
 void build_settings_section(ScreenHost &host, CloudSync &cloud, Control &section, Control &extras,

@@ -7,6 +7,10 @@
 #include "screens/cloud/guild_ui.h"
 #include "screens/cloud/world_boss_ui.h"
 #include "spirits/spirit_portrait.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 
@@ -39,7 +43,7 @@ void BattleSideHud::setup(ScreenHost &host) {
         door_flag = [](std::string_view key) { return competitive_client::enabled(nullptr, key); };
     if (!portrait)
         portrait = [this](const Dict &record) {
-            FileSystem *pack = host_ ? host_->services().pack : nullptr;
+            FileSystem *pack = host_ ? host_->session().services().pack : nullptr;
             return pack ? spirit_portrait::frame(record, *pack) : std::string();
         };
 
@@ -84,7 +88,7 @@ void BattleSideHud::setup(ScreenHost &host) {
 void BattleSideHud::open_door(std::string_view key) {
     if (!host_)
         return;
-    host_->play_ui_cue("click");
+    host_->feedback().play_ui_cue("click");
     if (key == "world_boss")
         world_boss_ui::show(*host_);
     else if (key == "arena")
@@ -125,16 +129,16 @@ Control *BattleSideHud::battle_space() {
 }
 
 bool BattleSideHud::shown_for(const Scene &scene) {
-    return scene.page == ScreenHost::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
+    return scene.page == HostRoutes::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
            !scene.modal_open && scene.space_visible && scene.space_height >= MIN_SPACE_HEIGHT;
 }
 
 bool BattleSideHud::may_show() {
     Scene scene;
-    scene.page = host_->page_index();
-    scene.started = host_->started();
-    scene.expanded_route = host_->expanded_panel_route();
-    const Control *modal = host_->overlay();
+    scene.page = host_->routes().page_index();
+    scene.started = host_->session().started();
+    scene.expanded_route = host_->routes().expanded_panel_route();
+    const Control *modal = host_->modals().overlay();
     scene.modal_open = modal && modal->is_visible_in_tree();
     if (Control *space = battle_space(); space && space->is_visible_in_tree()) {
         scene.space_visible = true;
@@ -144,9 +148,9 @@ bool BattleSideHud::may_show() {
 }
 
 void BattleSideHud::process(double dt) {
-    if (!host_ || !host_->game() || host_->game()->state().empty())
+    if (!host_ || !host_->session().game() || host_->session().game()->state().empty())
         return;
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     if (connected_ != game || !event_link_.connected()) {
         // The main game's events only: trial games are never connected. A game made anew (a new
         // character) is connected anew.
@@ -271,7 +275,7 @@ void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
 
 void BattleSideHud::place_spirits(const Rect2 &view, const Rect2 &arena) {
     std::vector<Dict> records;
-    const std::string signature = signature_of(host_->game()->state(), &records);
+    const std::string signature = signature_of(host_->session().game()->state(), &records);
     if (!built_once_ || signature != signature_) {
         built_once_ = true;
         signature_ = signature;

@@ -13,6 +13,10 @@
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -153,7 +157,7 @@ private:
     void place() {
         const Rect2 view = chat_view(*host_);
         Rect2 area;
-        const Control *space = host_->battle_space();
+        const Control *space = host_->battle().battle_space();
         if (space && space->is_visible_in_tree()) {
             Rect2 r = space->global_rect();
             r.position -= host_->global_position();
@@ -235,7 +239,8 @@ private:
         social_->report(message, REPORT_REASON, [me, h](const Dict &reply) {
             if (!me.as<ChatPanel>())
                 return;
-            h->_toast_message(ui_kit::tr_text(*h, json::flag(reply, "ok") ? REPORTED : NOT_REPORTED));
+            h->feedback()._toast_message(
+                ui_kit::tr_text(*h, json::flag(reply, "ok") ? REPORTED : NOT_REPORTED));
         });
     }
 
@@ -243,7 +248,7 @@ private:
         if (!social_)
             return;
         social_->block(author, name);
-        host_->_toast_message(ui_kit::tr_text(*this, BLOCKED));
+        host_->feedback()._toast_message(ui_kit::tr_text(*this, BLOCKED));
         dirty_ = true;
     }
 
@@ -322,8 +327,9 @@ public:
 protected:
     void process(double) override {
         OnlineSocial *social = social_of(*host_);
-        const bool show = social && social->signed_in() && host_->started() && host_->page_index() == 0 &&
-                          !is_open(*host_) && !hud_gate::special_fight(host_);
+        const bool show = social && social->signed_in() && host_->session().started() &&
+                          host_->routes().page_index() == 0 && !is_open(*host_) &&
+                          !hud_gate::special_fight(host_);
         follow(show ? social : nullptr);
         set_visible(show);
         if (!show) {
@@ -385,7 +391,7 @@ private:
     void place(bool collapsed) {
         const Rect2 view = chat_view(*host_);
         Rect2 arena = view;
-        if (const Control *space = host_->battle_space()) {
+        if (const Control *space = host_->battle().battle_space()) {
             arena = space->global_rect();
             arena.position -= host_->global_position();
         }
@@ -416,7 +422,7 @@ private:
 } // namespace
 
 OnlineSocial *social_of(const ScreenHost &host) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
     return cloud ? &cloud->social() : nullptr;
 }

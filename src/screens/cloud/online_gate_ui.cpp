@@ -9,6 +9,7 @@
 #include "engine/widgets.h"
 #include "ui/button_skin_v2.h"
 #include "ui/flow_scene_kit.h"
+#include "ui/host_session.h"
 #include "ui/kit_frames.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -214,7 +215,7 @@ void OnlineGate::build_card(const ModeView &v) {
             link->add_theme_font_size_override("font_size", ui_kit::FONT_SMALL);
             link->set_custom_minimum_size(Vec2(0, 48));
             link->pressed.connect([host, url] {
-                if (Device *device = host->device())
+                if (Device *device = host->session().device())
                     device->open_url(url);
             });
             choice->add(std::move(link));

@@ -12,6 +12,9 @@
 #include "game/game_state.h"
 #include "screens/companions/familiars_ui.h"
 #include "ui/content_unlocks_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -48,7 +51,7 @@ std::string extras_short(double v) {
 // The window of one extra: full height, its lead art on top, back to the familiar window.
 VBoxContainer *extras_window(ScreenHost &host, const std::string &title, const std::string &name,
                              std::string_view lead) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty() || !content_unlocks_ui::check(host, "wraithkin"))
         return nullptr;
     VBoxContainer *box = wk::window(host, title, name);
@@ -57,7 +60,7 @@ VBoxContainer *extras_window(ScreenHost &host, const std::string &title, const s
     wk::lock_size(host);
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { familiars_ui::show(*h); });
+    host.modals().set_modal_back([h] { familiars_ui::show(*h); });
     wk::lead_art(*box, wk::Icon(lead), 150);
     return box;
 }
@@ -112,7 +115,7 @@ void mastery(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN KINSHIP", MASTERY_NAME, familiars_ui::SOUL_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     for (size_t s = 0; s < fm::SLOTS.size(); ++s) {
@@ -196,7 +199,7 @@ void altar(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN OSSUARY", ALTAR_NAME, familiars_ui::STAR_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     const int64_t stars = fx::stars(state);
@@ -261,7 +264,7 @@ void sanctuary(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN CRYPT", SANCTUARY_NAME, familiars_ui::SOUL_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     const fx::Crypt crypt = fx::sanctuary(state);
@@ -274,7 +277,7 @@ void sanctuary(ScreenHost &host) {
         wk::list_card(host, *box, spec);
     } else {
         const fm::Copy copy = fm::parse(crypt.key);
-        const ServerClock *clock = host.services().server_clock;
+        const ServerClock *clock = host.session().services().server_clock;
         const int64_t ready = fx::harvests_ready(c, state, clock ? clock->unix() : 0.0);
         wk::CardSpec spec;
         spec.name = "CryptPlaced";
@@ -292,14 +295,15 @@ void sanctuary(ScreenHost &host) {
         harvest.name = "CryptHarvest";
         harvest.text = fill("Harvest · %d", {ready});
         harvest.call = [h] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict result = fx::harvest(*g);
             if (json::flag(result, "ok"))
-                h->_toast_message(fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
+                h->feedback()._toast_message(
+                    fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
             else
-                h->_toast_answer(json::text(result, "message"));
+                h->feedback()._toast_answer(json::text(result, "message"));
             sanctuary(*h);
         };
         spec.action = std::move(harvest);
@@ -334,14 +338,15 @@ void sanctuary(ScreenHost &host) {
         grid->add_child(familiars_ui::_card(
             host, k, count,
             [h, k] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 const Dict result = fx::place(*g, k);
                 if (!json::flag(result, "ok"))
-                    h->_toast_answer(json::text(result, "message"));
+                    h->feedback()._toast_answer(json::text(result, "message"));
                 else if (json::num(result, "soul") > 0)
-                    h->_toast_message(fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
+                    h->feedback()._toast_message(
+                        fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
                 sanctuary(*h);
             },
             k == crypt.key));
@@ -353,7 +358,7 @@ void presets(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN COVENS", PRESETS_NAME, familiars_ui::SOUL_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     const int64_t count = fx::preset_count(c, state);
@@ -386,15 +391,15 @@ void presets(ScreenHost &host) {
         line->add_child(std::move(label));
         auto act = [h](const Dict &result) {
             if (!json::flag(result, "ok"))
-                h->_toast_answer(json::text(result, "message"));
+                h->feedback()._toast_answer(json::text(result, "message"));
             presets(*h);
         };
         auto save = host._small_button(
-            "Save", [h, act, i] { act(fx::save_preset(*h->game(), i)); }, false, 120, 72);
+            "Save", [h, act, i] { act(fx::save_preset(*h->session().game(), i)); }, false, 120, 72);
         save->set_name("CovenSave");
         line->add_child(std::move(save));
         auto use = host._small_button(
-            "Use", [h, act, i] { act(fx::load_preset(*h->game(), i)); }, true, 120, 72);
+            "Use", [h, act, i] { act(fx::load_preset(*h->session().game(), i)); }, true, 120, 72);
         use->set_name("CovenUse");
         use->set_disabled(entry.empty());
         line->add_child(std::move(use));

@@ -11,6 +11,8 @@
 #include "game/game_state.h"
 #include "screens/equipment/soul_forge_ui.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -81,17 +83,17 @@ std::unique_ptr<Control> engrave_gem_face(ScreenHost &host, const engraving::Rul
 
 void engrave_after(ScreenHost &host, const Dict &result, std::string_view cue) {
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? cue : "error");
+    host.feedback().play_ui_cue(ok ? cue : "error");
     const std::string message = json::text(result, "message");
     if (!message.empty() && (!ok || message.find("whole") != std::string::npos))
-        host._toast_message(message);
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(message);
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show(host);
 }
 
 void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const engraving::Rules &rules = engraving::rules(game);
     const auto covered = engraving::occupied(rules, game.state(), weapon);
     if (auto it = covered.find(at); it != covered.end()) {
@@ -100,7 +102,7 @@ void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
     }
     const std::string uid = engrave_selected(host);
     if (uid.empty()) {
-        host._toast_message("Choose a gem from the pouch.");
+        host.feedback()._toast_message("Choose a gem from the pouch.");
         return;
     }
     const int64_t rot = engrave_whole_mark(host, ROT_MARK);
@@ -111,8 +113,8 @@ void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
             return engraving::can_place(game, game.state(), weapon, uid, o, rot);
         });
     if (!origin) {
-        host.play_ui_cue("error");
-        host._toast_message("The gem does not fit there.");
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message("The gem does not fit there.");
         return;
     }
     host.set_meta(SELECTED_MARK, Value(""));
@@ -155,8 +157,8 @@ void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
         auto row = std::make_unique<HBoxContainer>("EngravingPreview");
         row->set_h_size_flags({Place::Center, false});
         row->add_theme_constant_override("separation", 12);
-        const ScreenContent *content = host.screen_content();
-        FileSystem *pack = host.services().pack;
+        const ScreenContent *content = host.session().screen_content();
+        FileSystem *pack = host.session().services().pack;
         for (const auto &[stat, value] :
              {std::pair{"attack", board->atk_bonus}, std::pair{"health", board->hp_bonus}}) {
             const std::string icon =
@@ -230,7 +232,7 @@ void engrave_chaos(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     bar->add_child(std::move(amount));
     auto forge = host._small_button(
         fill("FORGE GEM · %s", {BigNumber::short_text(double(cost))}),
-        [&host] { engrave_after(host, engraving::forge_piece(*host.game()), "forge"); }, true);
+        [&host] { engrave_after(host, engraving::forge_piece(*host.session().game()), "forge"); }, true);
     forge->set_name("EngravingForge");
     forge->set_disabled(chaos < cost || full);
     bar->add_child(std::move(forge));
@@ -240,7 +242,8 @@ void engrave_chaos(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     const int64_t up = engraving::level_row(game, state).level_up_cost;
     auto raise = host._small_button(
         fill("CHAOS LV. %d%s", {level, peak ? std::string() : " · " + BigNumber::short_text(double(up))}),
-        [&host] { engrave_after(host, engraving::raise_chaos_level(*host.game()), "upgrade"); }, false);
+        [&host] { engrave_after(host, engraving::raise_chaos_level(*host.session().game()), "upgrade"); },
+        false);
     raise->set_name("EngravingChaosLevel");
     raise->set_disabled(peak || chaos < up);
     raise->set_h_size_flags({Place::Center, false});
@@ -335,12 +338,15 @@ void engrave_selection(ScreenHost &host, VBoxContainer &box, GameState &game, co
             false),
         "GemRotate", false);
     const int64_t level_cost = engraving::level_cost(rules, gem);
-    add(host._small_button(
-            fill("LV + · %d", {level_cost}),
-            [&host, uid] { engrave_after(host, engraving::level_up(*host.game(), uid), "upgrade"); }),
+    add(host._small_button(fill("LV + · %d", {level_cost}),
+                           [&host, uid] {
+                               engrave_after(host, engraving::level_up(*host.session().game(), uid),
+                                             "upgrade");
+                           }),
         "GemLevel", level >= rules.max_level || chaos < level_cost);
     add(host._small_button(
-            "REROLL", [&host, uid] { engrave_after(host, engraving::reroll(*host.game(), uid), "upgrade"); },
+            "REROLL",
+            [&host, uid] { engrave_after(host, engraving::reroll(*host.session().game(), uid), "upgrade"); },
             false),
         "GemReroll", chaos < engraving::roll_cost(game, game.state()));
     auto shatter = host._small_button(
@@ -348,7 +354,7 @@ void engrave_selection(ScreenHost &host, VBoxContainer &box, GameState &game, co
         [&host, uid] {
             host.set_meta(SELECTED_MARK, Value(""));
             host.set_meta(ROT_MARK, Value(0));
-            engrave_after(host, engraving::discard(*host.game(), uid), "upgrade");
+            engrave_after(host, engraving::discard(*host.session().game(), uid), "upgrade");
         },
         false, 56);
     shatter->set_modulate(ui_kit::RED);
@@ -438,7 +444,7 @@ void PieceGlyph::draw(Canvas &canvas) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     game->soul_weapons_snapshot();

@@ -8,6 +8,9 @@
 #include "equipment/regional_essence.h"
 #include "game/game_state.h"
 #include "screens/equipment/soul_forge_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -39,7 +42,7 @@ const EssenceLook *essence_look(std::string_view id) {
 }
 
 bool essence_packaged(ScreenHost &host, std::string_view file) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     return !file.empty() && pack && pack->exists(file);
 }
 
@@ -153,7 +156,7 @@ int64_t clamp_units(int64_t n, int64_t most) {
 }
 
 void show(ScreenHost &host, const std::string &region_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const Dict snapshot = game->essence_snapshot(region_id);
@@ -217,19 +220,19 @@ void show(ScreenHost &host, const std::string &region_id) {
 }
 
 void exchange(ScreenHost &host, const std::string &target, const std::string &region_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const Dict snapshot = game->essence_snapshot(region_id);
     const int64_t cost = std::max<int64_t>(1, json::whole(snapshot, "pale_cost", 1));
     const int64_t pale = json::whole(json::rec(snapshot, "wallet"), "essence_pale");
     if (pale < cost) {
-        host.play_ui_cue("error");
-        host._toast_message(fill("Requires %d Pale Essence.", {cost}));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message(fill("Requires %d Pale Essence.", {cost}));
         return;
     }
     VBoxContainer *box = window_kit::window(host, EXCHANGE_TITLE, EXCHANGE_NAME);
-    host.set_modal_back([&host, region_id] { show(host, region_id); });
+    host.modals().set_modal_back([&host, region_id] { show(host, region_id); });
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     auto view = std::make_shared<ExchangeUnits>();
     view->most = most_units(pale, cost);
@@ -313,17 +316,17 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
         host, nullptr, "CONFIRM",
         [&host, target, region_id, view] {
             // CONFIRM holds the chosen units for as long as the window is open.
-            GameState *g = host.game();
+            GameState *g = host.session().game();
             if (!g)
                 return;
             // The revision of this moment: the rules refuse what the balances no longer allow.
             const int64_t revision = json::whole(g->essence_snapshot(region_id), "revision");
             const Dict result = g->exchange_essence(target, view->n, revision);
             const bool ok = json::flag(result, "ok");
-            host.play_ui_cue(ok ? "upgrade" : "error");
-            host._toast_message(json::text(result, "message"));
+            host.feedback().play_ui_cue(ok ? "upgrade" : "error");
+            host.feedback()._toast_message(json::text(result, "message"));
             if (ok) {
-                host._update_hud();
+                host.session()._update_hud();
                 show(host, region_id);
             }
         },

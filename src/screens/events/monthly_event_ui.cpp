@@ -14,6 +14,10 @@
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/offer_fx.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -150,8 +154,8 @@ void event_task_card(ScreenHost &host, VBoxContainer &box, GameState &game, cons
     if (!row.ready && !row.claimed && go_shop(row.id)) {
         card->tooltip = ui_kit::tr_text(*card, "GO");
         wk::tap_only(*card, [&host] {
-            host._close_modal();
-            host._navigate(PAGE_SHOP);
+            host.modals()._close_modal();
+            host.routes()._navigate(PAGE_SHOP);
         });
     }
 }
@@ -286,10 +290,11 @@ std::vector<const Dict *> event_pack_offers(const GameState &game) {
 
 // An offer is taken by the offers module through the host's store; the window shows what came of it.
 void event_take_offer(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    host._perform([game, id, &host] { return offers::buy(*game, id, host.purchases()); }, "reward", false);
+    host.session()._perform([game, id, &host] { return offers::buy(*game, id, host.session().purchases()); },
+                            "reward", false);
     show(host);
 }
 
@@ -467,13 +472,13 @@ int64_t all_units(int64_t wallet, int64_t price, int64_t batch) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     if (me::tick(*game))
         game->save_game();
     if (!me::visible(*game)) {
-        host._toast_message(std::string(me::ENDED));
+        host.feedback()._toast_message(std::string(me::ENDED));
         return;
     }
     std::string current = tab(host);
@@ -500,7 +505,7 @@ void show(ScreenHost &host) {
 }
 
 void prepare_sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const int64_t t = me::now(*game);
@@ -512,11 +517,11 @@ void prepare_sample(ScreenHost &host) {
 }
 
 void _claim_tasks(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = me::claim_missions(*game, id);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -530,11 +535,11 @@ void _claim_tasks(ScreenHost &host, const std::string &id) {
 }
 
 void _claim_pass(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = me::claim_pass(*game);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -554,11 +559,11 @@ void _claim_pass(ScreenHost &host) {
 }
 
 void _buy(ScreenHost &host, const std::string &id, int64_t count) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = me::buy(*game, id, count);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -570,7 +575,7 @@ void _buy(ScreenHost &host, const std::string &id, int64_t count) {
 }
 
 void _confirm_all(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const me::ShopRow *row = me::shop_row(me::doc(*game), id);
@@ -578,7 +583,7 @@ void _confirm_all(ScreenHost &host, const std::string &id) {
         return;
     // Counted at the tap; the purchase is judged again by the rules.
     const int64_t units = all_units(me::wallet(game->state()), row->price, row->batch);
-    VBoxContainer *box = host._modal("EXCHANGE", true);
+    VBoxContainer *box = host.modals()._modal("EXCHANGE", true);
     if (!box)
         return;
     box->set_name("EventShopAllConfirm");
@@ -596,7 +601,7 @@ void _confirm_all(ScreenHost &host, const std::string &id) {
     wk::ButtonSpec exchange;
     exchange.text = "EXCHANGE";
     exchange.call = [&host, id, units] {
-        host._close_modal();
+        host.modals()._close_modal();
         _buy(host, id, units);
     };
     exchange.name = "EventShopAllOk";

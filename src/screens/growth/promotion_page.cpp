@@ -14,6 +14,7 @@
 #include "screens/growth/promotion_ui.h"
 #include "screens/mantles/memory_tree_ui.h"
 #include "screens/mantles/seal_mantles_ui.h"
+#include "ui/host_session.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -47,7 +48,7 @@ int64_t promotion_highest(const GameState &game) {
 }
 
 std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &rank) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const int64_t current = promotion::rank(game.state(), db);
     const std::string state = promotion::row_state(game.state(), db, rank.index);
@@ -122,7 +123,7 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
 }
 
 void promotion_header(ScreenHost &host, VBoxContainer &page) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const std::vector<promotion::Rank> &rows = promotion::rank_table(db).rows;
     const int64_t current = promotion::rank(game.state(), db);
@@ -178,7 +179,10 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     ScreenHost *h = &host;
     locked_entry::lock(
         host, b,
-        [h] { return h->game() && memory_tree::unlocked(h->game()->data().get(), h->game()->state()); },
+        [h] {
+            return h->session().game() &&
+                   memory_tree::unlocked(h->session().game()->data().get(), h->session().game()->state());
+        },
         MEMORY_TREE_NEED, [&host] { memory_tree_ui::show(host); });
     b.set_meta("gate", "memory_tree");
 }
@@ -213,9 +217,9 @@ void promotion_defer_rows(ScreenHost &host, VBoxContainer &ladder, size_t next) 
     tree->after_frames(&ladder, 1, [host_ref, ladder_ref, next] {
         auto *h = host_ref.as<ScreenHost>();
         auto *list = ladder_ref.as<VBoxContainer>();
-        if (!h || !list || !h->game() || list->queued_for_freeing() || !list->inside_tree())
+        if (!h || !list || !h->session().game() || list->queued_for_freeing() || !list->inside_tree())
             return;
-        const std::vector<promotion::Rank> &rows = promotion::rank_table(h->db()).rows;
+        const std::vector<promotion::Rank> &rows = promotion::rank_table(h->session().db()).rows;
         const size_t end = std::min(rows.size(), next + size_t(ROWS_PER_FRAME));
         for (size_t i = next; i < end; ++i)
             list->add_child(promotion_row(*h, rows[i]));
@@ -231,7 +235,7 @@ Color tint(int64_t rank_index) {
 }
 
 void build(ScreenHost &host, Control &parent) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     auto *page = parent.make_child<VBoxContainer>(NAME);

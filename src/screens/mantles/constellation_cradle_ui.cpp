@@ -17,6 +17,8 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -60,9 +62,9 @@ void cradle_tick(ScreenHost &host, VBoxContainer &box, CradleClock clock) {
     Timer *t = timer.get();
     t->timeout.connect([host_ref, box_ref, clock] {
         auto *h = host_ref.as<ScreenHost>();
-        if (!h || !h->game() || !box_ref || h->modal_box() != box_ref.get())
+        if (!h || !h->session().game() || !box_ref || h->modals().modal_box() != box_ref.get())
             return;
-        const int64_t now = memory_tree::now(*h->game());
+        const int64_t now = memory_tree::now(*h->session().game());
         bool due = false;
         for (const CradleClock::Line &line : clock.lines) {
             if (auto *l = line.label.as<Label>())
@@ -93,7 +95,7 @@ std::string cradle_list_comma(const Control &near) {
 
 // The cradle help page's figures: the speed-ups, and the chosen element's stars with their costs.
 Dict cradle_rules_args(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return {};
     const constellation::Firmament &f = constellation::doc(game->data().get());
@@ -329,7 +331,7 @@ void cradle_star_cards(ScreenHost &host, VBoxContainer &box, GameState &game, st
 } // namespace
 
 void cradle_window(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     constellation::collect(*game);

@@ -8,6 +8,7 @@
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
 #include "screens/mantles/constellation_ui.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -50,7 +51,7 @@ Vec2 sign_path_at(size_t k) {
 }
 
 void sign_path(ScreenHost &host, VBoxContainer &box, const constellation::Sign &sign, const Dict &state) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     const size_t count = sign.nodes.size();
     const size_t rows = (count + SIGN_PATH_COLUMNS - 1) / SIGN_PATH_COLUMNS;
     auto *path = box.make_child<Control>("ConstellationPath");
@@ -125,7 +126,7 @@ void sign_completion(VBoxContainer &box, const ContentDB *db, const Dict &state,
 // One star in hand: its art, name and stock, the energy it gives here and ENGRAVE.
 void slot_star_row(ScreenHost &host, VBoxContainer &list, int64_t node_index, const std::string &id,
                    int64_t held, bool engraved_here) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     auto card = window_kit::row_card();
     card->set_name("ConstellationStar_" + id);
     card->set_custom_minimum_size({0, window_kit::COMPACT_ROW_HEIGHT});
@@ -162,7 +163,7 @@ void slot_star_row(ScreenHost &host, VBoxContainer &list, int64_t node_index, co
 } // namespace
 
 void sign_window(ScreenHost &host, int64_t index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const ContentDB *db = game->data().get();
@@ -210,7 +211,7 @@ void sign_window(ScreenHost &host, int64_t index) {
 }
 
 void slot_window(ScreenHost &host, int64_t node_index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const ContentDB *db = game->data().get();

@@ -16,6 +16,9 @@
 #include "screens/spirits/spirit_portrait_ui.h"
 #include "ui/ally_menu_kit.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
@@ -56,11 +59,11 @@ void settings_button_font(Button &button, Color color, int size) {
 
 // A tap's answer, then the window again (its contents follow the rules' new state).
 void settings_answer(ScreenHost &host, const Dict &result, int z, bool reopen) {
-    host.play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
-    host._toast_message(json::text(result, "message"));
+    host.feedback().play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
+    host.feedback()._toast_message(json::text(result, "message"));
     if (!reopen)
         return;
-    host._close_modal();
+    host.modals()._close_modal();
     show(host, z);
 }
 
@@ -121,7 +124,7 @@ void settings_rail(ScreenHost &host, VBoxContainer &box, int64_t active, int z) 
         tab->accessible_name =
             fill("Preset %s%s", {std::string(battle_presets::NAMES[size_t(i)]), on ? " (active)" : ""});
         tab->pressed.connect([h, i, z] {
-            GameState *game = h->game();
+            GameState *game = h->session().game();
             if (game)
                 settings_answer(*h, battle_presets::apply(*game, i), z, true);
         });
@@ -270,7 +273,7 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
     HBoxContainer *tabs = ally_menu_kit::text_tabs(
         *column, captions, int(oath_inscriptions::page_index(page)),
         [h, active, z](int p) {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict r = battle_presets::set_oath_page(*g, active, oath_inscriptions::PAGES[size_t(p)]);
@@ -278,7 +281,7 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
                 settings_answer(*h, r, z, false);
                 return;
             }
-            h->_close_modal();
+            h->modals()._close_modal();
             show(*h, z);
         },
         names);
@@ -296,7 +299,7 @@ public:
 
 private:
     void refresh() {
-        const GameState *game = host_.game();
+        const GameState *game = host_.session().game();
         const int64_t at = game ? battle_presets::active(game->state()) : 0;
         if (at == shown_)
             return;
@@ -312,7 +315,7 @@ private:
 } // namespace
 
 void show(ScreenHost &host, int z) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict &sub = battle_presets::view(game->state());
@@ -325,7 +328,7 @@ void show(ScreenHost &host, int z) {
     if (!box)
         return;
     if (z > 0)
-        if (Control *layer = host.overlay())
+        if (Control *layer = host.modals().overlay())
             layer->set_z_index(z);
     box->set_meta("own_controls", Value(true));
     box->add_theme_constant_override("separation", 8);
@@ -350,7 +353,7 @@ void show(ScreenHost &host, int z) {
     auto save = host._small_button(
         fill("SAVE · %s", {numeral}),
         [h, active, z] {
-            if (GameState *g = h->game())
+            if (GameState *g = h->session().game())
                 settings_answer(*h, battle_presets::save(*g, active), z, true);
         },
         true, 240, 80);
@@ -371,7 +374,7 @@ std::unique_ptr<Button> drawer_button(ScreenHost &host) {
     mobile_touch_targets::fit(*button, mobile_touch_targets::FINGER);
     ScreenHost *h = &host;
     button->pressed.connect([h] {
-        h->play_ui_cue("click");
+        h->feedback().play_ui_cue("click");
         show(*h);
     });
     return button;

@@ -52,12 +52,12 @@ ad_service::Service *service(Tree *tree, bool make, bool development) {
 }
 
 void privacy_row(ScreenHost &host, Control &box) {
-    if (!ad_service::privacy_options_required(host.ad_plugins()))
+    if (!ad_service::privacy_options_required(host.adverts().ad_plugins()))
         return;
     NodeRef host_ref(&host);
     auto button = host._button("AD PRIVACY", [host_ref] {
         if (auto *h = host_ref.as<ScreenHost>())
-            ad_service::show_privacy_options(h->ad_plugins());
+            ad_service::show_privacy_options(h->adverts().ad_plugins());
     });
     button->set_name("SettingsAdPrivacy");
     box.add_child(std::move(button));

@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "screens/relics/heros_legacy_ui.h"
 #include "shop/proposed_economy.h"
+#include "ui/host_session.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -15,13 +16,13 @@
 namespace economy_summon_panel {
 
 void show_relic_hall(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     VBoxContainer *box = window_kit::window(host, RELIC_HALL_TITLE, RELIC_HALL);
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     const ProposedEconomy &economy = game->proposed();
-    const ScreenContent *content = host.screen_content();
+    const ScreenContent *content = host.session().screen_content();
     for (const Value &v : json::list(json::rec(economy.rules(), "relic"), "ids")) {
         if (!v.is_string())
             continue;

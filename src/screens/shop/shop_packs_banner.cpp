@@ -16,6 +16,7 @@
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_session.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -160,7 +161,7 @@ void set_stage_pick(ResourceCache *files, int pick) {
 
 std::vector<std::string> banner_list(ScreenHost &host) {
     std::vector<std::string> out;
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return out;
     for (const std::string &id : offers::shop_list(*game, {"stage"}))
@@ -173,7 +174,7 @@ Control *_stage_banner(ScreenHost &host, VBoxContainer &page) {
     const std::vector<std::string> list = banner_list(host);
     if (list.empty())
         return nullptr;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     ResourceCache *files = banner_cache(page);
     const int count = int(list.size());
     const int pick = clamp_pick(stage_pick(files), count);
@@ -295,7 +296,7 @@ void _step_stage(ScreenHost &host, Control &near, int step, int count) {
     Node *hold = holder_above(&near);
     auto *parent = hold ? dynamic_cast<VBoxContainer *>(hold->parent()) : nullptr;
     if (!parent) {
-        host.clear_page_signature();
+        host.session().clear_page_signature();
         return;
     }
     const int at = hold->index();

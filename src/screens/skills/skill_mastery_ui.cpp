@@ -12,6 +12,9 @@
 #include "skills/skill_mastery.h"
 #include "ui/growth_stat_icon.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -101,7 +104,7 @@ std::unique_ptr<Label> mastery_filled(ScreenHost &host, const std::string &patte
 
 // The "?" of both windows: the help sheet, whose back returns to the tree.
 void mastery_help_button(ScreenHost &host) {
-    HBoxContainer *header = host.modal_header();
+    HBoxContainer *header = host.modals().modal_header();
     if (!header)
         return;
     ScreenHost *h = &host;
@@ -378,18 +381,18 @@ void mastery_family_row(const TreeView &v, VBoxContainer &box, const sm::Node &n
 }
 
 void mastery_level_up(ScreenHost &host, int64_t grade, int64_t index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     mastery_keep_scroll(host);
     const Dict r = sm::buy_node(*game, index);
     const bool ok = json::flag(r, "ok");
-    host.play_ui_cue(ok ? "upgrade" : "error");
+    host.feedback().play_ui_cue(ok ? "upgrade" : "error");
     // A success reaches the player through the game's event toast.
     if (!ok)
-        host._toast_message(json::text(r, "message"));
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(json::text(r, "message"));
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show_tree(host, grade);
 }
 
@@ -476,17 +479,17 @@ std::string mastery_upper(std::string_view s) {
 }
 
 void mastery_awaken(ScreenHost &host, const std::string &element) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict r = sm::awaken(*game, element);
-    host.play_ui_cue(json::flag(r, "ok") ? "upgrade" : "error");
-    host._close_modal();
-    host.clear_page_signature();
-    host._update_hud();
+    host.feedback().play_ui_cue(json::flag(r, "ok") ? "upgrade" : "error");
+    host.modals()._close_modal();
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show_pages(host);
     // The game's event toast carries the message; shown again here after the window swap.
-    host._toast_message(json::text(r, "message"));
+    host.feedback()._toast_message(json::text(r, "message"));
 }
 
 void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, const std::string &element) {
@@ -629,7 +632,7 @@ void show(ScreenHost &host) {
 }
 
 void show_tree(ScreenHost &host, int64_t grade) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     TreeView v;
@@ -654,16 +657,16 @@ void show_tree(ScreenHost &host, int64_t grade) {
 }
 
 void show_pages(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const ContentDB *db = game->data().get();
-    VBoxContainer *box = host._modal(TITLE, true);
+    VBoxContainer *box = host.modals()._modal(TITLE, true);
     box->set_name(PAGES_NAME);
     box->set_meta("own_controls", true);
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { show_tree(*h, mastery_last_grade(*h)); });
+    host.modals().set_modal_back([h] { show_tree(*h, mastery_last_grade(*h)); });
     mastery_help_button(host);
     const Dict &state = game->state();
     if (!sm::unlocked(db, state))

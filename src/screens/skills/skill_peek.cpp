@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "screens/skills/skill_brief_ui.h"
 #include "skills/skill_rarity.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/ui_kit.h"
@@ -58,8 +59,8 @@ std::unique_ptr<Control> peek_metric(ScreenHost &host, std::string_view metric, 
 }
 
 void peek_open(ScreenHost &host, ScrollTapButton &button, const std::string &id, PeekState &s) {
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game || !db)
         return;
     peek_close(s);

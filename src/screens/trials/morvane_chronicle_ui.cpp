@@ -11,6 +11,8 @@
 #include "screens/trials/morvane_chronicle_player.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -56,16 +58,16 @@ Color book_lighter(Color c) {
 }
 
 const mc::Document &book_doc(ScreenHost &host) {
-    return mc::doc(host.db());
+    return mc::doc(host.session().db());
 }
 
 const Dict &book_state(ScreenHost &host) {
     static const Dict none;
-    return host.game() ? host.game()->state().view() : none;
+    return host.session().game() ? host.session().game()->state().view() : none;
 }
 
 bool book_has(ScreenHost &host, const std::string &path) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     return pack && !path.empty() && pack->exists(path);
 }
 
@@ -75,7 +77,7 @@ std::string book_short(int64_t amount) {
 
 // The actor a chapter's art shows: its boss, else its first foe.
 std::string book_actor(ScreenHost &host, const ChronicleChapter &ch) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (!ch.boss.empty()) {
         const Value *row = db ? db->bosses.if_contains(ch.boss) : nullptr;
         const std::string visual =
@@ -319,7 +321,7 @@ void episodes(ScreenHost &host, std::string_view diff) {
         r.call = [h, id, index] { chapters(*h, id, index); };
         row_card(host, *list, r);
     }
-    host.set_modal_back([h] { show(*h, "main"); });
+    host.modals().set_modal_back([h] { show(*h, "main"); });
 }
 
 void chapters(ScreenHost &host, std::string_view diff, int64_t e) {
@@ -347,7 +349,7 @@ void chapters(ScreenHost &host, std::string_view diff, int64_t e) {
         r.call = [h, id, n] { start_window(*h, id, n); };
         row_card(host, *list, r);
     }
-    host.set_modal_back([h, id] { episodes(*h, id); });
+    host.modals().set_modal_back([h, id] { episodes(*h, id); });
 }
 
 void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
@@ -380,12 +382,12 @@ void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
     actions->add(dk::entry_action(
         host, "Start",
         [h, id, n] {
-            h->_close_modal();
+            h->modals()._close_modal();
             ChroniclePlayer::play(*h, id, n);
         },
         true, "ChronicleStartPlay"));
     const int64_t e = ch.episode;
-    host.set_modal_back([h, id, e] { chapters(*h, id, e); });
+    host.modals().set_modal_back([h, id, e] { chapters(*h, id, e); });
 }
 
 void tale_chapters(ScreenHost &host, std::string_view id) {
@@ -416,7 +418,7 @@ void tale_chapters(ScreenHost &host, std::string_view id) {
         r.call = [h, tale, n] { tale_start(*h, tale, n); };
         row_card(host, *list, r);
     }
-    host.set_modal_back([h] { show(*h, "sub"); });
+    host.modals().set_modal_back([h] { show(*h, "sub"); });
 }
 
 void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
@@ -436,11 +438,11 @@ void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
     actions->add(dk::entry_action(
         host, "Start",
         [h, tale, n] {
-            h->_close_modal();
+            h->modals()._close_modal();
             ChroniclePlayer::play_tale(*h, tale, n);
         },
         true, "ChronicleStartPlay"));
-    host.set_modal_back([h, tale] { tale_chapters(*h, tale); });
+    host.modals().set_modal_back([h, tale] { tale_chapters(*h, tale); });
 }
 
 } // namespace morvane_chronicle_ui

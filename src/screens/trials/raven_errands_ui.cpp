@@ -13,6 +13,10 @@
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "shop/dungeon_keys.h"
 #include "trials/raven_errands.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -37,7 +41,7 @@ bool errand_busy(const GameState &game) {
 }
 
 bool errand_has(ScreenHost &host, const std::string &path) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     return pack && pack->exists(path);
 }
 
@@ -82,9 +86,9 @@ void errand_tick(ScreenHost &host, Label &clock_label, re::Status built) {
     t->timeout.connect([host_ref, label_ref, built] {
         auto *h = host_ref.as<ScreenHost>();
         auto *l = label_ref.as<Label>();
-        if (!h || !l || !h->game())
+        if (!h || !l || !h->session().game())
             return;
-        GameState &game = *h->game();
+        GameState &game = *h->session().game();
         const double now = re::now(game);
         if (re::status(re::doc(game), game.state(), now) != built) {
             if (Tree *tree = h->tree())
@@ -100,7 +104,7 @@ void errand_tick(ScreenHost &host, Label &clock_label, re::Status built) {
 }
 
 void errand_portrait(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
-    TextureRef face = morvane_chronicle_player::_frame(host, errand_actor(host.db(), e));
+    TextureRef face = morvane_chronicle_player::_frame(host, errand_actor(host.session().db(), e));
     if (!face)
         return;
     auto column = std::make_unique<VBoxContainer>("ErrandPortraitColumn");
@@ -137,7 +141,7 @@ void errand_reward(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
 }
 
 void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || (s != re::Status::Active && s != re::Status::Expired))
         return;
     auto row = std::make_unique<HBoxContainer>("ErrandActions");
@@ -148,7 +152,7 @@ void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
         auto battle = host._small_button(
             ui_kit::tr_text(box, "Battle"),
             [h] {
-                h->_close_modal();
+                h->modals()._close_modal();
                 ChroniclePlayer::play_errand(*h);
             },
             true, 220, 80);
@@ -166,7 +170,7 @@ void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
 }
 
 void errand_build(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     errand_refresh(*game);
@@ -202,7 +206,7 @@ void errand_build(ScreenHost &host) {
     top->add(std::move(words));
     box->add(std::move(top));
     if (!e) {
-        host.window_park_mark(PARK_ID, box);
+        host.routes().window_park_mark(PARK_ID, box);
         return;
     }
 
@@ -228,7 +232,7 @@ void errand_build(ScreenHost &host) {
     errand_portrait(host, *box, *e);
     errand_reward(host, *box, *e);
     errand_actions(host, *box, s);
-    host.window_park_mark(PARK_ID, box);
+    host.routes().window_park_mark(PARK_ID, box);
 }
 
 } // namespace
@@ -267,24 +271,24 @@ std::string clock(int64_t seconds) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     if (errand_busy(*game)) {
-        host._toast_message(ui_kit::tr_text(host, re::CANNOT_START));
+        host.feedback()._toast_message(ui_kit::tr_text(host, re::CANNOT_START));
         return;
     }
     errand_refresh(*game);
-    if (host.window_reuse(PARK_ID))
+    if (host.routes().window_reuse(PARK_ID))
         return;
     errand_build(host);
 }
 
 void _recharge(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    VBoxContainer *box = host._modal("NOTIFICATION", true);
+    VBoxContainer *box = host.modals()._modal("NOTIFICATION", true);
     if (!box)
         return;
     box->set_name("ErrandRechargeConfirm");
@@ -293,17 +297,17 @@ void _recharge(ScreenHost &host) {
     wk::confirm(
         host, *box, fill(ui_kit::tr_text(*box, ERRAND_CONFIRM_TEXT), {price}), "Confirm",
         [h] {
-            h->_close_modal();
-            if (GameState *g = h->game()) {
+            h->modals()._close_modal();
+            if (GameState *g = h->session().game()) {
                 const Dict result = re::recharge(*g);
                 if (!json::flag(result, "ok"))
-                    h->_toast_message(json::text(result, "message"));
+                    h->feedback()._toast_message(json::text(result, "message"));
             }
             show(*h);
         },
         "Cancel",
         [h] {
-            h->_close_modal();
+            h->modals()._close_modal();
             show(*h);
         },
         "ErrandRechargeOk", "ErrandRechargeCancel");

@@ -11,6 +11,9 @@
 #include "screens/trials/dungeons_ui.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -104,8 +107,8 @@ Dict args_for(const ScreenHost &host, std::string_view id) {
         return Dict{{"seconds", int64_t(std::lround(CinderMineTrial::TIME_LIMIT))}};
     if (id == "growth_points" || id == "growth_enhance")
         return help_sheet::topic_args(host, id);
-    if (id == "memory_tree" && host.game()) {
-        const memory_tree::Tree &tree = memory_tree::doc(host.game()->data().get());
+    if (id == "memory_tree" && host.session().game()) {
+        const memory_tree::Tree &tree = memory_tree::doc(host.session().game()->data().get());
         return Dict{{"ads", tree.ad_daily}, {"minutes", tree.ad_minutes}};
     }
     return {};
@@ -142,7 +145,7 @@ VBoxContainer *open(ScreenHost &host) {
         return nullptr;
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { h->_show_settings(); });
+    host.modals().set_modal_back([h] { h->routes()._show_settings(); });
     auto *grid = box->make_child<GridContainer>("HelpGrid");
     grid->set_columns(COLUMNS);
     grid->add_theme_constant_override("h_separation", int(GRID_GAP));
@@ -197,8 +200,8 @@ void open_page(ScreenHost &host, std::string_view id) {
     if (!library_feature_help(host, id))
         help_sheet::open(host, id, args_for(host, id));
     // Whatever the feature's own help set, closing the topic comes back here.
-    host.set_modal_back([h] {
-        h->_close_modal();
+    host.modals().set_modal_back([h] {
+        h->modals()._close_modal();
         open(*h);
     });
 }

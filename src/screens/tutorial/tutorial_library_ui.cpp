@@ -12,6 +12,9 @@
 #include "tutorial/tutorial_conditions.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -62,11 +65,11 @@ void library_badge(ScreenHost &host, Control &on, const char *name, float side) 
 
 void library_press(ScreenHost &host, std::string id) {
     TutorialDirector *director = TutorialDirector::ensure(host);
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const Tutorial *t = director ? director->catalog().get_def(id) : nullptr;
     if (!director || !game || !t)
         return;
-    host._close_modal();
+    host.modals()._close_modal();
     const Dict &record = game->tutorial_record();
     const bool waiting = library_lists(record, "catchup", id) || library_lists(record, "queue", id);
     if (tutorial_state::is_closed(record, id, t->version) || !waiting)
@@ -145,14 +148,15 @@ void library_row(ScreenHost &host, Control &box, const Tutorial &t, const Dict &
 } // namespace
 
 bool is_open(const ScreenHost &host, const Tutorial &t) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     if (!game || game->state().empty())
         return false;
     const Dict &state = game->state().view();
     const tutorial_catalog::Trigger &trigger = t.trigger;
     if (trigger.type == "gate")
-        return host.db() ? content_unlocks::open(content_unlocks::gates(*host.db()), state, trigger.gate)
-                         : true;
+        return host.session().db()
+                   ? content_unlocks::open(content_unlocks::gates(*host.session().db()), state, trigger.gate)
+                   : true;
     if (trigger.type == "stage")
         return json::whole(state, "highest_stage", 0) >= trigger.value.value_or(0);
     if (trigger.type == "level")
@@ -164,8 +168,9 @@ bool is_open(const ScreenHost &host, const Tutorial &t) {
 
 std::string lock_text(const ScreenHost &host, const Tutorial &t) {
     const tutorial_catalog::Trigger &trigger = t.trigger;
-    if (trigger.type == "gate" && host.db())
-        return content_unlocks::label(content_unlocks::gates(*host.db()), trigger.gate, host.db());
+    if (trigger.type == "gate" && host.session().db())
+        return content_unlocks::label(content_unlocks::gates(*host.session().db()), trigger.gate,
+                                      host.session().db());
     if (trigger.type == "stage")
         return fill(ui_kit::tr_text(host, "Stage %d"), {trigger.value.value_or(0)});
     if (trigger.type == "level")
@@ -174,28 +179,28 @@ std::string lock_text(const ScreenHost &host, const Tutorial &t) {
 }
 
 int pending_count(ScreenHost &host) {
-    GameState *game = host.game();
-    if (!game || game->state().empty() || !host.db())
+    GameState *game = host.session().game();
+    if (!game || game->state().empty() || !host.session().db())
         return 0;
     const Dict &record = game->tutorial_record();
     int count = 0;
-    for (const Tutorial &t : tutorial_catalog::of(*host.db()).all())
+    for (const Tutorial &t : tutorial_catalog::of(*host.session().db()).all())
         if (library_lists(record, "catchup", t.id) && is_open(host, t))
             ++count;
     return count;
 }
 
 VBoxContainer *open(ScreenHost &host, std::string_view system) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     VBoxContainer *box = window_kit::window(host, TITLE, "GuideLibrary");
     if (!box)
         return nullptr;
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { h->_show_settings(); });
-    if (!game || game->state().empty() || !host.db())
+    host.modals().set_modal_back([h] { h->routes()._show_settings(); });
+    if (!game || game->state().empty() || !host.session().db())
         return box;
-    const tutorial_catalog::Catalog &catalog = tutorial_catalog::of(*host.db());
+    const tutorial_catalog::Catalog &catalog = tutorial_catalog::of(*host.session().db());
     const Dict &record = game->tutorial_record();
     Control *focus = nullptr;
     for (const tutorial_catalog::System &s : catalog.systems) {
@@ -217,7 +222,7 @@ VBoxContainer *open(ScreenHost &host, std::string_view system) {
         const NodeRef ref(focus);
         box->tree()->defer(box, [h, ref] {
             auto *header = ref.as<Control>();
-            if (ScrollContainer *scroll = h->modal_scroll(); scroll && header)
+            if (ScrollContainer *scroll = h->modals().modal_scroll(); scroll && header)
                 scroll->ensure_control_visible(header);
         });
     }
@@ -234,12 +239,12 @@ void decorate_entry(ScreenHost &host, Button &button) {
 }
 
 void settings_entry(ScreenHost &host, VBoxContainer &box) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     ScreenHost *h = &host;
     auto guide = host._button(TITLE, [h] {
-        if (GameState *g = h->game())
+        if (GameState *g = h->session().game())
             g->analytics().settings_action("tutorials");
         open(*h);
     });

@@ -5,6 +5,7 @@
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "screens/tutorial/tutorial_overlay_layout.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -150,7 +151,7 @@ std::unique_ptr<Button> TutorialOverlay::_button(const char *name, const char *t
 }
 
 double TutorialOverlay::_now_ms() const {
-    const Clock *clock = host_.services().clock;
+    const Clock *clock = host_.session().services().clock;
     return clock ? clock->monotonic_ms() : t_ * 1000.0;
 }
 
