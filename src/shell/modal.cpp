@@ -63,7 +63,7 @@ void modal_system_backdrop(ScreenHost &host) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 1> BACKDROPS = {{
         {"DrillLedgerWindow", "assets/presentation/system_backdrops/drill_ledger.png"},
     }};
-    VBoxContainer *box = host.modal_box();
+    VBoxContainer *box = host.modals().modal_box();
     if (!box)
         return;
     for (const auto &[window, path] : BACKDROPS)

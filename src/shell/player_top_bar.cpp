@@ -15,6 +15,8 @@
 #include "shop/mailbox.h"
 #include "ui/battle_gear_skin.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/screen_host.h"
 #include "ui/settings_control_style.h"
@@ -436,7 +438,7 @@ void PlayerTopBar::refresh_portrait(const Dict &state) {
     bust->set_meta(GENDER_MARK, Value(gender));
     bust->accessible_name = "Your hero · Character Info";
     avatar_ = avatar_holder_->add(std::move(bust));
-    host_->set_host_mark("_header_avatar", avatar_);
+    host_->routes().set_host_mark("_header_avatar", avatar_);
 }
 
 void PlayerTopBar::refresh_frame(const Dict &state) {
@@ -473,12 +475,12 @@ void PlayerTopBar::refresh_frame(const Dict &state) {
 }
 
 void PlayerTopBar::refresh_mail(const Dict &state) {
-    const Clock *clock = host_->services().clock;
+    const Clock *clock = host_->session().services().clock;
     const double now = clock ? clock->monotonic_ms() : 0.0;
     if (clock && now - mail_polled_ms_ < MAIL_POLL_MS && now >= mail_polled_ms_)
         return;
     mail_polled_ms_ = now;
-    const GameState *game = host_->game();
+    const GameState *game = host_->session().game();
     const bool unread = game && mailbox::unread(state, mailbox::now(*game)) > 0;
     for (Control *dot : {mail_dot_, mail_entry_dot_})
         if (dot && dot->is_visible() != unread)
@@ -488,7 +490,7 @@ void PlayerTopBar::refresh_mail(const Dict &state) {
 void PlayerTopBar::refresh_crest(const Dict &state) {
     if (!crest_)
         return;
-    const ContentDB *db = host_->db();
+    const ContentDB *db = host_->session().db();
     const int64_t index = promotion::rank(state, db);
     const std::string mark = std::to_string(index);
     if (json::text(crest_->meta(), RANK_MARK) == mark && crest_->has_meta(RANK_MARK))
@@ -507,7 +509,7 @@ namespace player_top_bar {
 PlayerTopBar *build(ScreenHost &host, VBoxContainer &root_box, PlayerTopBar::Links links) {
     auto *bar = root_box.add(std::make_unique<PlayerTopBar>(host, std::move(links)));
     root_box.move_child(bar, 0);
-    host.set_host_mark(HEADER_JADE, bar->jade_label());
+    host.routes().set_host_mark(HEADER_JADE, bar->jade_label());
     return bar;
 }
 

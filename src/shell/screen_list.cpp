@@ -80,7 +80,7 @@ void open_sample_summon(ScreenHost &host) {
 
 // An hour of mailed earnings when none are pending, so the offline window has something to show.
 void prepare_sample_offline(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Value *pending = game->state().if_contains("offline_pending");
@@ -128,7 +128,7 @@ void open_sample_many_rewards(ScreenHost &host) {
 
 // The detail of the worn weapon, else of the first type of the collection.
 void open_first_equipment(ScreenHost &host, int tab = 0) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     std::string id;
@@ -140,7 +140,7 @@ void open_first_equipment(ScreenHost &host, int tab = 0) {
 
 // The first item of the bag.
 void open_first_bag_item(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const List &inventory = json::list(game->state(), "inventory");
@@ -167,7 +167,7 @@ void MainScreen::_register_screens() {
     route_pages::register_adventure(_screens);
     shop_packs::register_details(_screens);
 
-    _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
+    _screens.add_window("settings", [](ScreenHost &host) { host.routes()._show_settings(); });
     _screens.add_window("help_library", [](ScreenHost &host) { help_library_ui::open(host); });
     _screens.add_window("invite", [](ScreenHost &host) { invite_ui::show(host); });
     _screens.add_window("chat", chat_panel::open);
@@ -182,7 +182,7 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); });
     _screens.add_window("character_status", [this](ScreenHost &) { _show_character_status(); });
-    _screens.add_window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); });
+    _screens.add_window("attribute_info", [](ScreenHost &host) { host.routes()._show_attribute_info(); });
     _screens.add_window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); });
     _screens.add_window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); });
     _screens.add_window("language_list", [this](ScreenHost &) { _show_language_list(); });
@@ -280,8 +280,8 @@ void MainScreen::_register_screens() {
     _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
     // The inscriptions' windows over a sample of lines (which also opens their gate).
     auto oath_sample = [](ScreenHost &host) {
-        if (host.game())
-            oaths_scene::sample(*host.game());
+        if (host.session().game())
+            oaths_scene::sample(*host.session().game());
     };
     _screens.add_window(
         "oath_inscriptions", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); }, oath_sample);
@@ -297,8 +297,8 @@ void MainScreen::_register_screens() {
         });
     // The companion support windows over the sample companions (Veyra joined, Neral waiting).
     auto support_sample = [](ScreenHost &host) {
-        if (host.game())
-            support_scene::sample(*host.game());
+        if (host.session().game())
+            support_scene::sample(*host.session().game());
     };
     _screens.add_window(
         "witness_support", [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra"); },
@@ -322,8 +322,9 @@ void MainScreen::_register_screens() {
     _screens.add_window("promotion_codex", promotion_ui::show_codex);
     // The ceremony of the rank the hero holds, as though just won (the first rank for a new hero).
     _screens.add_window("promotion_ceremony", [](ScreenHost &host) {
-        if (host.game())
-            promotion_ui::show_ceremony(host, std::max<int64_t>(1, promotion::rank_of(*host.game())));
+        if (host.session().game())
+            promotion_ui::show_ceremony(host,
+                                        std::max<int64_t>(1, promotion::rank_of(*host.session().game())));
     });
     // The wraithkin window's pages and the extras' windows.
     _screens.add_window("familiars", [](ScreenHost &host) { familiars_ui::open_tab(host, "kin"); });
@@ -339,7 +340,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
     _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
     _screens.add_window("look_preview", [](ScreenHost &host) {
-        const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
+        const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.session().db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
     });
 }

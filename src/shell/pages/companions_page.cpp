@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 #include "screens/companions/witness_support_ui.h"
 #include "shell/route_pages.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
@@ -14,7 +15,7 @@
 // brings it. A tap opens its support window.
 void route_pages::build_companions(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "ALLIES");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     auto *list = page.make_child<VBoxContainer>("CompanionSlots");

@@ -56,7 +56,7 @@ void gear_change(ScreenHost &host, std::function<void(AtlasMain &)> change) {
     if (!atlas)
         return;
     change(*atlas);
-    host.play_ui_cue("click");
+    host.feedback().play_ui_cue("click");
     if (Tree *tree = host.tree())
         tree->defer(&host, [atlas] { atlas->_rebuild_page(); });
 }
@@ -69,9 +69,9 @@ std::string gear_wallet_text(int64_t cubes) {
 }
 
 void gear_after(ScreenHost &host, const Dict &result) {
-    host.play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
-    host.clear_page_signature();
-    host._update_hud();
+    host.feedback().play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
+    host.session().clear_page_signature();
+    host.session()._update_hud();
 }
 
 std::unique_ptr<Button> gear_tab(ScreenHost &host, const char *caption, const char *name, bool selected,
@@ -92,7 +92,7 @@ void gear_door(ScreenHost &host, HBoxContainer &tabs, const char *caption, const
     tabs.add_child(gear_tab(host, caption, name, false, [&host, strip = &tabs, id = std::string(name), open] {
         if (auto *tab = dynamic_cast<Button *>(strip->find_child(id)))
             tab->set_pressed_no_signal(false);
-        host.play_ui_cue("click");
+        host.feedback().play_ui_cue("click");
         open(host);
     }));
 }
@@ -145,14 +145,15 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         tap->add_theme_stylebox_override(state, ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     tap->accessible_name = "Combine all";
     tap->pressed.connect([&host, category] {
-        gear_after(host, host.game()->equipment_collection().batch_combine(*host.game(), category));
+        gear_after(host, host.session().game()->equipment_collection().batch_combine(*host.session().game(),
+                                                                                     category));
     });
 
     const int64_t overflow = int64_t(json::list(game.state(), "overflow_items").size());
     if (overflow > 0) {
         auto claim = host._small_button(
-            fill("CLAIM LOOT · %d", {overflow}), [&host] { gear_after(host, host.game()->claim_overflow()); },
-            true, 0, ui_kit::CONTROL);
+            fill("CLAIM LOOT · %d", {overflow}),
+            [&host] { gear_after(host, host.session().game()->claim_overflow()); }, true, 0, ui_kit::CONTROL);
         claim->set_name("ClaimOverflowLoot");
         actions->add_child(std::move(claim));
     }
@@ -170,7 +171,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         slot->pressed.connect([&host, id] {
             if (auto *atlas = dynamic_cast<AtlasMain *>(&host))
                 atlas->_collection_selected = id;
-            host.play_ui_cue("click");
+            host.feedback().play_ui_cue("click");
             equipment_detail_ui::show(host, id, 0);
         });
         grid->add_child(std::move(slot));
@@ -210,7 +211,7 @@ void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const Gea
         const Dict &entry = v.get_object();
         const Dict &item = json::rec(entry, "item");
         const std::string item_id = json::text(entry, "item_id");
-        const Dict &definition = json::rec(host.db()->items, item_id);
+        const Dict &definition = json::rec(host.session().db()->items, item_id);
         if (!gear_filter_passes(in.filter, json::text(definition, "slot")))
             continue;
         const std::string uid = json::text(item, "uid");
@@ -239,7 +240,7 @@ void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const Gea
 
 void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "GEAR");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const GearInputs in = gear_inputs(host);

@@ -15,6 +15,7 @@
 #include "screens/skills/skill_mods_ui.h"
 #include "shell/route_pages.h"
 #include "skills/skill_proficiency.h"
+#include "ui/host_session.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -46,7 +47,7 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
     locked_entry::gate(host, *mastery, "skill_mastery", [h] { skill_mastery_ui::show(*h); });
     entries->add_child(std::move(mastery));
 
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (!db)
         return;
     const Dict &state = game.state();
@@ -73,7 +74,7 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
 
 void route_pages::build_skills(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "SKILLS");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     skills_heading(host, page, *game);
