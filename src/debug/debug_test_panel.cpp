@@ -346,8 +346,8 @@ void open(ScreenHost &host) {
     grid->set_h_size_flags(SizeFlags{Place::Fill, true});
     for (const Action &action : actions()) {
         const Action *a = &action;
-        auto button = host._small_button(
-            action.caption, [&host, a] { run(host, *a); }, false, BUTTON_W, BUTTON_H);
+        auto button = widgets::small_button(
+            host.kit(), action.caption, [&host, a] { run(host, *a); }, false, BUTTON_W, BUTTON_H);
         button->set_name(std::string("DebugAction_") + action.caption);
         button->set_auto_translate(AutoTranslate::Off);
         button->set_h_size_flags(SizeFlags{Place::Fill, true});

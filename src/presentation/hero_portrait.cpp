@@ -13,6 +13,7 @@
 #include "presentation/atlas_battle_view.h"
 #include "ui/host_battle.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ std::string bust_path(std::string_view gender, int64_t garb) {
 TextureRef bust(ScreenHost &host, std::string_view gender) {
     const int64_t garb = host.session().game() ? worn_garb(*host.session().game()) : 0;
     if (garb > 0)
-        if (TextureRef dressed = host._hud_picture(bust_path(gender, garb)))
+        if (TextureRef dressed = widgets::hud_picture(host.kit(), bust_path(gender, garb)))
             return dressed;
-    return host._hud_picture(bust_path(gender, 0));
+    return widgets::hud_picture(host.kit(), bust_path(gender, 0));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/passive_slots.h"
@@ -143,8 +144,8 @@ void SpecialBattleFrame::build() {
 
     build_banner();
 
-    auto toggle = host->_button(
-        "AUTO", [this] { toggle_auto(); }, ICE);
+    auto toggle = widgets::button(
+        host->kit(), "AUTO", [this] { toggle_auto(); }, ICE);
     toggle->set_name("SpecialBattleAuto");
     auto_button = field->add(std::move(toggle));
     if (host)
@@ -180,7 +181,7 @@ void SpecialBattleFrame::build_banner() {
     heading->set_v_size_flags(SizeFlags{Place::Center, false});
     heading->set_mouse_filter(MouseFilter::Ignore);
 
-    auto number = host->_label("", 16, ui_kit::MUTED, "body");
+    auto number = widgets::label(host->kit(), "", 16, ui_kit::MUTED, "body");
     number->set_name("SpecialStageNumber");
     number->set_autowrap(TextWrap::None);
     number->set_horizontal_alignment(TextAlign::Center);
@@ -194,7 +195,7 @@ void SpecialBattleFrame::build_banner() {
             host->battle()._fit_stage_number(*label);
     });
 
-    auto caption = host->_label("", 28, ui_kit::BONE);
+    auto caption = widgets::label(host->kit(), "", 28, ui_kit::BONE);
     caption->set_name("SpecialStageCaption");
     caption->set_horizontal_alignment(TextAlign::Center);
     caption->set_mouse_filter(MouseFilter::Ignore);
@@ -223,7 +224,7 @@ void SpecialBattleFrame::build_dock() {
 
     auto *row = column->make_child<HBoxContainer>("SpecialManaRow");
     row->set_mouse_filter(MouseFilter::Ignore);
-    auto value = host->_label("", 22, MANA_TEXT, "body");
+    auto value = widgets::label(host->kit(), "", 22, MANA_TEXT, "body");
     value->set_name("SpecialManaValue");
     value->set_autowrap(TextWrap::None);
     value->set_custom_minimum_size({56, 0});
@@ -238,8 +239,8 @@ void SpecialBattleFrame::build_dock() {
     mana_gauge->set_h_size_flags(EXPAND_FILL);
     mana_gauge->set_v_size_flags(SizeFlags{Place::Center, false});
     mana_gauge->set_mouse_filter(MouseFilter::Ignore);
-    mana_gauge->track = host->_hud_picture(hud_gauges::MANA_TRACK_ART);
-    mana_gauge->fill = host->_hud_picture(hud_gauges::MANA_FILL_ART);
+    mana_gauge->track = widgets::hud_picture(host->kit(), hud_gauges::MANA_TRACK_ART);
+    mana_gauge->fill = widgets::hud_picture(host->kit(), hud_gauges::MANA_FILL_ART);
 
     dock = column->make_child<GridContainer>("SpecialSkillDock");
     dock->set_columns(COLUMNS);
@@ -263,13 +264,13 @@ void SpecialBattleFrame::build_slots() {
     const int64_t capacity = trial->active_skill_capacity();
     const int shown = capacity <= COLUMNS ? COLUMNS : COLUMNS * ROWS;
     const List &ids = json::list(trial->state(), "skill_slots");
-    const TextureRef lock_art = host->_hud_picture(LOCK_ART);
+    const TextureRef lock_art = widgets::hud_picture(host->kit(), LOCK_ART);
     for (int i = 0; i < shown; ++i) {
         Slot slot;
         if (i < capacity && i < int(ids.size()) && ids[size_t(i)].is_string())
             slot.id = std::string(ids[size_t(i)].get_string());
-        auto made = host->_button(
-            "", [this, i] { cast(i); }, ICE);
+        auto made = widgets::button(
+            host->kit(), "", [this, i] { cast(i); }, ICE);
         made->set_name(fill("SpecialSkillSlot%d", {i + 1}));
         made->set_text("");
         for (const char *state : STATE_STYLES)
@@ -366,7 +367,7 @@ Button *SpecialBattleFrame::add_quit(std::function<void()> action, const std::st
         if (Tree *t = tree(); t && gone)
             t->free_later(std::move(gone));
     }
-    auto made = host->_button("QUIT", std::move(action));
+    auto made = widgets::button(host->kit(), "QUIT", std::move(action));
     made->set_name(node_name);
     made->accessible_name = "Quit encounter";
     made->add_theme_font_size_override("font_size", 18);
@@ -390,7 +391,7 @@ void SpecialBattleFrame::make_gauges() {
     gauges->set_offsets(Sides(0, 154 + GAUGE_SHIFT, 0, 238 + GAUGE_SHIFT));
     for (auto [name, path, y] : {std::tuple{"EncounterTimeSymbol", hud_gauges::HOURGLASS_ART, 4.0f},
                                  std::tuple{"EncounterHealthSymbol", hud_gauges::SKULL_ART, 42.0f}}) {
-        std::unique_ptr<Control> glyph = host->_hud_glyph(path, 24);
+        std::unique_ptr<Control> glyph = widgets::hud_glyph(host->kit(), path, 24);
         glyph->set_name(name);
         glyph->set_position({-32, y});
         gauges->add_child(std::move(glyph));

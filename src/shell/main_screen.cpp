@@ -566,39 +566,6 @@ void MainScreen::_set_boot_hold(bool on) {
         audio->hold_for_boot(on);
 }
 
-std::unique_ptr<Label> MainScreen::_label(std::string text, int font_size, Color color,
-                                          std::string_view role) {
-    auto label = std::make_unique<Label>("Label", std::move(text));
-    int size = font_size;
-    if (role == "heading") {
-        size = std::max(32, int(std::lround(font_size / 16.0)) * 16);
-        if (FontRef f = ui_kit::face(*this))
-            label->set_font(f);
-    }
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_h_size_flags(EXPAND_FILL);
-    label->set_vertical_alignment(TextVAlign::Center);
-    if (role != "amount")
-        label->set_autowrap(TextWrap::WordSmart);
-    return label;
-}
-
-std::unique_ptr<Button> MainScreen::_button(std::string text, std::function<void()> action, Color accent) {
-    auto button = std::make_unique<Button>("Button", std::move(text));
-    button->set_custom_minimum_size({0, 64});
-    button->add_theme_font_size_override("font_size", ui_kit::FONT_BUTTON);
-    button->add_theme_stylebox_override("normal", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11), accent, 2, 6));
-    button->add_theme_stylebox_override("pressed",
-                                        ui_kit::flat(Color::bytes(0x32, 0x26, 0x1c), accent, 2, 6));
-    button->pressed.connect([this, action = std::move(action)] {
-        play_ui_cue("click");
-        if (action)
-            action();
-    });
-    return button;
-}
-
 // Routes 3 and 4 are folded into 1 and 8.
 void MainScreen::_navigate(int index) {
     if (_top_bar)

@@ -24,6 +24,7 @@
 #include "engine/widgets.h"
 #include "game/save_mode.h"
 #include "trials/auto_boss.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/world_hold.h"
@@ -132,16 +133,8 @@ public:
     // The boot cover while it is up.
     BootCover *boot_cover() const;
 
-    // Widgets.
-    std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
-                                  std::string_view role = "auto") override;
-    std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
-                                    Color accent = EDGE) override;
-    // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
-    // `height` (never below 48 high); a caption of one or two characters is drawn as a glyph on a
-    // button at least as wide as high. A press plays "click", then runs the action.
-    std::unique_ptr<Button> _small_button(std::string text, std::function<void()> action, bool primary = true,
-                                          float width = 0, float height = 48) override;
+    // What the widgets of this screen and its screens are made with.
+    const widgets::Kit &kit() const override { return kit_; }
 
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     VBoxContainer *_modal(const std::string &title, bool compact = false) override;
@@ -151,7 +144,6 @@ public:
     void make_system_screen() override;
     // The open window's panel fixed at `height`; its body takes what the header and footers leave.
     void _fix_modal_height(float height) override;
-    static constexpr float SMALL_BUTTON_MIN_HEIGHT = 48;
     virtual void _show_creation(bool corrupt);
     virtual void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     void _show_settings() override;
@@ -381,11 +373,6 @@ public:
     static std::string _stat_value(double value);
     // Whole-number text, the short form from 1000 up.
     static std::string _number(double value);
-    // A packaged picture, or none when it is missing; asked once when a page is built.
-    TextureRef _hud_picture(std::string_view path) override;
-    // A picture `extent` square with nearest-pixel filtering that passes touches on; a drawn glyph
-    // stands in for a missing picture.
-    std::unique_ptr<Control> _hud_glyph(std::string_view path, float extent) override;
     // Every style of a QUIT button gets the horizontal content margin `QUIT_PAD`.
     void tight_quit(Button &button) override;
     void _fit_mana_caption(Label &label, const std::string &text);
@@ -753,6 +740,9 @@ protected:
     StyleBoxRef _slot_chip_box;
 
     HostServices services_;
+    // The widgets' fonts and pictures come from this screen's tree, their press cue from its sound;
+    // the game screen's art dresses their buttons.
+    widgets::Kit kit_{*this, *this};
     // Whether this app's saves reach the disk; every game state made here shares it.
     SaveMode save_mode_;
     std::shared_ptr<GameState> game_;

@@ -17,6 +17,7 @@
 #include "ui/button_skin_v2.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/screen_host.h"
 #include "ui/settings_control_style.h"
@@ -263,7 +264,7 @@ void PlayerTopBar::build_identity(HBoxContainer &row) {
         auto *inside = plate->make_child<HBoxContainer>(std::string(icon_name) + "Row");
         inside->add_theme_constant_override("separation", 2);
         inside->set_mouse_filter(MouseFilter::Ignore);
-        auto icon = host_->_hud_glyph(art, 24);
+        auto icon = widgets::hud_glyph(host_->kit(), art, 24);
         icon->set_name(icon_name);
         icon->tooltip = title;
         icon->set_v_size_flags(SizeFlags{Place::Center, false});
@@ -377,7 +378,7 @@ Control *PlayerTopBar::entry(HBoxContainer &icons, const char *name, const char 
     button->tooltip = tip;
     button->accessible_name = tip;
     button->set_custom_minimum_size({ENTRY, ENTRY});
-    auto image = host_->_hud_glyph(art, ENTRY - 12);
+    auto image = widgets::hud_glyph(host_->kit(), art, ENTRY - 12);
     image->set_name(std::string(name) + "Image");
     image->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     image->set_offsets(Sides(6, 6, -6, -6));
@@ -498,7 +499,7 @@ void PlayerTopBar::refresh_crest(const Dict &state) {
     crest_->set_meta(RANK_MARK, Value(mark));
     const std::vector<promotion::Rank> &rows = promotion::rank_table(db).rows;
     const bool listed = index >= 0 && index < int64_t(rows.size());
-    crest_->set_texture(host_->_hud_picture(promotion::emblem_path(db, index)));
+    crest_->set_texture(widgets::hud_picture(host_->kit(), promotion::emblem_path(db, index)));
     const std::string name = listed ? rows[size_t(index)].name_en : std::string();
     crest_->tooltip = name.empty() ? std::string("Character") : name;
     crest_->accessible_name = crest_->tooltip;

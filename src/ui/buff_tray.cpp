@@ -12,6 +12,7 @@
 #include "shop/ad_items.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/icon_help.h"
 #include "ui/screen_host.h"
@@ -189,7 +190,7 @@ Control *BuffTray::make_cell(int slot) {
                        : slot == EVENT_SLOT ? std::string(EVENT_ICON)
                                             : std::string(ad_items_ui::icon(id));
     auto *icon = c->make_child<TextureRect>("BoostIcon");
-    icon->set_texture(host_->_hud_picture(path));
+    icon->set_texture(widgets::hud_picture(host_->kit(), path));
     icon->set_ignore_texture_size(true);
     icon->set_stretch_mode(StretchMode::KeepAspectCentered);
     icon->set_filter(CanvasItem::FilterMode::Nearest);

@@ -8,6 +8,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/kit_frames.h"
@@ -232,7 +233,8 @@ PanelContainer *entry_hero(ScreenHost &host, Control &column, const Icon &art, c
     auto *spring = ignore(row->make_child<Control>("EntryHeroSpring"));
     spring->set_h_size_flags(EXPAND_FILL);
     if (on_help) {
-        auto help = host._small_button("?", std::move(on_help), false, wk::HELP_SIDE, wk::HELP_SIDE);
+        auto help =
+            widgets::small_button(host.kit(), "?", std::move(on_help), false, wk::HELP_SIDE, wk::HELP_SIDE);
         help->set_name(help_name.empty() ? "EntryHelp" : help_name);
         help->tooltip = "Details";
         row->add(std::move(help));
@@ -340,7 +342,8 @@ std::unique_ptr<PanelContainer> amount_tile(const Node &near, const Icon &icon, 
 std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption_text,
                                     const std::string &count, std::function<void()> call, bool primary,
                                     const std::string &name, bool disabled, Vec2 size) {
-    auto plate = host._small_button(caption_text, std::move(call), primary && !disabled, size.x, size.y);
+    auto plate = widgets::small_button(host.kit(), caption_text, std::move(call), primary && !disabled,
+                                       size.x, size.y);
     plate->set_name(name.empty() ? "EnterPlate" : name);
     plate->add_theme_font_size_override("font_size", ui_kit::FONT_HEADER);
     if (!count.empty()) {
@@ -363,7 +366,8 @@ std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption
 std::unique_ptr<Button> entry_action(ScreenHost &host, const std::string &text, std::function<void()> call,
                                      bool primary, const std::string &name, bool disabled,
                                      const std::string &icon, Vec2 size) {
-    auto button = host._small_button(text, std::move(call), primary && !disabled, size.x, size.y);
+    auto button =
+        widgets::small_button(host.kit(), text, std::move(call), primary && !disabled, size.x, size.y);
     button->set_name(name.empty() ? "EntryAction" : name);
     float room = size.x - 2 * button_skin_v2::PAD_X;
     if (!icon.empty())
@@ -380,7 +384,7 @@ std::unique_ptr<Button> entry_action(ScreenHost &host, const std::string &text, 
 
 std::unique_ptr<Button> corner_tool(ScreenHost &host, const std::string &caption_text,
                                     const std::string &icon, std::function<void()> call) {
-    auto button = host._small_button("", std::move(call), false, TOOL_HEIGHT, TOOL_HEIGHT);
+    auto button = widgets::small_button(host.kit(), "", std::move(call), false, TOOL_HEIGHT, TOOL_HEIGHT);
     button->set_name("CornerTool");
     button->tooltip = caption_text;
     auto *stack = ignore(button->make_child<VBoxContainer>("CornerToolStack"));
@@ -429,8 +433,8 @@ Button &ember_button(const Node &near, Button &button) {
 
 std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     ScreenHost *h = &host;
-    auto button = host._small_button(
-        "⚙", [h, z] { battle_presets_ui::show(*h, z); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
+    auto button = widgets::small_button(
+        host.kit(), "⚙", [h, z] { battle_presets_ui::show(*h, z); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
     button->set_name("BattlePresetsButton");
     button->tooltip = "Battle presets";
     return button;
@@ -441,7 +445,7 @@ HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &cap
                           bool can_next, const std::array<std::string, 2> &names,
                           const std::array<std::string, 2> &tips) {
     auto *row = centered_row(box, "DepthDial", 12);
-    auto prev = host._small_button("<", std::move(on_prev), false, 64, 64);
+    auto prev = widgets::small_button(host.kit(), "<", std::move(on_prev), false, 64, 64);
     prev->set_name(names[0].empty() ? "DialPrev" : names[0]);
     prev->tooltip = tips[0];
     prev->set_disabled(!can_prev);
@@ -453,7 +457,7 @@ HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &cap
     value->set_name("DialNumber");
     value->set_auto_translate(AutoTranslate::Off);
     middle->add(std::move(value));
-    auto next = host._small_button(">", std::move(on_next), false, 64, 64);
+    auto next = widgets::small_button(host.kit(), ">", std::move(on_next), false, 64, 64);
     next->set_name(names[1].empty() ? "DialNext" : names[1]);
     next->tooltip = tips[1];
     next->set_disabled(!can_next);
@@ -467,8 +471,8 @@ HBoxContainer *entry_mult(ScreenHost &host, Control &box, const std::string &nam
     auto *row = centered_row(box, name.empty() ? "EntryMult" : name, ui_kit::GAP);
     auto shared_pick = std::make_shared<std::function<void(int)>>(std::move(pick));
     for (int m = 1; m <= top; ++m) {
-        auto b = host._small_button(
-            "X" + std::to_string(m),
+        auto b = widgets::small_button(
+            host.kit(), "X" + std::to_string(m),
             [shared_pick, m] {
                 if (*shared_pick)
                     (*shared_pick)(m);

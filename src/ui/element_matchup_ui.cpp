@@ -5,6 +5,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skills_density_layout.h"
 #include "ui/ui_kit.h"
@@ -184,7 +185,7 @@ void set_element(Control &icon, const Value &value) {
 }
 
 Label *label(ScreenHost &host, std::string text, Control &parent, double sp) {
-    auto made = host._label(std::move(text), 24, ui_kit::BONE, "body");
+    auto made = widgets::label(host.kit(), std::move(text), 24, ui_kit::BONE, "body");
     Label *l = parent.add(std::move(made));
     if (!l)
         return nullptr;

@@ -8,6 +8,7 @@
 #include "tutorial/help_pages.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -305,13 +306,13 @@ VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args, std
     if (page)
         for (const help_pages::Row &row : page->rows) {
             const std::string path = row.icon.empty() ? "" : fill_icon(row.icon, args);
-            icons.push_back(path.empty() ? TextureRef{} : host._hud_picture(path));
+            icons.push_back(path.empty() ? TextureRef{} : widgets::hud_picture(host.kit(), path));
             if (!lead_icon)
                 lead_icon = icons.back();
         }
     const std::string goal = page && !page->goal.empty() ? say(host, page->goal, args) : "";
     const std::string scene = scene_of(id);
-    if (TextureRef backdrop = scene.empty() ? TextureRef{} : host._hud_picture(scene))
+    if (TextureRef backdrop = scene.empty() ? TextureRef{} : widgets::hud_picture(host.kit(), scene))
         help_scene_lead(host, *box, std::move(backdrop), goal);
     else if (page)
         help_icon_lead(host, *box, std::move(lead_icon), goal);
@@ -362,8 +363,8 @@ Dict topic_args(const ScreenHost &host, std::string_view id) {
 Button *button(ScreenHost &host, Control &parent, std::string id, std::function<void()> back, Dict args,
                std::string name) {
     ScreenHost *h = &host;
-    auto made = host._small_button(
-        "?",
+    auto made = widgets::small_button(
+        host.kit(), "?",
         [h, id, back = std::move(back), args = std::move(args)] {
             open(*h, id, args.empty() ? topic_args(*h, id) : args, back);
         },

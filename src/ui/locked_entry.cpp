@@ -8,6 +8,7 @@
 #include "growth/content_unlocks.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <memory>
@@ -39,7 +40,7 @@ void add_badge(ScreenHost &host, Control &entry) {
     layer->set_mouse_filter(MouseFilter::Ignore);
     layer->set_meta("align_badge", true);
     layer->set_meta("skills_density_skip", true);
-    auto glyph = host._hud_glyph(LOCK_ICON, BADGE_PX);
+    auto glyph = widgets::hud_glyph(host.kit(), LOCK_ICON, BADGE_PX);
     glyph->set_name(GLYPH);
     glyph->set_mouse_filter(MouseFilter::Ignore);
     glyph->set_anchors(Sides(1, 0, 1, 0));

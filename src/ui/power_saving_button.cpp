@@ -8,6 +8,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/power_saving_overlay.h"
@@ -31,10 +32,10 @@ PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME
     glyph->set_stretch_mode(StretchMode::KeepAspectCentered);
     glyph->set_filter(CanvasItem::FilterMode::Nearest);
     glyph->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = host->_hud_picture(GLYPH))
+    if (TextureRef art = widgets::hud_picture(host->kit(), GLYPH))
         glyph->set_texture(std::move(art));
 
-    auto caption = host->_label("Saver", 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    auto caption = widgets::label(host->kit(), "Saver", 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
     caption->set_name("PowerSavingCaption");
     caption->set_outline(5, BLACK);
     caption->set_horizontal_alignment(TextAlign::Center);

@@ -8,6 +8,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -67,10 +68,11 @@ HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, s
     picture->set_stretch_mode(StretchMode::KeepAspectCentered);
     picture->set_filter(CanvasItem::FilterMode::Nearest);
     picture->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = host->_hud_picture(icon))
+    if (TextureRef art = widgets::hud_picture(host->kit(), icon))
         picture->set_texture(std::move(art));
 
-    auto label = host->_label(std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    auto label =
+        widgets::label(host->kit(), std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
     label->set_name(std::string(name) + "Caption");
     label->set_outline(5, BLACK);
     label->set_horizontal_alignment(TextAlign::Center);

@@ -24,6 +24,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -479,7 +480,7 @@ void RewardRevealSheet::_start(ResultSheet sheet) {
     const std::string icon = !spec_.banner_icon.empty()
                                  ? spec_.banner_icon
                                  : std::string(reward_reveal::GLYPHS) + std::string(outcome.icon);
-    banner_icon_->set_texture(path_ok(icon) ? host_->_hud_picture(icon) : nullptr);
+    banner_icon_->set_texture(path_ok(icon) ? widgets::hud_picture(host_->kit(), icon) : nullptr);
     banner_->set_modulate(Color(1, 1, 1, 0));
 
     badge_->set_text(spec_.badge);
@@ -528,7 +529,8 @@ void RewardRevealSheet::_start(ResultSheet sheet) {
     if (bonus) {
         const std::string text = spec_.bonus->text.empty() ? std::string("x2") : spec_.bonus->text;
         const std::string &path = spec_.bonus->icon;
-        TextureRef badge_art = !path.empty() && path_ok(path) ? host_->_hud_picture(path) : nullptr;
+        TextureRef badge_art =
+            !path.empty() && path_ok(path) ? widgets::hud_picture(host_->kit(), path) : nullptr;
         auto *caption = static_cast<Control *>(bonus_->find_child("RevealBonusCaption"));
         caption->set_visible(badge_art != nullptr);
         if (badge_art) {
@@ -568,7 +570,7 @@ void RewardRevealSheet::_fill_tile(Tile &tile, int index, const Dict &row) {
     node.style->bg_color = Color(rim.r * 0.22f, rim.g * 0.22f, rim.b * 0.22f, 1);
     node.queue_redraw();
     const std::string icon = reward_reveal::icon_for(host_->session().game(), row);
-    node.art->set_texture(icon.empty() ? nullptr : host_->_hud_picture(icon));
+    node.art->set_texture(icon.empty() ? nullptr : widgets::hud_picture(host_->kit(), icon));
     node.art->set_region(Rect2());
     node.amount->set_text("");
     tile.glow_tint = rim;
@@ -635,8 +637,9 @@ void RewardRevealSheet::_build_shortcuts(bool on) {
         if (!offers::plain_id(id))
             continue;
         const std::string title = json::text(row, "title", id);
-        auto button = host_->_small_button(
-            title.empty() ? id : title, [this, id] { _go(id); }, false, SHORTCUT_SIZE.x, SHORTCUT_SIZE.y);
+        auto button = widgets::small_button(
+            host_->kit(), title.empty() ? id : title, [this, id] { _go(id); }, false, SHORTCUT_SIZE.x,
+            SHORTCUT_SIZE.y);
         button->set_name("RevealGo_" + id);
         shortcuts_->add(std::move(button));
     }

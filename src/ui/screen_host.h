@@ -2,13 +2,12 @@
 // What a screen may ask of the game screen that hosts it, in the small interfaces a screen reaches
 // through the host: the game and its services (ui/host_session.h), the routes and windows
 // (ui/host_routes.h), the modal sheet (ui/host_modals.h), the toast and the interface sound
-// (ui/host_feedback.h) and the battle page (ui/host_battle.h), and the widgets every screen is
-// dressed with. The main screen is the one host; screens, windows and battle layers take a
+// (ui/host_feedback.h) and the battle page (ui/host_battle.h), and the kit its widgets are made
+// with (ui/host_widgets.h). The main screen is the one host; screens, windows and battle layers take a
 // `ScreenHost &` and act through these operations, so they never include the main screen itself
 // and a change to its internals does not recompile them.
 
 #include "engine/control.h"
-#include "engine/texture.h"
 #include "shop/ad_service.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
@@ -21,8 +20,9 @@
 #include <string>
 #include <string_view>
 
-class Button;
-class Label;
+namespace widgets {
+struct Kit;
+}
 
 class ScreenHost : public Control,
                    public HostSession,
@@ -32,9 +32,6 @@ class ScreenHost : public Control,
                    public HostBattle,
                    public ad_service::Host {
 public:
-    // The frame colour of a plain button.
-    static constexpr Color EDGE = Color::bytes(0x6e, 0x52, 0x35);
-
     using Control::Control;
 
     // The host's parts.
@@ -59,18 +56,6 @@ public:
     PluginRegistry *ad_plugins() const override;
     ad_service::Service *ad_instance(bool make) const override;
 
-    // Widgets.
-    virtual std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
-                                          std::string_view role = "auto") = 0;
-    virtual std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
-                                            Color accent = EDGE) = 0;
-    // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
-    // `height` (never below 48 high). A press plays "click", then runs the action.
-    virtual std::unique_ptr<Button> _small_button(std::string text, std::function<void()> action,
-                                                  bool primary = true, float width = 0,
-                                                  float height = 48) = 0;
-    // A packaged picture, or none when it is missing.
-    virtual TextureRef _hud_picture(std::string_view path) = 0;
-    // A picture `extent` square that passes touches on; a drawn glyph stands in for a missing one.
-    virtual std::unique_ptr<Control> _hud_glyph(std::string_view path, float extent) = 0;
+    // What the kit's widgets are made with (ui/host_widgets.h).
+    virtual const widgets::Kit &kit() const = 0;
 };

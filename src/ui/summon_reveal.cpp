@@ -14,6 +14,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/settings_control_style.h"
@@ -629,11 +630,11 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
     Options filled = options;
     if (!filled.make_button)
         filled.make_button = [&host](std::string text, std::function<void()> action) {
-            return host._button(std::move(text), std::move(action));
+            return widgets::button(host.kit(), std::move(text), std::move(action));
         };
     if (!filled.make_label)
         filled.make_label = [&host](std::string text, int size, Color color) {
-            return host._label(std::move(text), size, color, "body");
+            return widgets::label(host.kit(), std::move(text), size, color, "body");
         };
     if (!filled.sound)
         filled.sound = [&host](std::string_view cue) { host.feedback().play_ui_cue(cue); };
@@ -660,7 +661,7 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
         if (GameState *game = host.session().game())
             if (const Value *wallets = game->state().if_contains("wallets"); wallets && wallets->is_object())
                 diamonds = json::num(wallets->get_object(), "diamond", 0.0);
-        shown->_add_wallet(BigNumber::short_text(diamonds), host._hud_picture(DIAMOND_ICON));
+        shown->_add_wallet(BigNumber::short_text(diamonds), widgets::hud_picture(host.kit(), DIAMOND_ICON));
     }
     if (options.on_confirm) {
         const std::function<void()> confirm = options.on_confirm;

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -236,7 +237,7 @@ void system_backdrop(ScreenHost &host, std::string_view path) {
     PanelContainer *panel = host.modals().modal_panel();
     if (!panel || panel->find_child("SystemBackdrop"))
         return;
-    TextureRef picture = host._hud_picture(path);
+    TextureRef picture = widgets::hud_picture(host.kit(), path);
     if (!picture)
         return;
     auto *backdrop = panel->make_child<TextureRect>("SystemBackdrop");
@@ -319,8 +320,9 @@ HBoxContainer *header_wallet(ScreenHost &host, const Icon &icon, double amount, 
 }
 
 Button *help_note(ScreenHost &host, Control &parent, const std::string &text, std::vector<Icon> icons) {
-    auto button = host._small_button(
-        "?", [&host, text, icons] { help_cards(host, text, icons); }, false, HELP_SIDE, HELP_SIDE);
+    auto button = widgets::small_button(
+        host.kit(), "?", [&host, text, icons] { help_cards(host, text, icons); }, false, HELP_SIDE,
+        HELP_SIDE);
     button->set_name("WindowHelp");
     button->tooltip = "Details";
     HBoxContainer *header = host.modals().modal_header();

@@ -24,6 +24,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -379,8 +380,8 @@ void AdventureMap::_map() {
     area->set_v_size_flags(EXPAND_FILL);
     area->set_custom_minimum_size(Vec2(0, MIN_BOARD_H));
     area_ = area;
-    auto art =
-        AdventureMapBoard::load_art([this](std::string_view path) { return host->_hud_picture(path); });
+    auto art = AdventureMapBoard::load_art(
+        [this](std::string_view path) { return widgets::hud_picture(host->kit(), path); });
     auto made = std::make_unique<AdventureMapBoard>(std::move(art));
     made->show_story_path = true;
     made->route.assign(adventure_map::ROAD_PX.begin(), adventure_map::ROAD_PX.end());
@@ -435,7 +436,7 @@ void AdventureMap::_map() {
             m->set_tab(story ? "adventure" : "story");
     });
     toggle->tooltip = "Morvane Chronicle";
-    toggle->set_icon(host->_hud_picture(fill(MAP_ICON_ART, {std::string("diary")})));
+    toggle->set_icon(widgets::hud_picture(host->kit(), fill(MAP_ICON_ART, {std::string("diary")})));
     toggle->set_custom_minimum_size(Vec2(136, 64));
     toggle_ = area->add(std::move(toggle));
     if (!story && _chronicle_untouched())
@@ -455,15 +456,15 @@ void AdventureMap::build_tabs(Control &column) {
                                    std::tuple{"DUNGEON", "dungeon", "MapTabDungeon"}}) {
         const std::string to = id;
         const bool lit = tab_ == to || (to == "adventure" && tab_ == "story");
-        auto button = host->_small_button(
-            label,
+        auto button = widgets::small_button(
+            host->kit(), label,
             [self, to] {
                 if (auto *m = self.as<AdventureMap>())
                     m->set_tab(to);
             },
             lit, 220, 64);
         button->set_name(name);
-        button->set_icon(host->_hud_picture(fill(MAP_ICON_ART, {"tab_" + to})));
+        button->set_icon(widgets::hud_picture(host->kit(), fill(MAP_ICON_ART, {"tab_" + to})));
         if (lit) {
             button_skin_v2::mark_active(*button, true);
             button->accessible_description = "Selected";
@@ -555,7 +556,7 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
     marker->set_size(layout::NODE_SIZE);
     auto *seal = marker->make_child<MapMarkerSeal>();
     map_place(*seal, layout::SEAL_PART);
-    auto icon = host->_hud_glyph(map_icon_of(id, false), 40);
+    auto icon = widgets::hud_glyph(host->kit(), map_icon_of(id, false), 40);
     icon->set_name("MarkerIcon");
     icon->set_mouse_filter(MouseFilter::Ignore);
     marker->add(std::move(icon));
@@ -642,7 +643,7 @@ adventure_map::Marker *AdventureMap::_add_wanted_node(int64_t r) {
     });
     if (Node *old = marker->find_child("MarkerIcon"))
         marker->remove_child(old);
-    auto icon = host->_hud_glyph(map_icon_of(mode.id, true), 40);
+    auto icon = widgets::hud_glyph(host->kit(), map_icon_of(mode.id, true), 40);
     icon->set_name("MarkerIcon");
     icon->set_mouse_filter(MouseFilter::Ignore);
     Control *icon_at = marker->add(std::move(icon));
@@ -685,7 +686,8 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
         raw->set_text(text);
     const adventure_map::StateLook look = adventure_map::look_of(marker.marker_state);
     if (auto *seal = dynamic_cast<MapMarkerSeal *>(marker.find_child("MarkerSeal")))
-        seal->set_look(host ? host->_hud_picture(fill(MAP_SEAL_ART, {look.seal})) : nullptr, look.pill_tint);
+        seal->set_look(host ? widgets::hud_picture(host->kit(), fill(MAP_SEAL_ART, {look.seal})) : nullptr,
+                       look.pill_tint);
     if (auto *icon = dynamic_cast<Control *>(marker.find_child("MarkerIcon"))) {
         const Vec2 centre = layout::SEAL_PART.center();
         const Vec2 at = look.icon_centred ? centre - Vec2(20, 20) : centre + Vec2(14, 6);
@@ -701,7 +703,7 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
                                                                          : "";
         quill->set_visible(*key != 0);
         if (*key && host)
-            quill->set_texture(host->_hud_picture(dungeon_kit::icon_path(key)));
+            quill->set_texture(widgets::hud_picture(host->kit(), dungeon_kit::icon_path(key)));
     }
     if (auto *label = dynamic_cast<Label *>(marker.find("MarkerAccessText"))) {
         label->set_text(pill.text);
@@ -714,7 +716,7 @@ void AdventureMap::_set_node_icon(adventure_map::Marker &marker, const std::stri
     auto *old = dynamic_cast<Control *>(marker.find_child("MarkerIcon"));
     if (!old || !host)
         return;
-    auto icon = host->_hud_glyph(path, 40);
+    auto icon = widgets::hud_glyph(host->kit(), path, 40);
     icon->set_name("MarkerIcon");
     icon->set_mouse_filter(MouseFilter::Ignore);
     icon->set_custom_minimum_size(old->custom_minimum_size());
@@ -744,7 +746,7 @@ void AdventureMap::_set_node_title(adventure_map::Marker &marker, const std::str
 
 std::unique_ptr<Button> AdventureMap::_button(const std::string &label, const std::string &id,
                                               std::function<void()> action) {
-    auto button = host->_button(label, std::move(action), ui_kit::GOLD);
+    auto button = widgets::button(host->kit(), label, std::move(action), ui_kit::GOLD);
     button->set_name(id);
     button->set_custom_minimum_size(Vec2(0, 76));
     return button;
@@ -753,12 +755,12 @@ std::unique_ptr<Button> AdventureMap::_button(const std::string &label, const st
 std::unique_ptr<Button> AdventureMap::_icon_button(const std::string &id, const std::string &icon,
                                                    const std::string &tip, std::function<void()> action,
                                                    const std::string &caption) {
-    auto button = host->_small_button("", std::move(action), false, caption.empty() ? 64 : 112,
-                                      caption.empty() ? 64 : 96);
+    auto button = widgets::small_button(host->kit(), "", std::move(action), false, caption.empty() ? 64 : 112,
+                                        caption.empty() ? 64 : 96);
     button->set_name(id);
     button->tooltip = tip;
     button->accessible_name = tip;
-    auto glyph = host->_hud_glyph(icon, caption.empty() ? 40 : 36);
+    auto glyph = widgets::hud_glyph(host->kit(), icon, caption.empty() ? 40 : 36);
     glyph->set_name("DoorIcon");
     Control *g = button->add(std::move(glyph));
     g->set_anchors_preset(LayoutPreset::CenterTop);

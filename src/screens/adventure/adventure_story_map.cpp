@@ -33,6 +33,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_help.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -729,7 +730,8 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
             !row.empty())
             region = json::text(*row, "region", region);
     const std::string far = fill("assets/presentation/world/depth_v1/%s_far.png", {region});
-    const std::string backdrop = h->_hud_picture(far) ? far : dungeon_kit::arena("mourning_rift");
+    const std::string backdrop =
+        widgets::hud_picture(h->kit(), far) ? far : dungeon_kit::arena("mourning_rift");
     dungeon_kit::entry_hero(
         *h, *box,
         dungeon_kit::Icon(chapter ? chapter->icon_path : std::string(adventure_runtime::DEFAULT_ICON)),

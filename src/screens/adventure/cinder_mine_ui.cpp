@@ -19,6 +19,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -114,7 +115,7 @@ void CinderMineUi::decorate() {
                                      if (map.alive())
                                          collect(revision);
                                  });
-    claim->set_icon(h->_hud_picture(MINE_CHEST));
+    claim->set_icon(widgets::hud_picture(h->kit(), MINE_CHEST));
     claim->tooltip =
         fill("%s. Collected boxes; full reward must fit.", {cmr::reward_text(json::rec(pending, "reward"))});
     screen_._add_map_action(std::move(claim));
@@ -151,7 +152,7 @@ void CinderMineUi::details() {
     dk::pinned_note(*h, "Gives gold, element stones and treasure boxes.");
 
     const auto note = [&](const std::string &text) {
-        auto line = h->_label(text, ui_kit::FONT_BODY);
+        auto line = widgets::label(h->kit(), text, ui_kit::FONT_BODY);
         line->set_name("CinderNote");
         line->set_autowrap(TextWrap::Word);
         line->set_horizontal_alignment(TextAlign::Center);
@@ -203,14 +204,14 @@ void CinderMineUi::details() {
     };
     HBoxContainer *floors = dk::centered_row(box, "CinderFloorPicker", 8);
     const auto step = [&](const char *text, const char *name, int64_t to, bool can) {
-        auto b = h->_small_button(text, go_floor(to), false, 64, 64);
+        auto b = widgets::small_button(h->kit(), text, go_floor(to), false, 64, 64);
         b->set_name(name);
         b->set_disabled(!can);
         floors->add(std::move(b));
     };
     step("«", "CinderFloorBack10", floor - 10, floor > 1);
     step("‹", "CinderFloorBack", floor - 1, floor > 1);
-    auto plate = h->_small_button(fill("FLOOR %d", {floor}), {}, false, 160, 64);
+    auto plate = widgets::small_button(h->kit(), fill("FLOOR %d", {floor}), {}, false, 160, 64);
     plate->set_name("CinderFloorPlate");
     plate->tooltip = fill("%d / %d", {floor, last_floor});
     floors->add(std::move(plate));
@@ -218,11 +219,13 @@ void CinderMineUi::details() {
     step("»", "CinderFloorNext10", floor + 10, floor < last_floor);
     if (last_floor > 1) {
         HBoxContainer *jumps = dk::centered_row(box, "CinderFloorJumps", 8);
-        auto first = h->_small_button(fill("FLOOR %d", {int64_t(1)}), go_floor(1), false, 160, 56);
+        auto first =
+            widgets::small_button(h->kit(), fill("FLOOR %d", {int64_t(1)}), go_floor(1), false, 160, 56);
         first->set_name("CinderFloorFirst");
         first->set_disabled(floor == 1);
         jumps->add(std::move(first));
-        auto top = h->_small_button(fill("FLOOR %d", {last_floor}), go_floor(last_floor), false, 160, 56);
+        auto top = widgets::small_button(h->kit(), fill("FLOOR %d", {last_floor}), go_floor(last_floor),
+                                         false, 160, 56);
         top->set_name("CinderFloorTop");
         top->set_disabled(floor == last_floor);
         jumps->add(std::move(top));
@@ -231,8 +234,8 @@ void CinderMineUi::details() {
     HBoxContainer *areas = dk::centered_row(box, "CinderAreaPicker", 8);
     for (int64_t place = 1; place <= 5; ++place) {
         const int64_t n = (floor - 1) * 5 + place;
-        auto b = h->_small_button(
-            cms::is_boss_area(t, n) ? std::string("BOSS") : std::to_string(place),
+        auto b = widgets::small_button(
+            h->kit(), cms::is_boss_area(t, n) ? std::string("BOSS") : std::to_string(place),
             [this, map, n] {
                 if (!map.alive())
                     return;
@@ -252,7 +255,8 @@ void CinderMineUi::details() {
     info->add(dk::info_chip(*h, MINE_ENCOUNTER,
                             fill("%d×%d%s", {cms::waves_of(t, area), per_wave,
                                              std::string(cms::is_boss_area(t, area) ? " + BOSS" : "")})));
-    auto repeat = h->_small_button(
+    auto repeat = widgets::small_button(
+        h->kit(),
         fill("REPEAT ×%d · %s", {json::whole(snap, "repeat_limit"), std::string(repeat_on ? "ON" : "OFF")}),
         [this, map, area] {
             if (!map.alive())

@@ -21,6 +21,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -145,7 +146,7 @@ void SealedMineScreen::_lobby() {
 
     ScreenHost *h = &host;
     help_sheet::button(host, box, "sealed_mine", [h] { SealedMineScreen::open(*h); });
-    auto note = host._label(HELP_TEXT, ui_kit::FONT_BADGE);
+    auto note = widgets::label(host.kit(), HELP_TEXT, ui_kit::FONT_BADGE);
     note->set_name("WindowHelpNote");
     note->set_visible(false);
     box.add(std::move(note));
@@ -163,7 +164,7 @@ void SealedMineScreen::_lobby() {
     chips->add(dk::info_chip(host, "", "Waves + guardian"));
 
     const auto status_line = [&](const std::string &text) {
-        auto line = host._label(text, ui_kit::FONT_BODY);
+        auto line = widgets::label(host.kit(), text, ui_kit::FONT_BODY);
         line->set_name("MineStatus");
         line->set_autowrap(TextWrap::Word);
         line->set_horizontal_alignment(TextAlign::Center);
@@ -200,7 +201,7 @@ void SealedMineScreen::_lobby() {
             line = "Done for today. The seal reopens tomorrow.";
         status_line(line);
         if (!_message.empty() && status != "claimable") {
-            auto message = host._label(_message, ui_kit::FONT_BODY, ui_kit::GOLD);
+            auto message = widgets::label(host.kit(), _message, ui_kit::FONT_BODY, ui_kit::GOLD);
             message->set_name("MineMessage");
             message->set_autowrap(TextWrap::Word);
             message->set_horizontal_alignment(TextAlign::Center);
@@ -300,8 +301,8 @@ void SealedMineScreen::_fight() {
                 s->_leave();
         },
         "LeaveSealedMine");
-    auto retry = host._small_button(
-        "RETRY SAVE",
+    auto retry = widgets::small_button(
+        host.kit(), "RETRY SAVE",
         [self] {
             if (auto *s = self.as<SealedMineScreen>())
                 s->_settle();

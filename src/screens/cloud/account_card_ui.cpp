@@ -6,6 +6,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "ui/host_modals.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -70,8 +71,8 @@ public:
         chip_ = NodeRef(row->add(std::move(chip)));
         ScreenHost *host = host_;
         CloudSync *cloud = cloud_;
-        Button *button = row->add(host_->_small_button(
-            "SIGN IN", [host, cloud] { press(host, *cloud); }, true, BUTTON_W, BUTTON_H));
+        Button *button = row->add(widgets::small_button(
+            host_->kit(), "SIGN IN", [host, cloud] { press(host, *cloud); }, true, BUTTON_W, BUTTON_H));
         button->set_name("AccountButton");
         button->set_v_size_flags(SizeFlags{Place::Center, false});
         button_ = NodeRef(button);

@@ -11,6 +11,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 
@@ -59,7 +60,7 @@ void BattleSideHud::setup(ScreenHost &host) {
         button->set_custom_minimum_size({ICON + 16, ICON + 18});
         button->set_rect(Rect2(door.cell.x * DOOR_STEP.x, door.cell.y * DOOR_STEP.y, ICON + 16, ICON + 18));
         auto *icon = button->make_child<TextureRect>("DoorIcon");
-        icon->set_texture(host._hud_picture(door.icon));
+        icon->set_texture(widgets::hud_picture(host.kit(), door.icon));
         icon->set_ignore_texture_size(true);
         icon->set_stretch_mode(StretchMode::KeepAspectCentered);
         icon->set_filter(CanvasItem::FilterMode::Nearest);
@@ -256,7 +257,7 @@ void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
     }
     for (const Dict &record : records) {
         const std::string path = portrait ? portrait(record) : std::string();
-        TextureRef art = path.empty() ? nullptr : host_->_hud_picture(path);
+        TextureRef art = path.empty() ? nullptr : widgets::hud_picture(host_->kit(), path);
         if (!art)
             continue; // no portrait: no chip, and the row closes up
         const std::string id = json::text(record, "id");

@@ -17,6 +17,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -74,8 +75,8 @@ public:
         title->set_h_size_flags(EXPAND_FILL);
         head->add_child(std::move(title));
         ScreenHost *h = host_;
-        auto close = h->_small_button(
-            "CLOSE", [h] { close_panel(*h); }, false, 120, ROW_BUTTON_H);
+        auto close = widgets::small_button(
+            h->kit(), "CLOSE", [h] { close_panel(*h); }, false, 120, ROW_BUTTON_H);
         close->set_name("ChatClose");
         head->add_child(std::move(close));
 
@@ -104,8 +105,8 @@ public:
         field_->add_theme_stylebox_override("normal", ui_kit::flat(FIELD_FILL, ui_kit::STONE, 1, 6));
         field_->add_theme_stylebox_override("focus", ui_kit::flat(FIELD_FILL, ui_kit::GOLD, 2, 6));
         field_->text_submitted.connect([this](const std::string &) { send(); });
-        auto send_button = h->_small_button(
-            "SEND", [this] { send(); }, true, 140, ui_kit::CONTROL);
+        auto send_button = widgets::small_button(
+            h->kit(), "SEND", [this] { send(); }, true, 140, ui_kit::CONTROL);
         send_button->set_name("ChatSend");
         send_ = static_cast<Button *>(send_row->add_child(std::move(send_button)));
         fill();
@@ -220,13 +221,13 @@ private:
         if (system || author.empty() || author == social_->uid())
             return;
         ScreenHost *h = host_;
-        auto report = h->_small_button(
-            "REPORT", [this, message] { report_row(message); }, false, 120, ROW_BUTTON_H);
+        auto report = widgets::small_button(
+            h->kit(), "REPORT", [this, message] { report_row(message); }, false, 120, ROW_BUTTON_H);
         report->set_name("ChatReport");
         line->add_child(std::move(report));
         const std::string shown = json::text(message, "name");
-        auto block = h->_small_button(
-            "BLOCK", [this, author, shown] { block_row(author, shown); }, false, 110, ROW_BUTTON_H);
+        auto block = widgets::small_button(
+            h->kit(), "BLOCK", [this, author, shown] { block_row(author, shown); }, false, 110, ROW_BUTTON_H);
         block->set_name("ChatBlock");
         line->add_child(std::move(block));
     }
@@ -312,8 +313,8 @@ public:
         text->set_offsets(Sides(8, 0, -4, 0));
         text_ = static_cast<Label *>(line_->add_child(std::move(text)));
         // Folds the strip to a small CHAT button and back; the fold is kept with the chat settings.
-        auto toggle = host._small_button(
-            "-",
+        auto toggle = widgets::small_button(
+            host.kit(), "-",
             [h] {
                 if (OnlineSocial *social = social_of(*h))
                     social->set_strip_collapsed(!social->strip_collapsed());

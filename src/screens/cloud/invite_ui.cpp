@@ -16,6 +16,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -163,9 +164,10 @@ void invite_redeem_row(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, c
     auto busy = std::make_shared<bool>(false);
     ScreenHost *h = &host;
     CloudSync *c = &cloud;
-    auto enter = host._small_button(
-        "ENTER", [h, c, field, err, busy, back_to] { invite_redeem(*h, *c, *field, *err, busy, back_to); },
-        true, 160, ui_kit::CONTROL);
+    auto enter = widgets::small_button(
+        host.kit(), "ENTER",
+        [h, c, field, err, busy, back_to] { invite_redeem(*h, *c, *field, *err, busy, back_to); }, true, 160,
+        ui_kit::CONTROL);
     enter->set_name("InviteEnter");
     row->add_child(std::move(enter));
     box.add_child(std::move(error));
@@ -278,7 +280,7 @@ void settings_row(ScreenHost &host, VBoxContainer &box) {
     if (!invite_client::enabled(cloud_of(host)))
         return;
     ScreenHost *h = &host;
-    auto invite = host._button("INVITE", [h] {
+    auto invite = widgets::button(host.kit(), "INVITE", [h] {
         h->feedback().play_ui_cue("click");
         show(*h);
     });

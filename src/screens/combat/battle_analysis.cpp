@@ -18,6 +18,7 @@
 #include "ui/host_battle.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -77,7 +78,7 @@ std::unique_ptr<TextureRect> art(ScreenHost &host, const std::string &path, floa
     picture->set_filter(CanvasItem::FilterMode::Nearest);
     picture->set_mouse_filter(MouseFilter::Ignore);
     if (!path.empty())
-        picture->set_texture(host._hud_picture(path));
+        picture->set_texture(widgets::hud_picture(host.kit(), path));
     return picture;
 }
 

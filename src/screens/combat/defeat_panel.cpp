@@ -23,6 +23,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -62,7 +63,7 @@ std::unique_ptr<TextureRect> picture(ScreenHost &host, std::string_view path, fl
     art->set_filter(CanvasItem::FilterMode::Nearest);
     art->set_mouse_filter(MouseFilter::Ignore);
     if (!path.empty())
-        art->set_texture(host._hud_picture(path));
+        art->set_texture(widgets::hud_picture(host.kit(), path));
     return art;
 }
 
@@ -329,7 +330,7 @@ void DefeatPanel::_refresh_train() {
                            fill(ui_kit::tr_text(*this, "Lv. %d"), {level}));
 
     const bool ready = _train_mode != "short";
-    const TextureRef plate = host_->_hud_picture(PLATE);
+    const TextureRef plate = widgets::hud_picture(host_->kit(), PLATE);
     auto style = [&](Color tint) -> StyleBoxRef {
         if (plate) {
             auto box = std::make_shared<StyleBoxTexture>();

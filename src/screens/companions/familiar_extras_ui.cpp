@@ -15,6 +15,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -67,7 +68,7 @@ VBoxContainer *extras_window(ScreenHost &host, const std::string &title, const s
 
 void extras_note(ScreenHost &host, Control &box, const std::string &text, const std::string &name,
                  int size = ui_kit::FONT_BODY) {
-    auto label = host._label(text, size, ui_kit::MUTED);
+    auto label = widgets::label(host.kit(), text, size, ui_kit::MUTED);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_autowrap(TextWrap::WordSmart);
@@ -96,7 +97,7 @@ void extras_gain(ScreenHost &host, HBoxContainer &row, std::string_view icon, do
     auto art = wk::_art(wk::Icon(icon), 28);
     art->set_name(name + "Icon");
     row.add_child(std::move(art));
-    auto text = host._label("+" + tenth_text(value) + "%", ui_kit::FONT_SMALL, EXTRAS_GAIN);
+    auto text = widgets::label(host.kit(), "+" + tenth_text(value) + "%", ui_kit::FONT_SMALL, EXTRAS_GAIN);
     text->set_name(name);
     text->set_auto_translate(AutoTranslate::Off);
     row.add_child(std::move(text));
@@ -142,7 +143,8 @@ void mastery(ScreenHost &host) {
         auto *next = text->make_child<HBoxContainer>("KinshipNext");
         next->set_mouse_filter(MouseFilter::Ignore);
         next->add_theme_constant_override("separation", 6);
-        auto arrow = host._label(fill("Lv.%d →", {m.level + 1}), ui_kit::FONT_SMALL, ui_kit::BONE);
+        auto arrow =
+            widgets::label(host.kit(), fill("Lv.%d →", {m.level + 1}), ui_kit::FONT_SMALL, ui_kit::BONE);
         arrow->set_name("KinshipNextLevel");
         arrow->set_auto_translate(AutoTranslate::Off);
         next->add_child(std::move(arrow));
@@ -183,8 +185,8 @@ void mastery(ScreenHost &host) {
         wk::tip(*tile, wk::Icon(total.icon), total.label);
         column->add_child(std::move(tile));
         const int64_t whole = int64_t(std::trunc(total.value));
-        auto value = host._label(whole > 0 ? fill("+%d%%", {whole}) : std::string("0%"), ui_kit::FONT_BODY,
-                                 whole > 0 ? ui_kit::GOLD : ui_kit::MUTED);
+        auto value = widgets::label(host.kit(), whole > 0 ? fill("+%d%%", {whole}) : std::string("0%"),
+                                    ui_kit::FONT_BODY, whole > 0 ? ui_kit::GOLD : ui_kit::MUTED);
         value->set_name("TotalValue");
         value->set_auto_translate(AutoTranslate::Off);
         value->set_horizontal_alignment(TextAlign::Center);
@@ -380,9 +382,9 @@ void presets(ScreenHost &host) {
         auto *line = row->make_child<HBoxContainer>("CovenLine");
         line->add_theme_constant_override("separation", 8);
         line->set_mouse_filter(MouseFilter::Ignore);
-        auto label =
-            host._label(fill("%d · %s", {i + 1, names.empty() ? ui_kit::tr_text(host, "Empty") : names}),
-                        ui_kit::FONT_BODY, ui_kit::BONE);
+        auto label = widgets::label(
+            host.kit(), fill("%d · %s", {i + 1, names.empty() ? ui_kit::tr_text(host, "Empty") : names}),
+            ui_kit::FONT_BODY, ui_kit::BONE);
         label->set_name("CovenText");
         label->set_auto_translate(AutoTranslate::Off);
         label->set_autowrap(TextWrap::WordSmart);
@@ -394,12 +396,13 @@ void presets(ScreenHost &host) {
                 h->feedback()._toast_answer(json::text(result, "message"));
             presets(*h);
         };
-        auto save = host._small_button(
-            "Save", [h, act, i] { act(fx::save_preset(*h->session().game(), i)); }, false, 120, 72);
+        auto save = widgets::small_button(
+            host.kit(), "Save", [h, act, i] { act(fx::save_preset(*h->session().game(), i)); }, false, 120,
+            72);
         save->set_name("CovenSave");
         line->add_child(std::move(save));
-        auto use = host._small_button(
-            "Use", [h, act, i] { act(fx::load_preset(*h->session().game(), i)); }, true, 120, 72);
+        auto use = widgets::small_button(
+            host.kit(), "Use", [h, act, i] { act(fx::load_preset(*h->session().game(), i)); }, true, 120, 72);
         use->set_name("CovenUse");
         use->set_disabled(entry.empty());
         line->add_child(std::move(use));

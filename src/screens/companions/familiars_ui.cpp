@@ -21,6 +21,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/summon_reveal.h"
@@ -544,7 +545,7 @@ std::unique_ptr<GridContainer> fam_grid(const ScreenHost &host, const std::strin
 
 std::unique_ptr<Label> fam_text(ScreenHost &host, const std::string &text, int size, Color color,
                                 const std::string &name, bool translate = true) {
-    auto label = host._label(text, size, color);
+    auto label = widgets::label(host.kit(), text, size, color);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_autowrap(TextWrap::WordSmart);
@@ -683,8 +684,8 @@ void fam_kin_page(ScreenHost &host) {
                 },
                 false, false, true));
         } else {
-            auto add = host._small_button(
-                "+", [h, slot] { open_slot(*h, slot); }, false, CARD_SIZE.x, CARD_SIZE.y);
+            auto add = widgets::small_button(
+                host.kit(), "+", [h, slot] { open_slot(*h, slot); }, false, CARD_SIZE.x, CARD_SIZE.y);
             add->set_name("FamiliarSlotAdd_" + slot);
             column->add_child(std::move(add));
         }
@@ -726,20 +727,20 @@ void fam_kin_page(ScreenHost &host) {
                                                                      {"CRYPT", familiar_extras_ui::sanctuary},
                                                                      {"COVENS", familiar_extras_ui::presets}};
     for (const auto &[caption, open] : DOORS) {
-        auto door = host._small_button(
-            caption, [h, open = open] { open(*h); }, false, 140, 56);
+        auto door = widgets::small_button(
+            host.kit(), caption, [h, open = open] { open(*h); }, false, 140, 56);
         door->set_name(std::string("FamiliarDoor_") + caption);
         doors->add_child(std::move(door));
     }
     box.add_child(std::move(doors));
 
     if (page.actions) {
-        auto combine = host._small_button(
-            "COMBINE", [h] { open_tab(*h, "combine"); }, false);
+        auto combine = widgets::small_button(
+            host.kit(), "COMBINE", [h] { open_tab(*h, "combine"); }, false);
         combine->set_name("FamiliarCombineTab");
         page.actions->add_child(std::move(combine));
-        auto summon = host._small_button(
-            "SUMMON", [h] { open_tab(*h, "summon"); }, true);
+        auto summon = widgets::small_button(
+            host.kit(), "SUMMON", [h] { open_tab(*h, "summon"); }, true);
         summon->set_name("FamiliarSummonTab");
         Button *shown = page.actions->add(std::move(summon));
         if (fam_free_left(host) > 0)
@@ -791,7 +792,7 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
     for (const StatLine &stat : stat_lines(c, k, state)) {
         auto *row = column->make_child<HBoxContainer>("DetailStat" + std::to_string(++row_index));
         row->set_mouse_filter(MouseFilter::Ignore);
-        auto label = host._label(stat.label, ui_kit::FONT_BODY, ui_kit::MUTED);
+        auto label = widgets::label(host.kit(), stat.label, ui_kit::FONT_BODY, ui_kit::MUTED);
         label->set_name("StatLabel");
         label->set_h_size_flags(SizeFlags{Place::Fill, true});
         row->add_child(std::move(label));
@@ -819,8 +820,8 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
             prices->add_child(std::move(cost_chip));
         }
         if (actions) {
-            auto combine = host._small_button(
-                "COMBINE",
+            auto combine = widgets::small_button(
+                host.kit(), "COMBINE",
                 [h, k] {
                     GameState *g = h->session().game();
                     if (!g)
@@ -845,8 +846,8 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
     }
     if (actions) {
         const bool on = fam_equipped_anywhere(state, k);
-        auto equip = host._small_button(
-            on ? "EQUIPPED" : "EQUIP",
+        auto equip = widgets::small_button(
+            host.kit(), on ? "EQUIPPED" : "EQUIP",
             [h, k] {
                 GameState *g = h->session().game();
                 if (!g)
@@ -1031,8 +1032,8 @@ void fam_summon_page(ScreenHost &host) {
     bar->set_v_size_flags(SizeFlags{Place::Center, false});
     pity->add_child(std::move(bar));
     ScreenHost *h = &host;
-    auto odds_button = host._small_button(
-        "%", [h] { odds(*h); }, false, 56, 56);
+    auto odds_button = widgets::small_button(
+        host.kit(), "%", [h] { odds(*h); }, false, 56, 56);
     odds_button->set_name("FamiliarOddsButton");
     odds_button->set_auto_translate(AutoTranslate::Off);
     odds_button->tooltip = "PROBABILITIES";
@@ -1042,9 +1043,9 @@ void fam_summon_page(ScreenHost &host) {
     const bool ad_free = offers::ad_free(*game);
     if (left > 0)
         game->analytics().ad_offer(FAM_AD_PLACEMENT, ad_free, fam_now(host));
-    auto free = host._small_button(
-        fill("FREE ×1  %d/%d", {left, ad_summons::FAMILY_DAILY}), [h] { fam_free_summon(*h); }, false, 300,
-        64);
+    auto free = widgets::small_button(
+        host.kit(), fill("FREE ×1  %d/%d", {left, ad_summons::FAMILY_DAILY}), [h] { fam_free_summon(*h); },
+        false, 300, 64);
     free->set_name("FamiliarFreeSummon");
     free->set_auto_translate(AutoTranslate::Off);
     free->set_disabled(left <= 0);
@@ -1236,8 +1237,8 @@ void fam_combine_page(ScreenHost &host) {
     prices->add_child(std::move(soul));
 
     if (page.actions) {
-        auto go = host._small_button(
-            fill("COMBINE (%d)", {int64_t(m.picks.size())}),
+        auto go = widgets::small_button(
+            host.kit(), fill("COMBINE (%d)", {int64_t(m.picks.size())}),
             [h] {
                 GameState *g = h->session().game();
                 if (!g)

@@ -15,6 +15,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/option_lines_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -142,8 +143,8 @@ void oath_head(ScreenHost &host, VBoxContainer &box, const std::string &shown, c
     head->add_theme_constant_override("separation", 8);
     head->set_alignment(BoxAlign::Center);
     ScreenHost *h = &host;
-    auto odds = host._small_button(
-        "?", [h, odds_page] { details(*h, odds_page); }, false, option_lines_ui::TAB_SIDE,
+    auto odds = widgets::small_button(
+        host.kit(), "?", [h, odds_page] { details(*h, odds_page); }, false, option_lines_ui::TAB_SIDE,
         option_lines_ui::TAB_SIDE);
     odds->set_name("OathOdds");
     odds->tooltip = "Details";
@@ -262,8 +263,8 @@ void oath_actions(ScreenHost &host, VBoxContainer &box, const std::string &page,
         window_kit::tip(*icon, window_kit::Icon(SIGIL_ART), "Oath Sigils", "Rewrite unlocked option lines.");
     bar->add_child(std::move(wallet));
 
-    auto automatic = host._small_button(
-        "AUTO", [h, page] { auto_window(*h, page); }, false, 0, ui_kit::CONTROL_LG);
+    auto automatic = widgets::small_button(
+        host.kit(), "AUTO", [h, page] { auto_window(*h, page); }, false, 0, ui_kit::CONTROL_LG);
     automatic->set_name("OathAuto");
     automatic->set_disabled(!can);
     bar->add_child(std::move(automatic));
@@ -496,8 +497,8 @@ void content_pages(ScreenHost &host, std::string_view requested) {
     const size_t n = oi::STAR_CONTENT.size();
     const std::string prev(oi::STAR_CONTENT[(at + n - 1) % n]);
     const std::string next(oi::STAR_CONTENT[(at + 1) % n]);
-    auto left = host._small_button(
-        "<", [h, prev] { content_pages(*h, prev); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
+    auto left = widgets::small_button(
+        host.kit(), "<", [h, prev] { content_pages(*h, prev); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
     left->set_name("OathContentPrev");
     left->accessible_name = "Previous";
     step->add_child(std::move(left));
@@ -509,8 +510,8 @@ void content_pages(ScreenHost &host, std::string_view requested) {
     name->set_horizontal_alignment(TextAlign::Center);
     Label &title = *step->add(std::move(name));
     ui_kit::fit_font(title, title.text(), 300, 30, 22);
-    auto right = host._small_button(
-        ">", [h, next] { content_pages(*h, next); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
+    auto right = widgets::small_button(
+        host.kit(), ">", [h, next] { content_pages(*h, next); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
     right->set_name("OathContentNext");
     right->accessible_name = "Next";
     step->add_child(std::move(right));
@@ -631,8 +632,8 @@ void auto_window(ScreenHost &host, std::string_view requested) {
 
     const std::string stat = c.stat;
     const int64_t tier = c.tier;
-    auto start = host._small_button(
-        "START",
+    auto start = widgets::small_button(
+        host.kit(), "START",
         [h, page, tier, stat, count] {
             start_auto(*h, page, tier, stat, count);
             show_page(*h, page);

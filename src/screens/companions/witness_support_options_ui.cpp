@@ -14,6 +14,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/option_lines_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -201,8 +202,8 @@ void wso_foot(ScreenHost &host, VBoxContainer &box, GameState &game, const std::
     auto *bar = box.make_child<HBoxContainer>("SupportOptionActions");
     bar->add_theme_constant_override("separation", 10);
     ScreenHost *h = &host;
-    auto automatic = host._small_button(
-        "AUTO", [h, id] { option_auto_window(*h, id); }, false, 0, ui_kit::CONTROL_LG);
+    auto automatic = widgets::small_button(
+        host.kit(), "AUTO", [h, id] { option_auto_window(*h, id); }, false, 0, ui_kit::CONTROL_LG);
     automatic->set_name("SupportOptionAuto");
     automatic->set_disabled(!can);
     bar->add_child(std::move(automatic));
@@ -360,8 +361,8 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
 
     const std::string stat = c.stat;
     const int64_t tier = c.tier;
-    auto start = host._small_button(
-        "START",
+    auto start = widgets::small_button(
+        host.kit(), "START",
         [h, id, tier, stat, count] {
             choices(*h).run = start_run(id, tier, stat, std::max<int64_t>(1, count));
             wso_reopen(*h, id);

@@ -23,6 +23,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_help.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -246,9 +247,9 @@ void support_scene(ScreenHost &host, Control &parent, GameState &game, const Req
     figure->add_child(std::move(portrait));
     if (r.page == "options" && joined) {
         const std::string id = r.id;
-        auto odds = host._small_button(
-            "", [h, id] { witness_support_options_ui::option_odds(*h, id); }, false, ui_kit::CONTROL,
-            ui_kit::CONTROL);
+        auto odds = widgets::small_button(
+            host.kit(), "", [h, id] { witness_support_options_ui::option_odds(*h, id); }, false,
+            ui_kit::CONTROL, ui_kit::CONTROL);
         odds->set_name("SupportOdds");
         odds->accessible_name = "Option odds";
         odds->tooltip = "Option odds";

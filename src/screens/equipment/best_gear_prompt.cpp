@@ -12,6 +12,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -59,7 +60,7 @@ BestGearPrompt::BestGearPrompt(ScreenHost &host) : Control(NAME), host_(host) {
     drawer->set_alignment(BoxAlign::End);
     drawer_ = drawer;
     drawer->add(battle_presets_ui::drawer_button(host_))->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
-    auto automatic = host_._button("AUTO", [this] { host_.battle()._toggle_skill_auto(); });
+    auto automatic = widgets::button(host_.kit(), "AUTO", [this] { host_.battle()._toggle_skill_auto(); });
     automatic->set_name(DRAWER_AUTO);
     automatic->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
     Button *made = static_cast<Button *>(drawer->add_child(std::move(automatic)));
@@ -97,7 +98,7 @@ void BestGearPrompt::build_cards() {
             continue;
         const Dict suggestion = v.get_object();
         const std::string kind = json::text(suggestion, "kind");
-        auto card = host_._button("", [this, suggestion] { wear(suggestion); });
+        auto card = widgets::button(host_.kit(), "", [this, suggestion] { wear(suggestion); });
         card->set_name(fill("BestGear_%s", {kind}));
         card->set_custom_minimum_size(CARD);
         card->accessible_name =
@@ -108,7 +109,7 @@ void BestGearPrompt::build_cards() {
         row->set_mouse_filter(MouseFilter::Ignore);
         row->add_theme_constant_override("separation", 8);
         if (const std::string icon = json::text(suggestion, "icon"); !icon.empty()) {
-            auto picture = host_._hud_glyph(icon, 64);
+            auto picture = widgets::hud_glyph(host_.kit(), icon, 64);
             picture->set_name("BestGearIcon");
             picture->set_v_size_flags(SizeFlags{Place::Center, false});
             row->add_child(std::move(picture));

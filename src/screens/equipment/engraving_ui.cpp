@@ -13,6 +13,7 @@
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -69,7 +70,7 @@ std::unique_ptr<Control> engrave_gem_face(ScreenHost &host, const engraving::Rul
     face->set_custom_minimum_size({side, side});
     face->set_mouse_filter(MouseFilter::Ignore);
     const std::string plate = engrave_rarity_plate(rules, rarity);
-    if (!plate.empty() && host._hud_picture(plate)) {
+    if (!plate.empty() && widgets::hud_picture(host.kit(), plate)) {
         auto back = soul_forge_ui::_art(host, plate, side);
         back->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         face->add_child(std::move(back));
@@ -181,7 +182,7 @@ void engrave_board(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     grid->add_theme_constant_override("v_separation", 2);
     grid->set_h_size_flags({Place::Center, false});
     const float side = board.width <= 4 ? 64 : 54;
-    const bool cell_art = bool(host._hud_picture(CELL_ART));
+    const bool cell_art = bool(widgets::hud_picture(host.kit(), CELL_ART));
     for (int64_t y = 0; y < board.height; ++y)
         for (int64_t x = 0; x < board.width; ++x) {
             if (!board.cell(x, y)) {
@@ -230,8 +231,8 @@ void engrave_chaos(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     amount->set_name("EngravingChaos");
     amount->set_v_size_flags({Place::Center, false});
     bar->add_child(std::move(amount));
-    auto forge = host._small_button(
-        fill("FORGE GEM · %s", {BigNumber::short_text(double(cost))}),
+    auto forge = widgets::small_button(
+        host.kit(), fill("FORGE GEM · %s", {BigNumber::short_text(double(cost))}),
         [&host] { engrave_after(host, engraving::forge_piece(*host.session().game()), "forge"); }, true);
     forge->set_name("EngravingForge");
     forge->set_disabled(chaos < cost || full);
@@ -240,7 +241,8 @@ void engrave_chaos(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     const int64_t level = engraving::chaos_level(game, state);
     const bool peak = level >= int64_t(rules.levels.size());
     const int64_t up = engraving::level_row(game, state).level_up_cost;
-    auto raise = host._small_button(
+    auto raise = widgets::small_button(
+        host.kit(),
         fill("CHAOS LV. %d%s", {level, peak ? std::string() : " · " + BigNumber::short_text(double(up))}),
         [&host] { engrave_after(host, engraving::raise_chaos_level(*host.session().game()), "upgrade"); },
         false);
@@ -282,10 +284,10 @@ void engrave_pouch(ScreenHost &host, VBoxContainer &box, GameState &game, const 
         const int64_t rarity = json::whole(*gem, "rarity");
         const engraving::Rules::Shape *shape = rules.shape(json::text(*gem, "shape"));
         const std::string plate = engrave_rarity_plate(rules, rarity);
-        auto glyph = std::make_unique<PieceGlyph>(rules, json::text(*gem, "shape"), picked ? rot : 0, rarity,
-                                                  plate.empty() ? TextureRef() : host._hud_picture(plate),
-                                                  shape && !shape->gem.empty() ? host._hud_picture(shape->gem)
-                                                                               : TextureRef());
+        auto glyph = std::make_unique<PieceGlyph>(
+            rules, json::text(*gem, "shape"), picked ? rot : 0, rarity,
+            plate.empty() ? TextureRef() : widgets::hud_picture(host.kit(), plate),
+            shape && !shape->gem.empty() ? widgets::hud_picture(host.kit(), shape->gem) : TextureRef());
         glyph->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 4);
         glyph->set_mouse_filter(MouseFilter::Ignore);
         button->add_child(std::move(glyph));
@@ -329,8 +331,8 @@ void engrave_selection(ScreenHost &host, VBoxContainer &box, GameState &game, co
         b->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(b));
     };
-    add(host._small_button(
-            "ROTATE",
+    add(widgets::small_button(
+            host.kit(), "ROTATE",
             [&host, rot] {
                 host.set_meta(ROT_MARK, Value((rot + 1) % 4));
                 show(host);
@@ -338,19 +340,19 @@ void engrave_selection(ScreenHost &host, VBoxContainer &box, GameState &game, co
             false),
         "GemRotate", false);
     const int64_t level_cost = engraving::level_cost(rules, gem);
-    add(host._small_button(fill("LV + · %d", {level_cost}),
-                           [&host, uid] {
-                               engrave_after(host, engraving::level_up(*host.session().game(), uid),
-                                             "upgrade");
-                           }),
+    add(widgets::small_button(host.kit(), fill("LV + · %d", {level_cost}),
+                              [&host, uid] {
+                                  engrave_after(host, engraving::level_up(*host.session().game(), uid),
+                                                "upgrade");
+                              }),
         "GemLevel", level >= rules.max_level || chaos < level_cost);
-    add(host._small_button(
-            "REROLL",
+    add(widgets::small_button(
+            host.kit(), "REROLL",
             [&host, uid] { engrave_after(host, engraving::reroll(*host.session().game(), uid), "upgrade"); },
             false),
         "GemReroll", chaos < engraving::roll_cost(game, game.state()));
-    auto shatter = host._small_button(
-        "X",
+    auto shatter = widgets::small_button(
+        host.kit(), "X",
         [&host, uid] {
             host.set_meta(SELECTED_MARK, Value(""));
             host.set_meta(ROT_MARK, Value(0));
@@ -483,7 +485,7 @@ void show(ScreenHost &host) {
             show(host);
         };
     };
-    auto prev = host._small_button("<", step(-1), false, 56, 56);
+    auto prev = widgets::small_button(host.kit(), "<", step(-1), false, 56, 56);
     prev->set_name("EngravingPrev");
     prev->set_disabled(index == 0);
     header->add_child(std::move(prev));
@@ -494,7 +496,7 @@ void show(ScreenHost &host) {
     name->set_name("EngravingWeaponName");
     name->set_v_size_flags({Place::Center, false});
     header->add_child(std::move(name));
-    auto next = host._small_button(">", step(1), false, 56, 56);
+    auto next = widgets::small_button(host.kit(), ">", step(1), false, 56, 56);
     next->set_name("EngravingNext");
     next->set_disabled(size_t(index) + 1 >= boards.size());
     header->add_child(std::move(next));

@@ -11,6 +11,7 @@
 #include "screens/equipment/equipment_collection_slot.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -199,7 +200,7 @@ void _effect_line(ScreenHost &host, HBoxContainer &row, const std::string &title
             ? stat_icons::for_id(content->stat_icons, *host.session().services().pack, stat_key)
             : "";
     if (!icon.empty()) {
-        auto picture = host._hud_glyph(icon, 32);
+        auto picture = widgets::hud_glyph(host.kit(), icon, 32);
         picture->set_name("EffectIcon");
         picture->set_mouse_filter(MouseFilter::Stop);
         picture->tooltip = stat_icons::line(content->stat_icons, stat_key);

@@ -11,6 +11,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -213,8 +214,8 @@ void show(ScreenHost &host, const std::string &region_id) {
                           "Pale Essence is earned while away; exchange it explicitly for a regional essence. "
                           "The local essence is more common, not exclusive.",
                           {window_kit::Icon(SHARED_ICON)});
-    auto forge = host._small_button(
-        "SOUL WEAPONS", [&host] { soul_forge_ui::show(host); }, false, 0, 56);
+    auto forge = widgets::small_button(
+        host.kit(), "SOUL WEAPONS", [&host] { soul_forge_ui::show(host); }, false, 0, 56);
     forge->set_name("EssenceToForge");
     box->add_child(std::move(forge));
 }
@@ -263,8 +264,8 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
         if (auto v = weak.lock())
             v->set(v->n + by);
     };
-    auto less = host._small_button(
-        "<", [step] { step(-1); }, false, 64, 56);
+    auto less = widgets::small_button(
+        host.kit(), "<", [step] { step(-1); }, false, 64, 56);
     less->set_name("ExchangeLess");
     view->less = less.get();
     line->add_child(std::move(less));
@@ -282,8 +283,8 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
             u->set(int64_t(std::llround(v)));
     });
     line->add_child(std::move(slider));
-    auto more = host._small_button(
-        ">", [step] { step(1); }, false, 64, 56);
+    auto more = widgets::small_button(
+        host.kit(), ">", [step] { step(1); }, false, 64, 56);
     more->set_name("ExchangeMore");
     view->more = more.get();
     line->add_child(std::move(more));
@@ -298,8 +299,8 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
     for (const Share &s : {Share{"25%", "ExchangeShare25", 0.25}, Share{"50%", "ExchangeShare50", 0.5},
                            Share{"75%", "ExchangeShare75", 0.75}, Share{"MAX", "ExchangeShareMax", 1.0}}) {
         const double share = s.share;
-        auto b = host._small_button(
-            s.text,
+        auto b = widgets::small_button(
+            host.kit(), s.text,
             [weak, share] {
                 if (auto v = weak.lock())
                     v->set(share_units(v->most, share));

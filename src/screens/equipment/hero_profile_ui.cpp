@@ -19,6 +19,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
@@ -58,7 +59,7 @@ void build_stage(ScreenHost &host, VBoxContainer &box, const std::string &gender
     stage->set_custom_minimum_size({0, STAGE_HEIGHT});
     stage->set_clip_contents(true);
     stage->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef backdrop = host._hud_picture(STAGE)) {
+    if (TextureRef backdrop = widgets::hud_picture(host.kit(), STAGE)) {
         auto *back = stage->make_child<TextureRect>("WardrobeStage");
         back->set_texture(backdrop);
         back->set_ignore_texture_size(true);
@@ -195,9 +196,10 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
             cell->add_child(profile_text(host, line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
         const bool owned = rank == 0 || wardens_garb::owns(game, rank);
         const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
-        auto wear = host._small_button(
-            caption, [&host, rank] { profile_after(host, host.session().game()->set_worn_garb(rank), 1); },
-            owned, 150);
+        auto wear = widgets::small_button(
+            host.kit(), caption,
+            [&host, rank] { profile_after(host, host.session().game()->set_worn_garb(rank), 1); }, owned,
+            150);
         wear->set_name(fill("GarbWear_%d", {rank}));
         wear->set_disabled(!owned || rank == worn);
         cell->add_child(std::move(wear));
@@ -221,8 +223,8 @@ void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
         cell->add_child(profile_text(host, portrait_frames::display_name(id), ui_kit::FONT_SMALL,
                                      ui_kit::BONE, "FrameName"));
         const bool on = id == worn;
-        auto wear = host._small_button(
-            on ? "Equipped" : "Wear",
+        auto wear = widgets::small_button(
+            host.kit(), on ? "Equipped" : "Wear",
             [&host, id] { profile_after(host, portrait_frames::wear(*host.session().game(), id), 2); }, !on,
             150);
         wear->set_name(fill("FrameWear_%s", {key}));

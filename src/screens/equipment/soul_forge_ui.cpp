@@ -13,6 +13,7 @@
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -236,8 +237,8 @@ void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id,
     std::unique_ptr<Button> main;
     if (!owned) {
         // The forge quotes afresh at the tap; the rules still check every balance it spends.
-        main = host._small_button(
-            "FORGE",
+        main = widgets::small_button(
+            host.kit(), "FORGE",
             [&host, id] {
                 GameState &g = *host.session().game();
                 forge_after(host, g.craft_soul_weapon(id, g.soul_weapon_preview(id)), "forge");
@@ -249,8 +250,8 @@ void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id,
             main->tooltip = json::text(preview, "message");
         }
     } else {
-        main = host._small_button(
-            equipped ? "IN HAND" : "EQUIP",
+        main = widgets::small_button(
+            host.kit(), equipped ? "IN HAND" : "EQUIP",
             [&host, id] { forge_after(host, host.session().game()->equip_soul_weapon(id), "equip"); },
             !equipped, 0, FORGE_ACTION_H);
         main->set_name("SoulEquip");
@@ -363,8 +364,8 @@ void forge_bar(ScreenHost &host, GameState &game, const Dict &snapshot) {
     gap->set_mouse_filter(MouseFilter::Ignore);
     bar->add_child(std::move(gap));
     const bool open = engraving::unlocked(game);
-    auto engrave = host._small_button(
-        "ENGRAVING", [&host] { engraving_ui::show(host); }, open, 240, 80);
+    auto engrave = widgets::small_button(
+        host.kit(), "ENGRAVING", [&host] { engraving_ui::show(host); }, open, 240, 80);
     engrave->set_name("OpenEngraving");
     engrave->set_disabled(!open);
     bar->add_child(std::move(engrave));
@@ -396,7 +397,7 @@ std::string _pick(const std::vector<std::string> &order, const Dict &recipes, co
 }
 
 std::unique_ptr<Control> _art(ScreenHost &host, std::string_view path, float px, Color tint) {
-    const TextureRef texture = path.empty() ? TextureRef() : host._hud_picture(path);
+    const TextureRef texture = path.empty() ? TextureRef() : widgets::hud_picture(host.kit(), path);
     if (!texture) {
         auto plate = std::make_unique<PanelContainer>("ArtPlate");
         plate->add_theme_stylebox_override(

@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 #include "screens/events/monthly_event_ui.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 
@@ -43,7 +44,7 @@ void EventButton::take_icon() {
     auto *picture = dynamic_cast<TextureRect *>(find_child(std::string(NODE_NAME) + "Icon"));
     if (!picture || icon.empty())
         return;
-    if (TextureRef art = host->_hud_picture(icon))
+    if (TextureRef art = widgets::hud_picture(host->kit(), icon))
         picture->set_texture(std::move(art));
 }
 

@@ -18,6 +18,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -169,8 +170,8 @@ void event_tasks(ScreenHost &host, VBoxContainer &box, GameState &game) {
         auto line = std::make_unique<HBoxContainer>("EventClaimAllRow");
         line->set_alignment(BoxAlign::Center);
         line->set_mouse_filter(MouseFilter::Ignore);
-        auto button = host._small_button(
-            "Claim all", [&host] { _claim_tasks(host, ""); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
+        auto button = widgets::small_button(
+            host.kit(), "Claim all", [&host] { _claim_tasks(host, ""); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
         button->set_name("EventClaimAll");
         line->add(std::move(button));
         box.add(std::move(line));
@@ -218,8 +219,8 @@ void event_pass_page(ScreenHost &host, VBoxContainer &box, GameState &game) {
     }
     // Without the track's tiles to tap, the claim stands beside the unlock.
     if (me::pass_ready(game)) {
-        auto claim = host._small_button(
-            "Claim all", [&host] { _claim_pass(host); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
+        auto claim = widgets::small_button(
+            host.kit(), "Claim all", [&host] { _claim_pass(host); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
         claim->set_name("EventPassClaim");
         row->add(std::move(claim));
     }

@@ -11,6 +11,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -110,13 +111,13 @@ Dict show(ScreenHost &host, const Value &document) {
     links->set_custom_minimum_size({0, LINKS_H});
     links->add_theme_constant_override("separation", wk::LIST_GAP);
     if (action != "tasks") {
-        auto tasks = host._small_button(
-            "TASK REWARDS", [&host] { host.routes()._show_quest_rewards(); }, false, 0, LINKS_H);
+        auto tasks = widgets::small_button(
+            host.kit(), "TASK REWARDS", [&host] { host.routes()._show_quest_rewards(); }, false, 0, LINKS_H);
         tasks->set_name("MorvaneGuideTasks");
         links->add(std::move(tasks));
     }
-    auto chronicle = host._small_button(
-        "CHRONICLE",
+    auto chronicle = widgets::small_button(
+        host.kit(), "CHRONICLE",
         [&host] {
             host.modals()._close_modal();
             morvane_chronicle_ui::show(host);

@@ -17,6 +17,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/i18n_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -244,8 +245,9 @@ Header seal_header(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     }
     if (owned || offered) {
         ScreenHost *h = &host;
-        auto seals = host._small_button(
-            "Seal rewards", [h] { shop_packs::diary_pass(*h, [h] { show(*h); }); }, false, SEALS_W, SEALS_H);
+        auto seals = widgets::small_button(
+            host.kit(), "Seal rewards", [h] { shop_packs::diary_pass(*h, [h] { show(*h); }); }, false,
+            SEALS_W, SEALS_H);
         seals->set_name("DiaryEmberSeal");
         made.seals = top->add(std::move(seals));
         made.seals->set_size({SEALS_W, SEALS_H});

@@ -10,6 +10,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -39,7 +40,8 @@ std::unique_ptr<Label> soul_reason(ScreenHost &host, const std::string &message)
     static const std::regex stage("Stage [0-9]+");
     std::smatch found;
     const bool named = std::regex_search(message, found, stage);
-    auto line = host._label(named ? found.str() + " boss" : message, 18, ui_kit::MUTED, "body");
+    auto line =
+        widgets::label(host.kit(), named ? found.str() + " boss" : message, 18, ui_kit::MUTED, "body");
     line->set_name(REASON);
     line->set_autowrap(TextWrap::Word);
     line->set_h_size_flags(SizeFlags{Place::Fill, true});
@@ -104,8 +106,8 @@ Dict apply(ScreenHost &host) {
         }
     }
     if (available && (!card || claim)) {
-        auto shortcut = host._small_button(
-            "SOUL FORGE", [&host] { _open(host); }, false, 180, 52);
+        auto shortcut = widgets::small_button(
+            host.kit(), "SOUL FORGE", [&host] { _open(host); }, false, 180, 52);
         shortcut->set_name(SHORTCUT);
         shortcut->set_meta("compact_marker", true);
         if (Node *row = summon->parent())

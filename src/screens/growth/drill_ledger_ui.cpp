@@ -17,6 +17,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -153,8 +154,8 @@ void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {
         const bool affordable = available >= cost;
         for (int64_t step : {int64_t(1), int64_t(10)}) {
             const std::string id = stat.id;
-            auto add = host._small_button(
-                fill("+%d", {step}),
+            auto add = widgets::small_button(
+                host.kit(), fill("+%d", {step}),
                 [h, id, step] {
                     ledger_again(*h, [h, id, step] {
                         GameState *g = h->session().game();

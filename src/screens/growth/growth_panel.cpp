@@ -27,6 +27,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/page_parking.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -264,7 +265,7 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
         budget->set_name(BUDGET);
         budget->set_h_size_flags(EXPAND_FILL);
         budget_ = NodeRef(amounts->add(std::move(budget)));
-        auto lore = ui_kit::icon_button(host_._hud_picture(LORE_ART), "Morvane Lore",
+        auto lore = ui_kit::icon_button(widgets::hud_picture(host_.kit(), LORE_ART), "Morvane Lore",
                                         [host] { morvane_lore_ui::show(*host); });
         lore->set_name(LORE);
         lore->set_custom_minimum_size({float(ui_kit::CONTROL_LG), float(ui_kit::CONTROL_LG)});
@@ -277,8 +278,8 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
         spacer->set_mouse_filter(MouseFilter::Ignore);
     }
     // A short caption would become a glyph: the pill writes its text itself.
-    auto cycle = host_._small_button(
-        "",
+    auto cycle = widgets::small_button(
+        host_.kit(), "",
         [host] {
             host->set_meta(REQUEST_MARK, next_request(request(*host)));
             host->session().clear_page_signature();

@@ -19,6 +19,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/locked_entry.h"
 #include "ui/page_parking.h"
 #include "ui/screen_host.h"
@@ -121,7 +122,7 @@ Button *points_tool(ScreenHost &host, HBoxContainer &tools, const char *name, co
     auto *column = tools.make_child<VBoxContainer>(std::string(name) + "Column");
     column->set_custom_minimum_size({TOOL_SLOT_W, 0});
     column->add_theme_constant_override("separation", 2);
-    auto button = ui_kit::icon_button(host._hud_picture(art), caption, {}, dot);
+    auto button = ui_kit::icon_button(widgets::hud_picture(host.kit(), art), caption, {}, dot);
     button->set_name(name);
     button->set_custom_minimum_size({64, 64});
     button->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -300,8 +301,8 @@ void build(ScreenHost &host, VBoxContainer &parent) {
     points->set_name(AVAILABLE);
     Label *placed = amounts->add(std::move(points));
     amounts->move_child(placed, std::min(at, amounts->child_count() - 1));
-    auto reset =
-        ui_kit::icon_button(host._hud_picture(POINTS_RESET_ART), "Reset Growth", [h] { _confirm_reset(*h); });
+    auto reset = ui_kit::icon_button(widgets::hud_picture(host.kit(), POINTS_RESET_ART), "Reset Growth",
+                                     [h] { _confirm_reset(*h); });
     reset->set_name(RESET);
     if (!reset->icon())
         reset->set_text("↻");
@@ -344,8 +345,9 @@ void build(ScreenHost &host, VBoxContainer &parent) {
         }
         line->add(std::move(add));
     }
-    auto oaths = host._small_button(
-        "OATH INSCRIPTIONS", [h] { oath_inscriptions_ui::show_page(*h); }, false, 0, ui_kit::CONTROL_SM);
+    auto oaths = widgets::small_button(
+        host.kit(), "OATH INSCRIPTIONS", [h] { oath_inscriptions_ui::show_page(*h); }, false, 0,
+        ui_kit::CONTROL_SM);
     oaths->set_name(OATHS);
     oaths->set_h_size_flags(EXPAND_FILL);
     ui_kit::hold_button(*parent.add(std::move(oaths)), ui_kit::FONT_BUTTON_SM, 13);

@@ -12,6 +12,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -174,8 +175,8 @@ void _detail(ScreenHost &host, std::string_view chain, int64_t grade) {
     ScreenHost *h = &host;
     const std::string id(chain);
     auto *actions = dungeon_kit::centered_row(*box, "LoreDetailActions");
-    auto challenge = host._small_button(
-        caption,
+    auto challenge = widgets::small_button(
+        host.kit(), caption,
         [h, id] {
             GameState *g = h->session().game();
             if (!g)
@@ -191,8 +192,8 @@ void _detail(ScreenHost &host, std::string_view chain, int64_t grade) {
     challenge->set_name("LoreChallenge");
     challenge->set_disabled(!can);
     actions->add(std::move(challenge));
-    auto back = host._small_button(
-        "BACK", [h] { show(*h); }, false, 200, 56);
+    auto back = widgets::small_button(
+        host.kit(), "BACK", [h] { show(*h); }, false, 200, 56);
     back->set_name("LoreBack");
     box->add(std::move(back))->set_h_size_flags(SizeFlags{Place::Center, false});
 }

@@ -15,6 +15,7 @@
 #include "screens/mantles/memory_tree_ui.h"
 #include "screens/mantles/seal_mantles_ui.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -101,8 +102,8 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
     text->add_child(std::move(power));
 
     if (challenge) {
-        auto trial = host._small_button(
-            "TRIAL", [&host] { promotion_ui::show_intro(host); }, true, 110, ui_kit::CONTROL_SM);
+        auto trial = widgets::small_button(
+            host.kit(), "TRIAL", [&host] { promotion_ui::show_intro(host); }, true, 110, ui_kit::CONTROL_SM);
         trial->set_name("RankTrial");
         trial->set_v_size_flags(SizeFlags{Place::Center, false});
         line->add_child(std::move(trial));
@@ -154,8 +155,8 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     entries->add_theme_constant_override("separation", 8);
     auto text_entry = [&](const char *text, const char *node, const char *gate,
                           std::function<void()> action) {
-        auto button = host._small_button(
-            text, [] {}, false, 0, ui_kit::CONTROL_SM);
+        auto button = widgets::small_button(
+            host.kit(), text, [] {}, false, 0, ui_kit::CONTROL_SM);
         button->set_name(node);
         button->set_h_size_flags(EXPAND_FILL);
         Button &b = *button;
@@ -167,11 +168,11 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     text_entry("Oaths", "PromotionOaths", "oath_inscriptions",
                [&host] { oath_inscriptions_ui::show_page(host); });
 
-    auto tree = host._small_button(
-        "", [] {}, false, 72, ui_kit::CONTROL_SM);
+    auto tree = widgets::small_button(
+        host.kit(), "", [] {}, false, 72, ui_kit::CONTROL_SM);
     tree->set_name("PromotionMemoryTree");
     tree->tooltip = "Memory Tree";
-    auto art = host._hud_glyph(memory_tree_ui::TREE_ART, 40);
+    auto art = widgets::hud_glyph(host.kit(), memory_tree_ui::TREE_ART, 40);
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     tree->add_child(std::move(art));
     Button &b = *tree;

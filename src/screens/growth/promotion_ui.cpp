@@ -25,6 +25,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -387,7 +388,7 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     plate_ = plate;
     plate->set_mouse_filter(MouseFilter::Ignore);
     plate->set_custom_minimum_size({PLATE_WIDTH, 0});
-    if (TextureRef art = host._hud_picture(CEREMONY_PANEL)) {
+    if (TextureRef art = widgets::hud_picture(host.kit(), CEREMONY_PANEL)) {
         auto box = std::make_shared<StyleBoxTexture>();
         box->texture = art;
         box->texture_margins = Sides(28, 24, 28, 24);
@@ -563,7 +564,7 @@ void show_ceremony(ScreenHost &host, int64_t rank) {
 }
 
 TextureRef emblem(int64_t rank_index, ScreenHost &host) {
-    return host._hud_picture(promotion::emblem_path(host.session().db(), rank_index));
+    return widgets::hud_picture(host.kit(), promotion::emblem_path(host.session().db(), rank_index));
 }
 
 TextureRef current_emblem(const Dict &state, ScreenHost &host) {

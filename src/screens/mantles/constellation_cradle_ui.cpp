@@ -19,6 +19,7 @@
 #include "ui/help_sheet.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -201,8 +202,8 @@ void cradle_speed_ups(ScreenHost &host, VBoxContainer &box, GameState &game, std
     const int64_t ads = std::max<int64_t>(0, constellation::uses_left(db, game.state(), now, "ads"));
     const std::string el(element);
     auto redo = [&host] { cradle_window(host); };
-    auto advert = host._small_button(
-        fill("AD -%dm  %d", {f.ad_minutes, ads}),
+    auto advert = widgets::small_button(
+        host.kit(), fill("AD -%dm  %d", {f.ad_minutes, ads}),
         [&host, el, redo] {
             NodeRef host_ref(&host);
             ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref, el, redo] {
@@ -219,7 +220,8 @@ void cradle_speed_ups(ScreenHost &host, VBoxContainer &box, GameState &game, std
     row->add_child(std::move(advert));
 
     const int64_t paid = std::max<int64_t>(0, constellation::uses_left(db, game.state(), now, "paid"));
-    auto diamond = host._small_button(
+    auto diamond = widgets::small_button(
+        host.kit(),
         fill("%s -%dm  %d", {window_kit::fmt_num(double(f.premium_cost)), f.premium_minutes, paid}),
         [&host, el, redo] {
             _act(
@@ -311,8 +313,8 @@ void cradle_star_cards(ScreenHost &host, VBoxContainer &box, GameState &game, st
                                     : !open        ? fill(ui_kit::tr_text(box, "Lv.%d"), {s->open_level})
                                                    : "FORGE";
         const std::string id = s->id;
-        auto button = host._small_button(
-            caption,
+        auto button = widgets::small_button(
+            host.kit(), caption,
             [&host, id] {
                 _act(
                     host, [id](GameState &g) { return constellation::craft(g, id); },

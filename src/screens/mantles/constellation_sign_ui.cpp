@@ -9,6 +9,7 @@
 #include "mantles/memory_tree.h"
 #include "screens/mantles/constellation_ui.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -145,8 +146,8 @@ void slot_star_row(ScreenHost &host, VBoxContainer &list, int64_t node_index, co
                                       constellation::matches(db, node_index, id) ? CYAN : ui_kit::BONE);
     energy->set_name("ConstellationStarEnergy_" + id);
     line->add_child(std::move(energy));
-    auto button = host._small_button(
-        "ENGRAVE",
+    auto button = widgets::small_button(
+        host.kit(), "ENGRAVE",
         [&host, node_index, id] {
             _act(
                 host, [node_index, id](GameState &g) { return constellation::engrave(g, node_index, id); },
@@ -261,8 +262,8 @@ void slot_window(ScreenHost &host, int64_t node_index) {
                                           constellation::matches(db, node_index, held) ? CYAN : ui_kit::BONE);
         energy->set_name("ConstellationSlotEnergy");
         row->add_child(std::move(energy));
-        auto remove = host._small_button(
-            "REMOVE",
+        auto remove = widgets::small_button(
+            host.kit(), "REMOVE",
             [&host, node_index] {
                 _act(
                     host, [node_index](GameState &g) { return constellation::remove(g, node_index); },

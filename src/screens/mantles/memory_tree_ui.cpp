@@ -13,6 +13,7 @@
 #include "ui/help_sheet.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -109,8 +110,9 @@ void tree_help_button(ScreenHost &host) {
         return;
     const memory_tree::Tree &t = memory_tree::doc(game->data().get());
     const Dict args{{"ads", t.ad_daily}, {"minutes", t.ad_minutes}};
-    auto help = host._small_button(
-        "?", [&host, args] { help_sheet::open(host, "memory_tree", args, [&host] { show(host); }); }, false,
+    auto help = widgets::small_button(
+        host.kit(), "?",
+        [&host, args] { help_sheet::open(host, "memory_tree", args, [&host] { show(host); }); }, false,
         window_kit::HELP_SIDE, window_kit::HELP_SIDE);
     help->set_name("WindowHelp");
     help->tooltip = "Details";
@@ -164,8 +166,8 @@ void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Readi
     tree_tick(host, *shown, what, r.until);
 
     const int64_t minutes = memory_tree::doc(db).ad_minutes;
-    auto advert = host._small_button(
-        fill(ui_kit::tr_text(box, "AD -%dm"), {minutes}),
+    auto advert = widgets::small_button(
+        host.kit(), fill(ui_kit::tr_text(box, "AD -%dm"), {minutes}),
         [&host] {
             if (!host.session().game())
                 return;
@@ -229,8 +231,8 @@ void tree_node_rows(ScreenHost &host, VBoxContainer &box, const memory_tree::Rea
         sub->set_name("RowSubtitle");
         ui_kit::hold(*sub, ui_kit::FONT_SMALL, 12);
         text->add_child(std::move(sub));
-        auto button = host._small_button(
-            done ? "DONE" : "LEVEL UP",
+        auto button = widgets::small_button(
+            host.kit(), done ? "DONE" : "LEVEL UP",
             [&host, index] {
                 tree_act(host, [index](GameState &g) { return memory_tree::upgrade(g, index); });
             },

@@ -19,6 +19,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
@@ -168,7 +169,7 @@ void settings_spirits(ScreenHost &host, HBoxContainer &row, const GameState &gam
     const Value *stored = game.state().if_contains("bound_lanterns");
     const Dict *lanterns = stored ? stored->if_object() : nullptr;
     const Dict &instances = lanterns ? json::rec(*lanterns, "instances") : json::rec(Dict{}, "");
-    const TextureRef ring = host._hud_picture(RING);
+    const TextureRef ring = widgets::hud_picture(host.kit(), RING);
     const List &uids = json::list(record, "spirits");
     for (size_t i = 0; i < uids.size(); ++i) {
         auto *holder = holders->make_child<Control>("PresetSpirit_" + std::to_string(i));
@@ -350,8 +351,8 @@ void show(ScreenHost &host, int z) {
 
     const std::string numeral(battle_presets::NAMES[size_t(active)]);
     ScreenHost *h = &host;
-    auto save = host._small_button(
-        fill("SAVE · %s", {numeral}),
+    auto save = widgets::small_button(
+        host.kit(), fill("SAVE · %s", {numeral}),
         [h, active, z] {
             if (GameState *g = h->session().game())
                 settings_answer(*h, battle_presets::save(*g, active), z, true);

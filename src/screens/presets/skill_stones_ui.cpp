@@ -14,6 +14,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -33,7 +34,7 @@ constexpr float STONES_CARD_ICON = 64;
 constexpr Color STONES_NOT_OWNED_RIM = Color::bytes(0x3a, 0x2f, 0x26);
 
 Color stones_color(std::string_view element) {
-    return Color::from_hex(element_color(element)).value_or(ScreenHost::EDGE);
+    return Color::from_hex(element_color(element)).value_or(widgets::EDGE);
 }
 
 std::string stones_element(const GameState &game, int64_t index) {
@@ -329,8 +330,8 @@ void show(ScreenHost &host, int64_t page) {
     tabs->set_alignment(BoxAlign::Center);
     const int64_t in_force = skill_stones::active_page(*game);
     for (int64_t p = 0; p < pages; ++p) {
-        auto tab = host._small_button(
-            std::to_string(p + 1), [h, p] { show(*h, p); }, p == page, 64, 56);
+        auto tab = widgets::small_button(
+            host.kit(), std::to_string(p + 1), [h, p] { show(*h, p); }, p == page, 64, 56);
         tab->set_name("SkillStonesPage_" + std::to_string(p));
         tab->set_meta("selected", Value(p == page));
         if (p == in_force) {

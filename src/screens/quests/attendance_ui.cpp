@@ -15,6 +15,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -203,13 +204,13 @@ void show(ScreenHost &host) {
         return;
     }
     game->analytics().ad_offer(PLACEMENT, ad_free, double(attendance::now(*game)));
-    auto plain = host._small_button(
-        "Claim", [&host] { checkin_claim(host, false); }, false, 0, BUTTON_H);
+    auto plain = widgets::small_button(
+        host.kit(), "Claim", [&host] { checkin_claim(host, false); }, false, 0, BUTTON_H);
     plain->set_name("AttendanceClaim");
     plain->set_h_size_flags(EXPAND_FILL);
     columns[0]->add(std::move(plain));
-    auto advert = host._small_button(
-        ad_free ? "Claim x2" : "Watch x2",
+    auto advert = widgets::small_button(
+        host.kit(), ad_free ? "Claim x2" : "Watch x2",
         [&host] { ad_service::show_at(host, PLACEMENT, [&host] { checkin_claim(host, true); }); }, true, 0,
         BUTTON_H);
     advert->set_name("AttendanceClaimAd");

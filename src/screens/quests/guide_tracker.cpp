@@ -15,6 +15,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -118,7 +119,7 @@ std::unique_ptr<Label> tracker_label(const Node &near, const char *name, Color c
 }
 
 std::unique_ptr<Control> tracker_icon(ScreenHost &host, const char *path, float px, const char *name) {
-    auto icon = host._hud_glyph(path, px);
+    auto icon = widgets::hud_glyph(host.kit(), path, px);
     icon->set_name(name);
     icon->set_mouse_filter(MouseFilter::Ignore);
     icon->set_custom_minimum_size({px, px});

@@ -12,6 +12,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -334,8 +335,8 @@ void show(ScreenHost &host) {
         auto row = std::make_unique<HBoxContainer>("QuestClaimAllRow");
         row->set_alignment(BoxAlign::Center);
         row->set_mouse_filter(MouseFilter::Ignore);
-        auto button = host._small_button(
-            "Claim all",
+        auto button = widgets::small_button(
+            host.kit(), "Claim all",
             [&host, current] {
                 GameState *g = host.session().game();
                 const int claims = g ? claim_all(*g, current) : 0;

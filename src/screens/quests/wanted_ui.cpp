@@ -17,6 +17,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -93,7 +94,7 @@ std::unique_ptr<Label> lodge_line(ScreenHost &host, const std::string &text, int
 // A picture covering its container, tinted; none when the file is not packaged.
 std::unique_ptr<TextureRect> lodge_cover(ScreenHost &host, const std::string &path, const std::string &name,
                                          Color tint) {
-    TextureRef picture = path.empty() ? TextureRef{} : host._hud_picture(path);
+    TextureRef picture = path.empty() ? TextureRef{} : widgets::hud_picture(host.kit(), path);
     if (!picture)
         return nullptr;
     auto art = std::make_unique<TextureRect>(name);
@@ -273,8 +274,8 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
         candle->tooltip = wanted_hunts::reason_text(*game, st);
         foot->add(std::move(candle));
     } else if (resolve) {
-        auto claim = host._small_button(
-            "CLAIM",
+        auto claim = widgets::small_button(
+            host.kit(), "CLAIM",
             [h, on_resolve] {
                 h->modals()._close_modal();
                 on_resolve();
@@ -287,8 +288,8 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
                              "WantedReason"));
     }
     if (!st.done && st.open && !resolve) {
-        auto hunt_button = host._small_button(
-            fill("HUNT  %d", {st.cost}),
+        auto hunt_button = widgets::small_button(
+            host.kit(), fill("HUNT  %d", {st.cost}),
             [h, r, q = st.quest, on_enter] {
                 GameState *g = h->session().game();
                 if (!g)

@@ -11,6 +11,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -87,7 +88,7 @@ std::unique_ptr<PanelContainer> legacy_tile(ScreenHost &host, GameState &game, c
 
 Button *legacy_button(ScreenHost &host, Control &parent, const std::string &text, const std::string &name,
                       std::function<void()> call, bool primary, float w, float h) {
-    auto button = host._small_button(text, std::move(call), primary, w, h);
+    auto button = widgets::small_button(host.kit(), text, std::move(call), primary, w, h);
     button->set_name(name);
     return parent.add(std::move(button));
 }
@@ -345,8 +346,9 @@ void show(ScreenHost &host) {
     }
     legacy_inheritor(host, *game, *box);
     if (hl::can_level_up(*game) && actions) {
-        auto up = host._small_button(
-            "LEVEL UP", [&host] { legacy_act(host, hl::level_up(*host.session().game())); }, true, 240, 80);
+        auto up = widgets::small_button(
+            host.kit(), "LEVEL UP", [&host] { legacy_act(host, hl::level_up(*host.session().game())); }, true,
+            240, 80);
         up->set_name("LegacyLevelUp");
         up->add_theme_font_size_override("font_size", 24);
         actions->add_child(std::move(up));

@@ -9,6 +9,7 @@
 #include "shop/offers.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_help.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -132,7 +133,7 @@ void show(ScreenHost &host) {
             if (auto *button = dynamic_cast<Control *>(card->find(action.name)))
                 ui_kit::red_dot(*button);
     }
-    auto note = host._label(OFFLINE_NOTE, ui_kit::FONT_SMALL, ui_kit::BONE);
+    auto note = widgets::label(host.kit(), OFFLINE_NOTE, ui_kit::FONT_SMALL, ui_kit::BONE);
     note->set_name("AdItemsOfflineNote");
     note->set_autowrap(TextWrap::Word);
     box->add_child(std::move(note));

@@ -3,6 +3,7 @@
 #include "cloud/plugin.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 namespace ad_service_ui {
@@ -55,7 +56,7 @@ void privacy_row(ScreenHost &host, Control &box) {
     if (!ad_service::privacy_options_required(host.adverts().ad_plugins()))
         return;
     NodeRef host_ref(&host);
-    auto button = host._button("AD PRIVACY", [host_ref] {
+    auto button = widgets::button(host.kit(), "AD PRIVACY", [host_ref] {
         if (auto *h = host_ref.as<ScreenHost>())
             ad_service::show_privacy_options(h->adverts().ad_plugins());
     });

@@ -6,6 +6,7 @@
 #include "screens/relics/heros_legacy_ui.h"
 #include "shop/proposed_economy.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -43,8 +44,8 @@ void show_relic_hall(ScreenHost &host) {
         window_kit::list_card(host, *box, card);
     }
     if (HBoxContainer *actions = window_kit::_page_actions(host)) {
-        auto legacy = host._small_button(
-            LEGACY_TEXT, [&host] { heros_legacy_ui::show(host); }, false, 230, 80);
+        auto legacy = widgets::small_button(
+            host.kit(), LEGACY_TEXT, [&host] { heros_legacy_ui::show(host); }, false, 230, 80);
         legacy->set_name(OPEN_LEGACY);
         actions->add_child(std::move(legacy));
     }

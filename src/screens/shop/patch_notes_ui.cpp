@@ -14,6 +14,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/kit_frames.h"
 #include "ui/screen_host.h"
@@ -55,7 +56,7 @@ void header(ScreenHost &host, VBoxContainer &box, const std::string &version) {
     auto *head = box.make_child<PanelContainer>("PatchNotesHeader");
     head->set_custom_minimum_size(Vec2(0, HEADER_HEIGHT));
     head->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = host._hud_picture(patch_notes::HEADER_ART)) {
+    if (TextureRef art = widgets::hud_picture(host.kit(), patch_notes::HEADER_ART)) {
         head->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
         auto *pic = head->make_child<TextureRect>("PatchNotesArt");
         pic->set_texture(art);
@@ -94,7 +95,7 @@ void note_card(ScreenHost &host, Control &list, const patch_notes::Note &note) {
     auto *tile = row->make_child<PanelContainer>("PatchNoteIcon");
     tile->set_custom_minimum_size(Vec2(patch_notes::ICON_PX, patch_notes::ICON_PX));
     tile->set_v_size_flags(SizeFlags{Place::Begin, false});
-    if (TextureRef art = host._hud_picture(note.icon)) {
+    if (TextureRef art = widgets::hud_picture(host.kit(), note.icon)) {
         tile->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
         auto *pic = tile->make_child<TextureRect>("PatchNoteArt");
         pic->set_texture(art);
@@ -127,8 +128,8 @@ void footer(ScreenHost &host, VBoxContainer &box, const std::string &version, bo
     ScreenHost *h = &host;
     auto *buttons = foot->make_child<CenterContainer>("PatchNotesButtons");
     if (from_mail) {
-        Button *ok = buttons->add(host._small_button(
-            "OK", [h] { mailbox_ui::show(*h); }, true, 220, 60));
+        Button *ok = buttons->add(widgets::small_button(
+            host.kit(), "OK", [h] { mailbox_ui::show(*h); }, true, 220, 60));
         ok->set_name("PatchNotesOk");
         return;
     }
@@ -143,8 +144,8 @@ void footer(ScreenHost &host, VBoxContainer &box, const std::string &version, bo
         strip->add(ui_kit::label(host, "Update gift in your Mailbox", ui_kit::FONT_BODY, ui_kit::BONE))
             ->set_name("PatchNotesGiftText");
         foot->move_child(strip, 0);
-        Button *open = buttons->add(host._small_button(
-            "Open Mailbox",
+        Button *open = buttons->add(widgets::small_button(
+            host.kit(), "Open Mailbox",
             [h] {
                 h->modals()._close_modal();
                 mailbox_ui::show(*h);
@@ -153,8 +154,8 @@ void footer(ScreenHost &host, VBoxContainer &box, const std::string &version, bo
         open->set_name("PatchNotesMailbox");
         return;
     }
-    Button *ok = buttons->add(host._small_button(
-        "OK", [h] { h->modals()._close_modal(); }, true, 220, 60));
+    Button *ok = buttons->add(widgets::small_button(
+        host.kit(), "OK", [h] { h->modals()._close_modal(); }, true, 220, 60));
     ok->set_name("PatchNotesOk");
 }
 

@@ -25,6 +25,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -158,8 +159,8 @@ double tab_now_s(const ScreenHost &host) {
 Button *tab_help_button(ScreenHost &host, Control &row) {
     Words words = words_of(row);
     ScreenHost *h = &host;
-    auto button = host._small_button(
-        "?",
+    auto button = widgets::small_button(
+        host.kit(), "?",
         [h, words] {
             const std::string text =
                 help_text(words, reset_clock::utc_day_time(),

@@ -17,6 +17,7 @@
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -132,8 +133,8 @@ std::unique_ptr<Button> banner_arrow(ScreenHost &host, const char *glyph, int st
                                      const char *name) {
     ScreenHost *h = &host;
     auto self = std::make_shared<NodeRef>();
-    auto button = host._small_button(
-        glyph,
+    auto button = widgets::small_button(
+        host.kit(), glyph,
         [h, self, step, count] {
             if (Tree *t = h->tree())
                 t->defer(h, [h, self, step, count] {

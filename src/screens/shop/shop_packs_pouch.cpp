@@ -13,6 +13,7 @@
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -250,7 +251,7 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
         }
     }
     ScreenHost *h = &host;
-    auto view = host._button("View in Shop", [h] { h->modals()._close_modal(); });
+    auto view = widgets::button(host.kit(), "View in Shop", [h] { h->modals()._close_modal(); });
     view->set_name("OfferViewInShop");
     _place(*canvas, std::move(view), Rect2(w / 2 - 102.5f, 786, 205, 46));
     if (animate(pouch_cache(host)))

@@ -21,6 +21,7 @@
 #include "shop/offers.h"
 #include "shop/offers_store.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -166,8 +167,8 @@ std::unique_ptr<Button> price_button_body(ScreenHost &host, const Dict &offer, f
         game->analytics().ad_offer(FREE_PLACEMENT, offers::ad_free(*game), now_seconds(host));
 
     ScreenHost *h = &host;
-    auto button = host._small_button(
-        caption,
+    auto button = widgets::small_button(
+        host.kit(), caption,
         [h, id, take] {
             if (take)
                 take(*h, id);

@@ -22,6 +22,7 @@
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -323,8 +324,8 @@ Control *ware(ScreenHost &host, Control &parent, const Dict &offer) {
     buy_row->set_mouse_filter(MouseFilter::Pass);
     if (pass) {
         ScreenHost *h = &host;
-        auto open = host._small_button(
-            "Open",
+        auto open = widgets::small_button(
+            host.kit(), "Open",
             [h, id] {
                 if (GameState *g = h->session().game())
                     if (const Dict *o = offers::catalogue(*g).find(id))

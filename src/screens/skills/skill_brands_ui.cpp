@@ -17,6 +17,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
@@ -288,8 +289,8 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
         return static_cast<Button *>(buttons->add_child(std::move(b)));
     };
     if (skill_brands::brand_of(game->state(), id) == brand) {
-        add(host._small_button(
-                "REMOVE",
+        add(widgets::small_button(
+                host.kit(), "REMOVE",
                 [h, id, reopen] {
                     brand_done(*h, skill_brands::clear_brand(*h->session().game(), id), reopen);
                 },
@@ -299,15 +300,15 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
     }
     if (!skill_brands::slot_open(*game, id)) {
         const int64_t level = skill_brands::unlock_level(*game);
-        auto locked = host._small_button(
-            fill("Lv.%d", {level}), [] {}, false);
+        auto locked = widgets::small_button(
+            host.kit(), fill("Lv.%d", {level}), [] {}, false);
         locked->set_disabled(true);
         add(std::move(locked), "SkillBrandLocked", fill("Opens at skill Lv. %d", {level}));
         return;
     }
     const bool can_pay = have >= price;
-    auto set = host._small_button(
-        "SET",
+    auto set = widgets::small_button(
+        host.kit(), "SET",
         [h, id, brand, reopen] {
             brand_done(*h, skill_brands::set_brand(*h->session().game(), id, brand), reopen);
         },
@@ -317,8 +318,8 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
     const bool ad_free = offers::ad_free(*game);
     if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(host))
         return;
-    auto free = host._small_button(
-        "FREE",
+    auto free = widgets::small_button(
+        host.kit(), "FREE",
         [h, id, brand, reopen] {
             if (!h->session().game())
                 return;

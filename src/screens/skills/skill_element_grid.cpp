@@ -19,6 +19,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/skill_icon.h"
@@ -57,7 +58,7 @@ Control *grid_ignore(Control *c) {
 
 std::unique_ptr<Label> grid_glyph_label(ScreenHost &host, const char *name, std::string text, float size,
                                         Color color) {
-    auto l = host._label(std::move(text), int(size), color, "body");
+    auto l = widgets::label(host.kit(), std::move(text), int(size), color, "body");
     l->set_name(name);
     l->set_autowrap(TextWrap::None);
     l->set_auto_translate(AutoTranslate::Off);
@@ -180,7 +181,7 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
         icon->set_mouse_filter(MouseFilter::Ignore);
         // A silhouette: the player knows the skill exists but has not learned it.
         icon->set_modulate(Color(0.08f, 0.08f, 0.08f, 1));
-        auto glyph = host._hud_glyph(LOCK_GLYPH_ART, 40);
+        auto glyph = widgets::hud_glyph(host.kit(), LOCK_GLYPH_ART, 40);
         glyph->set_name("SkillLockGlyph");
         glyph->set_anchors_and_offsets_preset(LayoutPreset::Center);
         glyph->set_offsets(Sides(-20, -20, 20, 20));
@@ -212,7 +213,7 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
     const Color fill_color = c.payable ? METER_PAYABLE : c.refused ? METER_REFUSED : METER_GATHERING;
     meter->add_theme_stylebox_override("fill", ui_kit::flat(fill_color, fill_color, 0, 4));
     meter->add_theme_stylebox_override("background",
-                                       ui_kit::flat(Color::bytes(0x1a, 0x14, 0x10), ScreenHost::EDGE, 1, 4));
+                                       ui_kit::flat(Color::bytes(0x1a, 0x14, 0x10), widgets::EDGE, 1, 4));
     if (c.refused && c.learned)
         meter->tooltip = fill("Cards ready · needs %s Hollow Jade (%s owned)",
                               {BigNumber::short_text(c.jade), BigNumber::short_text(c.jade_owned)});
@@ -220,8 +221,8 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
     count->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     meter->add_child(std::move(count));
 
-    auto caption = host._label(c.learned || c.known ? name : std::string("???"), ui_kit::FONT_SMALL,
-                               c.learned ? ui_kit::BONE : ui_kit::MUTED);
+    auto caption = widgets::label(host.kit(), c.learned || c.known ? name : std::string("???"),
+                                  ui_kit::FONT_SMALL, c.learned ? ui_kit::BONE : ui_kit::MUTED);
     caption->set_name("SkillCaption");
     caption->set_autowrap(TextWrap::None);
     caption->set_auto_translate(AutoTranslate::Off);
@@ -501,7 +502,7 @@ float equipped_font(float side) {
 }
 
 std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level) {
-    auto badge = host._label("", 16, ui_kit::BONE, "body");
+    auto badge = widgets::label(host.kit(), "", 16, ui_kit::BONE, "body");
     badge->set_name("LevelBadge");
     badge->set_autowrap(TextWrap::None);
     badge->set_horizontal_alignment(TextAlign::Center);
@@ -622,7 +623,7 @@ std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     auto button = std::make_unique<Button>("BattleSettingsOpen");
     button_skin_v2::plate(host, *button, "warm");
     button->set_custom_minimum_size({48, 48});
-    if (TextureRef star = host._hud_picture(STAR_ART)) {
+    if (TextureRef star = widgets::hud_picture(host.kit(), STAR_ART)) {
         auto *art = button->make_child<TextureRect>("BattleSettingsStar");
         art->set_texture(star);
         art->set_ignore_texture_size(true);

@@ -15,6 +15,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
@@ -314,8 +315,8 @@ void grounds_action(ScreenHost &host, VBoxContainer &box, const std::vector<std:
         plate->set_horizontal_alignment(TextAlign::Center);
         column->add_child(std::move(plate));
     }
-    auto action = host._small_button(
-        waiting ? "Collect" : "Skill Refinement",
+    auto action = widgets::small_button(
+        host.kit(), waiting ? "Collect" : "Skill Refinement",
         [h, waiting] {
             GameState *now = h->session().game();
             if (!now)

@@ -15,6 +15,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -85,7 +86,7 @@ void mastery_keep_scroll(ScreenHost &host) {
 
 std::unique_ptr<Label> mastery_text(ScreenHost &host, const std::string &text, int size, Color color,
                                     const std::string &name, bool translate = true) {
-    auto label = host._label(text, size, color);
+    auto label = widgets::label(host.kit(), text, size, color);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     if (!translate)
@@ -108,9 +109,9 @@ void mastery_help_button(ScreenHost &host) {
     if (!header)
         return;
     ScreenHost *h = &host;
-    auto help = host._small_button(
-        "?", [h] { help_sheet::open(*h, HELP_PAGE, {}, [h] { show(*h); }); }, false, wk::HELP_SIDE,
-        wk::HELP_SIDE);
+    auto help = widgets::small_button(
+        host.kit(), "?", [h] { help_sheet::open(*h, HELP_PAGE, {}, [h] { show(*h); }); }, false,
+        wk::HELP_SIDE, wk::HELP_SIDE);
     help->set_name("SkillMasteryHelp");
     help->tooltip = "Details";
     header->add_child(std::move(help));
@@ -275,8 +276,8 @@ void mastery_grade_row(const TreeView &v, VBoxContainer &box) {
     row->set_alignment(BoxAlign::Center);
     ScreenHost *h = v.host;
     const int64_t grade = v.grade, last = std::max<int64_t>(1, sm::grades(v.db));
-    auto prev = h->_small_button(
-        "<",
+    auto prev = widgets::small_button(
+        h->kit(), "<",
         [h, grade] {
             h->set_meta(SCROLL_MARK, nullptr);
             show_tree(*h, grade - 1);
@@ -290,8 +291,8 @@ void mastery_grade_row(const TreeView &v, VBoxContainer &box) {
                                 open ? ui_kit::GOLD : ui_kit::MUTED, "MasteryGradeTitle");
     title->set_custom_minimum_size({200, 0});
     row->add_child(std::move(title));
-    auto next = h->_small_button(
-        ">",
+    auto next = widgets::small_button(
+        h->kit(), ">",
         [h, grade] {
             h->set_meta(SCROLL_MARK, nullptr);
             show_tree(*h, grade + 1);
@@ -417,8 +418,8 @@ void mastery_info(const TreeView &v, VBoxContainer &box, const sm::Node &node) {
     ScreenHost *h = v.host;
     const int64_t grade = v.grade, index = node.i;
     if (q.level >= q.max) {
-        auto done = h->_small_button(
-            "DONE", [] {}, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
+        auto done = widgets::small_button(
+            h->kit(), "DONE", [] {}, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
         done->set_name("MasteryNodeDone");
         done->set_disabled(true);
         actions->add_child(std::move(done));
@@ -429,8 +430,8 @@ void mastery_info(const TreeView &v, VBoxContainer &box, const sm::Node &node) {
             [h, grade, index] { mastery_level_up(*h, grade, index); }, q.ok, "MasteryLevelUp", false,
             wk::PRICE_W, wk::COMPACT_ROW_ICON));
     }
-    auto awaken = h->_small_button(
-        "AWAKEN", [h] { show_pages(*h); }, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
+    auto awaken = widgets::small_button(
+        h->kit(), "AWAKEN", [h] { show_pages(*h); }, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
     awaken->set_name("SkillMasteryPages");
     actions->add_child(std::move(awaken));
 }
@@ -504,7 +505,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
     col->add_theme_constant_override("separation", 6);
     auto *head = col->make_child<HBoxContainer>("MasteryPageHead");
     head->add_theme_constant_override("separation", 12);
-    auto name = host._label(mastery_upper(element), ui_kit::FONT_HEADER, color);
+    auto name = widgets::label(host.kit(), mastery_upper(element), ui_kit::FONT_HEADER, color);
     name->set_name("MasteryPageName");
     head->add_child(std::move(name));
     head->add(std::make_unique<MasteryPips>("MasteryPips_" + element, p.steps(), s, color));
@@ -530,7 +531,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
     }
     auto *damage = col->make_child<HBoxContainer>("MasteryPageDamage");
     damage->add_theme_constant_override("separation", 10);
-    damage->add_child(host._label("Damage", ui_kit::FONT_BODY, ui_kit::BONE));
+    damage->add_child(widgets::label(host.kit(), "Damage", ui_kit::FONT_BODY, ui_kit::BONE));
     const std::string now = s < 1 ? "×1" : label_multiplier(p.awakenings[size_t(s - 1)].label);
     wk::value_cells(*damage, now, label_multiplier(p.awakenings[size_t(s)].label));
 
@@ -556,7 +557,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
             open ? fill("Requires %d Mastery points.", {cost})
                  : content_unlocks::message(content_unlocks::gates(*db), "skill_mastery", db);
         button->set_disabled(true);
-        button->add_theme_stylebox_override("disabled", wk::_cell_style(wk::CELL_BG, ScreenHost::EDGE, 2));
+        button->add_theme_stylebox_override("disabled", wk::_cell_style(wk::CELL_BG, widgets::EDGE, 2));
         button->tooltip = why;
         button->set_meta("blocked_reason", Value(why));
     }

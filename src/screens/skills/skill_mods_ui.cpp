@@ -15,6 +15,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -269,8 +270,8 @@ void mods_prices(ScreenHost &host, VBoxContainer &box, const std::string &id) {
 void mods_change(ScreenHost &host, VBoxContainer &box, const std::string &id) {
     const ChangeState state = change_state(host, id);
     ScreenHost *h = &host;
-    auto change = host._small_button(
-        "CHANGE",
+    auto change = widgets::small_button(
+        host.kit(), "CHANGE",
         [h, id] {
             if (GameState *g = h->session().game())
                 mods_act(*h, id, skill_mods::refine(*g, id));

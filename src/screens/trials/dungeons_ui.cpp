@@ -24,6 +24,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -134,7 +135,8 @@ void lobby_rewards(ScreenHost &host, Control &box, const std::string &id, const 
             button->set_name("EmberReward_" + r);
             row->add(std::move(button));
         }
-        auto line = host._label(std::string(lobby_find(EMBER_NAMES, picked)), ui_kit::FONT_BADGE);
+        auto line =
+            widgets::label(host.kit(), std::string(lobby_find(EMBER_NAMES, picked)), ui_kit::FONT_BADGE);
         line->set_name("EmberRewardLine");
         line->set_visible(false);
         row->add(std::move(line));
@@ -203,8 +205,8 @@ void lobby_ad_entry(ScreenHost &host, Control &box, const std::string &id,
     game.analytics().ad_offer("dungeon_entry", offers::ad_free(game), lobby_now(host));
     ScreenHost *h = &host;
     NodeRef host_ref(&host);
-    auto button = host._small_button(
-        "+1",
+    auto button = widgets::small_button(
+        host.kit(), "+1",
         [h, host_ref, id, on_enter] {
             ad_service::show_at(*h, "dungeon_entry", [host_ref, id, on_enter] {
                 auto *screen = host_ref.as<ScreenHost>();
@@ -268,8 +270,8 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
         chip->set_name("DungeonRecord");
         top_row->add(std::move(chip));
     }
-    auto help = host._small_button(
-        "?", [h, id, on_enter] { _help(*h, id, on_enter); }, false, 56, 56);
+    auto help = widgets::small_button(
+        host.kit(), "?", [h, id, on_enter] { _help(*h, id, on_enter); }, false, 56, 56);
     help->set_name("DungeonHelp");
     help->tooltip = "Details";
     dk::header_button(host, *top_row->add(std::move(help)));

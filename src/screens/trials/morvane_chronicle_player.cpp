@@ -22,6 +22,7 @@
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -239,8 +240,8 @@ void ChroniclePlayer::build() {
     actors_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
 
     NodeRef self(this);
-    auto skip = host_->_small_button(
-        "SKIP",
+    auto skip = widgets::small_button(
+        host_->kit(), "SKIP",
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->_skip();
@@ -271,18 +272,18 @@ void ChroniclePlayer::build() {
     portrait_->set_stretch_mode(StretchMode::KeepAspectCentered);
     portrait_->set_ignore_texture_size(true);
     portrait_->set_mouse_filter(MouseFilter::Ignore);
-    name_ = left->add(host_->_label("", 22, Color::bytes(0xff, 0xd2, 0x3a)));
+    name_ = left->add(widgets::label(host_->kit(), "", 22, Color::bytes(0xff, 0xd2, 0x3a)));
     name_->set_name("ChronicleSpeaker");
     name_->set_horizontal_alignment(TextAlign::Center);
     auto *right = row->make_child<VBoxContainer>("ChronicleTextColumn");
     right->set_h_size_flags(EXPAND_FILL);
     right->set_mouse_filter(MouseFilter::Ignore);
-    text_ = right->add(host_->_label("", 24));
+    text_ = right->add(widgets::label(host_->kit(), "", 24));
     text_->set_name("ChronicleText");
     text_->set_autowrap(TextWrap::Word);
     text_->set_v_size_flags(EXPAND_FILL);
     text_->set_mouse_filter(MouseFilter::Ignore);
-    Label *hint = right->add(host_->_label("NEXT ››", 18, Color::bytes(0xb7, 0xb8, 0xb3)));
+    Label *hint = right->add(widgets::label(host_->kit(), "NEXT ››", 18, Color::bytes(0xb7, 0xb8, 0xb3)));
     hint->set_name("ChronicleNextHint");
     hint->set_horizontal_alignment(TextAlign::Right);
     hint->set_mouse_filter(MouseFilter::Ignore);
@@ -689,7 +690,7 @@ void ChroniclePlayer::show_prompt() {
     const char *title = errand_             ? "LEAVE THE ERRAND?"
                         : !tale_id_.empty() ? "LEAVE THE TALE?"
                                             : "LEAVE THE CHAPTER?";
-    Label *heading = column->add(host_->_label(title, 30, ui_kit::GOLD));
+    Label *heading = column->add(widgets::label(host_->kit(), title, 30, ui_kit::GOLD));
     heading->set_name("ChronicleLeaveTitle");
     heading->set_horizontal_alignment(TextAlign::Center);
     heading->set_autowrap(TextWrap::Word);
@@ -700,15 +701,15 @@ void ChroniclePlayer::show_prompt() {
     const char *note = open_fight ? "The fight is lost and nothing is paid."
                        : won      ? "Your victory is kept."
                                   : "You can start again later.";
-    Label *said = column->add(host_->_label(note, 22, ui_kit::BONE));
+    Label *said = column->add(widgets::label(host_->kit(), note, 22, ui_kit::BONE));
     said->set_name("ChronicleLeaveNote");
     said->set_horizontal_alignment(TextAlign::Center);
     said->set_autowrap(TextWrap::Word);
     auto *row = column->make_child<HBoxContainer>("ChronicleLeaveActions");
     row->set_alignment(BoxAlign::Center);
     row->add_theme_constant_override("separation", 16);
-    auto leave = host_->_small_button(
-        "LEAVE",
+    auto leave = widgets::small_button(
+        host_->kit(), "LEAVE",
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->_leave();
@@ -716,8 +717,8 @@ void ChroniclePlayer::show_prompt() {
         true, button_w, 56);
     leave->set_name("ChronicleLeaveConfirm");
     row->add(std::move(leave));
-    auto stay = host_->_small_button(
-        "STAY",
+    auto stay = widgets::small_button(
+        host_->kit(), "STAY",
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->hide_prompt();

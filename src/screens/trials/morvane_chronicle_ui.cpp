@@ -13,6 +13,7 @@
 #include "ui/dungeon_kit.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -132,7 +133,7 @@ VBoxContainer &book_page(ScreenHost &host, const std::string &name, const std::s
     VBoxContainer &box = *lobby.box;
     box.add_theme_constant_override("separation", dk::ENTRY_SPACING);
     if (!sub.empty()) {
-        Label *label = box.add(host._label(sub, 24, ui_kit::MUTED));
+        Label *label = box.add(widgets::label(host.kit(), sub, 24, ui_kit::MUTED));
         label->set_name("ChronicleSub");
         label->set_horizontal_alignment(TextAlign::Center);
     }
@@ -211,7 +212,8 @@ void difficulty_tile(ScreenHost &host, Control &row, std::string_view diff) {
         if (e.kind == InputKind::Pointer && e.phase == PointerPhase::Up && !e.hover)
             episodes(*h, id);
     });
-    Label *name = tile->add(host._label(mc::difficulty_name(book, diff), 26, book_lighter(look.rim)));
+    Label *name =
+        tile->add(widgets::label(host.kit(), mc::difficulty_name(book, diff), 26, book_lighter(look.rim)));
     name->set_horizontal_alignment(TextAlign::Center);
     tile->add(wk::icon_tile(host, wk::Icon(look.emblem), look.rim, 72))
         ->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -239,12 +241,12 @@ void difficulty_tile(ScreenHost &host, Control &row, std::string_view diff) {
     if (next != book.chapters.end()) {
         const mc::Reward r = mc::reward(book, diff, next->n);
         reward_row->add(wk::icon_tile(host, wk::Icon(reward_icon(r.wallet)), wk::TILE_RIM, 40));
-        reward_row->add(host._label(book_short(r.amount), 22, ui_kit::GOLD));
+        reward_row->add(widgets::label(host.kit(), book_short(r.amount), 22, ui_kit::GOLD));
     } else {
-        reward_row->add(host._label("✓", 26, ui_kit::GREEN));
+        reward_row->add(widgets::label(host.kit(), "✓", 26, ui_kit::GREEN));
     }
-    auto open = host._small_button(
-        "Open", [h, id] { episodes(*h, id); }, true, 140, 56);
+    auto open = widgets::small_button(
+        host.kit(), "Open", [h, id] { episodes(*h, id); }, true, 140, 56);
     open->set_name("ChronicleOpen_" + id);
     open->set_h_size_flags(SizeFlags{Place::Center, false});
     tile->add(std::move(open));
@@ -359,7 +361,8 @@ void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
     const std::string id(diff);
     ScreenHost *h = &host;
     VBoxContainer *box = dk::entry_window(host, fill("%d. %s", {ch.local, ch.title}), "ChronicleStart");
-    box->add(host._label("Reward", 24, ui_kit::MUTED))->set_horizontal_alignment(TextAlign::Center);
+    box->add(widgets::label(host.kit(), "Reward", 24, ui_kit::MUTED))
+        ->set_horizontal_alignment(TextAlign::Center);
     auto *reward_row = dk::centered_row(*box, "ChronicleReward");
     const mc::Reward r = mc::reward(book, diff, n);
     reward_row->add(wk::reward_chip(host, wk::Icon(reward_icon(r.wallet)), book_short(r.amount),
@@ -429,7 +432,8 @@ void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
     const std::string title =
         n >= 1 && n <= int64_t(t.chapters.size()) ? t.chapters[size_t(n - 1)].title : "";
     VBoxContainer *box = dk::entry_window(host, fill("%d. %s", {n, title}), "ChronicleTaleStart");
-    box->add(host._label("Reward", 24, ui_kit::MUTED))->set_horizontal_alignment(TextAlign::Center);
+    box->add(widgets::label(host.kit(), "Reward", 24, ui_kit::MUTED))
+        ->set_horizontal_alignment(TextAlign::Center);
     auto *reward_row = dk::centered_row(*box, "ChronicleReward");
     const mc::Reward r = mc::tale_reward(book, id, n);
     reward_row->add(wk::reward_chip(host, wk::Icon(reward_icon(r.wallet)), book_short(r.amount),

@@ -17,6 +17,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -125,8 +126,8 @@ void errand_portrait(ScreenHost &host, VBoxContainer &box, const re::Errand &e) 
 void errand_reward(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
     auto well = std::make_unique<VBoxContainer>("ErrandRewardWell");
     well->set_mouse_filter(MouseFilter::Ignore);
-    auto caption =
-        host._label(ui_kit::tr_text(box, "Elimination Rewards"), ui_kit::FONT_HEADER, ui_kit::GOLD);
+    auto caption = widgets::label(host.kit(), ui_kit::tr_text(box, "Elimination Rewards"),
+                                  ui_kit::FONT_HEADER, ui_kit::GOLD);
     caption->set_horizontal_alignment(TextAlign::Center);
     well->add(std::move(caption));
     auto row = std::make_unique<HBoxContainer>("ErrandRewards");
@@ -149,8 +150,8 @@ void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
     row->set_mouse_filter(MouseFilter::Ignore);
     ScreenHost *h = &host;
     if (s == re::Status::Active) {
-        auto battle = host._small_button(
-            ui_kit::tr_text(box, "Battle"),
+        auto battle = widgets::small_button(
+            host.kit(), ui_kit::tr_text(box, "Battle"),
             [h] {
                 h->modals()._close_modal();
                 ChroniclePlayer::play_errand(*h);
@@ -193,13 +194,13 @@ void errand_build(ScreenHost &host) {
     top->add_theme_constant_override("separation", wk::ROW_GAP);
     const std::string art = errand_has(host, RAVEN_ART) ? RAVEN_ART : RAVEN_ICON;
     auto raven = std::make_unique<TextureRect>("ErrandRaven");
-    raven->set_texture(host._hud_picture(art));
+    raven->set_texture(widgets::hud_picture(host.kit(), art));
     raven->set_custom_minimum_size(e ? Vec2{200, 228} : Vec2{84, 84});
     raven->set_stretch_mode(StretchMode::KeepAspectCentered);
     raven->set_ignore_texture_size(true);
     raven->set_mouse_filter(MouseFilter::Ignore);
     top->add(std::move(raven));
-    auto words = host._label(errand_words(*box, s, e), ui_kit::FONT_BODY, ui_kit::BONE);
+    auto words = widgets::label(host.kit(), errand_words(*box, s, e), ui_kit::FONT_BODY, ui_kit::BONE);
     words->set_name("ErrandWords");
     words->set_autowrap(TextWrap::Word);
     words->set_h_size_flags(EXPAND_FILL);
@@ -215,8 +216,9 @@ void errand_build(ScreenHost &host) {
     plate->set_h_size_flags(SizeFlags{Place::Center, false});
     plate->set_mouse_filter(MouseFilter::Ignore);
     const bool expired = s == re::Status::Expired;
-    auto clock_label = host._label(clock(expired ? 0 : re::seconds_left(d, game->state(), now)), 44,
-                                   expired ? ui_kit::RED : ui_kit::BONE, "title");
+    auto clock_label =
+        widgets::label(host.kit(), clock(expired ? 0 : re::seconds_left(d, game->state(), now)), 44,
+                       expired ? ui_kit::RED : ui_kit::BONE, "title");
     clock_label->set_name("ErrandClock");
     clock_label->set_horizontal_alignment(TextAlign::Center);
     Label *clock_node = plate->add(std::move(clock_label));
@@ -224,7 +226,8 @@ void errand_build(ScreenHost &host) {
     if (!expired)
         errand_tick(host, *clock_node, s);
     if (s == re::Status::Waiting) {
-        auto note = host._label(ui_kit::tr_text(*box, "The raven is on its way."), ui_kit::FONT_SMALL);
+        auto note =
+            widgets::label(host.kit(), ui_kit::tr_text(*box, "The raven is on its way."), ui_kit::FONT_SMALL);
         note->set_name("ErrandOnItsWay");
         note->set_horizontal_alignment(TextAlign::Center);
         box->add(std::move(note));

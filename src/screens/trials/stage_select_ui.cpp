@@ -23,6 +23,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
@@ -49,7 +50,7 @@ constexpr int SELECT_REGION_SPAN = 20; // stages of a generated region
 // A picture when the texture is there, else the drawn skull, so a tile is never empty.
 std::unique_ptr<Control> select_picture(ScreenHost &host, TextureRef texture, float px, const char *name) {
     if (!texture) {
-        auto glyph = host._hud_glyph(SKULL, px);
+        auto glyph = widgets::hud_glyph(host.kit(), SKULL, px);
         glyph->set_name(name);
         glyph->set_mouse_filter(MouseFilter::Ignore);
         return glyph;
@@ -78,9 +79,9 @@ std::unique_ptr<PanelContainer> select_frame(const char *name, Color rim, float 
 
 // An icon by packaged path, the skull when the file is missing.
 std::unique_ptr<Control> select_icon(ScreenHost &host, std::string_view path, float px, const char *name) {
-    TextureRef texture = path.empty() ? nullptr : host._hud_picture(path);
+    TextureRef texture = path.empty() ? nullptr : widgets::hud_picture(host.kit(), path);
     if (!texture)
-        texture = host._hud_picture(SKULL);
+        texture = widgets::hud_picture(host.kit(), SKULL);
     return select_picture(host, std::move(texture), px, name);
 }
 
@@ -92,7 +93,7 @@ std::unique_ptr<PanelContainer> guardian_tile(ScreenHost &host, const Dict &prev
     auto tile = select_frame("StageGuardian", boss ? SELECT_BOSS_RIM : wk::TILE_RIM, px);
     TextureRef portrait = promotion_ui::boss_portrait(host, guardian_actor(host, number), int(px));
     if (!portrait)
-        portrait = host._hud_picture(SKULL);
+        portrait = widgets::hud_picture(host.kit(), SKULL);
     tile->add(select_picture(host, std::move(portrait), px - 8, "GuardianArt"));
     tile->set_meta("boss_rim", boss);
     if (number_badge)
@@ -235,8 +236,8 @@ void region_pager(ScreenHost &host, VBoxContainer &box, const RegionPlace &place
     row->add_theme_constant_override("separation", 8);
     ScreenHost *h = &host;
     auto side = [&](const char *name, const char *glyph, const std::string &to) {
-        auto button = host._small_button(
-            glyph, [h, to] { show(*h, to); }, false, 64, 56);
+        auto button = widgets::small_button(
+            host.kit(), glyph, [h, to] { show(*h, to); }, false, 64, 56);
         button->set_name(name);
         button->set_disabled(to.empty());
         return button;
@@ -277,7 +278,7 @@ void region_art(ScreenHost &host, VBoxContainer &box, const std::string &region_
     const std::string path = "assets/presentation/world/" + art + "_scene.png";
     if (!pack->exists(path))
         return;
-    TextureRef texture = host._hud_picture(path);
+    TextureRef texture = widgets::hud_picture(host.kit(), path);
     if (!texture)
         return;
     auto picture = std::make_unique<TextureRect>("StageRegionArt");

@@ -14,6 +14,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -49,7 +50,7 @@ constexpr LibraryIcon TILE_ICON_OF[] = {
 constexpr int CAPTION_OUTLINE = 4;
 
 bool library_has_art(ScreenHost &host, const std::string &path) {
-    return !path.empty() && static_cast<bool>(host._hud_picture(path));
+    return !path.empty() && static_cast<bool>(widgets::hud_picture(host.kit(), path));
 }
 
 // The feature's own help for the ids that have one; false for the rest.
@@ -153,7 +154,7 @@ VBoxContainer *open(ScreenHost &host) {
     grid->set_h_size_flags(EXPAND_FILL);
     for (const std::string &id : page_ids(host)) {
         const std::string shown = caption(host, id);
-        auto tile = host._button("", [h, id] { open_page(*h, id); });
+        auto tile = widgets::button(host.kit(), "", [h, id] { open_page(*h, id); });
         tile->set_name("HelpPage_" + id);
         tile->set_custom_minimum_size({0, TILE_H});
         tile->set_h_size_flags(EXPAND_FILL);
@@ -163,7 +164,7 @@ VBoxContainer *open(ScreenHost &host) {
         stack->set_alignment(BoxAlign::Center);
         stack->set_mouse_filter(MouseFilter::Ignore);
         const std::string icon = icon_of(host, id);
-        std::unique_ptr<Control> art = icon.empty() ? host._hud_glyph(ICON, TILE_ICON)
+        std::unique_ptr<Control> art = icon.empty() ? widgets::hud_glyph(host.kit(), ICON, TILE_ICON)
                                                     : window_kit::icon_tile(host, window_kit::Icon(icon),
                                                                             window_kit::TILE_RIM, TILE_ICON);
         art->set_name("HelpPageIcon");

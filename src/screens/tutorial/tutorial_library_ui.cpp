@@ -15,6 +15,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -34,7 +35,7 @@ bool library_lists(const Dict &record, std::string_view key, std::string_view id
 }
 
 bool library_art(ScreenHost &host, std::string_view path) {
-    return !path.empty() && static_cast<bool>(host._hud_picture(path));
+    return !path.empty() && static_cast<bool>(widgets::hud_picture(host.kit(), path));
 }
 
 std::string library_icon(ScreenHost &host, const Tutorial &t) {
@@ -47,7 +48,7 @@ std::string library_icon(ScreenHost &host, const Tutorial &t) {
 
 // A badge picture `side` square on the top-right corner of `on`.
 void library_badge(ScreenHost &host, Control &on, const char *name, float side) {
-    TextureRef art = host._hud_picture(BADGE);
+    TextureRef art = widgets::hud_picture(host.kit(), BADGE);
     if (!art)
         return;
     auto *badge = on.make_child<TextureRect>(name);
@@ -230,7 +231,7 @@ VBoxContainer *open(ScreenHost &host, std::string_view system) {
 }
 
 void decorate_entry(ScreenHost &host, Button &button) {
-    if (TextureRef icon = host._hud_picture(ICON)) {
+    if (TextureRef icon = widgets::hud_picture(host.kit(), ICON)) {
         button.set_icon(icon);
         button.add_theme_constant_override("icon_max_width", int(ENTRY_ICON));
     }
@@ -243,7 +244,7 @@ void settings_entry(ScreenHost &host, VBoxContainer &box) {
     if (!game || game->state().empty())
         return;
     ScreenHost *h = &host;
-    auto guide = host._button(TITLE, [h] {
+    auto guide = widgets::button(host.kit(), TITLE, [h] {
         if (GameState *g = h->session().game())
             g->analytics().settings_action("tutorials");
         open(*h);

@@ -16,6 +16,7 @@
 #include "shell/route_pages.h"
 #include "skills/skill_proficiency.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -26,8 +27,8 @@
 namespace {
 
 std::unique_ptr<Button> skills_entry(ScreenHost &host, const char *caption, const char *name) {
-    auto entry = host._small_button(
-        caption, [] {}, false, 0, ui_kit::CONTROL_SM);
+    auto entry = widgets::small_button(
+        host.kit(), caption, [] {}, false, 0, ui_kit::CONTROL_SM);
     entry->set_name(name);
     entry->set_h_size_flags(EXPAND_FILL);
     return entry;
@@ -56,9 +57,10 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
     const int64_t per = skill_proficiency::points_per_level(*db);
     auto *lore = page.make_child<VBoxContainer>("SkillLoreStrip");
     lore->add_theme_constant_override("separation", 4);
-    auto title = host._label(fill("Skill Lore Lv.%d · +%d%% damage",
-                                  {level, int64_t(std::lround(skill_proficiency::bonus_percent(level)))}),
-                             ui_kit::FONT_SMALL, ui_kit::GOLD);
+    auto title = widgets::label(host.kit(),
+                                fill("Skill Lore Lv.%d · +%d%% damage",
+                                     {level, int64_t(std::lround(skill_proficiency::bonus_percent(level)))}),
+                                ui_kit::FONT_SMALL, ui_kit::GOLD);
     title->set_name("SkillLoreTitle");
     title->set_auto_translate(AutoTranslate::Off);
     title->set_horizontal_alignment(TextAlign::Center);
