@@ -27,6 +27,7 @@
 #include "screens/cloud/leaderboard_ui.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
+#include "screens/shop/ad_service_ui.h"
 #include "screens/shop/patch_notes_ui.h"
 #include "screens/skills/skill_element_grid.h"
 #include "shell/player_top_bar.h"
@@ -61,7 +62,8 @@ constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HE
 
 } // namespace
 
-MainScreen::MainScreen(HostServices services) : ScreenHost("Main"), services_(std::move(services)) {
+MainScreen::MainScreen(HostServices services)
+    : ScreenHost("Main", {this, this, this, this, this, this, &kit_}), services_(std::move(services)) {
     _perf = std::make_unique<ProtoPerf>(proto_perf::SAMPLED_BUILD, services_.clock);
     _perf->figures = [this] { return tree() ? ProtoPerf::engine_figures(*tree()) : PerfFigures{}; };
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
@@ -82,6 +84,14 @@ MainScreen::~MainScreen() {
     links_.clear();
     if (game_)
         game_->wait_for_save();
+}
+
+PluginRegistry *MainScreen::ad_plugins() const {
+    return tree() ? tree()->service<PluginRegistry>() : nullptr;
+}
+
+ad_service::Service *MainScreen::ad_instance(bool make) const {
+    return ad_service_ui::service(tree(), make, services().development);
 }
 
 Control *MainScreen::overlay() const {

@@ -2,8 +2,9 @@
 // The game screen: it starts the game (content, the player's game state, load or create), holds the
 // shell (top bar, the page of the current route, the battle strip, the navigation row), the one
 // modal window, the toast pill and the per-frame handler that ticks the game. Screens receive it as
-// their `ScreenHost` (ui/screen_host.h) and act through its operations; what it keeps is its own
-// (the tests reach it through their screen probe).
+// their `ScreenHost` (ui/screen_host.h) and act through the parts of it they need (the host's
+// interfaces, ui/host_*.h, which it implements); what it keeps is its own (the tests reach it
+// through their screen probe).
 //
 // The host owns the content database and the game state it makes at start-up; the file systems,
 // clocks and interface services come from the `Shell` that made it and outlive it.
@@ -23,7 +24,13 @@
 #include "engine/style_box.h"
 #include "engine/widgets.h"
 #include "game/save_mode.h"
+#include "shop/ad_service.h"
 #include "trials/auto_boss.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -63,7 +70,14 @@ namespace screen_tour {
 struct HostAccess;
 }
 
-class MainScreen : public ScreenHost, public WorldHoldTable {
+class MainScreen : public ScreenHost,
+                   public HostSession,
+                   public HostRoutes,
+                   public HostModals,
+                   public HostFeedback,
+                   public HostBattle,
+                   public ad_service::Host,
+                   public WorldHoldTable {
 public:
     // The simulation step the per-frame handler waits for, less the slack that keeps a 30 Hz tick
     // from missing a frame.
@@ -133,9 +147,6 @@ public:
     // The boot cover while it is up.
     BootCover *boot_cover() const;
 
-    // What the widgets of this screen and its screens are made with.
-    const widgets::Kit &kit() const override { return kit_; }
-
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     VBoxContainer *_modal(const std::string &title, bool compact = false) override;
     void _close_modal() override;
@@ -165,6 +176,9 @@ public:
 
     // Feedback.
     void _toast_message(const std::string &message) override;
+    // The advert service of this screen's tree (src/screens/shop/ad_service_ui.h).
+    PluginRegistry *ad_plugins() const override;
+    ad_service::Service *ad_instance(bool make) const override;
     void _toast_answer(const std::string &message) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
     void count_toast_down(double dt) override {

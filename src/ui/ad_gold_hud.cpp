@@ -165,7 +165,7 @@ bool AdGoldHud::live() const {
         return false;
     if (const Control *modal = host_->modals().overlay(); modal && modal->is_visible_in_tree())
         return false;
-    if (hud_gate::screen_layer_open(host_) || ad_service::showing(*host_) || ad_pending_)
+    if (hud_gate::screen_layer_open(host_) || ad_service::showing(host_->adverts()) || ad_pending_)
         return false;
     const FightMode mode = host_->session().game()->combat().mode;
     return mode == FightMode::Field || mode == FightMode::Boss;
@@ -367,7 +367,7 @@ void AdGoldHud::tap() {
     ad_pending_ = true;
     NodeRef self(this);
     NodeRef host_ref(host_);
-    ad_service::show_at(*host_, "ad_gold", [self, host_ref] {
+    ad_service::show_at(host_->adverts(), "ad_gold", [self, host_ref] {
         if (auto *hud = self.as<AdGoldHud>()) {
             hud->finish_ad();
             return;
@@ -379,7 +379,7 @@ void AdGoldHud::tap() {
         host->session()._update_hud();
     });
     // A refused or skipped advert never calls back: the clock waits only while one is on screen.
-    if (!ad_service::showing(*host_))
+    if (!ad_service::showing(host_->adverts()))
         ad_pending_ = false;
 }
 

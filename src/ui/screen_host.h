@@ -1,61 +1,63 @@
 #pragma once
-// What a screen may ask of the game screen that hosts it, in the small interfaces a screen reaches
-// through the host: the game and its services (ui/host_session.h), the routes and windows
-// (ui/host_routes.h), the modal sheet (ui/host_modals.h), the toast and the interface sound
-// (ui/host_feedback.h) and the battle page (ui/host_battle.h), and the kit its widgets are made
-// with (ui/host_widgets.h). The main screen is the one host; screens, windows and battle layers take a
-// `ScreenHost &` and act through these operations, so they never include the main screen itself
-// and a change to its internals does not recompile them.
+// The game screen as a screen sees it: a control in the tree, under which windows and layers go, and
+// the handle through which a screen reaches the part of the host it needs. Each part is declared in
+// its own header, which a screen includes only when it uses that part:
+//   host.session()   ui/host_session.h   the game, its content and services, the refresh after a change
+//   host.routes()    ui/host_routes.h    routes, the host's own windows, window parking, host marks
+//   host.modals()    ui/host_modals.h    the modal sheet
+//   host.feedback()  ui/host_feedback.h  the toast, the interface sound and the music context
+//   host.battle()    ui/host_battle.h    the battle page's places and dressing
+//   host.adverts()   shop/ad_service.h   the advert service's side of the host
+//   host.kit()       ui/host_widgets.h   what the kit's widgets are made with
+// The main screen (src/shell/main_screen.h) is the one host and makes every part; screens, windows
+// and battle layers take a `ScreenHost &`, so they never include it and a change to its internals
+// does not recompile them.
 
 #include "engine/control.h"
-#include "shop/ad_service.h"
-#include "ui/host_battle.h"
-#include "ui/host_feedback.h"
-#include "ui/host_modals.h"
-#include "ui/host_routes.h"
-#include "ui/host_session.h"
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 
+class HostBattle;
+class HostFeedback;
+class HostModals;
+class HostRoutes;
+class HostSession;
+namespace ad_service {
+class Host;
+}
 namespace widgets {
 struct Kit;
 }
 
-class ScreenHost : public Control,
-                   public HostSession,
-                   public HostRoutes,
-                   public HostModals,
-                   public HostFeedback,
-                   public HostBattle,
-                   public ad_service::Host {
+class ScreenHost : public Control {
 public:
-    using Control::Control;
+    HostSession &session() { return *parts_.session; }
+    const HostSession &session() const { return *parts_.session; }
+    HostRoutes &routes() { return *parts_.routes; }
+    const HostRoutes &routes() const { return *parts_.routes; }
+    HostModals &modals() { return *parts_.modals; }
+    const HostModals &modals() const { return *parts_.modals; }
+    HostFeedback &feedback() { return *parts_.feedback; }
+    const HostFeedback &feedback() const { return *parts_.feedback; }
+    HostBattle &battle() { return *parts_.battle; }
+    const HostBattle &battle() const { return *parts_.battle; }
+    ad_service::Host &adverts() { return *parts_.adverts; }
+    const ad_service::Host &adverts() const { return *parts_.adverts; }
+    const widgets::Kit &kit() const { return *parts_.kit; }
 
-    // The host's parts.
-    HostSession &session() { return *this; }
-    const HostSession &session() const { return *this; }
-    HostRoutes &routes() { return *this; }
-    const HostRoutes &routes() const { return *this; }
-    HostModals &modals() { return *this; }
-    const HostModals &modals() const { return *this; }
-    HostFeedback &feedback() { return *this; }
-    const HostFeedback &feedback() const { return *this; }
-    HostBattle &battle() { return *this; }
-    const HostBattle &battle() const { return *this; }
-    // The advert service's side of the host.
-    ad_service::Host &adverts() { return *this; }
-    const ad_service::Host &adverts() const { return *this; }
+protected:
+    // What the host is made of; every part lives as long as the host.
+    struct Parts {
+        HostSession *session;
+        HostRoutes *routes;
+        HostModals *modals;
+        HostFeedback *feedback;
+        HostBattle *battle;
+        ad_service::Host *adverts;
+        const widgets::Kit *kit;
+    };
+    ScreenHost(std::string name, Parts parts) : Control(std::move(name)), parts_(parts) {}
 
-    // The game and the toast serve the advert service too.
-    GameState *game() const override = 0;
-    void _toast_message(const std::string &message) override = 0;
-    // The advert service of this host's tree (src/screens/shop/ad_service_ui.cpp).
-    PluginRegistry *ad_plugins() const override;
-    ad_service::Service *ad_instance(bool make) const override;
-
-    // What the kit's widgets are made with (ui/host_widgets.h).
-    virtual const widgets::Kit &kit() const = 0;
+private:
+    Parts parts_;
 };

@@ -30,7 +30,7 @@ std::shared_ptr<CloudPlugin> review_plugin(const ScreenHost &host) {
 } // namespace
 
 bool calm(const ScreenHost &host) {
-    if (ad_service::showing(host) || !host.session().started() || host.modals().overlay() ||
+    if (ad_service::showing(host.adverts()) || !host.session().started() || host.modals().overlay() ||
         host.routes().story_scene_active())
         return false;
     if (host.find(promotion_ui::PromotionCeremony::NAME) || host.find(chat_panel::PANEL_NAME))

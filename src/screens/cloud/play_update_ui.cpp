@@ -51,7 +51,7 @@ void boot(ScreenHost &host) {
 }
 
 void resumed(ScreenHost &host) {
-    if (PlayUpdate *n = node(host); n && !ad_service::showing(host))
+    if (PlayUpdate *n = node(host); n && !ad_service::showing(host.adverts()))
         n->updater().check();
 }
 

@@ -390,7 +390,7 @@ void DefeatPanel::_on_train() {
     NodeRef self(this);
     ScreenHost *host = host_;
     NodeRef host_ref(host);
-    ad_service::show_at(*host, "defeat_gold", [self, host_ref] {
+    ad_service::show_at(host->adverts(), "defeat_gold", [self, host_ref] {
         auto *screen = host_ref.as<ScreenHost>();
         if (!screen || !screen->session().game())
             return;

@@ -959,13 +959,13 @@ void fam_free_summon(ScreenHost &host) {
     GameState *game = host.session().game();
     if (!game || fam_free_left(host) <= 0)
         return;
-    if (!ad_service::can_show(host)) {
+    if (!ad_service::can_show(host.adverts())) {
         host.feedback()._toast_answer("No ad available right now. Try again soon.");
         return;
     }
     // The advert may end after this page and its host moved on: the answer finds the host again.
     NodeRef host_ref(&host);
-    ad_service::show_at(host, FAM_AD_PLACEMENT, [host_ref] {
+    ad_service::show_at(host.adverts(), FAM_AD_PLACEMENT, [host_ref] {
         auto *h = host_ref.as<ScreenHost>();
         if (!h || !h->session().game())
             return;

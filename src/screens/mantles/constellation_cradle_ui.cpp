@@ -206,7 +206,7 @@ void cradle_speed_ups(ScreenHost &host, VBoxContainer &box, GameState &game, std
         host.kit(), fill("AD -%dm  %d", {f.ad_minutes, ads}),
         [&host, el, redo] {
             NodeRef host_ref(&host);
-            ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref, el, redo] {
+            ad_service::show_at(host.adverts(), ADVERT_PLACEMENT, [host_ref, el, redo] {
                 if (auto *h = host_ref.as<ScreenHost>())
                     _act(
                         *h, [el](GameState &gs) { return constellation::speed_up(gs, el, "ads"); }, redo);

@@ -172,7 +172,7 @@ void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Readi
             if (!host.session().game())
                 return;
             NodeRef host_ref(&host);
-            ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref] {
+            ad_service::show_at(host.adverts(), ADVERT_PLACEMENT, [host_ref] {
                 if (auto *h = host_ref.as<ScreenHost>())
                     tree_act(*h, [](GameState &gs) { return memory_tree::ad_speedup(gs); });
             });

@@ -211,8 +211,8 @@ void show(ScreenHost &host) {
     columns[0]->add(std::move(plain));
     auto advert = widgets::small_button(
         host.kit(), ad_free ? "Claim x2" : "Watch x2",
-        [&host] { ad_service::show_at(host, PLACEMENT, [&host] { checkin_claim(host, true); }); }, true, 0,
-        BUTTON_H);
+        [&host] { ad_service::show_at(host.adverts(), PLACEMENT, [&host] { checkin_claim(host, true); }); },
+        true, 0, BUTTON_H);
     advert->set_name("AttendanceClaimAd");
     advert->set_h_size_flags(EXPAND_FILL);
     if (!ad_free) {

@@ -34,7 +34,7 @@ int64_t ad_items_ui_today(const GameState &game) {
 // The tap on WATCH: the advert, then the grant, its toast and the window again.
 void watch(ScreenHost &host, std::string id) {
     NodeRef host_ref(&host);
-    ad_service::show_at(host, PLACEMENT, [host_ref, id] {
+    ad_service::show_at(host.adverts(), PLACEMENT, [host_ref, id] {
         auto *h = host_ref.as<ScreenHost>();
         if (!h || !h->session().game())
             return;

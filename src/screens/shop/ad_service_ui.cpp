@@ -65,11 +65,3 @@ void privacy_row(ScreenHost &host, Control &box) {
 }
 
 } // namespace ad_service_ui
-
-PluginRegistry *ScreenHost::ad_plugins() const {
-    return tree() ? tree()->service<PluginRegistry>() : nullptr;
-}
-
-ad_service::Service *ScreenHost::ad_instance(bool make) const {
-    return ad_service_ui::service(tree(), make, services().development);
-}

@@ -276,8 +276,8 @@ void confirm(ScreenHost &host, const std::string &offer_id) {
                                     tab_now_s(host));
     }
     if (offer && json::flag(*offer, "free")) {
-        std::weak_ptr<ad_service::Host *> alive = host.advert_handle();
-        ad_service::show_at(host, FREE_PLACEMENT, [alive, offer_id] {
+        std::weak_ptr<ad_service::Host *> alive = host.adverts().advert_handle();
+        ad_service::show_at(host.adverts(), FREE_PLACEMENT, [alive, offer_id] {
             if (auto *h = dynamic_cast<ScreenHost *>(ad_service::host_of(alive)))
                 _buy(*h, offer_id);
         });

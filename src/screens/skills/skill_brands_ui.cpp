@@ -316,20 +316,20 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
     set->set_disabled(!can_pay);
     add(std::move(set), "SkillBrandSet", can_pay ? std::string() : fill("Requires %d Oath Sigils.", {price}));
     const bool ad_free = offers::ad_free(*game);
-    if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(host))
+    if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(host.adverts()))
         return;
     auto free = widgets::small_button(
         host.kit(), "FREE",
         [h, id, brand, reopen] {
             if (!h->session().game())
                 return;
-            if (!ad_service::can_show(*h)) {
+            if (!ad_service::can_show(h->adverts())) {
                 h->feedback()._toast_message(NO_ADVERT);
                 return;
             }
             // The advert may end after this window and its host moved on: the answer finds the host again.
             NodeRef host_ref(h);
-            skill_brands::advert_brand(*h, id, brand, [host_ref, reopen](const Dict &result) {
+            skill_brands::advert_brand(h->adverts(), id, brand, [host_ref, reopen](const Dict &result) {
                 if (auto *screen = host_ref.as<ScreenHost>())
                     brand_done(*screen, result, reopen);
             });

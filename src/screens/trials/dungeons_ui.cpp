@@ -208,7 +208,7 @@ void lobby_ad_entry(ScreenHost &host, Control &box, const std::string &id,
     auto button = widgets::small_button(
         host.kit(), "+1",
         [h, host_ref, id, on_enter] {
-            ad_service::show_at(*h, "dungeon_entry", [host_ref, id, on_enter] {
+            ad_service::show_at(h->adverts(), "dungeon_entry", [host_ref, id, on_enter] {
                 auto *screen = host_ref.as<ScreenHost>();
                 if (!screen || !screen->session().game())
                     return;
