@@ -9,9 +9,9 @@
 namespace ad_gold_scene {
 
 Control *build(ScreenHost &host) {
-    if (GameState *game = host.game(); game && game->state().empty())
+    if (GameState *game = host.session().game(); game && game->state().empty())
         game->new_game("female", "class_muhurcu");
-    host._navigate(ScreenHost::ROUTE_BATTLE);
+    host.routes()._navigate(HostRoutes::ROUTE_BATTLE);
     NodeRef host_ref(&host);
     host_scene::when_playing(host, [host_ref](GameState &) {
         auto *h = host_ref.as<ScreenHost>();

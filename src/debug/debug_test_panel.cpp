@@ -36,7 +36,7 @@ namespace {
 // A grant on the host's game; refused without one.
 std::function<dg::Done(ScreenHost &)> on_game(std::function<dg::Done(GameState &)> grant) {
     return [grant = std::move(grant)](ScreenHost &host) -> dg::Done {
-        GameState *game = host.game();
+        GameState *game = host.session().game();
         if (!game)
             return {false, "No game is loaded."};
         return grant(*game);
@@ -44,7 +44,7 @@ std::function<dg::Done(ScreenHost &)> on_game(std::function<dg::Done(GameState &
 }
 
 int64_t now_unix(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? int64_t(std::floor(clock->unix_ms() / 1000.0)) : 0;
 }
 
@@ -52,7 +52,7 @@ dg::Done start_tour(ScreenHost &host, screen_tour::Options options) {
     auto *main = dynamic_cast<MainScreen *>(&host);
     if (!main || !host.tree())
         return {false, "No game screen."};
-    host._close_modal();
+    host.modals()._close_modal();
     screen_tour::of(*host.tree()).options = std::move(options);
     screen_tour::start(*main);
     return {};
@@ -60,7 +60,7 @@ dg::Done start_tour(ScreenHost &host, screen_tour::Options options) {
 
 dg::Done offline_16m(ScreenHost &host) {
     auto *main = dynamic_cast<MainScreen *>(&host);
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!main || !game)
         return {false, "No game is loaded."};
     if (!game->development_build())
@@ -68,14 +68,14 @@ dg::Done offline_16m(ScreenHost &host) {
     const ServerClock *clock = game->services().server_clock;
     const int64_t now = clock ? int64_t(std::floor(clock->unix())) : 0;
     dg::offline_away(*game, now + OFFLINE_SECONDS);
-    host._close_modal();
+    host.modals()._close_modal();
     main->_show_offline();
     return {};
 }
 
 // The test flags, honoured only in a development build.
 dg::Done flag(ScreenHost &host, bool one_hit) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return {false, "No game is loaded."};
     if (!game->development_build())
@@ -88,7 +88,7 @@ dg::Done flag(ScreenHost &host, bool one_hit) {
 }
 
 dg::Done qa_1030(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return {false, "No game is loaded."};
     dg::Done done = dg::qa_1030(*game);
@@ -106,7 +106,7 @@ std::string yes_no(bool value) {
 }
 
 std::string toast_text(ScreenHost &host) {
-    return host.toast() ? host.toast()->text() : std::string();
+    return host.feedback().toast() ? host.feedback().toast()->text() : std::string();
 }
 
 Button *visible_button(Node &under, const std::string &name) {
@@ -132,7 +132,7 @@ std::string equip_blade(GameState &game, const std::string &id) {
 }
 
 void review_file(ScreenHost &host, const std::function<void(play_review::Config &)> &edit) {
-    FileSystem *files = host.services().files;
+    FileSystem *files = host.session().services().files;
     if (!files)
         return;
     play_review::Config config =
@@ -143,13 +143,13 @@ void review_file(ScreenHost &host, const std::function<void(play_review::Config 
 
 std::string review_line(ScreenHost &host, std::string_view when) {
     play_review::Config config;
-    if (FileSystem *files = host.services().files)
+    if (FileSystem *files = host.session().services().files)
         config = play_review::read_config(*files, play_review::CONFIG_FILE).value_or(play_review::Config{});
     return fill("review %s deferred='%s' asked='%s'", {when, config.deferred, config.asked_version});
 }
 
 Task qa_1029_run(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         co_return;
     // The best-gear prompt: what the rules suggest and what the HUD shows.
@@ -191,7 +191,7 @@ Task qa_1029_run(ScreenHost &host) {
             {std::string(word), yes_no(button != nullptr), before, pending_count(*game), toast_text(host)}));
         // A refused commit would have cleared it; an orb window that never opened leaves it set.
         game->set_debug_fail_next_commit(false);
-        host._close_modal();
+        host.modals()._close_modal();
     }
 
     // Runes follow the blade that is worn.
@@ -226,16 +226,16 @@ Task qa_1029_run(ScreenHost &host) {
         prompt->note("rare_spirit");
     co_await wait_seconds(1.0);
     qa_say(review_line(host, "first_day"));
-    if (FileSystem *files = host.services().files)
+    if (FileSystem *files = host.session().services().files)
         dg::review_day_over(*files, now_unix(host));
     co_await wait_seconds(QA_REVIEW_WAIT_S);
     qa_say(review_line(host, "after_day"));
 }
 
 dg::Done qa_1029(ScreenHost &host) {
-    if (!host.game() || !host.tree())
+    if (!host.session().game() || !host.tree())
         return {false, "No game is loaded."};
-    host._close_modal();
+    host.modals()._close_modal();
     host.tree()->start_task(&host, qa_1029_run(host));
     return {};
 }
@@ -245,7 +245,7 @@ void run(ScreenHost &host, const Action &action) {
         return;
     const dg::Done done = action.run(host);
     if (!done.message.empty())
-        host._toast_message(done.message);
+        host.feedback()._toast_message(done.message);
     if (!action.closes || !done.ok)
         after(host, done);
 }
@@ -253,7 +253,8 @@ void run(ScreenHost &host, const Action &action) {
 } // namespace
 
 bool enabled(ScreenHost &host) {
-    return host.services().development && host.tree() && !screen_tour::of(*host.tree()).simulate_release;
+    return host.session().services().development && host.tree() &&
+           !screen_tour::of(*host.tree()).simulate_release;
 }
 
 const std::vector<Action> &actions() {
@@ -286,9 +287,9 @@ const std::vector<Action> &actions() {
         {"Fail next save", [](ScreenHost &h) { return flag(h, false); }},
         {"Review: day over",
          [](ScreenHost &h) -> dg::Done {
-             if (!h.services().files)
+             if (!h.session().services().files)
                  return {false, "No data folder."};
-             return dg::review_day_over(*h.services().files, now_unix(h));
+             return dg::review_day_over(*h.session().services().files, now_unix(h));
          }},
         {"Rune on blade 2", on_game(dg::rune_on_other_blade)},
         {"Mantle 0 copies", on_game(dg::mantle_zero)},
@@ -309,7 +310,7 @@ bool press(ScreenHost &host, const std::string &caption) {
 }
 
 void after(ScreenHost &host, const dg::Done &done) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     game->_recalculate();
@@ -322,8 +323,8 @@ void after(ScreenHost &host, const dg::Done &done) {
         if (!told.empty())
             failure = told;
     }
-    host._update_hud();
-    host._toast_message(failure.empty() ? std::string(DONE) : failure);
+    host.session()._update_hud();
+    host.feedback()._toast_message(failure.empty() ? std::string(DONE) : failure);
 }
 
 void open(ScreenHost &host) {
@@ -332,7 +333,7 @@ void open(ScreenHost &host) {
     VBoxContainer *box = window_kit::window(host, TITLE, WINDOW);
     if (!box)
         return;
-    host.set_modal_back([&host] { host._show_settings(); });
+    host.modals().set_modal_back([&host] { host.routes()._show_settings(); });
     auto *grid = box->make_child<GridContainer>(GRID);
     grid->set_columns(2);
     grid->add_theme_constant_override("h_separation", GAP);
@@ -340,8 +341,8 @@ void open(ScreenHost &host) {
     grid->set_h_size_flags(SizeFlags{Place::Fill, true});
     for (const Action &action : actions()) {
         const Action *a = &action;
-        auto button = host._small_button(
-            action.caption, [&host, a] { run(host, *a); }, false, BUTTON_W, BUTTON_H);
+        auto button = widgets::small_button(
+            host.kit(), action.caption, [&host, a] { run(host, *a); }, false, BUTTON_W, BUTTON_H);
         button->set_name(std::string("DebugAction_") + action.caption);
         button->set_auto_translate(AutoTranslate::Off);
         button->set_h_size_flags(SizeFlags{Place::Fill, true});
@@ -360,7 +361,7 @@ void attach(ScreenHost &host, Label *label) {
     label->gui_input.connect([h, label, pressed](const InputEvent &e) {
         if (e.kind != InputKind::Pointer || e.hover)
             return;
-        const Clock *clock = h->services().clock;
+        const Clock *clock = h->session().services().clock;
         const double now = clock ? clock->monotonic_ms() : 0.0;
         if (e.phase == PointerPhase::Down) {
             *pressed = now;

@@ -51,10 +51,10 @@ public:
         set_process(true);
     }
     void process(double) override {
-        GameState *game = host_->game();
+        GameState *game = host_->session().game();
         if (!game)
             return;
-        if (!host_->started()) {
+        if (!host_->session().started()) {
             auto *awaken = dynamic_cast<Button *>(host_->find("AWAKEN"));
             if (awaken && !awaken->disabled() && !pressed_) {
                 pressed_ = true;

@@ -4,18 +4,20 @@
 #include "engine/containers.h"
 #include "game/game_state.h"
 #include "screens/events/monthly_event_ui.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 namespace monthly_event_scene {
 
 Control *build(ScreenHost &host) {
     // The event starts only for a hero: a data folder without one gets a new one.
-    if (GameState *game = host.game(); game && game->state().empty())
+    if (GameState *game = host.session().game(); game && game->state().empty())
         game->new_game("female", "class_muhurcu");
     monthly_event_ui::prepare_sample(host);
     monthly_event_ui::set_tab(host, "tasks");
     monthly_event_ui::show(host);
-    return host.modal_box();
+    return host.modals().modal_box();
 }
 
 void register_scene(Tree &tree) {

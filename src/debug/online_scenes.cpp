@@ -10,6 +10,7 @@
 #include "screens/cloud/chat_panel.h"
 #include "screens/cloud/online_gate_ui.h"
 #include "screens/cloud/reset_clock_ui.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ Control *build_chip(ScreenHost &host, const std::string &kind) {
     center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     center->set_z_index(300);
     center->set_mouse_filter(MouseFilter::Ignore);
-    return center->add(reset_clock_ui::chip(host, kind, nullptr, host.services().server_clock));
+    return center->add(reset_clock_ui::chip(host, kind, nullptr, host.session().services().server_clock));
 }
 
 Dict rival_says(Mock &home, const Clock &clock, std::string_view text) {
@@ -56,10 +57,10 @@ Dict rival_says(Mock &home, const Clock &clock, std::string_view text) {
 }
 
 bool chat_with_rival(ScreenHost &host, std::string_view text) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
     auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     if (!home || !clock)
         return false;
     if (!cloud->signed_in())

@@ -14,7 +14,7 @@ std::unique_ptr<HBoxContainer> tab_row(MainScreen &host, const char *name,
     auto row = std::make_unique<HBoxContainer>(name);
     row->set_custom_minimum_size({0, 56});
     for (const char *tab : tabs) {
-        auto button = host._button(tab, [] {});
+        auto button = widgets::button(host.kit(), tab, [] {});
         button->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(button));
     }

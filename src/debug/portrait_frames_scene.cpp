@@ -19,7 +19,8 @@ Control *build(ScreenHost &host) {
     VBoxContainer *box = window_kit::window(host, "PORTRAIT FRAMES", BODY);
     if (!box)
         return nullptr;
-    const std::string gender = host.game() ? hero_portrait::gender_of(host.game()->state()) : "male";
+    const std::string gender =
+        host.session().game() ? hero_portrait::gender_of(host.session().game()->state()) : "male";
     for (float face : {SMALL_FACE, LARGE_FACE}) {
         auto *row = box->make_child<GridContainer>(fill("PortraitFramesGrid_%d", {int64_t(face)}));
         row->set_columns(COLUMNS);

@@ -9,6 +9,7 @@
 #include "game/save_mode.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
+#include "ui/host_modals.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -81,7 +82,7 @@ Control *show(ScreenHost &host) {
     for (const char *text : TILES)
         tiles->add(shop_packs::offer_tile(host, sample(text), 120));
     // The window drawn as the offer popup draws it: its canvas alone, without the host's frame.
-    if (VBoxContainer *box = host._modal("Diamond Pouch")) {
+    if (VBoxContainer *box = host.modals()._modal("Diamond Pouch")) {
         shop_packs::_bare_window(host);
         shop_packs::_pouch_window(host, sample(POUCH), *box);
     }

@@ -226,8 +226,8 @@ Control *page_kits(MainScreen &host) {
     flow_scene_kit::scene(*box, "gallery_scene.png", 80, "GalleryScene");
     dk::scene_panel(*box, wk::Icon(dk::arena("crypt")), wk::Icon(XP_ICON), 64, 100, "GalleryScenePanel");
     if (lobby.bar)
-        lobby.bar->add(host._small_button(
-            "Close", [] {}, false, 160, 64));
+        lobby.bar->add(widgets::small_button(
+            host.kit(), "Close", [] {}, false, 160, 64));
     relic_menu_controls::apply(NodeRef(box), "gear");
     icon_help::open(host, wk::Icon(DIAMOND_ICON), "Diamonds", "Spent in the shop and on summons.");
     return box;

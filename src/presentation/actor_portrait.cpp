@@ -73,7 +73,7 @@ std::optional<Image> still_image(FileSystem *pack, const std::string &path) {
 }
 
 TextureRef make_still(ScreenHost &host, const std::string &actor) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     if (actor == "hero") {
         std::optional<Image> whole = still_image(pack, HERO_FRAME);
         return whole ? Texture::create(std::move(*whole)) : TextureRef{};

@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ void AmbientSceneLayer::run_clock(double delta) {
     if (!v)
         return;
     // The host holding the view stands the clocks still while the app is in the background.
-    if (const ScreenHost *host = v->host_screen(); host && host->suspended())
+    if (const ScreenHost *host = v->host_screen(); host && host->session().suspended())
         return;
     if (const GameState *game = v->world_game(); game && game->combat().paused)
         return;

@@ -8,6 +8,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -262,7 +265,7 @@ BattleView *BossSkillFx::battle_for(Source &source) const {
     if (auto *view = source.view.as<BattleView>(); view && view->is_visible_in_tree())
         return view;
     if (host_)
-        if (BattleView *main = host_->battle_view(); main && main->is_visible_in_tree())
+        if (BattleView *main = host_->battle().battle_view(); main && main->is_visible_in_tree())
             return main;
     return nullptr;
 }
@@ -270,7 +273,7 @@ BattleView *BossSkillFx::battle_for(Source &source) const {
 std::optional<Rect2> BossSkillFx::arena() const {
     if (!host_)
         return std::nullopt;
-    for (const Control *c : {host_->context_arena(), host_->battle_space()})
+    for (const Control *c : {host_->battle().context_arena(), host_->battle().battle_space()})
         if (c && c->is_visible_in_tree() && c->global_rect().size.y > 40.0f)
             return c->global_rect();
     return std::nullopt;
@@ -289,9 +292,9 @@ float BossSkillFx::hud_floor(const Rect2 &arena) {
 }
 
 bool BossSkillFx::low_effects() const {
-    if (!host_ || !host_->game())
+    if (!host_ || !host_->session().game())
         return false;
-    return json::flag(json::rec(host_->game()->state(), "settings"), "low_effects");
+    return json::flag(json::rec(host_->session().game()->state(), "settings"), "low_effects");
 }
 
 TextureRef BossSkillFx::art(std::string_view path) {
@@ -308,7 +311,7 @@ void BossSkillFx::process(double dt) {
 void BossSkillFx::step(double dt) {
     clock_ += std::max(0.0, dt);
     if (host_) {
-        std::weak_ptr<GameState> main = host_->game_handle();
+        std::weak_ptr<GameState> main = host_->session().game_handle();
         if (!main.expired())
             watch(main);
     }
@@ -358,10 +361,10 @@ void BossSkillFx::update_plate() {
     plate->set_scale(Vec2(place.scale, place.scale));
     plate->set_position(to_local(*this, place.position));
 
-    if (Label *toast = host_->toast(); toast && toast->is_visible_in_tree()) {
+    if (Label *toast = host_->feedback().toast(); toast && toast->is_visible_in_tree()) {
         const Rect2 shown(place.position, in.size * place.scale);
         if (toast->global_rect().intersects(shown))
-            host_->hide_toast();
+            host_->feedback().hide_toast();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr const char *COMPANION_FOLLOW_VIEW_LOG = "MORVANE_COMPANION";
 
 bool host_suspended(const AtlasBattleView &view) {
     const ScreenHost *host = view.host_screen();
-    return host && host->suspended();
+    return host && host->session().suspended();
 }
 
 } // namespace

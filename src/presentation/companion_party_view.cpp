@@ -11,6 +11,8 @@
 #include "game/game_state.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 
@@ -395,7 +397,7 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
         delta = 0.0;
     const CombatState &combat = game->combat();
     const ScreenHost *host = view.host_screen();
-    const bool frozen = combat.paused || (host && host->suspended());
+    const bool frozen = combat.paused || (host && host->session().suspended());
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;
     const BattleSnapshot &snap = view.snapshot();
     const double duration = json::num(snap.hero.normal_action, "duration");
@@ -436,7 +438,7 @@ void CompanionPartyView::play_sound(AtlasBattleView &view) {
         return;
     }
     if (const ScreenHost *host = view.host_screen())
-        if (ProtoAudio *mixer = host->audio_mixer())
+        if (ProtoAudio *mixer = host->feedback().audio_mixer())
             mixer->play_sound(SWING_SOUND);
 }
 

@@ -11,6 +11,9 @@
 #include "game/game_state.h"
 #include "growth/wardens_garb.h"
 #include "presentation/atlas_battle_view.h"
+#include "ui/host_battle.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -31,11 +34,11 @@ std::string bust_path(std::string_view gender, int64_t garb) {
 }
 
 TextureRef bust(ScreenHost &host, std::string_view gender) {
-    const int64_t garb = host.game() ? worn_garb(*host.game()) : 0;
+    const int64_t garb = host.session().game() ? worn_garb(*host.session().game()) : 0;
     if (garb > 0)
-        if (TextureRef dressed = host._hud_picture(bust_path(gender, garb)))
+        if (TextureRef dressed = widgets::hud_picture(host.kit(), bust_path(gender, garb)))
             return dressed;
-    return host._hud_picture(bust_path(gender, 0));
+    return widgets::hud_picture(host.kit(), bust_path(gender, 0));
 }
 
 namespace {
@@ -66,7 +69,7 @@ TextureRef portrait_own_copy(ScreenHost &host, const TextureRef &texture) {
         return nullptr;
     if (const Image *held = texture->image())
         return Texture::create(*held);
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     if (!pack || texture->path().empty())
         return nullptr;
     const std::optional<std::string> bytes = pack->read_text(texture->path());
@@ -80,7 +83,7 @@ constexpr float PORTRAIT_UPPER = 0.55f;
 // The hero's look in the garb worn, its body only and cut to the upper part of its visible pixels
 // (the whole region when they cannot be read); empty without a game or a pose.
 AppearanceRecord portrait_look(ScreenHost &host, std::string_view gender) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return {};
     ArmedBody figure("HeroBustPose");
@@ -138,7 +141,7 @@ std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, fl
 }
 
 bool ArmedBody::pose(ScreenHost &host) {
-    auto *atlas = dynamic_cast<AtlasBattleView *>(host.battle_view());
+    auto *atlas = dynamic_cast<AtlasBattleView *>(host.battle().battle_view());
     if (!atlas)
         return false;
     SnapshotHero look;
@@ -152,7 +155,7 @@ bool ArmedBody::pose(ScreenHost &host) {
 }
 
 TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || size.x <= 0 || size.y <= 0)
         return nullptr;
     ArmedBody figure("HeroBodyPainting");
@@ -209,7 +212,7 @@ Dict card_look(ScreenHost &host, const Dict &card, std::string_view /*gender*/) 
     const std::string weapon = json::text(card, "weapon");
     look["art_key"] = weapon.empty() ? std::string(DEFAULT_SWORD) : weapon;
     const std::string sword = json::text(card, "sword");
-    if (!sword.empty() && paperdoll_look::swords(paperdoll_look::look(host.db())).contains(sword))
+    if (!sword.empty() && paperdoll_look::swords(paperdoll_look::look(host.session().db())).contains(sword))
         look["sword_id"] = sword;
     return look;
 }

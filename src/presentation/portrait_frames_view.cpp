@@ -4,6 +4,7 @@
 #include "engine/widgets.h"
 #include "growth/portrait_frames.h"
 #include "presentation/hero_portrait.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace portrait_frames_view {
 TextureRef texture(ScreenHost &host, std::string_view id) {
     if (!portrait_frames::known(id))
         return nullptr;
-    return host._hud_picture(portrait_frames::art(id));
+    return widgets::hud_picture(host.kit(), portrait_frames::art(id));
 }
 
 void place(Control &node, Rect2 slot) {

@@ -9,6 +9,9 @@
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "presentation/special_battle_frame.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/hud_gauges.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
@@ -54,12 +57,13 @@ BattleSnapshot SpecialBattleFrame::snapshot() const {
     s.stage = stage;
     s.region_id = region_id;
     s.fallback_region_id.clear();
-    if (host && host->game())
-        s.stage_visual_envelope = host->_stage_visual_envelope(stage);
+    if (host && host->session().game())
+        s.stage_visual_envelope = host->battle()._stage_visual_envelope(stage);
     s.boss_telegraph = battle_snapshot::telegraph_of(c.boss_telegraph);
     // The player's own display settings, never the trial's copy.
     static const Dict none;
-    const Dict &settings = host && host->game() ? json::rec(host->game()->state(), "settings") : none;
+    const Dict &settings =
+        host && host->session().game() ? json::rec(host->session().game()->state(), "settings") : none;
     s.low_effects = json::flag(settings, "low_effects", false);
     s.screen_shake = json::flag(settings, "screen_shake", true);
     s.damage_numbers = json::flag(settings, "damage_numbers", true);
@@ -128,7 +132,7 @@ void SpecialBattleFrame::refresh() {
         auto_button->accessible_name = auto_button->tooltip;
         // The host's loop that paints the gear is stopped while the world is held.
         if (host)
-            host->_sync_auto_gear(0);
+            host->session()._sync_auto_gear(0);
     }
 
     const bool fighting = trial->is_in_combat() && c.phase() == FightPhase::Fighting;
@@ -171,7 +175,7 @@ void SpecialBattleFrame::refresh() {
 }
 
 void SpecialBattleFrame::route_event(const CombatEvent &event) {
-    ProtoAudio *mixer = play_audio && host ? host->audio_mixer() : nullptr;
+    ProtoAudio *mixer = play_audio && host ? host->feedback().audio_mixer() : nullptr;
     if (mixer) {
         if (const auto *skill = std::get_if<SkillEvent>(&event)) {
             mixer->play_skill(*skill);

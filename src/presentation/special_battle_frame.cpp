@@ -15,6 +15,12 @@
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
 #include "ui/buff_tray.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/passive_slots.h"
@@ -78,7 +84,8 @@ SpecialBattleFrame *SpecialBattleFrame::attach(ScreenHost &owner_host, Node &par
     made->trial = game_ref;
     made->stage = stage_number;
     if (region.empty()) {
-        const ContentDB *db = game_ref && game_ref->data() ? game_ref->data().get() : owner_host.db();
+        const ContentDB *db =
+            game_ref && game_ref->data() ? game_ref->data().get() : owner_host.session().db();
         if (db)
             region =
                 json::text(*db->stage(int(std::clamp<int64_t>(stage_number, 0, INT32_MAX))), "region_id");
@@ -106,14 +113,14 @@ void SpecialBattleFrame::build() {
     field->set_clip_contents(true);
     field->set_mouse_filter(MouseFilter::Ignore);
     // No damage numbers of the main fight stay up under the frame.
-    if (BattleView *main_view = host->battle_view())
+    if (BattleView *main_view = host->battle().battle_view())
         main_view->reset_damage_numbers();
 
     std::unique_ptr<BattleView> view = make_leaf_battle_view();
     view->set_name("SpecialBattleView");
     view->set_mouse_filter(MouseFilter::Ignore);
-    view->set_world(trial, trial && trial->data() ? trial->data().get() : host->db());
-    if (const ScreenContent *content = host->screen_content())
+    view->set_world(trial, trial && trial->data() ? trial->data().get() : host->session().db());
+    if (const ScreenContent *content = host->session().screen_content())
         view->take_screen_content(*content);
     battle = field->add(std::move(view));
     battle->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
@@ -137,12 +144,12 @@ void SpecialBattleFrame::build() {
 
     build_banner();
 
-    auto toggle = host->_button(
-        "AUTO", [this] { toggle_auto(); }, ICE);
+    auto toggle = widgets::button(
+        host->kit(), "AUTO", [this] { toggle_auto(); }, ICE);
     toggle->set_name("SpecialBattleAuto");
     auto_button = field->add(std::move(toggle));
     if (host)
-        host->_style_auto_control(*auto_button);
+        host->battle()._style_auto_control(*auto_button);
     auto_button->set_custom_minimum_size({AUTO_SIDE, AUTO_SIDE});
     auto_button->set_anchors(Sides(1, 1, 1, 1));
     auto_button->set_offsets(Sides(-AUTO_IN - AUTO_SIDE, -AUTO_IN - AUTO_SIDE, -AUTO_IN, -AUTO_IN));
@@ -159,14 +166,14 @@ void SpecialBattleFrame::build() {
 
 void SpecialBattleFrame::build_banner() {
     banner = field->make_child<PanelContainer>("SpecialStageBanner");
-    banner->add_theme_stylebox_override("panel", host->_stage_header_style());
+    banner->add_theme_stylebox_override("panel", host->battle()._stage_header_style());
     banner->set_mouse_filter(MouseFilter::Ignore);
     banner->set_anchors(Sides(BANNER_LEFT, 0, BANNER_RIGHT, 0));
     banner->set_offsets(Sides(0, BANNER_TOP, 0, BANNER_TOP + STAGE_PLATE_H));
     auto *row = banner->make_child<HBoxContainer>("SpecialStageRow");
     row->set_mouse_filter(MouseFilter::Ignore);
     auto *left = row->make_child<Control>("SpecialStageSlot");
-    left->set_custom_minimum_size({ScreenHost::STAGE_SLOT_EMPTY, 0});
+    left->set_custom_minimum_size({HostBattle::STAGE_SLOT_EMPTY, 0});
     left->set_mouse_filter(MouseFilter::Ignore);
     auto *heading = row->make_child<VBoxContainer>("SpecialStageHeading");
     heading->add_theme_constant_override("separation", 0);
@@ -174,7 +181,7 @@ void SpecialBattleFrame::build_banner() {
     heading->set_v_size_flags(SizeFlags{Place::Center, false});
     heading->set_mouse_filter(MouseFilter::Ignore);
 
-    auto number = host->_label("", 16, ui_kit::MUTED, "body");
+    auto number = widgets::label(host->kit(), "", 16, ui_kit::MUTED, "body");
     number->set_name("SpecialStageNumber");
     number->set_autowrap(TextWrap::None);
     number->set_horizontal_alignment(TextAlign::Center);
@@ -185,28 +192,28 @@ void SpecialBattleFrame::build_banner() {
     banner_number = heading->add(std::move(number));
     banner_number->resized.connect([this, ref = NodeRef(banner_number)] {
         if (auto *label = ref.as<Label>(); label && host)
-            host->_fit_stage_number(*label);
+            host->battle()._fit_stage_number(*label);
     });
 
-    auto caption = host->_label("", 28, ui_kit::BONE);
+    auto caption = widgets::label(host->kit(), "", 28, ui_kit::BONE);
     caption->set_name("SpecialStageCaption");
     caption->set_horizontal_alignment(TextAlign::Center);
     caption->set_mouse_filter(MouseFilter::Ignore);
     banner_title = heading->add(std::move(caption));
-    host->_stage_caption_weight(*banner_title);
+    host->battle()._stage_caption_weight(*banner_title);
     banner_title->set_autowrap(TextWrap::None);
     banner_title->set_max_lines(1);
     banner_title->set_clip_text(true);
     banner_title->set_overrun(TextOverrun::None);
 
     auto *right = row->make_child<Control>("SpecialStageSlotRight");
-    right->set_custom_minimum_size({ScreenHost::STAGE_SLOT_EMPTY, 0});
+    right->set_custom_minimum_size({HostBattle::STAGE_SLOT_EMPTY, 0});
     right->set_mouse_filter(MouseFilter::Ignore);
 }
 
 void SpecialBattleFrame::build_dock() {
     dock_panel = make_child<PanelContainer>("SpecialBattleDockPlate");
-    dock_panel->add_theme_stylebox_override("panel", host->dock_stone_style());
+    dock_panel->add_theme_stylebox_override("panel", host->battle().dock_stone_style());
     dock_panel->set_mouse_filter(MouseFilter::Stop);
     auto *margin = dock_panel->make_child<MarginContainer>("SpecialBattleDockMargin");
     margin->set_margins(Sides(8, 4, 8, 0));
@@ -217,7 +224,7 @@ void SpecialBattleFrame::build_dock() {
 
     auto *row = column->make_child<HBoxContainer>("SpecialManaRow");
     row->set_mouse_filter(MouseFilter::Ignore);
-    auto value = host->_label("", 22, MANA_TEXT, "body");
+    auto value = widgets::label(host->kit(), "", 22, MANA_TEXT, "body");
     value->set_name("SpecialManaValue");
     value->set_autowrap(TextWrap::None);
     value->set_custom_minimum_size({56, 0});
@@ -232,8 +239,8 @@ void SpecialBattleFrame::build_dock() {
     mana_gauge->set_h_size_flags(EXPAND_FILL);
     mana_gauge->set_v_size_flags(SizeFlags{Place::Center, false});
     mana_gauge->set_mouse_filter(MouseFilter::Ignore);
-    mana_gauge->track = host->_hud_picture(hud_gauges::MANA_TRACK_ART);
-    mana_gauge->fill = host->_hud_picture(hud_gauges::MANA_FILL_ART);
+    mana_gauge->track = widgets::hud_picture(host->kit(), hud_gauges::MANA_TRACK_ART);
+    mana_gauge->fill = widgets::hud_picture(host->kit(), hud_gauges::MANA_FILL_ART);
 
     dock = column->make_child<GridContainer>("SpecialSkillDock");
     dock->set_columns(COLUMNS);
@@ -257,13 +264,13 @@ void SpecialBattleFrame::build_slots() {
     const int64_t capacity = trial->active_skill_capacity();
     const int shown = capacity <= COLUMNS ? COLUMNS : COLUMNS * ROWS;
     const List &ids = json::list(trial->state(), "skill_slots");
-    const TextureRef lock_art = host->_hud_picture(LOCK_ART);
+    const TextureRef lock_art = widgets::hud_picture(host->kit(), LOCK_ART);
     for (int i = 0; i < shown; ++i) {
         Slot slot;
         if (i < capacity && i < int(ids.size()) && ids[size_t(i)].is_string())
             slot.id = std::string(ids[size_t(i)].get_string());
-        auto made = host->_button(
-            "", [this, i] { cast(i); }, ICE);
+        auto made = widgets::button(
+            host->kit(), "", [this, i] { cast(i); }, ICE);
         made->set_name(fill("SpecialSkillSlot%d", {i + 1}));
         made->set_text("");
         for (const char *state : STATE_STYLES)
@@ -300,7 +307,8 @@ void SpecialBattleFrame::build_slots() {
             auto *icon = art->make_child<SkillIcon>("EquippedSkillIcon");
             icon->full_art = true;
             icon->set_skill(slot.id);
-            icon->set_presentation(host->_skill_presentation_element(slot.id), rarity_of(*trial, slot.id));
+            icon->set_presentation(host->session()._skill_presentation_element(slot.id),
+                                   rarity_of(*trial, slot.id));
             icon->set_mouse_filter(MouseFilter::Ignore);
             slot.icon = icon;
             auto *veil = button->make_child<SkillCooldownVeil>("CooldownVeil");
@@ -311,7 +319,7 @@ void SpecialBattleFrame::build_slots() {
             button->tooltip = name;
             button->accessible_name = fill("Slot %d: %s", {i + 1, name});
             if (trial->is_passive_skill(slot.id))
-                button->add_child(host->passive_slot_tag());
+                button->add_child(host->battle().passive_slot_tag());
         } else {
             slot.id.clear();
             button->set_disabled(true);
@@ -327,7 +335,8 @@ void SpecialBattleFrame::set_trial(GameState *game_ref) {
     if (field)
         field->game = game_ref;
     if (battle)
-        battle->set_world(game_ref, game_ref && game_ref->data() ? game_ref->data().get() : host->db());
+        battle->set_world(game_ref,
+                          game_ref && game_ref->data() ? game_ref->data().get() : host->session().db());
     if (auto *tray = dynamic_cast<BuffTray *>(field ? field->find_child("SpecialBuffTray") : nullptr))
         tray->fight = game_ref;
     if (auto *passive =
@@ -343,11 +352,11 @@ void SpecialBattleFrame::set_banner(const std::string &title, const std::string 
         return;
     if (number != banner_number->text()) {
         banner_number->set_text(number);
-        host->_fit_stage_number(*banner_number);
+        host->battle()._fit_stage_number(*banner_number);
     }
     banner_number->set_visible(!number.empty());
     if (title != banner_title->text())
-        host->_fit_stage_caption(*banner_title, title);
+        host->battle()._fit_stage_caption(*banner_title, title);
 }
 
 Button *SpecialBattleFrame::add_quit(std::function<void()> action, const std::string &node_name,
@@ -358,18 +367,18 @@ Button *SpecialBattleFrame::add_quit(std::function<void()> action, const std::st
         if (Tree *t = tree(); t && gone)
             t->free_later(std::move(gone));
     }
-    auto made = host->_button("QUIT", std::move(action));
+    auto made = widgets::button(host->kit(), "QUIT", std::move(action));
     made->set_name(node_name);
     made->accessible_name = "Quit encounter";
     made->add_theme_font_size_override("font_size", 18);
-    host->tight_quit(*made);
+    host->battle().tight_quit(*made);
     made->tooltip = tip;
-    made->set_custom_minimum_size({ScreenHost::QUIT_W, ScreenHost::QUIT_SIDE});
+    made->set_custom_minimum_size({HostBattle::QUIT_W, HostBattle::QUIT_SIDE});
     quit_button = field->add(std::move(made));
-    const float top = ScreenHost::QUIT_TOP + GAUGE_SHIFT;
+    const float top = HostBattle::QUIT_TOP + GAUGE_SHIFT;
     quit_button->set_anchors(Sides(0, 0, 0, 0));
-    quit_button->set_offsets(Sides(ScreenHost::GAUGE_SIDE, top, ScreenHost::GAUGE_SIDE + ScreenHost::QUIT_W,
-                                   top + ScreenHost::QUIT_SIDE));
+    quit_button->set_offsets(Sides(HostBattle::GAUGE_SIDE, top, HostBattle::GAUGE_SIDE + HostBattle::QUIT_W,
+                                   top + HostBattle::QUIT_SIDE));
     schedule_match();
     return quit_button;
 }
@@ -382,7 +391,7 @@ void SpecialBattleFrame::make_gauges() {
     gauges->set_offsets(Sides(0, 154 + GAUGE_SHIFT, 0, 238 + GAUGE_SHIFT));
     for (auto [name, path, y] : {std::tuple{"EncounterTimeSymbol", hud_gauges::HOURGLASS_ART, 4.0f},
                                  std::tuple{"EncounterHealthSymbol", hud_gauges::SKULL_ART, 42.0f}}) {
-        std::unique_ptr<Control> glyph = host->_hud_glyph(path, 24);
+        std::unique_ptr<Control> glyph = widgets::hud_glyph(host->kit(), path, 24);
         glyph->set_name(name);
         glyph->set_position({-32, y});
         gauges->add_child(std::move(glyph));
@@ -614,14 +623,14 @@ void SpecialBattleFrame::match_main_page() {
 
 void SpecialBattleFrame::add_touch_spots() {
     if (host)
-        host->set_modal_floor(MODAL_FLOOR);
+        host->modals().set_modal_floor(MODAL_FLOOR);
     auto menu = std::make_unique<Button>("SpecialBattleMenu", "");
     for (const char *state : STATE_STYLES)
         menu->add_theme_stylebox_override(state, empty_box());
     menu->accessible_name = "Settings";
     menu->pressed.connect([this] {
         if (host_ref_.alive())
-            host->_show_settings();
+            host->routes()._show_settings();
     });
     menu_spot = add(std::move(menu));
     menu_spot->set_visible(false);
@@ -670,18 +679,18 @@ void SpecialBattleFrame::nav_note(const InputEvent &event) {
         !nav_spot->has_point(event.local))
         return;
     toast(NAV_NOTE);
-    if (host_ref_.alive() && host->toast())
-        host->toast()->set_z_index(NAV_TOAST_Z);
+    if (host_ref_.alive() && host->feedback().toast())
+        host->feedback().toast()->set_z_index(NAV_TOAST_Z);
 }
 
 void SpecialBattleFrame::toast(const std::string &message) {
     if (host_ref_.alive())
-        host->_toast_message(message);
+        host->feedback()._toast_message(message);
 }
 
 void SpecialBattleFrame::play_cue(std::string_view cue) {
     if (host_ref_.alive())
-        host->play_ui_cue(cue);
+        host->feedback().play_ui_cue(cue);
 }
 
 void SpecialBattleFrame::cast(int i) {
@@ -714,8 +723,8 @@ void SpecialBattleFrame::notification(Notice notice) {
     // Windows open above the frame while it is on screen, also after it comes back.
     if (notice == Notice::Enter && field)
         if (auto *own = host_ref_.as<ScreenHost>())
-            own->set_modal_floor(MODAL_FLOOR);
+            own->modals().set_modal_floor(MODAL_FLOOR);
     if (notice == Notice::Exited)
         if (auto *own = host_ref_.as<ScreenHost>())
-            own->set_modal_floor(0);
+            own->modals().set_modal_floor(0);
 }

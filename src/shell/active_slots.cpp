@@ -40,7 +40,7 @@ float slot_inset(const Control &slot) {
 }
 
 std::unique_ptr<Label> chip_text(MainScreen &host, std::string text, Color color) {
-    auto label = host._label(std::move(text), MainScreen::SLOT_CHIP_FONT, color);
+    auto label = widgets::label(host.kit(), std::move(text), MainScreen::SLOT_CHIP_FONT, color);
     label->set_autowrap(TextWrap::None);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_outline(3, BLACK);
@@ -199,7 +199,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
     const Dict &ranks = json::rec(game()->state(), "skill_ranks");
     const bool auto_on = json::flag(game()->state(), "auto_skills");
     ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
-    const TextureRef lock_art = _hud_picture(LOCK_ART);
+    const TextureRef lock_art = widgets::hud_picture(kit(), LOCK_ART);
 
     Control *holder = &parent;
     if (compact) {
@@ -226,8 +226,8 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
                                    : std::string();
         const bool locked = i >= open;
         const bool equipped = !locked && !id.empty();
-        auto made = _button(
-            "", [this, i] { _use_slot(i); }, ACTIVE_SLOTS_ICE);
+        auto made = widgets::button(
+            kit(), "", [this, i] { _use_slot(i); }, ACTIVE_SLOTS_ICE);
         made->set_name(fill("SkillSlot%d", {i + 1}));
         made->set_text("");
         made->set_custom_minimum_size({SLOT_SIDE, SLOT_SIDE});
@@ -263,7 +263,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
             lock->set_mouse_filter(MouseFilter::Ignore);
             art->add_child(std::move(lock));
         } else if (id.empty()) {
-            auto plus = _label("+", 64, ui_kit::BONE);
+            auto plus = widgets::label(kit(), "+", 64, ui_kit::BONE);
             plus->set_name("EmptySlotSymbol");
             plus->set_autowrap(TextWrap::None);
             plus->set_horizontal_alignment(TextAlign::Center);
@@ -348,7 +348,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
         if (tree())
             tree()->defer(this, refit);
 
-        auto detail = _label("", 32, ui_kit::MUTED);
+        auto detail = widgets::label(kit(), "", 32, ui_kit::MUTED);
         detail->set_name("SlotDetail");
         detail->set_visible(false);
         Label *label = static_cast<Label *>(slot->add_child(std::move(detail)));

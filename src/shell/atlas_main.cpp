@@ -77,6 +77,9 @@ constexpr Glyph ACTION_GLYPHS[] = {
 } // namespace
 
 AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {
+    kit_.dress_button = [this](Button &button, const std::string &caption, Color accent) {
+        _dress_button(button, caption, accent);
+    };
     // The host's references into the battle page, put back when the page comes from the cache.
     _page_ref("_battle_space", _battle_space);
     _page_ref("_stage_number", _stage_number);
@@ -299,42 +302,40 @@ std::string_view AtlasMain::glyph_of(std::string_view caption, bool *navigation)
     return {};
 }
 
-std::unique_ptr<Button> AtlasMain::_button(std::string text, std::function<void()> action, Color accent) {
-    const std::string caption = text;
-    std::unique_ptr<Button> button = MainScreen::_button(std::move(text), std::move(action), accent);
-    button->set_filter(CanvasItem::FilterMode::Nearest);
+void AtlasMain::_dress_button(Button &button, const std::string &caption, Color accent) {
+    button.set_filter(CanvasItem::FilterMode::Nearest);
     if (UiContext *context = ui())
         if (FontRef font = context->default_font())
-            button->add_theme_font_override("font", font);
+            button.add_theme_font_override("font", font);
     ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
     if (button_skin_v2::available(files)) {
-        button_skin_v2::apply(*this, *button, files, accent == EDGE ? "iron" : "warm");
+        button_skin_v2::apply(*this, button, files, accent == widgets::EDGE ? "iron" : "warm");
     } else {
         for (std::string_view state : {"normal", "hover", "pressed", "disabled", "focus"})
-            button->add_theme_stylebox_override(state, _relic_style(state));
-        button->add_theme_stylebox_override("hover_pressed", _relic_style("pressed"));
-        button->add_theme_color_override("font_color", BUTTON_TEXT);
-        button->add_theme_color_override("font_disabled_color", BUTTON_TEXT_DISABLED);
-        button->add_theme_color_override("font_outline_color", BUTTON_OUTLINE);
-        button->add_theme_constant_override("outline_size", BUTTON_OUTLINE_SIZE);
+            button.add_theme_stylebox_override(state, _relic_style(state));
+        button.add_theme_stylebox_override("hover_pressed", _relic_style("pressed"));
+        button.add_theme_color_override("font_color", BUTTON_TEXT);
+        button.add_theme_color_override("font_disabled_color", BUTTON_TEXT_DISABLED);
+        button.add_theme_color_override("font_outline_color", BUTTON_OUTLINE);
+        button.add_theme_constant_override("outline_size", BUTTON_OUTLINE_SIZE);
     }
-    button->add_theme_color_override("icon_disabled_color", ICON_DISABLED);
-    button->add_theme_constant_override("h_separation", ICON_GAP);
-    button->add_theme_constant_override("icon_max_width", ICON_MAX);
+    button.add_theme_color_override("icon_disabled_color", ICON_DISABLED);
+    button.add_theme_constant_override("h_separation", ICON_GAP);
+    button.add_theme_constant_override("icon_max_width", ICON_MAX);
     bool navigation = false;
     const std::string_view glyph = glyph_of(caption, &navigation);
     if (glyph.empty())
-        return button;
+        return;
     // A glyph missing on both paths leaves the caption alone.
     TextureRef picture = _relic_glyph(glyph);
     if (!picture)
-        return button;
-    button->set_icon(picture);
+        return;
+    button.set_icon(picture);
     if (navigation) {
-        button->add_theme_constant_override("icon_max_width", NAV_ICON_MAX);
-        button->add_theme_constant_override("h_separation", NAV_ICON_GAP);
+        button.add_theme_constant_override("icon_max_width", NAV_ICON_MAX);
+        button.add_theme_constant_override("h_separation", NAV_ICON_GAP);
     }
-    return button;
+    return;
 }
 
 // The relic pictures are not packaged; a texture box without its picture would leave the button

@@ -180,8 +180,6 @@ public:
     const std::shared_ptr<Tween> &page_fade() const { return _page_fade; }
 
     // Host operations.
-    std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
-                                    Color accent = EDGE) override;
     void _navigate(int index) override;
     void _open_equipment_category(std::string_view category) override;
     int _shown_route() const override;
@@ -189,6 +187,9 @@ public:
     void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) override;
     void _show_skill_slots(std::string_view id) override;
 
+    // The relic dressing of the kit's framed buttons: the relic plates (or the textured skin), the
+    // caption's colours and its glyph.
+    void _dress_button(Button &button, const std::string &caption, Color accent);
     // The style box of a button state (made once) and a glyph picture (made once, none when it is
     // not packaged).
     StyleBoxRef _relic_style(std::string_view state);

@@ -67,32 +67,6 @@ void MainScreen::_forget_battle_page() {
     _skill_labels.clear();
 }
 
-TextureRef MainScreen::_hud_picture(std::string_view path) {
-    ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
-    if (!files || !files->exists(path))
-        return nullptr;
-    return files->texture(path);
-}
-
-std::unique_ptr<Control> MainScreen::_hud_glyph(std::string_view path, float extent) {
-    std::unique_ptr<Control> glyph;
-    if (TextureRef art = _hud_picture(path)) {
-        auto picture = std::make_unique<TextureRect>("HudGlyph");
-        picture->set_texture(std::move(art));
-        picture->set_ignore_texture_size(true);
-        picture->set_stretch_mode(StretchMode::Scale);
-        picture->set_filter(CanvasItem::FilterMode::Nearest);
-        glyph = std::move(picture);
-    } else {
-        glyph = std::make_unique<DrawnGlyph>("HudGlyph", DrawnGlyph::kind_for(path), ui_kit::BONE);
-    }
-    glyph->set_meta("hud_glyph", true);
-    glyph->set_custom_minimum_size({extent, extent});
-    glyph->set_size({extent, extent});
-    glyph->set_mouse_filter(MouseFilter::Pass);
-    return glyph;
-}
-
 void MainScreen::tight_quit(Button &button) {
     for (const char *state : STATE_STYLES) {
         StyleBoxRef current = button.theme_stylebox(state);
@@ -150,7 +124,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     heading->set_h_size_flags(EXPAND_FILL);
     heading->set_v_size_flags(SizeFlags{Place::Center, false});
     heading->set_mouse_filter(MouseFilter::Ignore);
-    auto number = _label("", 16, ui_kit::MUTED, "body");
+    auto number = widgets::label(kit(), "", 16, ui_kit::MUTED, "body");
     number->set_name("BattleStageNumber");
     number->set_autowrap(TextWrap::None);
     number->set_horizontal_alignment(TextAlign::Center);
@@ -160,7 +134,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
         number->set_font(body);
     _stage_number = heading->add(std::move(number));
     _stage_number->resized.connect([this, label = _stage_number] { _fit_stage_number(*label); });
-    auto title = _label("", 28, ui_kit::BONE);
+    auto title = widgets::label(kit(), "", 28, ui_kit::BONE);
     title->set_name("BattleRegionName");
     title->set_horizontal_alignment(TextAlign::Center);
     title->set_mouse_filter(MouseFilter::Ignore);
@@ -174,11 +148,11 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     _ad_gold_hud->setup(*this);
 
     // Text holders whose texts reach the player through the plate's tooltips.
-    auto detail = _label("", 24, ui_kit::MUTED);
+    auto detail = widgets::label(kit(), "", 24, ui_kit::MUTED);
     detail->set_name("StageDetail");
     detail->set_visible(false);
     _stage_detail = row->add(std::move(detail));
-    auto cast = _label("", 24, ui_kit::GOLD);
+    auto cast = widgets::label(kit(), "", 24, ui_kit::GOLD);
     cast->set_name("StageCast");
     cast->set_visible(false);
     _stage_cast = row->add(std::move(cast));
@@ -188,7 +162,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     _encounter_gauges->set_offsets(Sides(0, GAUGE_TOP, 0, GAUGE_BOTTOM));
     for (auto [name, path, y] : {std::tuple{"EncounterTimeSymbol", hud_gauges::HOURGLASS_ART, 4.0f},
                                  std::tuple{"EncounterHealthSymbol", hud_gauges::SKULL_ART, 42.0f}}) {
-        std::unique_ptr<Control> glyph = _hud_glyph(path, 24);
+        std::unique_ptr<Control> glyph = widgets::hud_glyph(kit(), path, 24);
         glyph->set_name(name);
         glyph->set_position({-32, y});
         _encounter_gauges->add_child(std::move(glyph));
@@ -197,11 +171,12 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
 
     auto quit = std::make_unique<Button>("QuitEncounter", "QUIT");
     quit->add_theme_font_size_override("font_size", 18);
-    quit->add_theme_stylebox_override("normal",
-                                      ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xe0), EDGE, 2, 6));
-    quit->add_theme_stylebox_override("pressed", ui_kit::flat(Color::bytes(0x32, 0x26, 0x1c), EDGE, 2, 6));
-    quit->add_theme_stylebox_override("disabled",
-                                      ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0x90), EDGE, 2, 6));
+    quit->add_theme_stylebox_override(
+        "normal", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xe0), widgets::EDGE, 2, 6));
+    quit->add_theme_stylebox_override("pressed",
+                                      ui_kit::flat(Color::bytes(0x32, 0x26, 0x1c), widgets::EDGE, 2, 6));
+    quit->add_theme_stylebox_override(
+        "disabled", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0x90), widgets::EDGE, 2, 6));
     quit->add_theme_color_override("font_color", ui_kit::BONE);
     tight_quit(*quit);
     quit->accessible_name = "Quit encounter";
@@ -214,7 +189,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     quit->set_visible(false);
     _encounter_quit = arena->add(std::move(quit));
 
-    auto status = _label("", 24, ui_kit::GOLD);
+    auto status = widgets::label(kit(), "", 24, ui_kit::GOLD);
     status->set_name("TimedStatus");
     status->set_autowrap(TextWrap::None);
     status->set_h_size_flags(SizeFlags{Place::Begin, false});
@@ -247,7 +222,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     mana_margin->set_mouse_filter(MouseFilter::Ignore);
     auto *mana = mana_margin->make_child<HBoxContainer>("BattleFocusProgress");
     mana->set_mouse_filter(MouseFilter::Ignore);
-    auto mana_value = _label("", 22, MANA_TEXT, "amount");
+    auto mana_value = widgets::label(kit(), "", 22, MANA_TEXT, "amount");
     mana_value->set_name("BattleManaValue");
     mana_value->set_autowrap(TextWrap::None);
     mana_value->set_h_size_flags(SizeFlags{Place::Begin, false});
@@ -256,8 +231,8 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     _battle_xp = mana->make_child<FocusGauge>("BattleManaGauge");
     _battle_xp->set_h_size_flags(EXPAND_FILL);
     _battle_xp->set_v_size_flags(SizeFlags{Place::Center, false});
-    _battle_xp->track = _hud_picture(hud_gauges::MANA_TRACK_ART);
-    _battle_xp->fill = _hud_picture(hud_gauges::MANA_FILL_ART);
+    _battle_xp->track = widgets::hud_picture(kit(), hud_gauges::MANA_TRACK_ART);
+    _battle_xp->fill = widgets::hud_picture(kit(), hud_gauges::MANA_FILL_ART);
     auto *inset = column->make_child<MarginContainer>("SkillDockInset");
     inset->set_margins(Sides(40, 0, 40, 0));
     _build_active_slots(*inset);
@@ -265,7 +240,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     spacer->set_custom_minimum_size({0, 16});
     spacer->set_mouse_filter(MouseFilter::Ignore);
 
-    auto retry = _button("RETRY SAVE · VICTORY WAITING", nullptr, ui_kit::GOLD);
+    auto retry = widgets::button(kit(), "RETRY SAVE · VICTORY WAITING", nullptr, ui_kit::GOLD);
     retry->set_name("RewardRetry");
     retry->pressed.connect([this] {
         if (game())
@@ -279,7 +254,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
 
 StyleBoxRef MainScreen::dock_stone_style() {
     StyleBoxRef frame;
-    if (TextureRef backing = _hud_picture(DOCK_BACKING)) {
+    if (TextureRef backing = widgets::hud_picture(kit(), DOCK_BACKING)) {
         auto art = std::make_shared<StyleBoxTexture>();
         art->texture = std::move(backing);
         art->texture_margins = Sides(4);
@@ -288,7 +263,7 @@ StyleBoxRef MainScreen::dock_stone_style() {
     } else {
         auto flat = std::make_shared<StyleBoxFlat>();
         flat->bg_color = DOCK_FILL;
-        flat->border_color = EDGE;
+        flat->border_color = widgets::EDGE;
         flat->set_border_width_all(2);
         flat->set_corner_radius_all(6);
         flat->set_content_margins(Sides(0, -1, 0, -1));
@@ -296,7 +271,7 @@ StyleBoxRef MainScreen::dock_stone_style() {
     }
     auto stone = std::make_shared<RelicTheme::StonePanel>();
     stone->frame = frame;
-    stone->tile = _hud_picture(RelicTheme::STONE_TILE);
+    stone->tile = widgets::hud_picture(kit(), RelicTheme::STONE_TILE);
     stone->inset = 2;
     stone->tint = Color(0.75f, 0.56f, 0.42f, 0.22f);
     stone->set_content_margins(Sides(0, -1, 0, -1));
@@ -309,7 +284,7 @@ void MainScreen::_style_auto_control(Button &button) {
     for (const char *state : STATE_STYLES)
         button.add_theme_stylebox_override(state, empty_style());
     button.add_to_group(AUTO_GROUP);
-    auto *gear = button.make_child<GearPaint>(_hud_picture(AUTO_GEAR_ART));
+    auto *gear = button.make_child<GearPaint>(widgets::hud_picture(kit(), AUTO_GEAR_ART));
     auto caption = ui_kit::label(*this, "AUTO", 18, ui_kit::BONE, 4);
     caption->set_name("AutoStateCaption");
     caption->set_outline(4, INK);
@@ -427,7 +402,7 @@ void MainScreen::_show_character_status() {
         window_kit::value_bar(*this, c.focus, mana, Color::bytes(0x3a, 0x7b, 0xd5),
                               fill("%s / %s", {_number(std::floor(c.focus)), _number(std::floor(mana))})));
     auto *ward = stat_row("CharacterWard", "stat_defense_v01.png");
-    auto shield = _label(_number(c.shield), 24, ui_kit::BONE, "amount");
+    auto shield = widgets::label(kit(), _number(c.shield), 24, ui_kit::BONE, "amount");
     shield->set_autowrap(TextWrap::None);
     ward->add_child(std::move(shield));
     _build_stat_table(*box, to_json(game()->hero_stats()), "CharacterStatusStats", true);

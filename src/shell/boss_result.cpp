@@ -225,8 +225,8 @@ void MainScreen::_show_attribute_info() {
             factor->set_auto_translate(AutoTranslate::Off);
             row->add(std::move(factor));
         }
-    box->add(_small_button(
-        "BACK", [this] { _close_modal(); }, false, 140, 56));
+    box->add(widgets::small_button(
+        kit(), "BACK", [this] { _close_modal(); }, false, 140, 56));
 }
 
 void MainScreen::_add_passage_text(Control &box, const std::string &speaker, const std::string &text) {
@@ -264,7 +264,7 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
     art->set_custom_minimum_size({40, 40});
     art->set_ignore_texture_size(true);
     art->set_stretch_mode(StretchMode::KeepAspectCentered);
-    art->set_texture(_hud_picture(DIAMOND_ICON));
+    art->set_texture(widgets::hud_picture(kit(), DIAMOND_ICON));
     auto cost = ui_kit::label(*this, BigNumber::short_text(double(social_rules::GENDER_CHANGE_COST)),
                               ui_kit::FONT_BODY, ui_kit::BONE);
     cost->set_name("GenderChangeCostValue");
@@ -272,8 +272,8 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
     chip->add(std::move(cost));
 
     auto done = std::make_shared<std::function<void()>>(std::move(after));
-    auto confirm = _small_button(
-        "CONFIRM",
+    auto confirm = widgets::small_button(
+        kit(), "CONFIRM",
         [this, id, done] {
             _close_modal();
             _perform([this, id] { return game()->set_gender(id); });
@@ -286,8 +286,8 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
     const int64_t diamonds = json::whole(json::rec(game()->state(), "wallets"), "diamond");
     confirm->set_disabled(diamonds < social_rules::GENDER_CHANGE_COST);
     row->add(std::move(confirm));
-    auto cancel = _small_button(
-        "CANCEL",
+    auto cancel = widgets::small_button(
+        kit(), "CANCEL",
         [this, done] {
             _close_modal();
             if (*done)

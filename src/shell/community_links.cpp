@@ -84,14 +84,14 @@ void MainScreen::_discord_returned() {
 }
 
 void MainScreen::_community_rows(VBoxContainer &box) {
-    auto share = _button("SHARE", [this] {
+    auto share = widgets::button(kit(), "SHARE", [this] {
         if (game())
             game()->analytics().settings_action("share");
         _share_game_link();
     });
     share->set_name("SettingsShare");
     box.add_child(std::move(share));
-    auto discord = _button("DISCORD", [this] {
+    auto discord = widgets::button(kit(), "DISCORD", [this] {
         if (game())
             game()->analytics().settings_action("discord");
         _open_discord();

@@ -51,9 +51,9 @@ void MainScreen::_show_creation(bool corrupt) {
     if (_modal_close)
         _modal_close->set_visible(false);
     if (corrupt) {
-        auto note =
-            _label("Your save could not be read. It was left untouched; a new bearer starts a new save.",
-                   ui_kit::FONT_BODY, ui_kit::RED);
+        auto note = widgets::label(
+            kit(), "Your save could not be read. It was left untouched; a new bearer starts a new save.",
+            ui_kit::FONT_BODY, ui_kit::RED);
         note->set_name("CorruptSaveNote");
         box->add_child(std::move(note));
     }
@@ -84,7 +84,7 @@ void MainScreen::_show_creation(bool corrupt) {
     auto *cards = box->make_child<HBoxContainer>("BearerCards");
     cards->add_theme_constant_override("separation", ui_kit::GAP);
     for (auto [gender, caption] : {std::pair{"female", "IRA"}, std::pair{"male", "AREL"}}) {
-        auto card = _button("", nullptr, ui_kit::GOLD);
+        auto card = widgets::button(kit(), "", nullptr, ui_kit::GOLD);
         card->set_name(std::string("BearerCard_") + gender);
         card->set_toggle_mode(true);
         card->set_h_size_flags(EXPAND_FILL);
@@ -116,7 +116,7 @@ void MainScreen::_show_creation(bool corrupt) {
     for (const auto &[id, name] : starting_classes(*db_)) {
         if (choice->class_id.empty())
             choice->class_id = id;
-        auto b = _button(name, nullptr, ui_kit::STONE);
+        auto b = widgets::button(kit(), name, nullptr, ui_kit::STONE);
         b->set_name("Class_" + id);
         b->set_toggle_mode(true);
         b->set_meta("class_id", Value(id));
@@ -133,10 +133,10 @@ void MainScreen::_show_creation(bool corrupt) {
     field->set_max_length(16);
     field->set_placeholder("Name (optional)");
     field->set_custom_minimum_size({0, ui_kit::CONTROL});
-    auto error = _label("", ui_kit::FONT_SMALL, ui_kit::RED);
+    auto error = widgets::label(kit(), "", ui_kit::FONT_SMALL, ui_kit::RED);
     error->set_name("BearerNameError");
     auto *error_label = static_cast<Label *>(box->add_child(std::move(error)));
-    auto start = _button("AWAKEN", nullptr, ui_kit::GOLD);
+    auto start = widgets::button(kit(), "AWAKEN", nullptr, ui_kit::GOLD);
     start->set_name("AWAKEN");
     auto *awaken = static_cast<Button *>(box->add_child(std::move(start)));
     field->text_changed.connect([error_label, awaken](const std::string &text) {

@@ -82,7 +82,7 @@ void MainScreen::_build_stat_table(VBoxContainer &parent, const Dict &stats, con
         const auto rows = rows_of(g.keys.data(), g.keys.size());
         if (rows.empty())
             continue;
-        auto title = _label(g.title, ui_kit::FONT_BODY, ui_kit::GOLD, "heading");
+        auto title = widgets::label(kit(), g.title, ui_kit::FONT_BODY, ui_kit::GOLD, "heading");
         title->set_name(fill("StatGroup_%s", {g.title}));
         table->add_child(std::move(title));
         window_kit::stat_grid(*table, rows)->set_name(fill("StatGrid_%s", {g.title}));
@@ -101,14 +101,14 @@ void MainScreen::_show_slot_unlock(int index) {
         return;
     box->set_name("SlotUnlockBox");
     const Dict quote = game()->active_slot_early_quote(index);
-    auto need = _label(fill("Opens at %s", {game()->active_slot_requirement(index)}), ui_kit::FONT_BODY,
-                       ui_kit::BONE);
+    auto need = widgets::label(kit(), fill("Opens at %s", {game()->active_slot_requirement(index)}),
+                               ui_kit::FONT_BODY, ui_kit::BONE);
     need->set_name("SlotUnlockLevel");
     need->set_horizontal_alignment(TextAlign::Center);
     box->add_child(std::move(need));
     const std::string message = json::text(quote, "message");
     if (!message.empty()) {
-        auto note = _label(message, ui_kit::FONT_SMALL, ui_kit::MUTED);
+        auto note = widgets::label(kit(), message, ui_kit::FONT_SMALL, ui_kit::MUTED);
         note->set_name("SlotUnlockNote");
         note->set_horizontal_alignment(TextAlign::Center);
         note->set_autowrap(TextWrap::Word);
@@ -147,8 +147,8 @@ void MainScreen::_show_skill_picker(int index) {
         // A passive skill works from the passive row, never from an active slot.
         if (held || game()->is_passive_skill(id))
             continue;
-        auto pick = _small_button(
-            game()->skill_name(id),
+        auto pick = widgets::small_button(
+            kit(), game()->skill_name(id),
             [this, index, id] {
                 _close_modal();
                 _perform([this, index, id] { return game()->set_skill_slot(index, id); }, "upgrade");
@@ -159,7 +159,8 @@ void MainScreen::_show_skill_picker(int index) {
         ++offered;
     }
     if (offered == 0) {
-        auto none = _label("Every skill you know is already in a slot.", ui_kit::FONT_BODY, ui_kit::MUTED);
+        auto none = widgets::label(kit(), "Every skill you know is already in a slot.", ui_kit::FONT_BODY,
+                                   ui_kit::MUTED);
         none->set_name("SkillPickerEmpty");
         none->set_autowrap(TextWrap::Word);
         none->set_horizontal_alignment(TextAlign::Center);
@@ -194,14 +195,15 @@ void MainScreen::_show_skill_slots(std::string_view id) {
         bar->set_anchors_and_offsets_preset(LayoutPreset::CenterBottom);
         bar->set_offsets(Sides(-240, -260, 240, -160));
         bar->set_mouse_filter(MouseFilter::Ignore);
-        auto hint = _label(fill("Tap a slot for %s", {game()->skill_name(_pending_skill_assignment)}),
+        auto hint =
+            widgets::label(kit(), fill("Tap a slot for %s", {game()->skill_name(_pending_skill_assignment)}),
                            ui_kit::FONT_BODY, ui_kit::BONE);
         hint->set_name("LiveAssignmentHint");
         hint->set_horizontal_alignment(TextAlign::Center);
         hint->set_autowrap(TextWrap::Word);
         bar->add_child(std::move(hint));
-        auto cancel = _small_button(
-            "CANCEL", [this] { _end_skill_assignment(); }, false, 200);
+        auto cancel = widgets::small_button(
+            kit(), "CANCEL", [this] { _end_skill_assignment(); }, false, 200);
         cancel->set_name("LiveAssignmentCancel");
         cancel->set_h_size_flags(SizeFlags{Place::Center, false});
         bar->add_child(std::move(cancel));

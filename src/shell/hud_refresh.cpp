@@ -743,8 +743,8 @@ void MainScreen::_refresh_skill_slots() {
         if (!badge && duel_locked) {
             constexpr std::string_view LOCK = "assets/presentation/ui/icons_px/glyph_lock.png";
             std::unique_ptr<Control> made =
-                _hud_picture(LOCK)
-                    ? _hud_glyph(LOCK, 32)
+                widgets::hud_picture(kit(), LOCK)
+                    ? widgets::hud_glyph(kit(), LOCK, 32)
                     : std::make_unique<DrawnGlyph>("DuelLockBadge", DrawnGlyph::Kind::Padlock, ui_kit::BONE);
             made->set_name("DuelLockBadge");
             made->set_anchors_preset(LayoutPreset::Center);

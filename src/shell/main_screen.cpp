@@ -25,6 +25,7 @@
 #include "screens/cloud/leaderboard_ui.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
+#include "screens/shop/ad_service_ui.h"
 #include "screens/shop/patch_notes_ui.h"
 #include "screens/skills/skill_element_grid.h"
 #include "shell/player_top_bar.h"
@@ -59,7 +60,8 @@ constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HE
 
 } // namespace
 
-MainScreen::MainScreen(HostServices services) : ScreenHost("Main"), services_(std::move(services)) {
+MainScreen::MainScreen(HostServices services)
+    : ScreenHost("Main", {this, this, this, this, this, this, &kit_}), services_(std::move(services)) {
     _perf = std::make_unique<ProtoPerf>(proto_perf::SAMPLED_BUILD, services_.clock);
     _perf->figures = [this] { return tree() ? ProtoPerf::engine_figures(*tree()) : PerfFigures{}; };
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
@@ -80,6 +82,14 @@ MainScreen::~MainScreen() {
     links_.clear();
     if (game_)
         game_->wait_for_save();
+}
+
+PluginRegistry *MainScreen::ad_plugins() const {
+    return tree() ? tree()->service<PluginRegistry>() : nullptr;
+}
+
+ad_service::Service *MainScreen::ad_instance(bool make) const {
+    return ad_service_ui::service(tree(), make, services().development);
 }
 
 Control *MainScreen::overlay() const {
@@ -566,39 +576,6 @@ void MainScreen::_set_boot_hold(bool on) {
     _tick_accumulator = 0.0;
     if (audio)
         audio->hold_for_boot(on);
-}
-
-std::unique_ptr<Label> MainScreen::_label(std::string text, int font_size, Color color,
-                                          std::string_view role) {
-    auto label = std::make_unique<Label>("Label", std::move(text));
-    int size = font_size;
-    if (role == "heading") {
-        size = std::max(32, int(std::lround(font_size / 16.0)) * 16);
-        if (FontRef f = ui_kit::face(*this))
-            label->set_font(f);
-    }
-    label->set_font_size(size);
-    label->set_font_color(color);
-    label->set_h_size_flags(EXPAND_FILL);
-    label->set_vertical_alignment(TextVAlign::Center);
-    if (role != "amount")
-        label->set_autowrap(TextWrap::WordSmart);
-    return label;
-}
-
-std::unique_ptr<Button> MainScreen::_button(std::string text, std::function<void()> action, Color accent) {
-    auto button = std::make_unique<Button>("Button", std::move(text));
-    button->set_custom_minimum_size({0, 64});
-    button->add_theme_font_size_override("font_size", ui_kit::FONT_BUTTON);
-    button->add_theme_stylebox_override("normal", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11), accent, 2, 6));
-    button->add_theme_stylebox_override("pressed",
-                                        ui_kit::flat(Color::bytes(0x32, 0x26, 0x1c), accent, 2, 6));
-    button->pressed.connect([this, action = std::move(action)] {
-        play_ui_cue("click");
-        if (action)
-            action();
-    });
-    return button;
 }
 
 // Routes 3 and 4 are folded into 1 and 8.

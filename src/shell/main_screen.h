@@ -2,8 +2,9 @@
 // The game screen: it starts the game (content, the player's game state, load or create), holds the
 // shell (top bar, the page of the current route, the battle strip, the navigation row), the one
 // modal window, the toast pill and the per-frame handler that ticks the game. Screens receive it as
-// their `ScreenHost` (ui/screen_host.h) and act through its operations; what it keeps is its own
-// (the tests reach it through their screen probe).
+// their `ScreenHost` (ui/screen_host.h) and act through the parts of it they need (the host's
+// interfaces, ui/host_*.h, which it implements); what it keeps is its own (the tests reach it
+// through their screen probe).
 //
 // The host owns the content database and the game state it makes at start-up; the file systems,
 // clocks and interface services come from the `Shell` that made it and outlive it.
@@ -24,7 +25,14 @@
 #include "engine/widgets.h"
 #include "game/save_mode.h"
 #include "shell/developer_hooks.h"
+#include "shop/ad_service.h"
 #include "trials/auto_boss.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/world_hold.h"
@@ -63,7 +71,14 @@ namespace screen_tour {
 struct HostAccess;
 }
 
-class MainScreen : public ScreenHost, public WorldHoldTable {
+class MainScreen : public ScreenHost,
+                   public HostSession,
+                   public HostRoutes,
+                   public HostModals,
+                   public HostFeedback,
+                   public HostBattle,
+                   public ad_service::Host,
+                   public WorldHoldTable {
 public:
     // The simulation step the per-frame handler waits for, less the slack that keeps a 30 Hz tick
     // from missing a frame.
@@ -136,17 +151,6 @@ public:
     // The boot cover while it is up.
     BootCover *boot_cover() const;
 
-    // Widgets.
-    std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
-                                  std::string_view role = "auto") override;
-    std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
-                                    Color accent = EDGE) override;
-    // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
-    // `height` (never below 48 high); a caption of one or two characters is drawn as a glyph on a
-    // button at least as wide as high. A press plays "click", then runs the action.
-    std::unique_ptr<Button> _small_button(std::string text, std::function<void()> action, bool primary = true,
-                                          float width = 0, float height = 48) override;
-
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     VBoxContainer *_modal(const std::string &title, bool compact = false) override;
     void _close_modal() override;
@@ -155,7 +159,6 @@ public:
     void make_system_screen() override;
     // The open window's panel fixed at `height`; its body takes what the header and footers leave.
     void _fix_modal_height(float height) override;
-    static constexpr float SMALL_BUTTON_MIN_HEIGHT = 48;
     virtual void _show_creation(bool corrupt);
     virtual void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     void _show_settings() override;
@@ -177,6 +180,9 @@ public:
 
     // Feedback.
     void _toast_message(const std::string &message) override;
+    // The advert service of this screen's tree (src/screens/shop/ad_service_ui.h).
+    PluginRegistry *ad_plugins() const override;
+    ad_service::Service *ad_instance(bool make) const override;
     void _toast_answer(const std::string &message) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
     void count_toast_down(double dt) override {
@@ -385,11 +391,6 @@ public:
     static std::string _stat_value(double value);
     // Whole-number text, the short form from 1000 up.
     static std::string _number(double value);
-    // A packaged picture, or none when it is missing; asked once when a page is built.
-    TextureRef _hud_picture(std::string_view path) override;
-    // A picture `extent` square with nearest-pixel filtering that passes touches on; a drawn glyph
-    // stands in for a missing picture.
-    std::unique_ptr<Control> _hud_glyph(std::string_view path, float extent) override;
     // Every style of a QUIT button gets the horizontal content margin `QUIT_PAD`.
     void tight_quit(Button &button) override;
     void _fit_mana_caption(Label &label, const std::string &text);
@@ -759,6 +760,9 @@ protected:
 
     HostServices services_;
     const DeveloperHooks *_developer = nullptr;
+    // The widgets' fonts and pictures come from this screen's tree, their press cue from its sound;
+    // the game screen's art dresses their buttons.
+    widgets::Kit kit_{*this, *this};
     // Whether this app's saves reach the disk; every game state made here shares it.
     SaveMode save_mode_;
     std::shared_ptr<GameState> game_;

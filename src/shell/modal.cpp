@@ -63,7 +63,7 @@ void modal_system_backdrop(ScreenHost &host) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 1> BACKDROPS = {{
         {"DrillLedgerWindow", "assets/presentation/system_backdrops/drill_ledger.png"},
     }};
-    VBoxContainer *box = host.modal_box();
+    VBoxContainer *box = host.modals().modal_box();
     if (!box)
         return;
     for (const auto &[window, path] : BACKDROPS)
@@ -120,8 +120,8 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     heading->set_name("ModalTitle");
     heading->set_h_size_flags(EXPAND_FILL);
     const float side = float(ui_kit::TOUCH);
-    auto *close = header->add(_small_button(
-        "X", [this] { _dismiss_modal(); }, false, side, side));
+    auto *close = header->add(widgets::small_button(
+        kit(), "X", [this] { _dismiss_modal(); }, false, side, side));
     close->set_name("WindowClose");
     close->tooltip = "Close";
     auto *rule = column->make_child<ColorRect>("ModalRule", Color::bytes(0xc9, 0x94, 0x47, 0x80));
@@ -232,29 +232,6 @@ void MainScreen::_forget_modal() {
         _place_toast();
 }
 
-std::unique_ptr<Button> MainScreen::_small_button(std::string text, std::function<void()> action,
-                                                  bool primary, float width, float height) {
-    auto button = std::make_unique<Button>("Button");
-    button_skin_v2::plate(*this, *button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
-    height = std::max(SMALL_BUTTON_MIN_HEIGHT, height);
-    if (utf8_length(text) <= 2 && !text.empty()) {
-        ui_kit::glyph_caption(*this, *button, std::move(text));
-        width = std::max(width, height);
-    } else {
-        button->set_text(std::move(text));
-        // A caption too long for a given width is cut, never widening the button.
-        if (width > 0 && !button->text().empty())
-            ui_kit::hold_button(*button, ui_kit::FONT_BUTTON_SM);
-    }
-    button->set_custom_minimum_size({std::max(0.0f, width), height});
-    button->pressed.connect([this, action = std::move(action)] {
-        play_ui_cue("click");
-        if (action)
-            action();
-    });
-    return button;
-}
-
 void MainScreen::_dismiss_modal() {
     if (_modal_back) {
         std::function<void()> back = _modal_back;
@@ -275,17 +252,18 @@ void MainScreen::_show_quit_confirm(std::function<void()> stay_with) {
     };
     _modal_back = stay_action;
     _quit_failed = false;
-    auto message = _label("Your progress is saved before the game closes.", ui_kit::FONT_BODY, ui_kit::BONE);
+    auto message = widgets::label(kit(), "Your progress is saved before the game closes.", ui_kit::FONT_BODY,
+                                  ui_kit::BONE);
     message->set_name("QuitConfirmMessage");
     _quit_message = static_cast<Label *>(box->add_child(std::move(message)));
     auto *row = box->make_child<HBoxContainer>("QuitConfirmButtons");
     row->add_theme_constant_override("separation", ui_kit::GAP);
-    auto quit = _button(
-        "QUIT", [this] { _quit_after_save(); }, ui_kit::RED);
+    auto quit = widgets::button(
+        kit(), "QUIT", [this] { _quit_after_save(); }, ui_kit::RED);
     quit->set_name("QuitConfirmQuit");
     quit->set_h_size_flags(EXPAND_FILL);
     _quit_button = static_cast<Button *>(row->add_child(std::move(quit)));
-    auto stay = _button("KEEP PLAYING", stay_action, ui_kit::GOLD);
+    auto stay = widgets::button(kit(), "KEEP PLAYING", stay_action, ui_kit::GOLD);
     stay->set_name("QuitConfirmStay");
     stay->set_h_size_flags(EXPAND_FILL);
     row->add_child(std::move(stay));

@@ -99,8 +99,8 @@ void MainScreen::_build_panel_battle_chrome() {
     const bool auto_on = json::flag(game()->state(), "auto_skills");
     const bool expanded = _expanded_panel_route >= 0 && _expanded_panel_route == _page_index;
     if (_context_arena) {
-        auto made = _button(
-            "AUTO",
+        auto made = widgets::button(
+            kit(), "AUTO",
             [this] {
                 _toggle_skill_auto();
                 _rebuild_page();
@@ -121,7 +121,7 @@ void MainScreen::_build_panel_battle_chrome() {
 
     auto *mana = _panel_chrome->make_child<HBoxContainer>("PanelManaRow");
     mana->set_mouse_filter(MouseFilter::Ignore);
-    auto value = _label("", 22, MANA_TEXT, "body");
+    auto value = widgets::label(kit(), "", 22, MANA_TEXT, "body");
     value->set_name("PanelManaValue");
     value->set_autowrap(TextWrap::None);
     value->set_h_size_flags(SizeFlags{Place::Begin, false});
@@ -134,8 +134,8 @@ void MainScreen::_build_panel_battle_chrome() {
     gauge->set_custom_minimum_size({0, 30});
     gauge->set_h_size_flags(EXPAND_FILL);
     gauge->set_v_size_flags(SizeFlags{Place::Center, false});
-    gauge->track = _hud_picture(hud_gauges::MANA_TRACK_ART);
-    gauge->fill = _hud_picture(hud_gauges::MANA_FILL_ART);
+    gauge->track = widgets::hud_picture(kit(), hud_gauges::MANA_TRACK_ART);
+    gauge->fill = widgets::hud_picture(kit(), hud_gauges::MANA_FILL_ART);
 
     _build_active_slots(*_panel_chrome, true);
     _build_panel_expand();
@@ -146,7 +146,7 @@ void MainScreen::_build_panel_expand() {
     if (!_panel_chrome)
         return;
     const bool expanded = _expanded_panel_route >= 0 && _expanded_panel_route == _page_index;
-    auto made = _button("", [this] { _toggle_catalogue_expansion(); });
+    auto made = widgets::button(kit(), "", [this] { _toggle_catalogue_expansion(); });
     made->set_name("ExpandPanelBattle");
     made->set_text("");
     made->add_theme_font_size_override("font_size", 20);
@@ -154,7 +154,7 @@ void MainScreen::_build_panel_expand() {
         made->add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
     made->tooltip = expanded ? "Collapse catalogue" : "Expand catalogue";
     made->accessible_name = made->tooltip;
-    if (TextureRef art = _hud_picture(expanded ? COLLAPSE_ART : EXPAND_ART)) {
+    if (TextureRef art = widgets::hud_picture(kit(), expanded ? COLLAPSE_ART : EXPAND_ART)) {
         made->set_icon(std::move(art));
         made->add_theme_constant_override("icon_max_width", 28);
         made->set_alignment(TextAlign::Right);

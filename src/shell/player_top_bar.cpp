@@ -15,6 +15,9 @@
 #include "shop/mailbox.h"
 #include "ui/battle_gear_skin.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/screen_host.h"
 #include "ui/settings_control_style.h"
@@ -261,7 +264,7 @@ void PlayerTopBar::build_identity(HBoxContainer &row) {
         auto *inside = plate->make_child<HBoxContainer>(std::string(icon_name) + "Row");
         inside->add_theme_constant_override("separation", 2);
         inside->set_mouse_filter(MouseFilter::Ignore);
-        auto icon = host_->_hud_glyph(art, 24);
+        auto icon = widgets::hud_glyph(host_->kit(), art, 24);
         icon->set_name(icon_name);
         icon->tooltip = title;
         icon->set_v_size_flags(SizeFlags{Place::Center, false});
@@ -375,7 +378,7 @@ Control *PlayerTopBar::entry(HBoxContainer &icons, const char *name, const char 
     button->tooltip = tip;
     button->accessible_name = tip;
     button->set_custom_minimum_size({ENTRY, ENTRY});
-    auto image = host_->_hud_glyph(art, ENTRY - 12);
+    auto image = widgets::hud_glyph(host_->kit(), art, ENTRY - 12);
     image->set_name(std::string(name) + "Image");
     image->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     image->set_offsets(Sides(6, 6, -6, -6));
@@ -436,7 +439,7 @@ void PlayerTopBar::refresh_portrait(const Dict &state) {
     bust->set_meta(GENDER_MARK, Value(gender));
     bust->accessible_name = "Your hero · Character Info";
     avatar_ = avatar_holder_->add(std::move(bust));
-    host_->set_host_mark("_header_avatar", avatar_);
+    host_->routes().set_host_mark("_header_avatar", avatar_);
 }
 
 void PlayerTopBar::refresh_frame(const Dict &state) {
@@ -473,12 +476,12 @@ void PlayerTopBar::refresh_frame(const Dict &state) {
 }
 
 void PlayerTopBar::refresh_mail(const Dict &state) {
-    const Clock *clock = host_->services().clock;
+    const Clock *clock = host_->session().services().clock;
     const double now = clock ? clock->monotonic_ms() : 0.0;
     if (clock && now - mail_polled_ms_ < MAIL_POLL_MS && now >= mail_polled_ms_)
         return;
     mail_polled_ms_ = now;
-    const GameState *game = host_->game();
+    const GameState *game = host_->session().game();
     const bool unread = game && mailbox::unread(state, mailbox::now(*game)) > 0;
     for (Control *dot : {mail_dot_, mail_entry_dot_})
         if (dot && dot->is_visible() != unread)
@@ -488,7 +491,7 @@ void PlayerTopBar::refresh_mail(const Dict &state) {
 void PlayerTopBar::refresh_crest(const Dict &state) {
     if (!crest_)
         return;
-    const ContentDB *db = host_->db();
+    const ContentDB *db = host_->session().db();
     const int64_t index = promotion::rank(state, db);
     const std::string mark = std::to_string(index);
     if (json::text(crest_->meta(), RANK_MARK) == mark && crest_->has_meta(RANK_MARK))
@@ -496,7 +499,7 @@ void PlayerTopBar::refresh_crest(const Dict &state) {
     crest_->set_meta(RANK_MARK, Value(mark));
     const std::vector<promotion::Rank> &rows = promotion::rank_table(db).rows;
     const bool listed = index >= 0 && index < int64_t(rows.size());
-    crest_->set_texture(host_->_hud_picture(promotion::emblem_path(db, index)));
+    crest_->set_texture(widgets::hud_picture(host_->kit(), promotion::emblem_path(db, index)));
     const std::string name = listed ? rows[size_t(index)].name_en : std::string();
     crest_->tooltip = name.empty() ? std::string("Character") : name;
     crest_->accessible_name = crest_->tooltip;
@@ -507,7 +510,7 @@ namespace player_top_bar {
 PlayerTopBar *build(ScreenHost &host, VBoxContainer &root_box, PlayerTopBar::Links links) {
     auto *bar = root_box.add(std::make_unique<PlayerTopBar>(host, std::move(links)));
     root_box.move_child(bar, 0);
-    host.set_host_mark(HEADER_JADE, bar->jade_label());
+    host.routes().set_host_mark(HEADER_JADE, bar->jade_label());
     return bar;
 }
 

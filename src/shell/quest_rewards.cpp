@@ -46,12 +46,12 @@ void MainScreen::_show_quest_rewards() {
     header->add_theme_constant_override("separation", wk::LIST_GAP);
     header->set_alignment(BoxAlign::Center);
     header->add(wk::_art(wk::Icon(dungeon_kit::icon_path("diamond")), wk::WALLET_ICON));
-    auto balance = _label(_wallet_number(diamonds), ui_kit::FONT_BODY, ui_kit::GOLD, "body");
+    auto balance = widgets::label(kit(), _wallet_number(diamonds), ui_kit::FONT_BODY, ui_kit::GOLD, "body");
     balance->set_name("TaskRewardsDiamonds");
     balance->set_h_size_flags(SizeFlags{Place::Fill, true});
     header->add(std::move(balance));
-    auto summon = _small_button(
-        "WEAPON SUMMON",
+    auto summon = widgets::small_button(
+        kit(), "WEAPON SUMMON",
         [this] {
             _close_modal();
             _navigate(TASK_ROUTE_SHOP);

@@ -95,7 +95,7 @@ void open_sample_summon(ScreenHost &host) {
 
 // An hour of mailed earnings when none are pending, so the offline window has something to show.
 void prepare_sample_offline(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Value *pending = game->state().if_contains("offline_pending");
@@ -143,7 +143,7 @@ void open_sample_many_rewards(ScreenHost &host) {
 
 // The detail of the worn weapon, else of the first type of the collection.
 void open_first_equipment(ScreenHost &host, int tab = 0) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     std::string id;
@@ -155,7 +155,7 @@ void open_first_equipment(ScreenHost &host, int tab = 0) {
 
 // The first item of the bag.
 void open_first_bag_item(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const List &inventory = json::list(game->state(), "inventory");
@@ -165,7 +165,7 @@ void open_first_bag_item(ScreenHost &host) {
 
 // The preview of the first sword look that is ready.
 void open_first_look(ScreenHost &host) {
-    const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
+    const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.session().db()));
     look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
 }
 
@@ -182,13 +182,13 @@ void MainScreen::_register_screens() {
     using Args = WindowArgs;
     // The inscriptions' windows over a sample of lines (which also opens their gate).
     auto oath_sample = [](ScreenHost &host) {
-        if (host.game())
-            oaths_scene::sample(*host.game());
+        if (host.session().game())
+            oaths_scene::sample(*host.session().game());
     };
     // The companion support windows over the sample companions (Veyra joined, Neral waiting).
     auto support_sample = [](ScreenHost &host) {
-        if (host.game())
-            support_scene::sample(*host.game());
+        if (host.session().game())
+            support_scene::sample(*host.session().game());
     };
     const ScreenEntry table[] = {
         // The routes' pages and the windows their sections open.
@@ -216,7 +216,7 @@ void MainScreen::_register_screens() {
         rows::window("pack_adfree_detail",
                      [](ScreenHost &host) { shop_packs::pack_detail(host, "remove_ads"); }),
 
-        rows::window("settings", [](ScreenHost &host) { host._show_settings(); }),
+        rows::window("settings", [](ScreenHost &host) { host.routes()._show_settings(); }),
         rows::window("help_library", [](ScreenHost &host) { help_library_ui::open(host); }),
         rows::window("invite", [](ScreenHost &host) { invite_ui::show(host); }),
         rows::window("chat", chat_panel::open),
@@ -232,7 +232,7 @@ void MainScreen::_register_screens() {
                      }),
         rows::window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); }),
         rows::window("character_status", [this](ScreenHost &) { _show_character_status(); }),
-        rows::window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); }),
+        rows::window("attribute_info", [](ScreenHost &host) { host.routes()._show_attribute_info(); }),
         rows::window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); }),
         rows::window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); }),
         rows::window("language_list", [this](ScreenHost &) { _show_language_list(); }),
@@ -384,9 +384,9 @@ void MainScreen::_register_screens() {
         // The ceremony of the rank the hero holds, as though just won (the first rank for a new hero).
         rows::window("promotion_ceremony",
                      [](ScreenHost &host) {
-                         if (host.game())
+                         if (host.session().game())
                              promotion_ui::show_ceremony(
-                                 host, std::max<int64_t>(1, promotion::rank_of(*host.game())));
+                                 host, std::max<int64_t>(1, promotion::rank_of(*host.session().game())));
                      }),
         // The wraithkin window's pages and the extras' windows.
         rows::window("familiars", [](ScreenHost &host) { familiars_ui::open_tab(host, "kin"); }),

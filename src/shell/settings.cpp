@@ -131,8 +131,8 @@ void MainScreen::_show_settings() {
     box->set_meta("window_kit", true);
     _settings_open = true;
     if (!_started || !game() || game()->state().empty()) {
-        auto choose = _button(
-            "CHOOSE CHARACTER", [this] { _show_creation(false); }, ui_kit::GOLD);
+        auto choose = widgets::button(
+            kit(), "CHOOSE CHARACTER", [this] { _show_creation(false); }, ui_kit::GOLD);
         choose->set_name("SettingsChooseCharacter");
         box->add_child(std::move(choose));
         return;
@@ -170,7 +170,7 @@ void MainScreen::_show_settings() {
             _change_setting(key, next);
             _refresh_settings_window();
         };
-        auto down = _button("-", [step] { step(-VOLUME_STEP); });
+        auto down = widgets::button(kit(), "-", [step] { step(-VOLUME_STEP); });
         down->set_name("Down");
         down->set_custom_minimum_size({ui_kit::CONTROL, ui_kit::CONTROL});
         row->add_child(std::move(down));
@@ -179,7 +179,7 @@ void MainScreen::_show_settings() {
         value->set_name("Value");
         value->set_auto_translate(AutoTranslate::Off);
         row->add_child(std::move(value));
-        auto up = _button("+", [step] { step(VOLUME_STEP); });
+        auto up = widgets::button(kit(), "+", [step] { step(VOLUME_STEP); });
         up->set_name("Up");
         up->set_custom_minimum_size({ui_kit::CONTROL, ui_kit::CONTROL});
         row->add_child(std::move(up));
@@ -190,7 +190,7 @@ void MainScreen::_show_settings() {
         caption->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(caption));
         // Each language is named in itself, whatever the one shown.
-        auto pick = _button(std::string(i18n::display_name(language->current())), [this] {
+        auto pick = widgets::button(kit(), std::string(i18n::display_name(language->current())), [this] {
             play_ui_cue("click");
             _show_language_list();
         });
@@ -214,7 +214,7 @@ void MainScreen::_show_settings() {
                  _change_setting("notifications", on);
                  _refresh_settings_window();
              }});
-    auto rate = _button("RATE THE GAME", [this] { play_review_ui::rate(*this); });
+    auto rate = widgets::button(kit(), "RATE THE GAME", [this] { play_review_ui::rate(*this); });
     rate->set_name("SettingsRate");
     box->add_child(std::move(rate));
     _community_rows(*box);
@@ -222,11 +222,11 @@ void MainScreen::_show_settings() {
     tutorial_director_ui::settings_row(*this, *box);
     tutorial_library_ui::settings_entry(*this, *box);
     ad_service_ui::privacy_row(*this, *box);
-    auto help = _button("HELP", [this] { help_library_ui::open(*this); });
+    auto help = widgets::button(kit(), "HELP", [this] { help_library_ui::open(*this); });
     help->set_name("SettingsHelp");
     box->add_child(std::move(help));
-    auto quit = _button(
-        "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
+    auto quit = widgets::button(
+        kit(), "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
     quit->set_name("QUIT GAME");
     box->add_child(std::move(quit));
     auto version = ui_kit::label(*this, "Version " + services_.version, ui_kit::FONT_SMALL, ui_kit::MUTED);
@@ -247,8 +247,8 @@ void MainScreen::_show_language_list() {
     _modal_back = [this] { _show_settings(); };
     for (const i18n::Language &choice : i18n::LANGUAGES) {
         const std::string code(choice.code);
-        auto row = _button(
-            std::string(choice.name),
+        auto row = widgets::button(
+            kit(), std::string(choice.name),
             [this, code] {
                 play_ui_cue("click");
                 if (I18nUi *now = tree()->service<I18nUi>())
@@ -258,7 +258,7 @@ void MainScreen::_show_language_list() {
                     cloud->social().refresh_push_language(code);
                 tree()->defer(this, [this] { _show_settings(); });
             },
-            code == language->current() ? ui_kit::GOLD : EDGE);
+            code == language->current() ? ui_kit::GOLD : widgets::EDGE);
         row->set_name("Language_" + code);
         row->set_auto_translate(AutoTranslate::Off);
         box->add_child(std::move(row));
@@ -295,13 +295,15 @@ void MainScreen::_show_offline() {
     box->set_name("OfflineReward");
     // What CLAIM pays, not the raw pending amounts: the claim takes its share of them.
     const Dict paid = offline_reward::amounts(pending->get_object(), 0);
-    auto line = _label("While you were away: +" + BigNumber::short_text(json::num(paid, "gold", 0.0)) +
+    auto line =
+        widgets::label(kit(),
+                       "While you were away: +" + BigNumber::short_text(json::num(paid, "gold", 0.0)) +
                            " Gold, +" + BigNumber::short_text(json::num(paid, "xp", 0.0)) + " XP",
                        ui_kit::FONT_BODY, ui_kit::BONE);
     line->set_name("OfflineAmounts");
     line->set_auto_translate(AutoTranslate::Off);
     box->add_child(std::move(line));
-    auto claim = _button("CLAIM", nullptr, ui_kit::GOLD);
+    auto claim = widgets::button(kit(), "CLAIM", nullptr, ui_kit::GOLD);
     claim->set_name("OfflineClaim");
     claim->pressed.connect([this] {
         _perform([this] { return game()->claim_offline(0); }, "reward");
@@ -309,7 +311,7 @@ void MainScreen::_show_offline() {
     });
     box->add_child(std::move(claim));
     // The advert bonus, at once for an ad-free owner.
-    auto bonus = _button(offline_reward::bonus_caption(offers::ad_free(*game())), [this] {
+    auto bonus = widgets::button(kit(), offline_reward::bonus_caption(offers::ad_free(*game())), [this] {
         ad_service::show_at(*this, "offline_bonus", [this] {
             if (!game())
                 return;

@@ -69,7 +69,7 @@ bool is_press(const InputEvent &e) {
 
 StyleBoxRef MainScreen::_stage_header_style() {
     std::shared_ptr<StyleBox> style;
-    if (TextureRef art = _hud_picture(PLAQUE_ART)) {
+    if (TextureRef art = widgets::hud_picture(kit(), PLAQUE_ART)) {
         auto plaque = std::make_shared<StyleBoxTexture>();
         plaque->texture = std::move(art);
         plaque->texture_margins = Sides(60, 24, 60, 24);
@@ -88,10 +88,10 @@ StyleBoxRef MainScreen::_stage_header_style() {
 }
 
 std::unique_ptr<Button> MainScreen::_stage_access_button(const std::string &name) {
-    auto button = _button("", [this] { _show_stages(); });
+    auto button = widgets::button(kit(), "", [this] { _show_stages(); });
     button->set_name(name);
     button->add_theme_constant_override("icon_max_width", int(MAP_ICON_MAX));
-    if (TextureRef art = _hud_picture(MAP_ART)) {
+    if (TextureRef art = widgets::hud_picture(kit(), MAP_ART)) {
         button->set_icon(std::move(art));
     } else {
         auto glyph = std::make_unique<DrawnGlyph>("StageMapGlyph", DrawnGlyph::Kind::FoldedMap, ui_kit::BONE);
@@ -111,12 +111,12 @@ std::unique_ptr<Button> MainScreen::_stage_access_button(const std::string &name
 }
 
 std::unique_ptr<Button> MainScreen::_boss_access_button(const std::string &name) {
-    auto button = _button("BOSS", [this] {
+    auto button = widgets::button(kit(), "BOSS", [this] {
         if (game())
             _perform([this] { return game()->begin_stage_boss(); }, "", false);
     });
     button->set_name(name);
-    if (TextureRef art = _hud_picture(SKULL_ART)) {
+    if (TextureRef art = widgets::hud_picture(kit(), SKULL_ART)) {
         // The skull sits over the word.
         auto skull = std::make_unique<TextureRect>("StageBossSkull");
         skull->set_texture(std::move(art));
@@ -349,8 +349,8 @@ Button *MainScreen::_add_auto_boss_toggle(ProgressBar &gauge) {
     toggle->pressed.connect([this] { _auto_boss_pressed(); });
     if (!_auto_boss_art_resolved) {
         _auto_boss_art_resolved = true;
-        _auto_boss_on_art = _hud_picture(SKULL_ART);
-        _auto_boss_off_art = _hud_picture("assets/presentation/icons/auto_boss_loop.png");
+        _auto_boss_on_art = widgets::hud_picture(kit(), SKULL_ART);
+        _auto_boss_off_art = widgets::hud_picture(kit(), "assets/presentation/icons/auto_boss_loop.png");
     }
     if (tree())
         tree()->defer(toggle, [this, ref = NodeRef(toggle)] {

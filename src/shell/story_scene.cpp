@@ -55,8 +55,8 @@ bool MainScreen::_present_story_scene(std::string_view id) {
     note->set_name("StoryNote");
     note->set_autowrap(TextWrap::Word);
     box->add(std::move(note));
-    auto skip = _small_button(
-        "SKIP", [this] { _finish_story_scene("skipped"); }, false, 160, 56);
+    auto skip = widgets::small_button(
+        kit(), "SKIP", [this] { _finish_story_scene("skipped"); }, false, 160, 56);
     skip->set_name("StorySkip");
     skip->set_h_size_flags(SizeFlags{Place::Center, false});
     box->add(std::move(skip));

@@ -12,6 +12,10 @@
 #include "shop/ad_gold.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
@@ -155,15 +159,15 @@ void AdGoldHud::sync(const std::string &text) {
 }
 
 bool AdGoldHud::live() const {
-    if (panel_mode_ || !host_ || !host_->game() || !is_visible_in_tree())
+    if (panel_mode_ || !host_ || !host_->session().game() || !is_visible_in_tree())
         return false;
-    if (!host_->started() || host_->suspended() || host_->story_scene_active())
+    if (!host_->session().started() || host_->session().suspended() || host_->routes().story_scene_active())
         return false;
-    if (const Control *modal = host_->overlay(); modal && modal->is_visible_in_tree())
+    if (const Control *modal = host_->modals().overlay(); modal && modal->is_visible_in_tree())
         return false;
-    if (hud_gate::screen_layer_open(host_) || ad_service::showing(*host_) || ad_pending_)
+    if (hud_gate::screen_layer_open(host_) || ad_service::showing(host_->adverts()) || ad_pending_)
         return false;
-    const FightMode mode = host_->game()->combat().mode;
+    const FightMode mode = host_->session().game()->combat().mode;
     return mode == FightMode::Field || mode == FightMode::Boss;
 }
 
@@ -171,7 +175,7 @@ bool AdGoldHud::readout_hidden() const {
     if (!host_)
         return true;
     if (panel_mode_) {
-        if (host_->expanded_panel_route() == host_->page_index())
+        if (host_->routes().expanded_panel_route() == host_->routes().page_index())
             return true;
         const Node *gauges = parent() ? parent()->find_child("PanelEncounterGauges") : nullptr;
         if (auto *g = dynamic_cast<const CanvasItem *>(gauges); g && g->is_visible())
@@ -248,13 +252,13 @@ Rect2 AdGoldHud::pill_home() const {
 }
 
 void AdGoldHud::slide_in() {
-    if (!pill_ || !host_ || !host_->game() || !ad_gold::showing(host_->game()->state()))
+    if (!pill_ || !host_ || !host_->session().game() || !ad_gold::showing(host_->session().game()->state()))
         return;
-    GameState &game = *host_->game();
+    GameState &game = *host_->session().game();
     pill_amount_->set_text("+" + BigNumber::short_text(ad_gold::amount(game.state(), game)));
     pill_shown_ = true;
     pill_->set_visible(true);
-    const Clock *clock = host_->services().clock;
+    const Clock *clock = host_->session().services().clock;
     game.analytics().ad_offer("ad_gold", offers::ad_free(game), clock ? clock->monotonic_ms() / 1000.0 : 0.0);
     const Rect2 home = pill_home();
     pill_w_ = home.size.x;
@@ -301,9 +305,9 @@ void AdGoldHud::slide_out() {
 
 void AdGoldHud::refresh() {
     since_refresh_ = 0.0;
-    if (!host_ || !host_->game() || host_->game()->state().empty())
+    if (!host_ || !host_->session().game() || host_->session().game()->state().empty())
         return;
-    GameState &game = *host_->game();
+    GameState &game = *host_->session().game();
     const bool hidden = readout_hidden();
     readout_->set_visible(!hidden);
     const float edge = drawer_edge();
@@ -336,10 +340,10 @@ void AdGoldHud::refresh() {
 }
 
 void AdGoldHud::process(double dt) {
-    if (!host_ || !host_->game() || host_->game()->state().empty())
+    if (!host_ || !host_->session().game() || host_->session().game()->state().empty())
         return;
     clock_ += dt;
-    GameState &game = *host_->game();
+    GameState &game = *host_->session().game();
     if (live() && ad_gold::tick(game, dt) == "appear")
         slide_in();
     if (panel_mode_ && readout_hidden())
@@ -358,40 +362,40 @@ void AdGoldHud::process(double dt) {
 }
 
 void AdGoldHud::tap() {
-    if (!host_ || !host_->game() || !ad_gold::showing(host_->game()->state()))
+    if (!host_ || !host_->session().game() || !ad_gold::showing(host_->session().game()->state()))
         return;
     ad_pending_ = true;
     NodeRef self(this);
     NodeRef host_ref(host_);
-    ad_service::show_at(*host_, "ad_gold", [self, host_ref] {
+    ad_service::show_at(host_->adverts(), "ad_gold", [self, host_ref] {
         if (auto *hud = self.as<AdGoldHud>()) {
             hud->finish_ad();
             return;
         }
         auto *host = host_ref.as<ScreenHost>();
-        if (!host || !host->game())
+        if (!host || !host->session().game())
             return;
-        host->_toast_message(json::text(ad_gold::claim(*host->game()), "message"));
-        host->_update_hud();
+        host->feedback()._toast_message(json::text(ad_gold::claim(*host->session().game()), "message"));
+        host->session()._update_hud();
     });
     // A refused or skipped advert never calls back: the clock waits only while one is on screen.
-    if (!ad_service::showing(*host_))
+    if (!ad_service::showing(host_->adverts()))
         ad_pending_ = false;
 }
 
 Dict AdGoldHud::finish_ad() {
     ad_pending_ = false;
-    if (!host_ || !host_->game())
+    if (!host_ || !host_->session().game())
         return Dict{{"ok", false}};
     const Vec2 from = pill_ && pill_->is_visible() ? pill_->position() + Vec2(30, pill_->size().y / 2)
                                                    : readout_->position() + readout_->size() / 2;
-    Dict result = ad_gold::claim(*host_->game());
-    host_->_toast_message(json::text(result, "message"));
+    Dict result = ad_gold::claim(*host_->session().game());
+    host_->feedback()._toast_message(json::text(result, "message"));
     if (json::flag(result, "ok")) {
         burst_coins(from);
-        if (ProtoAudio *audio = host_->audio_mixer())
+        if (ProtoAudio *audio = host_->feedback().audio_mixer())
             audio->play_sound("coin");
-        host_->_update_hud();
+        host_->session()._update_hud();
     }
     pill_shown_ = true;
     refresh();
@@ -399,9 +403,9 @@ Dict AdGoldHud::finish_ad() {
 }
 
 void AdGoldHud::debug_force_offer() {
-    if (!host_ || !host_->game() || host_->game()->state().empty())
+    if (!host_ || !host_->session().game() || host_->session().game()->state().empty())
         return;
-    ad_gold::force_offer(*host_->game());
+    ad_gold::force_offer(*host_->session().game());
     pill_shown_ = false;
     refresh();
 }

@@ -26,7 +26,7 @@ public:
 
 private:
     void refresh() {
-        const GameState *game = host_.game();
+        const GameState *game = host_.session().game();
         const int64_t at = game ? battle_presets::active(game->state()) : 0;
         if (at == shown_)
             return;
@@ -49,7 +49,7 @@ std::unique_ptr<Button> drawer(ScreenHost &host) {
     mobile_touch_targets::fit(*button, mobile_touch_targets::FINGER);
     ScreenHost *h = &host;
     button->pressed.connect([h] {
-        h->play_ui_cue("click");
+        h->feedback().play_ui_cue("click");
         screen_registry::open(*h, "battle_presets");
     });
     return button;

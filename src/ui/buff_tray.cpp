@@ -10,6 +10,9 @@
 #include "rewards/ash_hour.h"
 #include "shop/ad_items.h"
 #include "ui/blessing_icons.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/icon_help.h"
 #include "ui/screen_host.h"
@@ -100,7 +103,7 @@ double BuffTray::event_left(const Dict &buff, double now) {
 }
 
 double BuffTray::now() const {
-    const ServerClock *clock = host_ ? host_->services().server_clock : nullptr;
+    const ServerClock *clock = host_ ? host_->session().services().server_clock : nullptr;
     return clock ? clock->unix() : 0.0;
 }
 
@@ -123,17 +126,17 @@ std::vector<BuffTray::Boost> BuffTray::boosts_of(const Dict &state, double now, 
 }
 
 std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
-    if (!host_ || !host_->game())
+    if (!host_ || !host_->session().game())
         return {};
     // Blessings are the main game's, even in the frame: the frame shows what the page shows.
-    const ServerClock *clock = host_->services().server_clock;
-    const broadcasts::Shelf *shelf = &host_->game()->broadcasts();
+    const ServerClock *clock = host_->session().services().server_clock;
+    const broadcasts::Shelf *shelf = &host_->session().game()->broadcasts();
     const double t = now();
     std::optional<double> ash;
-    if (ash_hour::active(*host_->game()))
-        ash = double(ash_hour::seconds_to_change(*host_->game()));
+    if (ash_hour::active(*host_->session().game()))
+        ash = double(ash_hour::seconds_to_change(*host_->session().game()));
     return boosts_of(
-        host_->game()->state(), t, !frame_mode(), ash,
+        host_->session().game()->state(), t, !frame_mode(), ash,
         frame_mode() ? Dict() : broadcasts::active_buff(shelf, clock ? broadcasts::now(shelf, *clock) : t),
         clock ? broadcasts::now(shelf, *clock) : t);
 }
@@ -167,7 +170,7 @@ Control *BuffTray::area() {
 void BuffTray::process(double dt) {
     const double before = clock_;
     clock_ += dt;
-    if (!host_ || !host_->game() || host_->game()->state().empty())
+    if (!host_ || !host_->session().game() || host_->session().game()->state().empty())
         return;
     bool go;
     if (frame_mode())
@@ -188,7 +191,7 @@ Control *BuffTray::make_cell(int slot) {
                        : slot == EVENT_SLOT ? std::string(EVENT_ICON)
                                             : std::string(blessing_icons::icon(id));
     auto *icon = c->make_child<TextureRect>("BoostIcon");
-    icon->set_texture(host_->_hud_picture(path));
+    icon->set_texture(widgets::hud_picture(host_->kit(), path));
     icon->set_ignore_texture_size(true);
     icon->set_stretch_mode(StretchMode::KeepAspectCentered);
     icon->set_filter(CanvasItem::FilterMode::Nearest);
@@ -225,7 +228,7 @@ void BuffTray::present(const std::vector<Boost> &boosts) {
     if (!host_)
         return;
     Control *field = area();
-    const Control *modal = host_->overlay();
+    const Control *modal = host_->modals().overlay();
     if (!visible(field) || (modal && modal->is_visible_in_tree()) || boosts.empty()) {
         set_visible(false);
         return;
@@ -319,8 +322,9 @@ void BuffTray::tap_cell(int slot) {
     }
     // The card says what is left at the moment of the tap.
     double left = lefts_[size_t(slot)];
-    const ServerClock *clock = host_->services().server_clock;
-    const broadcasts::Shelf *shelf = host_->game() ? &host_->game()->broadcasts() : nullptr;
+    const ServerClock *clock = host_->session().services().server_clock;
+    const broadcasts::Shelf *shelf =
+        host_->session().game() ? &host_->session().game()->broadcasts() : nullptr;
     const Dict buff = clock ? broadcasts::active_buff(shelf, broadcasts::now(shelf, *clock)) : Dict{};
     if (!buff.empty())
         left = event_left(buff, broadcasts::now(shelf, *clock));

@@ -4,6 +4,10 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/kit_frames.h"
@@ -68,14 +72,14 @@ void explain_or_toast(ScreenHost &host, Control &control, const std::string &ico
     const std::string path = icon_path(icon);
     ScreenHost *h = &host;
     wk::tap_only(control, [h, path, tip] {
-        const ScreenContent *content = h->screen_content();
+        const ScreenContent *content = h->session().screen_content();
         if (content && !path.empty())
             if (auto known = icon_explain::find(content->icon_explanations, path)) {
                 icon_help::open(*h, Icon(path), known->title, known->line);
                 return;
             }
         if (!tip.empty())
-            h->_toast_message(tip);
+            h->feedback()._toast_message(tip);
     });
 }
 
@@ -99,7 +103,7 @@ Lobby lobby_page(ScreenHost &host, const std::string &title, const std::string &
     out.bar = wk::page_sheet(host, 0.0, true);
     wk::lock_size(host);
     wk::plaque_title(host);
-    if (PanelContainer *panel = host.modal_panel(); panel && !backdrop.empty()) {
+    if (PanelContainer *panel = host.modals().modal_panel(); panel && !backdrop.empty()) {
         const float bright = std::isfinite(dim) ? std::clamp(dim, 0.0f, 1.0f) : DIM;
         if (auto art = cover(&host, Icon(backdrop), "LobbyBackdrop", bright)) {
             art->set_mouse_filter(MouseFilter::Ignore);
@@ -112,31 +116,31 @@ Lobby lobby_page(ScreenHost &host, const std::string &title, const std::string &
 VBoxContainer *entry_window(ScreenHost &host, const std::string &title, const std::string &name) {
     VBoxContainer *box = wk::window(host, title, name);
     box->add_theme_constant_override("separation", ENTRY_SPACING);
-    if (Control *layer = host.overlay())
+    if (Control *layer = host.modals().overlay())
         layer->set_z_index(MODAL_ORDER);
     return box;
 }
 
 void tall_window(ScreenHost &host, double top_frac, double bottom_frac) {
-    MarginContainer *frame = host.modal_frame();
+    MarginContainer *frame = host.modals().modal_frame();
     if (!frame)
         return;
     if (bottom_frac < 0)
         bottom_frac = top_frac;
     auto share = [](double f) { return std::isfinite(f) ? std::clamp(f, 0.0, 0.45) : 0.0; };
-    if (!host.system_screen()) {
+    if (!host.modals().system_screen()) {
         const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
         const float top = std::floor(view.y * float(share(top_frac)));
         const float bottom = std::floor(view.y * float(share(bottom_frac)));
         Sides m = frame->margins();
         frame->set_margins(Sides(m.left, top, m.right, bottom));
-        host._fix_modal_height(view.y - top - bottom);
+        host.modals()._fix_modal_height(view.y - top - bottom);
     }
     center_title(host);
 }
 
 void center_title(ScreenHost &host, int size) {
-    Label *title = host.modal_title_text();
+    Label *title = host.modals().modal_title_text();
     if (!title)
         return;
     title->set_horizontal_alignment(TextAlign::Center);
@@ -146,7 +150,7 @@ void center_title(ScreenHost &host, int size) {
 }
 
 HBoxContainer *_header(ScreenHost &host) {
-    return host.modal_header();
+    return host.modals().modal_header();
 }
 
 Label *header_title(HBoxContainer *header) {
@@ -229,7 +233,8 @@ PanelContainer *entry_hero(ScreenHost &host, Control &column, const Icon &art, c
     auto *spring = ignore(row->make_child<Control>("EntryHeroSpring"));
     spring->set_h_size_flags(EXPAND_FILL);
     if (on_help) {
-        auto help = host._small_button("?", std::move(on_help), false, wk::HELP_SIDE, wk::HELP_SIDE);
+        auto help =
+            widgets::small_button(host.kit(), "?", std::move(on_help), false, wk::HELP_SIDE, wk::HELP_SIDE);
         help->set_name(help_name.empty() ? "EntryHelp" : help_name);
         help->tooltip = "Details";
         row->add(std::move(help));
@@ -337,7 +342,8 @@ std::unique_ptr<PanelContainer> amount_tile(const Node &near, const Icon &icon, 
 std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption_text,
                                     const std::string &count, std::function<void()> call, bool primary,
                                     const std::string &name, bool disabled, Vec2 size) {
-    auto plate = host._small_button(caption_text, std::move(call), primary && !disabled, size.x, size.y);
+    auto plate = widgets::small_button(host.kit(), caption_text, std::move(call), primary && !disabled,
+                                       size.x, size.y);
     plate->set_name(name.empty() ? "EnterPlate" : name);
     plate->add_theme_font_size_override("font_size", ui_kit::FONT_HEADER);
     if (!count.empty()) {
@@ -360,7 +366,8 @@ std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption
 std::unique_ptr<Button> entry_action(ScreenHost &host, const std::string &text, std::function<void()> call,
                                      bool primary, const std::string &name, bool disabled,
                                      const std::string &icon, Vec2 size) {
-    auto button = host._small_button(text, std::move(call), primary && !disabled, size.x, size.y);
+    auto button =
+        widgets::small_button(host.kit(), text, std::move(call), primary && !disabled, size.x, size.y);
     button->set_name(name.empty() ? "EntryAction" : name);
     float room = size.x - 2 * button_skin_v2::PAD_X;
     if (!icon.empty())
@@ -377,7 +384,7 @@ std::unique_ptr<Button> entry_action(ScreenHost &host, const std::string &text, 
 
 std::unique_ptr<Button> corner_tool(ScreenHost &host, const std::string &caption_text,
                                     const std::string &icon, std::function<void()> call) {
-    auto button = host._small_button("", std::move(call), false, TOOL_HEIGHT, TOOL_HEIGHT);
+    auto button = widgets::small_button(host.kit(), "", std::move(call), false, TOOL_HEIGHT, TOOL_HEIGHT);
     button->set_name("CornerTool");
     button->tooltip = caption_text;
     auto *stack = ignore(button->make_child<VBoxContainer>("CornerToolStack"));
@@ -410,7 +417,7 @@ std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon,
     if (on_tap) {
         ScreenHost *h = &host;
         button->pressed.connect([h, on_tap = std::move(on_tap)] {
-            h->play_ui_cue("click");
+            h->feedback().play_ui_cue("click");
             on_tap();
         });
     } else {
@@ -426,9 +433,9 @@ Button &ember_button(const Node &near, Button &button) {
 
 std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     ScreenHost *h = &host;
-    auto button = host._small_button(
-        "⚙", [h, z] { screen_registry::open(*h, "battle_presets", {.z = z}); }, false, wk::HELP_SIDE,
-        wk::HELP_SIDE);
+    auto button = widgets::small_button(
+        host.kit(), "⚙", [h, z] { screen_registry::open(*h, "battle_presets", {.z = z}); }, false,
+        wk::HELP_SIDE, wk::HELP_SIDE);
     button->set_name("BattlePresetsButton");
     button->tooltip = "Battle presets";
     return button;
@@ -439,7 +446,7 @@ HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &cap
                           bool can_next, const std::array<std::string, 2> &names,
                           const std::array<std::string, 2> &tips) {
     auto *row = centered_row(box, "DepthDial", 12);
-    auto prev = host._small_button("<", std::move(on_prev), false, 64, 64);
+    auto prev = widgets::small_button(host.kit(), "<", std::move(on_prev), false, 64, 64);
     prev->set_name(names[0].empty() ? "DialPrev" : names[0]);
     prev->tooltip = tips[0];
     prev->set_disabled(!can_prev);
@@ -451,7 +458,7 @@ HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &cap
     value->set_name("DialNumber");
     value->set_auto_translate(AutoTranslate::Off);
     middle->add(std::move(value));
-    auto next = host._small_button(">", std::move(on_next), false, 64, 64);
+    auto next = widgets::small_button(host.kit(), ">", std::move(on_next), false, 64, 64);
     next->set_name(names[1].empty() ? "DialNext" : names[1]);
     next->tooltip = tips[1];
     next->set_disabled(!can_next);
@@ -465,8 +472,8 @@ HBoxContainer *entry_mult(ScreenHost &host, Control &box, const std::string &nam
     auto *row = centered_row(box, name.empty() ? "EntryMult" : name, ui_kit::GAP);
     auto shared_pick = std::make_shared<std::function<void(int)>>(std::move(pick));
     for (int m = 1; m <= top; ++m) {
-        auto b = host._small_button(
-            "X" + std::to_string(m),
+        auto b = widgets::small_button(
+            host.kit(), "X" + std::to_string(m),
             [shared_pick, m] {
                 if (*shared_pick)
                     (*shared_pick)(m);

@@ -4,6 +4,8 @@
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skills_density_layout.h"
 #include "ui/ui_kit.h"
@@ -183,7 +185,7 @@ void set_element(Control &icon, const Value &value) {
 }
 
 Label *label(ScreenHost &host, std::string text, Control &parent, double sp) {
-    auto made = host._label(std::move(text), 24, ui_kit::BONE, "body");
+    auto made = widgets::label(host.kit(), std::move(text), 24, ui_kit::BONE, "body");
     Label *l = parent.add(std::move(made));
     if (!l)
         return nullptr;
@@ -217,7 +219,7 @@ VBoxContainer *target_cell(ScreenHost &host, std::string_view element,
     cell->set_meta("affinity_targets", listed);
     cell->set_meta("affinity_relation", Value(kind));
     const bool strong = kind == "strong";
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     for (const std::string &target : targets) {
         auto *row = cell->make_child<HBoxContainer>("AffinityRow_" + target);
         row->add_theme_constant_override("separation", 6);
@@ -238,8 +240,8 @@ VBoxContainer *target_cell(ScreenHost &host, std::string_view element,
 }
 
 VBoxContainer *build_help(ScreenHost &host, Control &parent, std::string_view id) {
-    const ContentDB *db = host.db();
-    const std::string skill_element = element_of(Value(host._skill_presentation_element(id)));
+    const ContentDB *db = host.session().db();
+    const std::string skill_element = element_of(Value(host.session()._skill_presentation_element(id)));
     auto *help = parent.make_child<VBoxContainer>("ElementMatchupHelp");
     help->set_meta("affinity_skill_element", Value(skill_element));
     help->set_meta("affinity_fingerprint", Value(db ? element_affinity::fingerprint(*db) : std::string()));

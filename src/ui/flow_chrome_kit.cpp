@@ -1,6 +1,7 @@
 #include "ui/flow_chrome_kit.h"
 
 #include "ui/button_skin_v2.h"
+#include "ui/host_modals.h"
 #include "ui/kit_frames.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -89,11 +90,11 @@ Label &shrink_title(Label &label) {
 }
 
 void dress_window(ScreenHost &host, float pad) {
-    PanelContainer *panel = host.modal_panel();
+    PanelContainer *panel = host.modals().modal_panel();
     if (!panel)
         return;
     panel->add_theme_stylebox_override("panel", frame_box(pad, &host));
-    if (Label *title = host.modal_title_text()) {
+    if (Label *title = host.modals().modal_title_text()) {
         if (auto *band = dynamic_cast<PanelContainer *>(title->parent()))
             band->add_theme_stylebox_override("panel", plaque_box(PLAQUE_GEM, &host));
         title->set_horizontal_alignment(TextAlign::Center);

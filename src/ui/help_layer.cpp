@@ -6,6 +6,8 @@
 #include "engine/widgets.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_sheet.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -21,7 +23,7 @@ constexpr int TITLE_SIZE = 26, COLUMN_GAP = 10;
 constexpr const char *GUIDE_BOOK = "assets/presentation/icons/guide_book.png";
 
 double layer_now_ms(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? clock->monotonic_ms() : 0.0;
 }
 
@@ -110,7 +112,7 @@ VBoxContainer *open(ScreenHost &host, const std::string &title, const std::strin
     title_label->set_horizontal_alignment(TextAlign::Center);
     title_label->set_vertical_alignment(TextVAlign::Center);
     title_label->set_h_size_flags(EXPAND_FILL);
-    if (TextureRef plaque = host._hud_picture(window_kit::PLAQUE)) {
+    if (TextureRef plaque = widgets::hud_picture(host.kit(), window_kit::PLAQUE)) {
         auto *plate = head->make_child<PanelContainer>("HelpTitlePlate");
         plate->set_h_size_flags(EXPAND_FILL);
         plate->set_mouse_filter(MouseFilter::Ignore);
@@ -121,8 +123,8 @@ VBoxContainer *open(ScreenHost &host, const std::string &title, const std::strin
     } else {
         head->add_child(std::move(title_label));
     }
-    auto x = host._small_button(
-        "X", [h] { close(*h); }, false, CLOSE_SIDE, CLOSE_SIDE);
+    auto x = widgets::small_button(
+        host.kit(), "X", [h] { close(*h); }, false, CLOSE_SIDE, CLOSE_SIDE);
     x->set_name("HelpClose");
     x->accessible_name = "Close";
     head->add_child(std::move(x));
@@ -149,8 +151,8 @@ Button *finish(ScreenHost &host, VBoxContainer &box, const std::string &ok_name)
     panel->fit_scroll();
     (void)box;
     ScreenHost *h = &host;
-    auto ok = host._small_button(
-        "OK", [h] { close(*h); }, true, OK_W, OK_H);
+    auto ok = widgets::small_button(
+        host.kit(), "OK", [h] { close(*h); }, true, OK_W, OK_H);
     ok->set_name(ok_name);
     ok->set_h_size_flags(SizeFlags{Place::Center});
     return inner->add(std::move(ok));

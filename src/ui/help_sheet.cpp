@@ -6,6 +6,9 @@
 #include "game/content_db.h"
 #include "growth/growth_points.h"
 #include "tutorial/help_pages.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -188,7 +191,7 @@ void help_icon_lead(ScreenHost &host, VBoxContainer &box, TextureRef picture, co
 
 const help_pages::Pages &pages(const ScreenHost &host) {
     static const help_pages::Pages none;
-    return host.db() ? help_pages::pages(*host.db()) : none;
+    return host.session().db() ? help_pages::pages(*host.session().db()) : none;
 }
 
 std::string scene_of(std::string_view id) {
@@ -292,8 +295,8 @@ VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args, std
     box->add_theme_constant_override("separation", 10);
     if (back) {
         ScreenHost *h = &host;
-        host.set_modal_back([h, back = std::move(back)] {
-            h->_close_modal();
+        host.modals().set_modal_back([h, back = std::move(back)] {
+            h->modals()._close_modal();
             back();
         });
     }
@@ -303,13 +306,13 @@ VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args, std
     if (page)
         for (const help_pages::Row &row : page->rows) {
             const std::string path = row.icon.empty() ? "" : fill_icon(row.icon, args);
-            icons.push_back(path.empty() ? TextureRef{} : host._hud_picture(path));
+            icons.push_back(path.empty() ? TextureRef{} : widgets::hud_picture(host.kit(), path));
             if (!lead_icon)
                 lead_icon = icons.back();
         }
     const std::string goal = page && !page->goal.empty() ? say(host, page->goal, args) : "";
     const std::string scene = scene_of(id);
-    if (TextureRef backdrop = scene.empty() ? TextureRef{} : host._hud_picture(scene))
+    if (TextureRef backdrop = scene.empty() ? TextureRef{} : widgets::hud_picture(host.kit(), scene))
         help_scene_lead(host, *box, std::move(backdrop), goal);
     else if (page)
         help_icon_lead(host, *box, std::move(lead_icon), goal);
@@ -353,15 +356,15 @@ VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args, std
 Dict topic_args(const ScreenHost &host, std::string_view id) {
     if (id != "growth_points" && id != "growth_enhance")
         return {};
-    const growth_points::Rules &rules = growth_points::rules_of(host.db());
+    const growth_points::Rules &rules = growth_points::rules_of(host.session().db());
     return Dict{{"points", rules.points_per_level}, {"reset", rules.reset_cost_diamond}};
 }
 
 Button *button(ScreenHost &host, Control &parent, std::string id, std::function<void()> back, Dict args,
                std::string name) {
     ScreenHost *h = &host;
-    auto made = host._small_button(
-        "?",
+    auto made = widgets::small_button(
+        host.kit(), "?",
         [h, id, back = std::move(back), args = std::move(args)] {
             open(*h, id, args.empty() ? topic_args(*h, id) : args, back);
         },
@@ -370,7 +373,7 @@ Button *button(ScreenHost &host, Control &parent, std::string id, std::function<
     made->set_meta(HELP_MARK, true);
     made->tooltip = "Help";
     made->accessible_name = "Help";
-    HBoxContainer *header = host.modal_header();
+    HBoxContainer *header = host.modals().modal_header();
     auto shown = [header] {
         for (Node *n : header->children())
             if (auto *c = dynamic_cast<Control *>(n);
@@ -378,7 +381,7 @@ Button *button(ScreenHost &host, Control &parent, std::string id, std::function<
                 return true;
         return false;
     };
-    if (header && &parent == host.modal_box() && !shown()) {
+    if (header && &parent == host.modals().modal_box() && !shown()) {
         Node *close = header->find_child("WindowClose");
         const int at = close ? close->index() : header->child_count();
         return static_cast<Button *>(header->insert_child(at, std::move(made)));

@@ -8,6 +8,10 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/quest_button.h"
@@ -22,7 +26,7 @@ constexpr Color PLATE_FILL = Color(0.05f, 0.04f, 0.035f, 0.8f);
 constexpr Color PLATE_EDGE = Color::bytes(0x6e, 0x52, 0x35);
 
 bool drawer_open(const ScreenHost *host) {
-    return host && host->game() && hud_gate::more_open(host->game()->state());
+    return host && host->session().game() && hud_gate::more_open(host->session().game()->state());
 }
 
 bool on_screen(const Control *c) {
@@ -120,7 +124,7 @@ Control *HudFoldButton::plate() const {
 }
 
 void HudFoldButton::toggle() {
-    GameState *game = host_ ? host_->game() : nullptr;
+    GameState *game = host_ ? host_->session().game() : nullptr;
     if (!game || game->state().empty())
         return;
     Value &settings = game->state()["settings"];
@@ -128,7 +132,7 @@ void HudFoldButton::toggle() {
         settings = Dict();
     const bool open = !hud_gate::more_open(game->state());
     settings.get_object()[hud_gate::MORE_KEY] = open;
-    host_->play_ui_cue("click");
+    host_->feedback().play_ui_cue("click");
     arrow_->queue_redraw();
     // The drawer stays as tapped even when the save fails: the next save carries it.
     const Dict saved = game->save_game();
@@ -145,13 +149,13 @@ void HudFoldButton::process(double /*dt*/) {
 
 void HudFoldButton::sync() {
     ScreenHost *host = host_;
-    if (!host || !host->game() || host->game()->state().empty())
+    if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
     Control *arena = hud_gate::arena_of(*host);
-    const bool blocked = on_screen(host->overlay());
+    const bool blocked = on_screen(host->modals().overlay());
     const bool special = hud_gate::special_fight(host);
-    bool visible = host->started() && on_screen(arena) && !blocked && !special &&
-                   host->expanded_panel_route() != host->page_index() &&
+    bool visible = host->session().started() && on_screen(arena) && !blocked && !special &&
+                   host->routes().expanded_panel_route() != host->routes().page_index() &&
                    arena->global_rect().size.y >= LEAST_ARENA_H;
     if (visible) {
         const Rect2 view = hud_gate::view_of(*this);
@@ -195,7 +199,7 @@ void HudFoldButton::sync() {
 }
 
 bool HudFoldButton::drawer_alert() const {
-    if (!host_ || !host_->game() || drawer_open(host_))
+    if (!host_ || !host_->session().game() || drawer_open(host_))
         return false;
     for (std::string_view name : FOLDED) {
         const auto *icon = dynamic_cast<const Control *>(host_->find_child(name));

@@ -8,6 +8,12 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "presentation/battle_view.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -54,7 +60,7 @@ void put_rect(std::string &out, const Control *c) {
 }
 
 double now_ms(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? clock->monotonic_ms() : 0.0;
 }
 
@@ -66,14 +72,14 @@ Rect2 arena_rect(const Control *arena, const Rect2 &view, float arena_top) {
 
 // The signature's elements, in the order the widgets compare them.
 std::string compute_signature(const ScreenHost &host) {
-    std::string out =
-        std::to_string(host.page_index()) + "|" + std::to_string(host.expanded_panel_route()) + "|";
-    put_rect(out, host.context_arena());
-    put_rect(out, host.battle_space());
-    put_rect(out, host.overlay());
+    std::string out = std::to_string(host.routes().page_index()) + "|" +
+                      std::to_string(host.routes().expanded_panel_route()) + "|";
+    put_rect(out, host.battle().context_arena());
+    put_rect(out, host.battle().battle_space());
+    put_rect(out, host.modals().overlay());
     // The fight's own view moves between the battle page and the strip over the other pages.
-    put_rect(out, host.battle_view_control());
-    out += host.story_scene_active() ? "1|" : "0|";
+    put_rect(out, host.battle().battle_view_control());
+    out += host.routes().story_scene_active() ? "1|" : "0|";
     put_rect(out, dynamic_cast<const Control *>(host.find_child("BestGearPrompt")));
     if (Tree *tree = host.tree()) {
         const Vec2 view = tree->platform().view_size();
@@ -89,7 +95,7 @@ std::string compute_signature(const ScreenHost &host) {
     }
     for (std::string_view name : QUIT_NAMES)
         out += live_on_screen(quit_node(host, name)) ? '1' : '0';
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     out += game && more_open(game->state()) ? "|1" : "|0";
     return out;
 }
@@ -324,7 +330,7 @@ bool grid_fits(const Control &control, const Control *arena) {
     const Cell at = cell(control.name(), column_rows(view, field));
     bool open = false;
     if (const auto *host = dynamic_cast<const ScreenHost *>(control.parent()))
-        open = host->game() && more_open(host->game()->state());
+        open = host->session().game() && more_open(host->session().game()->state());
     return cell_fits(view, field, at, open);
 }
 
@@ -351,7 +357,7 @@ Vec2 corner_position(const Control &control, const Rect2 &view, float arena_top)
 bool special_fight(const ScreenHost *host) {
     if (!host)
         return false;
-    if (const GameState *game = host->game()) {
+    if (const GameState *game = host->session().game()) {
         const CombatState &combat = game->combat();
         if (combat.mode != FightMode::Field || combat.encounter_phase() == EncounterPhase::Terminal)
             return true;
@@ -362,8 +368,8 @@ bool special_fight(const ScreenHost *host) {
 bool screen_layer_open(const ScreenHost *host) {
     if (!host)
         return false;
-    const Node *modal = host->overlay();
-    const Node *toast = host->toast();
+    const Node *modal = host->modals().overlay();
+    const Node *toast = host->feedback().toast();
     for (Node *child : host->children()) {
         if (child == modal || child == toast || child->queued_for_freeing())
             continue;
@@ -392,7 +398,7 @@ std::string layout_signature(const ScreenHost &host) {
 bool settled(Node *widget, const ScreenHost *host) {
     if (!widget || !host)
         return false;
-    const Clock *clock = host->services().clock;
+    const Clock *clock = host->session().services().clock;
     const double now = clock ? clock->monotonic_ms() : 0.0;
     const std::string signature = layout_signature(*host);
     const bool same =
@@ -410,11 +416,11 @@ bool settled(Node *widget, const ScreenHost *host) {
 Control *quit_node(const ScreenHost &host, std::string_view name) {
     auto &mutable_host = const_cast<ScreenHost &>(host);
     const std::string mark = std::string(QUIT_MARK) + std::string(name);
-    if (Node *kept = host.host_mark(mark)) {
+    if (Node *kept = host.routes().host_mark(mark)) {
         if (kept->inside_tree() && !kept->queued_for_freeing() && kept->name() == name &&
             host.is_ancestor_of(kept))
             return dynamic_cast<Control *>(kept);
-        mutable_host.set_host_mark(mark, nullptr);
+        mutable_host.routes().set_host_mark(mark, nullptr);
     }
     const std::string miss = std::string(QUIT_MISS) + std::string(name);
     const double now = now_ms(host);
@@ -430,20 +436,20 @@ Control *quit_node(const ScreenHost &host, std::string_view name) {
         return nullptr;
     }
     mutable_host.remove_meta(miss);
-    mutable_host.set_host_mark(mark, control);
+    mutable_host.routes().set_host_mark(mark, control);
     return control;
 }
 
 Control *arena_of(const ScreenHost &host) {
-    Control *context = host.context_arena();
+    Control *context = host.battle().context_arena();
     if (live_on_screen(context))
         return context;
-    return host.battle_space();
+    return host.battle().battle_space();
 }
 
 bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
     Control *arena = arena_of(host);
-    const bool blocked = live_on_screen(host.overlay());
+    const bool blocked = live_on_screen(host.modals().overlay());
     if (!wanted || !live_on_screen(arena) || blocked) {
         button.set_visible(false);
         return false;

@@ -3,6 +3,7 @@
 #include "engine/ui.h"
 #include "engine/utf8.h"
 #include "engine/widgets.h"
+#include "ui/host_session.h"
 #include "ui/icon_explain.h"
 #include "ui/page_parking.h"
 #include "ui/screen_content.h"
@@ -38,7 +39,7 @@ bool in_tappable(const TextureRect &image) {
 
 void explain_now(Node &surface) {
     const ScreenHost *host = window_kit::_host_of(surface);
-    const ScreenContent *content = host ? host->screen_content() : nullptr;
+    const ScreenContent *content = host ? host->session().screen_content() : nullptr;
     for (TextureRect *image : page_parking::live<TextureRect>(&surface)) {
         if (image->has_meta(SEEN) || !image->is_visible_in_tree())
             continue;

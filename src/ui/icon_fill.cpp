@@ -1,6 +1,7 @@
 #include "ui/icon_fill.h"
 
 #include "game/icon_fill_bounds.h"
+#include "ui/host_session.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -16,7 +17,7 @@ namespace {
 void refill(TextureRect &image) {
     const TextureRef &t = image.texture();
     const ScreenHost *host = window_kit::_host_of(image);
-    const ScreenContent *content = host ? host->screen_content() : nullptr;
+    const ScreenContent *content = host ? host->session().screen_content() : nullptr;
     if (!t || !content || t->path().empty())
         return;
     const icon_fill_bounds::Table &table = content->icon_fill_bounds;

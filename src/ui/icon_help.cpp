@@ -3,6 +3,8 @@
 #include "engine/input.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -141,8 +143,8 @@ Control *open(ScreenHost &host, const wk::Icon &icon, const std::string &title, 
         words->set_name("IconHelpLine");
         words->set_horizontal_alignment(TextAlign::Center);
     }
-    if (host.db() && !item.empty())
-        item_details(host, *column, *host.db(), item);
+    if (host.session().db() && !item.empty())
+        item_details(host, *column, *host.session().db(), item);
 
     if (anchor && anchor->inside_tree()) {
         const float height = card->combined_height_for_width(width);
@@ -156,7 +158,7 @@ Control *open(ScreenHost &host, const wk::Icon &icon, const std::string &title, 
         center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         center->add(std::move(card));
     }
-    host.play_ui_cue("ui_open");
+    host.feedback().play_ui_cue("ui_open");
     return host.add(std::move(layer));
 }
 

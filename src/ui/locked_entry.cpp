@@ -6,6 +6,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <memory>
@@ -20,8 +23,8 @@ constexpr Color TINT = Color(DIM, DIM, DIM, 1);
 void explain(ScreenHost *host, const std::string &why) {
     if (!host)
         return;
-    host->play_ui_cue("error");
-    host->_toast_message(why);
+    host->feedback().play_ui_cue("error");
+    host->feedback()._toast_message(why);
 }
 
 void dim(Control &entry) {
@@ -37,7 +40,7 @@ void add_badge(ScreenHost &host, Control &entry) {
     layer->set_mouse_filter(MouseFilter::Ignore);
     layer->set_meta("align_badge", true);
     layer->set_meta("skills_density_skip", true);
-    auto glyph = host._hud_glyph(LOCK_ICON, BADGE_PX);
+    auto glyph = widgets::hud_glyph(host.kit(), LOCK_ICON, BADGE_PX);
     glyph->set_name(GLYPH);
     glyph->set_mouse_filter(MouseFilter::Ignore);
     glyph->set_anchors(Sides(1, 0, 1, 0));
@@ -105,12 +108,14 @@ bool lock(ScreenHost &host, Control &entry, std::function<bool()> is_open, std::
 bool gate(ScreenHost &host, Control &entry, std::string_view id) {
     ScreenHost *h = &host;
     const std::string gate_id(id);
-    const std::string why = host.db()
-                                ? content_unlocks::message(content_unlocks::gates(*host.db()), id, host.db())
-                                : std::string();
+    const std::string why =
+        host.session().db()
+            ? content_unlocks::message(content_unlocks::gates(*host.session().db()), id, host.session().db())
+            : std::string();
     return lock(
-        host, entry, [h, gate_id] { return !h->game() || content_unlocks::open(*h->game(), gate_id); }, why,
-        gate_id);
+        host, entry,
+        [h, gate_id] { return !h->session().game() || content_unlocks::open(*h->session().game(), gate_id); },
+        why, gate_id);
 }
 
 bool lock(ScreenHost &host, Button &entry, std::function<bool()> is_open, std::string why,

@@ -2,6 +2,8 @@
 
 #include "base/big_number.h"
 #include "base/format.h"
+#include "ui/host_feedback.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -82,8 +84,8 @@ std::string change_caption(const Control &near, int64_t unlocked, int64_t price)
 
 std::unique_ptr<Button> change_button(ScreenHost &host, int64_t unlocked, int64_t price, bool enabled,
                                       std::function<void()> action, const std::string &name) {
-    auto button = host._small_button(change_caption(host, unlocked, price), std::move(action), true, 0,
-                                     ui_kit::CONTROL_LG);
+    auto button = widgets::small_button(host.kit(), change_caption(host, unlocked, price), std::move(action),
+                                        true, 0, ui_kit::CONTROL_LG);
     button->set_name(name);
     button->set_auto_translate(AutoTranslate::Off);
     button->accessible_name =
@@ -95,8 +97,8 @@ std::unique_ptr<Button> change_button(ScreenHost &host, int64_t unlocked, int64_
 
 std::unique_ptr<Button> tab(ScreenHost &host, const std::string &caption, bool selected,
                             std::function<void()> action, std::string_view icon) {
-    auto button = host._small_button(icon.empty() ? caption : std::string(), std::move(action), selected,
-                                     TAB_SIDE, TAB_SIDE);
+    auto button = widgets::small_button(host.kit(), icon.empty() ? caption : std::string(), std::move(action),
+                                        selected, TAB_SIDE, TAB_SIDE);
     button->set_custom_minimum_size({TAB_SIDE, TAB_SIDE});
     button->set_meta("selected", Value(selected));
     if (!icon.empty()) {
@@ -147,8 +149,8 @@ void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
         }));
 
     window_kit::section_header(box, "Option");
-    auto pick = host._small_button(
-        "", [] {}, false, 0, ui_kit::CONTROL_SM);
+    auto pick = widgets::small_button(
+        host.kit(), "", [] {}, false, 0, ui_kit::CONTROL_SM);
     pick->set_name(name + "AutoStat");
     pick->set_text(ui_kit::tr_text(host, label(now.stat)) + "  ▾");
     pick->set_auto_translate(AutoTranslate::Off);
@@ -158,8 +160,8 @@ void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
     menu->set_visible(false);
     for (int64_t s = -1; s < int64_t(stats.size()); ++s) {
         const std::string id = s < 0 ? std::string() : std::string(stats[size_t(s)]);
-        auto choice = host._small_button(
-            std::string(label(id)),
+        auto choice = widgets::small_button(
+            host.kit(), std::string(label(id)),
             [chosen, now, id] {
                 AutoPicks next = now;
                 next.stat = id;
@@ -176,8 +178,8 @@ void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
     row->add_theme_constant_override("separation", 8);
     for (int64_t n : rolls) {
         const std::string caption = n == 0 ? std::string("MAX") : std::to_string(n);
-        auto choice = host._small_button(
-            caption,
+        auto choice = widgets::small_button(
+            host.kit(), caption,
             [chosen, now, n] {
                 AutoPicks next = now;
                 next.rolls = n;
@@ -218,14 +220,14 @@ std::unique_ptr<Button> run_end(ScreenHost &host, const RunView &run, bool &cued
                                 const std::string &ok_name) {
     std::unique_ptr<Button> end;
     if (run.active) {
-        end = host._small_button("STOP", std::move(stop), false, 160, ui_kit::CONTROL_SM);
+        end = widgets::small_button(host.kit(), "STOP", std::move(stop), false, 160, ui_kit::CONTROL_SM);
         end->set_name(stop_name);
     } else {
-        end = host._small_button("OK", std::move(ok), true, 160, ui_kit::CONTROL_SM);
+        end = widgets::small_button(host.kit(), "OK", std::move(ok), true, 160, ui_kit::CONTROL_SM);
         end->set_name(ok_name);
         if (!cued) {
             cued = true;
-            host.play_ui_cue(run.line >= 0 ? "upgrade" : "click");
+            host.feedback().play_ui_cue(run.line >= 0 ? "upgrade" : "click");
         }
     }
     end->set_h_size_flags(SizeFlags{Place::Center, false});

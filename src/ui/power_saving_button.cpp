@@ -3,6 +3,12 @@
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/power_saving_overlay.h"
@@ -26,10 +32,10 @@ PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME
     glyph->set_stretch_mode(StretchMode::KeepAspectCentered);
     glyph->set_filter(CanvasItem::FilterMode::Nearest);
     glyph->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = host->_hud_picture(GLYPH))
+    if (TextureRef art = widgets::hud_picture(host->kit(), GLYPH))
         glyph->set_texture(std::move(art));
 
-    auto caption = host->_label("Saver", 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    auto caption = widgets::label(host->kit(), "Saver", 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
     caption->set_name("PowerSavingCaption");
     caption->set_outline(5, BLACK);
     caption->set_horizontal_alignment(TextAlign::Center);
@@ -49,7 +55,7 @@ PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME
     });
 
     pressed.connect([this] {
-        host->play_ui_cue("click");
+        host->feedback().play_ui_cue("click");
         power_saving_overlay::enter(*host);
     });
     set_process(true);
@@ -60,15 +66,15 @@ void PowerSavingButton::process(double /*dt*/) {
 }
 
 void PowerSavingButton::sync() {
-    if (!host || !host->game() || host->game()->state().empty())
+    if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
     if (hud_gate::settled(this, host))
         return;
-    Control *arena =
-        host->page_index() == ScreenHost::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
-    const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
-                         host->expanded_panel_route() == host->page_index();
-    const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();
+    Control *arena = host->routes().page_index() == HostRoutes::ROUTE_BATTLE ? host->battle().battle_space()
+                                                                             : host->battle().context_arena();
+    const bool blocked = (host->modals().overlay() && host->modals().overlay()->is_visible_in_tree()) ||
+                         host->routes().expanded_panel_route() == host->routes().page_index();
+    const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->session().started();
     set_visible(shown);
     if (!shown)
         return;

@@ -9,6 +9,8 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -45,7 +47,7 @@ PowerSavingOverlay *enter(ScreenHost &host) {
     if (auto *up = dynamic_cast<PowerSavingOverlay *>(host.find_child(NODE_NAME)))
         return up;
     auto *overlay = host.add(std::make_unique<PowerSavingOverlay>(host));
-    host._apply_frame_cap();
+    host.session()._apply_frame_cap();
     return overlay;
 }
 
@@ -131,7 +133,7 @@ void PowerSavingOverlay::_build() {
     auto *black = ignore(make_child<ColorRect>("Black", BLACK));
     black->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
 
-    auto battery = host->_label("", 20, Color::bytes(0x4f, 0xd1, 0x6a), "body");
+    auto battery = widgets::label(host->kit(), "", 20, Color::bytes(0x4f, 0xd1, 0x6a), "body");
     battery->set_name("PowerSavingBattery");
     battery->set_horizontal_alignment(TextAlign::Right);
     battery->set_autowrap(TextWrap::None);
@@ -148,18 +150,19 @@ void PowerSavingOverlay::_build() {
         label->set_horizontal_alignment(TextAlign::Center);
         return ignore(parent.add(std::move(label)));
     };
-    _clock = centred(*info, host->_label("", 112, TEXT, "heading"), "PowerSavingClock");
+    _clock = centred(*info, widgets::label(host->kit(), "", 112, TEXT, "heading"), "PowerSavingClock");
     _clock->set_autowrap(TextWrap::None);
-    _stage = centred(*info, host->_label("", 20, DIM, "body"), "PowerSavingStage");
-    _area = centred(*info, host->_label("", 26, TEXT, "body"), "PowerSavingArea");
+    _stage = centred(*info, widgets::label(host->kit(), "", 20, DIM, "body"), "PowerSavingStage");
+    _area = centred(*info, widgets::label(host->kit(), "", 26, TEXT, "body"), "PowerSavingArea");
     ignore(info->make_child<Control>("PowerSavingSpacer"))->set_custom_minimum_size({0, 36});
-    _status = centred(*info, host->_label("In battle", 24, ORANGE, "body"), "PowerSavingStatus");
+    _status =
+        centred(*info, widgets::label(host->kit(), "In battle", 24, ORANGE, "body"), "PowerSavingStatus");
 
     auto *wake = ignore(make_child<VBoxContainer>("PowerSavingWake"));
     wake->add_theme_constant_override("separation", 14);
     wake->set_anchors(Sides(0, 0.72f, 1, 0.72f));
     wake->set_offsets(Sides(0, 0, 0, 0));
-    centred(*wake, host->_label("Power saving", 24, DIM, "body"), "PowerSavingCaption");
+    centred(*wake, widgets::label(host->kit(), "Power saving", 24, DIM, "body"), "PowerSavingCaption");
     auto *pad = wake->add(std::make_unique<PowerSavingTouch>(*this));
     pad->set_mouse_filter(MouseFilter::Stop);
     pad->set_custom_minimum_size({300, 150});
@@ -172,7 +175,7 @@ void PowerSavingOverlay::_build() {
     auto *ring = column->add(std::make_unique<HoldRing>(*this));
     ring->set_h_size_flags({Place::Center, false});
     _ring = ring;
-    centred(*column, host->_label("Hold to wake", 22, Color::bytes(0x8d, 0x8a, 0x84), "body"),
+    centred(*column, widgets::label(host->kit(), "Hold to wake", 22, Color::bytes(0x8d, 0x8a, 0x84), "body"),
             "PowerSavingHoldHint")
         ->set_autowrap(TextWrap::None);
 }
@@ -206,14 +209,15 @@ void PowerSavingOverlay::notification(Notice notice) {
     if (Tree *t = host->tree())
         t->defer(host, [screen = NodeRef(host)] {
             if (auto *h = screen.as<ScreenHost>())
-                h->_apply_frame_cap();
+                h->session()._apply_frame_cap();
         });
 }
 
 void PowerSavingOverlay::_refresh() {
-    const TimeOfDay now = host->device() ? host->device()->local_time_of_day() : TimeOfDay{};
+    const TimeOfDay now =
+        host->session().device() ? host->session().device()->local_time_of_day() : TimeOfDay{};
     _clock->set_text(power_saving_overlay::clock_text(now.hour, now.minute));
-    if (const GameState *game = host->game(); game && !game->state().empty()) {
+    if (const GameState *game = host->session().game(); game && !game->state().empty()) {
         int64_t stage = game->combat().stage;
         if (stage <= 0)
             stage = json::whole(game->state(), "selected_stage", 0);
@@ -221,13 +225,13 @@ void PowerSavingOverlay::_refresh() {
             stage = 1;
         _stage->set_text("STAGE " + std::to_string(stage));
         std::string area;
-        if (host->db() && stage <= std::numeric_limits<int>::max()) {
-            const StageRecord row = host->db()->stage(int(stage));
+        if (host->session().db() && stage <= std::numeric_limits<int>::max()) {
+            const StageRecord row = host->session().db()->stage(int(stage));
             area = json::text(*row, "name_en");
         }
         _area->set_text(area);
     }
-    const int battery = power_saving_overlay::battery_percent(host->device());
+    const int battery = power_saving_overlay::battery_percent(host->session().device());
     _battery->set_visible(battery >= 0);
     _battery->set_text(battery >= 0 ? std::to_string(battery) + "%" : "");
 }

@@ -4,6 +4,11 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "quests/quest_board.h"
+#include "screens/quests/quest_board_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -64,10 +69,11 @@ HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, s
     picture->set_stretch_mode(StretchMode::KeepAspectCentered);
     picture->set_filter(CanvasItem::FilterMode::Nearest);
     picture->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = host->_hud_picture(icon))
+    if (TextureRef art = widgets::hud_picture(host->kit(), icon))
         picture->set_texture(std::move(art));
 
-    auto label = host->_label(std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    auto label =
+        widgets::label(host->kit(), std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
     label->set_name(std::string(name) + "Caption");
     label->set_outline(5, BLACK);
     label->set_horizontal_alignment(TextAlign::Center);
@@ -82,7 +88,7 @@ HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, s
     mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
 
     pressed.connect([this] {
-        host->play_ui_cue("click");
+        host->feedback().play_ui_cue("click");
         open();
     });
     set_process(true);
@@ -97,7 +103,7 @@ void HudEntryButton::process(double dt) {
 }
 
 void HudEntryButton::sync(double dt) {
-    if (!host || !host->game() || host->game()->state().empty())
+    if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
     // The dot keeps its own clock: the first frame after each whole second.
     const double before = clock_;
@@ -109,11 +115,11 @@ void HudEntryButton::sync(double dt) {
     }
     if (hud_gate::settled(this, host))
         return;
-    const bool blocked = host->expanded_panel_route() == host->page_index() ||
+    const bool blocked = host->routes().expanded_panel_route() == host->routes().page_index() ||
                          hud_gate::special_fight(host) || hud_gate::screen_layer_open(host);
     // The gate gives the cell by name; a finger-sized button on a small screen may still reach a
     // neighbour's cell, and then it stays hidden rather than cover it.
-    if (!hud_gate::place_grid_button(*this, *host, !blocked && host->started()))
+    if (!hud_gate::place_grid_button(*this, *host, !blocked && host->session().started()))
         return;
     if (hud_entry_covers(*host, global_rect(), this))
         set_visible(false);
@@ -129,7 +135,7 @@ QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, 
 }
 
 bool QuestButton::poll() {
-    return host->game() && quest_board::any_ready(*host->game());
+    return host->session().game() && quest_board::any_ready(*host->session().game());
 }
 
 void QuestButton::open() {

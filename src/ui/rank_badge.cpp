@@ -36,13 +36,13 @@ Color tint(int64_t rank_index) {
 }
 
 TextureRef emblem(int64_t rank_index, ScreenHost &host) {
-    return host._hud_picture(promotion::emblem_path(host.db(), rank_index));
+    return widgets::hud_picture(host.kit(), promotion::emblem_path(host.session().db(), rank_index));
 }
 
 TextureRef current_emblem(const Dict &state, ScreenHost &host) {
-    if (promotion::rank_table(host.db()).rows.empty())
+    if (promotion::rank_table(host.session().db()).rows.empty())
         return nullptr;
-    return emblem(promotion::rank(state, host.db()), host);
+    return emblem(promotion::rank(state, host.session().db()), host);
 }
 
 std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels) {

@@ -20,6 +20,11 @@
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/gold_plate.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -455,13 +460,13 @@ void RewardRevealSheet::present(ResultSheet sheet) {
 
 bool RewardRevealSheet::_low_fx() const {
     // Read through the const view: looking at a setting marks nothing for saving.
-    const GameState *game = host_->game();
+    const GameState *game = host_->session().game();
     return game && json::flag(json::rec(game->state(), "settings"), "low_effects", false);
 }
 
 void RewardRevealSheet::_cue(std::string_view cue) {
     if (!cue.empty())
-        host_->play_ui_cue(cue);
+        host_->feedback().play_ui_cue(cue);
 }
 
 void RewardRevealSheet::_start(ResultSheet sheet) {
@@ -475,7 +480,7 @@ void RewardRevealSheet::_start(ResultSheet sheet) {
     const std::string icon = !spec_.banner_icon.empty()
                                  ? spec_.banner_icon
                                  : std::string(reward_reveal::GLYPHS) + std::string(outcome.icon);
-    banner_icon_->set_texture(path_ok(icon) ? host_->_hud_picture(icon) : nullptr);
+    banner_icon_->set_texture(path_ok(icon) ? widgets::hud_picture(host_->kit(), icon) : nullptr);
     banner_->set_modulate(Color(1, 1, 1, 0));
 
     badge_->set_text(spec_.badge);
@@ -524,7 +529,8 @@ void RewardRevealSheet::_start(ResultSheet sheet) {
     if (bonus) {
         const std::string text = spec_.bonus->text.empty() ? std::string("x2") : spec_.bonus->text;
         const std::string &path = spec_.bonus->icon;
-        TextureRef badge_art = !path.empty() && path_ok(path) ? host_->_hud_picture(path) : nullptr;
+        TextureRef badge_art =
+            !path.empty() && path_ok(path) ? widgets::hud_picture(host_->kit(), path) : nullptr;
         auto *caption = static_cast<Control *>(bonus_->find_child("RevealBonusCaption"));
         caption->set_visible(badge_art != nullptr);
         if (badge_art) {
@@ -563,8 +569,8 @@ void RewardRevealSheet::_fill_tile(Tile &tile, int index, const Dict &row) {
     node.style->border_color = rim;
     node.style->bg_color = Color(rim.r * 0.22f, rim.g * 0.22f, rim.b * 0.22f, 1);
     node.queue_redraw();
-    const std::string icon = reward_reveal::icon_for(host_->game(), row);
-    node.art->set_texture(icon.empty() ? nullptr : host_->_hud_picture(icon));
+    const std::string icon = reward_reveal::icon_for(host_->session().game(), row);
+    node.art->set_texture(icon.empty() ? nullptr : widgets::hud_picture(host_->kit(), icon));
     node.art->set_region(Rect2());
     node.amount->set_text("");
     tile.glow_tint = rim;
@@ -622,7 +628,7 @@ void RewardRevealSheet::_build_shortcuts(bool on) {
     shortcuts_->set_visible(on);
     if (!on)
         return;
-    const Dict help = boss_attempt_help::read(host_->services().pack);
+    const Dict help = boss_attempt_help::read(host_->session().services().pack);
     for (const Value &value : json::list(help, "rows")) {
         if (!value.is_object())
             continue;
@@ -631,8 +637,9 @@ void RewardRevealSheet::_build_shortcuts(bool on) {
         if (!offers::plain_id(id))
             continue;
         const std::string title = json::text(row, "title", id);
-        auto button = host_->_small_button(
-            title.empty() ? id : title, [this, id] { _go(id); }, false, SHORTCUT_SIZE.x, SHORTCUT_SIZE.y);
+        auto button = widgets::small_button(
+            host_->kit(), title.empty() ? id : title, [this, id] { _go(id); }, false, SHORTCUT_SIZE.x,
+            SHORTCUT_SIZE.y);
         button->set_name("RevealGo_" + id);
         shortcuts_->add(std::move(button));
     }
@@ -711,7 +718,7 @@ void RewardRevealSheet::_set_purchase(bool on, const List &rewards) {
             node.glow->set_visible(false);
             tile->glow = false;
             node.art->set_meta("icon_fill_off", true);
-            const std::string icon = reward_reveal::icon_for(host_->game(), tile->reward);
+            const std::string icon = reward_reveal::icon_for(host_->session().game(), tile->reward);
             ResourceCache *files = reveal_files(near);
             if (files && !icon.empty() && node.art->texture())
                 if (std::optional<Rect2i> bounds = files->opaque_bounds(icon))
@@ -983,13 +990,13 @@ void RewardRevealSheet::_go(const std::string &id) {
         return;
     _finish({}, false);
     if (id == "enhance")
-        host_->_open_character_section(0);
+        host_->routes()._open_character_section(0);
     else if (id == "skill")
-        host_->_navigate(2);
+        host_->routes()._navigate(2);
     else if (id == "element")
-        host_->_show_attribute_info();
+        host_->routes()._show_attribute_info();
     else if (id == "promotion")
-        host_->_open_character_section(2);
+        host_->routes()._open_character_section(2);
 }
 
 void RewardRevealSheet::_tile_tap(int index) {
@@ -1010,14 +1017,14 @@ void RewardRevealSheet::_tile_tap(int index) {
             sheet->_reshow();
     });
     // No window came up: the sheet stays.
-    if (!host_->overlay()) {
+    if (!host_->modals().overlay()) {
         set_visible(true);
         set_process(true);
     }
 }
 
 void RewardRevealSheet::_reshow() {
-    host_->_close_modal();
+    host_->modals()._close_modal();
     if (!held_ || is_visible())
         return;
     set_visible(true);
@@ -1075,7 +1082,7 @@ RewardRevealSheet *prebuild(ScreenHost &host) {
 }
 
 RewardRevealSheet *present(ScreenHost &host, ResultSheet sheet) {
-    host.close_chat_for_result();
+    host.modals().close_chat_for_result();
     RewardRevealSheet *s = prebuild(host);
     if (s)
         s->present(std::move(sheet));

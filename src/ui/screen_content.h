@@ -3,7 +3,7 @@
 // icons, the icon fill bounds, the battle layers' and the region ambience's documents, the skill effects, the
 // legend visuals and the paper-doll hero), each read by its owner's loader into its typed table. The main
 // screen reads the set once while its loading screen is up, keeps it for its life and hands it to the views
-// through `ScreenHost::screen_content`; nothing reads these documents in a frame.
+// through `host.session().screen_content()`; nothing reads these documents in a frame.
 //
 // A broken document never stops the game: its problems are logged at start-up by file, row and
 // field, and its table stays empty, so only what it drives is off.

@@ -1,6 +1,7 @@
 #include "ui/screen_registry.h"
 
 #include "base/log.h"
+#include "ui/host_routes.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -82,14 +83,14 @@ void ScreenRegistry::warm(ScreenHost &host, std::string_view id) const {
 namespace screen_registry {
 
 bool open(ScreenHost &host, std::string_view id, const WindowArgs &args) {
-    if (const ScreenRegistry *screens = host.screen_registry())
+    if (const ScreenRegistry *screens = host.routes().screen_registry())
         return screens->open(host, id, args);
     log_line::warn("SCREENS", "no screen registry to open \"" + std::string(id) + "\"");
     return false;
 }
 
 void warm(ScreenHost &host, std::string_view id) {
-    if (const ScreenRegistry *screens = host.screen_registry())
+    if (const ScreenRegistry *screens = host.routes().screen_registry())
         screens->warm(host, id);
 }
 

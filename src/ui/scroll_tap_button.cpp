@@ -1,6 +1,7 @@
 #include "ui/scroll_tap_button.h"
 
 #include "engine/input.h"
+#include "ui/host_modals.h"
 #include "ui/screen_host.h"
 
 #include <cmath>
@@ -101,7 +102,7 @@ Control *modal_for(const Node &node) {
     if (!host)
         return nullptr;
     Control *top = nullptr;
-    if (Control *window = host->overlay(); window && window->is_visible_in_tree()) {
+    if (Control *window = host->modals().overlay(); window && window->is_visible_in_tree()) {
         top = window;
     } else {
         for (Node *child : host->children()) {

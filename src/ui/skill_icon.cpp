@@ -7,6 +7,7 @@
 #include "engine/utf8.h"
 #include "game/content_db.h"
 #include "skills/skill_rarity.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -77,7 +78,7 @@ const ContentDB *SkillIcon::content() const {
         return db_.get();
     for (const Node *n = parent(); n; n = n->parent())
         if (auto *host = dynamic_cast<const ScreenHost *>(n))
-            return host->db();
+            return host->session().db();
     return nullptr;
 }
 

@@ -11,6 +11,10 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "skills/skill_rarity.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/settings_control_style.h"
@@ -599,17 +603,17 @@ void SummonReveal::_sound(std::string_view cue) {
 }
 
 SummonReveal *find(ScreenHost &host) {
-    Control *overlay = host.overlay();
+    Control *overlay = host.modals().overlay();
     return overlay ? dynamic_cast<SummonReveal *>(overlay->find_child(NODE_NAME)) : nullptr;
 }
 
 void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options) {
     Shared &chain = shared(host);
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     const double now = clock ? clock->monotonic_ms() : 0;
     if (!chain.last_repeat_ms || now - *chain.last_repeat_ms > double(ss::CHAIN_MS))
         chain.auto_on = false;
-    host._modal("", true);
+    host.modals()._modal("", true);
     // A Mythic or better is a moment worth a review, once per reveal.
     for (const Row &row : rows)
         if (skill_rarity::tier(row.rarity) >= ss::GRAND_TIER) {
@@ -617,7 +621,7 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
                 review->note("big_draw");
             break;
         }
-    Control *overlay = host.overlay();
+    Control *overlay = host.modals().overlay();
     if (!overlay)
         return;
     for (Node *child : overlay->children())
@@ -626,17 +630,17 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
     Options filled = options;
     if (!filled.make_button)
         filled.make_button = [&host](std::string text, std::function<void()> action) {
-            return host._button(std::move(text), std::move(action));
+            return widgets::button(host.kit(), std::move(text), std::move(action));
         };
     if (!filled.make_label)
         filled.make_label = [&host](std::string text, int size, Color color) {
-            return host._label(std::move(text), size, color, "body");
+            return widgets::label(host.kit(), std::move(text), size, color, "body");
         };
     if (!filled.sound)
-        filled.sound = [&host](std::string_view cue) { host.play_ui_cue(cue); };
+        filled.sound = [&host](std::string_view cue) { host.feedback().play_ui_cue(cue); };
     if (!filled.low_fx) {
         bool low = false;
-        if (GameState *game = host.game())
+        if (GameState *game = host.session().game())
             if (const Value *setting = game->state().if_contains("low_effects");
                 setting && setting->is_bool())
                 low = setting->as_bool();
@@ -654,16 +658,16 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
     const bool wallet = !options.repeat.empty() && options.repeat.front().icon == DIAMOND_ICON;
     if (wallet) {
         double diamonds = 0;
-        if (GameState *game = host.game())
+        if (GameState *game = host.session().game())
             if (const Value *wallets = game->state().if_contains("wallets"); wallets && wallets->is_object())
                 diamonds = json::num(wallets->get_object(), "diamond", 0.0);
-        shown->_add_wallet(BigNumber::short_text(diamonds), host._hud_picture(DIAMOND_ICON));
+        shown->_add_wallet(BigNumber::short_text(diamonds), widgets::hud_picture(host.kit(), DIAMOND_ICON));
     }
     if (options.on_confirm) {
         const std::function<void()> confirm = options.on_confirm;
-        host.set_modal_back(confirm);
+        host.modals().set_modal_back(confirm);
     }
-    host.play_ui_cue("gacha");
+    host.feedback().play_ui_cue("gacha");
 }
 
 } // namespace summon_reveal

@@ -6,6 +6,9 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -163,17 +166,17 @@ bool is_system_screen_window(std::string_view name) {
 }
 
 VBoxContainer *window(ScreenHost &host, const std::string &title, const std::string &name) {
-    VBoxContainer *box = host._modal(title, true);
+    VBoxContainer *box = host.modals()._modal(title, true);
     if (!name.empty())
         box->set_name(name);
     box->set_meta("window_kit", true);
-    if (is_system_screen_window(name) && !host.system_screen())
-        host.make_system_screen();
+    if (is_system_screen_window(name) && !host.modals().system_screen())
+        host.modals().make_system_screen();
     return box;
 }
 
 HBoxContainer *_page_actions(ScreenHost &host) {
-    VBoxContainer *column = host.modal_column();
+    VBoxContainer *column = host.modals().modal_column();
     if (!column)
         return nullptr;
     auto *bar = dynamic_cast<PanelContainer *>(column->find_child("PageBar"));
@@ -187,13 +190,13 @@ HBoxContainer *_page_actions(ScreenHost &host) {
     auto *row = dynamic_cast<PageActionsRow *>(bar->find_child("PageActions"));
     if (!row)
         return nullptr;
-    row->system = host.system_screen();
+    row->system = host.modals().system_screen();
     row->follow();
     return row;
 }
 
 HBoxContainer *page_sheet(ScreenHost &host, double top_frac, bool edge) {
-    if (!host.modal_panel()) {
+    if (!host.modals().modal_panel()) {
         // Nothing to shape: a row the caller may fill, shown nowhere.
         if (Node *old = host.find_child(LOOSE_ROW_HOLDER); old && host.tree())
             host.tree()->free_later(host.remove_child(old));
@@ -202,28 +205,28 @@ HBoxContainer *page_sheet(ScreenHost &host, double top_frac, bool edge) {
         holder->set_mouse_filter(MouseFilter::Ignore);
         return holder->add(std::make_unique<PageActionsRow>());
     }
-    if (!host.system_screen()) {
+    if (!host.modals().system_screen()) {
         const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
         if (!std::isfinite(top_frac))
             top_frac = 0;
         const float top = std::floor(view.y * float(std::clamp(top_frac, 0.0, 0.9)));
         const float bottom = edge ? 0 : SHEET_SIDE;
-        host.modal_frame()->set_margins(Sides(SHEET_SIDE, top, SHEET_SIDE, bottom));
-        PanelContainer *panel = host.modal_panel();
+        host.modals().modal_frame()->set_margins(Sides(SHEET_SIDE, top, SHEET_SIDE, bottom));
+        PanelContainer *panel = host.modals().modal_panel();
         panel->set_custom_minimum_size({view.x - 2 * SHEET_SIDE, 0});
-        host._fix_modal_height(view.y - top - bottom);
-        host.overlay()->set_meta("page_sheet", true);
+        host.modals()._fix_modal_height(view.y - top - bottom);
+        host.modals().overlay()->set_meta("page_sheet", true);
     }
     return _page_actions(host);
 }
 
 Button *page_close(ScreenHost &host) {
-    return host.modal_close();
+    return host.modals().modal_close();
 }
 
 void pin_top(ScreenHost &host, float top) {
-    MarginContainer *frame = host.modal_frame();
-    if (!frame || host.system_screen() || !std::isfinite(top))
+    MarginContainer *frame = host.modals().modal_frame();
+    if (!frame || host.modals().system_screen() || !std::isfinite(top))
         return;
     Sides m = frame->margins();
     m.top = std::max(m.top, top);
@@ -231,10 +234,10 @@ void pin_top(ScreenHost &host, float top) {
 }
 
 void system_backdrop(ScreenHost &host, std::string_view path) {
-    PanelContainer *panel = host.modal_panel();
+    PanelContainer *panel = host.modals().modal_panel();
     if (!panel || panel->find_child("SystemBackdrop"))
         return;
-    TextureRef picture = host._hud_picture(path);
+    TextureRef picture = widgets::hud_picture(host.kit(), path);
     if (!picture)
         return;
     auto *backdrop = panel->make_child<TextureRect>("SystemBackdrop");
@@ -247,24 +250,24 @@ void system_backdrop(ScreenHost &host, std::string_view path) {
 }
 
 void lock_size(ScreenHost &host, float height) {
-    MarginContainer *frame = host.modal_frame();
+    MarginContainer *frame = host.modals().modal_frame();
     if (!frame)
         return;
     const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
     const float full = view.y - frame->margins().vertical();
-    host._fix_modal_height(height > 0 && std::isfinite(height) ? std::min(height, full) : full);
+    host.modals()._fix_modal_height(height > 0 && std::isfinite(height) ? std::min(height, full) : full);
 }
 
 float room(ScreenHost &host) {
-    ScrollContainer *scroll = host.modal_scroll();
+    ScrollContainer *scroll = host.modals().modal_scroll();
     if (!scroll)
         return 0;
     return scroll->size().y > 0 ? scroll->size().y : scroll->combined_minimum_size().y;
 }
 
 HBoxContainer *fixed_footer(ScreenHost &host) {
-    VBoxContainer *column = host.modal_column();
-    ScrollContainer *scroll = host.modal_scroll();
+    VBoxContainer *column = host.modals().modal_column();
+    ScrollContainer *scroll = host.modals().modal_scroll();
     if (!column || !scroll)
         return nullptr;
     if (auto *row = dynamic_cast<HBoxContainer *>(column->find_child("WindowFixedFooter")))
@@ -292,7 +295,7 @@ void tidy_header(HBoxContainer &header) {
 
 HBoxContainer *header_wallet(ScreenHost &host, const Icon &icon, double amount, const std::string &title,
                              const std::string &node_name) {
-    HBoxContainer *header = host.modal_header();
+    HBoxContainer *header = host.modals().modal_header();
     if (!header)
         return nullptr;
     auto row = std::make_unique<HBoxContainer>(node_name.empty() ? "HeaderWallet" : node_name);
@@ -317,12 +320,13 @@ HBoxContainer *header_wallet(ScreenHost &host, const Icon &icon, double amount, 
 }
 
 Button *help_note(ScreenHost &host, Control &parent, const std::string &text, std::vector<Icon> icons) {
-    auto button = host._small_button(
-        "?", [&host, text, icons] { help_cards(host, text, icons); }, false, HELP_SIDE, HELP_SIDE);
+    auto button = widgets::small_button(
+        host.kit(), "?", [&host, text, icons] { help_cards(host, text, icons); }, false, HELP_SIDE,
+        HELP_SIDE);
     button->set_name("WindowHelp");
     button->tooltip = "Details";
-    HBoxContainer *header = host.modal_header();
-    const bool body = &parent == host.modal_box();
+    HBoxContainer *header = host.modals().modal_header();
+    const bool body = &parent == host.modals().modal_box();
     Control *shown = header ? header_button(*header, "WindowHelp") : nullptr;
     if (body && header && !(shown && shown->is_visible())) {
         auto *added = header->add(std::move(button));
@@ -413,7 +417,7 @@ Control *help_cards(ScreenHost &host, const std::string &text, const std::vector
     auto *hint = column->add(ui_kit::label(host, "Tap anywhere to close", ui_kit::FONT_SMALL, ui_kit::MUTED));
     hint->set_name("HelpCardsHint");
     hint->set_horizontal_alignment(TextAlign::Center);
-    host.play_ui_cue("ui_open");
+    host.feedback().play_ui_cue("ui_open");
     return host.add(std::move(sheet));
 }
 
@@ -442,7 +446,7 @@ HBoxContainer *confirm(ScreenHost &host, VBoxContainer &box, const std::string &
 }
 
 Label *plaque_title(ScreenHost &host) {
-    Label *title = host.modal_title_text();
+    Label *title = host.modals().modal_title_text();
     auto *band = title ? dynamic_cast<PanelContainer *>(title->parent()) : nullptr;
     if (!band)
         return nullptr;

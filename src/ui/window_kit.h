@@ -3,8 +3,8 @@
 // one modal (`window`) and may take a page shape (`page_sheet`, `lock_size`, `pin_top`), header
 // tools (`header_wallet`, `help_note`) and a footer fixed under its scrolling body. Bodies are made
 // of the kit's rows and tiles (list cards, icon tiles, reward chips, value bars, section headers,
-// tab bars, ladders) and its buttons, all on the host's plated small button. Node names and marks
-// are the ones screens, tutorials and the tour find controls by.
+// tab bars, ladders) and its buttons, all on the kit's plated small button (ui/host_widgets.h).
+// Node names and marks are the ones screens, tutorials and the tour find controls by.
 //
 // Pictures are named by packaged path (or given as a texture) and resolved once, when their
 // control enters the tree, never while drawing; a missing file shows nothing. The check and lock
@@ -271,8 +271,8 @@ std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, 
                                       const std::string &text = "", const Reward &reward = {},
                                       float width = ACTION_W, float height = ACTION_H);
 std::unique_ptr<Button> action_button(ScreenHost &host, const ActionSpec &spec);
-// A row "WindowActions" (8 apart) of host small buttons sharing its width, each `height` high; a
-// row of one button is centred and at least 240 wide. Added to `parent`; returns the row.
+// A row "WindowActions" (8 apart) of the kit's small buttons sharing its width, each `height`
+// high; a row of one button is centred and at least 240 wide. Added to `parent`; returns the row.
 HBoxContainer *action_row(ScreenHost &host, Control &parent, const std::vector<ButtonSpec> &specs,
                           float height = 64);
 // A button showing "PriceCaption" over the row "PriceRow" of the icon and "PriceAmount"; the

@@ -6,6 +6,7 @@
 #include "engine/tree.h"
 #include "engine/utf8.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -257,7 +258,7 @@ std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, 
                                       const std::string &text, const Reward &reward, float width,
                                       float height) {
     const StateLook look = look_of(state);
-    auto button = host._small_button("", std::move(call), look.primary, width, height);
+    auto button = widgets::small_button(host.kit(), "", std::move(call), look.primary, width, height);
     button->set_name("ActionButton");
     button->set_disabled(!look.enabled);
     button->set_meta("action_state", std::string(state).c_str());
@@ -299,7 +300,7 @@ HBoxContainer *action_row(ScreenHost &host, Control &parent, const std::vector<B
     for (const ButtonSpec &spec : specs) {
         const float h = spec.height > 0 ? spec.height : height;
         const float w = single ? std::max(SINGLE_ACTION_MIN_W, spec.width) : spec.width;
-        auto *b = row->add(host._small_button(spec.text, spec.call, spec.primary, w, h));
+        auto *b = row->add(widgets::small_button(host.kit(), spec.text, spec.call, spec.primary, w, h));
         if (!spec.name.empty())
             b->set_name(spec.name);
         b->set_disabled(spec.disabled);
@@ -315,7 +316,7 @@ std::unique_ptr<Button> price_button(ScreenHost &host, const std::string &captio
                                      const std::string &amount, std::function<void()> call, bool primary,
                                      const std::string &name, bool disabled, float width, float height) {
     const bool lit = primary && !disabled;
-    auto button = host._small_button("", std::move(call), lit, width, height);
+    auto button = widgets::small_button(host.kit(), "", std::move(call), lit, width, height);
     button->set_name(name.empty() ? "PriceButton" : name);
     button->set_disabled(disabled);
     auto *face = button_face<VBoxContainer>(*button, "PriceStack");
@@ -345,7 +346,8 @@ Button *footer_button(ScreenHost &host, Control *parent, const std::string &text
     }
     if (!row)
         return nullptr;
-    auto *b = row->add(host._small_button(text, std::move(call), primary, width, float(ui_kit::CONTROL)));
+    auto *b = row->add(
+        widgets::small_button(host.kit(), text, std::move(call), primary, width, float(ui_kit::CONTROL)));
     if (!name.empty())
         b->set_name(name);
     b->set_disabled(disabled);
@@ -656,8 +658,8 @@ HBoxContainer *tab_bar(ScreenHost &host, Control &parent, const std::vector<std:
     for (size_t i = 0; i < labels.size(); ++i) {
         const int index = int(i);
         const bool on = index == active;
-        auto *b = row->add(host._small_button(
-            labels[i],
+        auto *b = row->add(widgets::small_button(
+            host.kit(), labels[i],
             [select, index] {
                 if (*select)
                     (*select)(index);

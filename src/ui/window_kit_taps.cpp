@@ -6,6 +6,13 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
+#include "screens/equipment/equipment_detail_ui.h"
+#include "screens/equipment/look_preview_ui.h"
+#include "screens/mantles/seal_mantles_ui.h"
+#include "screens/skills/skill_detail_ui.h"
+#include "screens/spirits/bound_lanterns_ui.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/reward_reveal.h"
@@ -115,7 +122,7 @@ void _explain_on_tap(Control &control, const Icon &icon) {
     const std::string path = icon.path;
     tap_only(control, [c, path] {
         ScreenHost *host = _host_of(*c);
-        const ScreenContent *content = host ? host->screen_content() : nullptr;
+        const ScreenContent *content = host ? host->session().screen_content() : nullptr;
         if (!content)
             return;
         if (auto known = icon_explain::find(content->icon_explanations, path)) {
@@ -142,7 +149,7 @@ void inspect(ScreenHost &host, const Dict &row, std::function<void()> back) {
         return;
     const std::string type = json::text(row, "type");
     const std::string item = json::text(row, "item");
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (type == "skill" && db && !item.empty() && db->skills.contains(item)) {
         screen_registry::open(host, "skill_detail", {.record = item});
     } else if (type == "spirit" && !item.empty()) {
@@ -160,19 +167,20 @@ void inspect(ScreenHost &host, const Dict &row, std::function<void()> back) {
         reward_info(host, row);
     }
     // Opening a window clears the back action; the caller's one is for this window.
-    host.set_modal_back(std::move(back));
+    host.modals().set_modal_back(std::move(back));
 }
 
 std::string _reward_name(ScreenHost &host, const Dict &row) {
     const std::string type = json::text(row, "type");
     const std::string item = json::text(row, "item");
-    if (const Dict *found = item_row(host.db(), item))
+    if (const Dict *found = item_row(host.session().db(), item))
         return json::text(*found, "name_en", type);
-    if (const Value *skill =
-            type == "skill" && host.db() && !item.empty() ? host.db()->skills.if_contains(item) : nullptr)
+    if (const Value *skill = type == "skill" && host.session().db() && !item.empty()
+                                 ? host.session().db()->skills.if_contains(item)
+                                 : nullptr)
         if (const Dict *row_of = skill->if_object())
             return json::text(*row_of, "name_en", item);
-    if (const ScreenContent *content = host.screen_content())
+    if (const ScreenContent *content = host.session().screen_content())
         if (auto known = icon_explain::find(content->icon_explanations,
                                             icon_explain::reward_icon(content->icon_explanations, type)))
             return known->title;
@@ -181,9 +189,9 @@ std::string _reward_name(ScreenHost &host, const Dict &row) {
 
 VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string &name) {
     VBoxContainer *box = window(host, _reward_name(host, row), name);
-    std::string icon = reward_reveal::icon_for(host.game(), row);
+    std::string icon = reward_reveal::icon_for(host.session().game(), row);
     if (icon.empty())
-        if (const ScreenContent *content = host.screen_content())
+        if (const ScreenContent *content = host.session().screen_content())
             icon = icon_explain::reward_icon(content->icon_explanations, json::text(row, "type"));
     if (!icon.empty())
         lead_art(*box, Icon(icon), 96, "RewardInfoArt");
@@ -194,8 +202,8 @@ VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string 
         count->set_auto_translate(AutoTranslate::Off);
         count->set_horizontal_alignment(TextAlign::Center);
     }
-    if (host.db())
-        icon_help::item_details(host, *box, *host.db(), json::text(row, "item"),
+    if (host.session().db())
+        icon_help::item_details(host, *box, *host.session().db(), json::text(row, "item"),
                                 int(json::whole(row, "grade", 0)));
     return box;
 }

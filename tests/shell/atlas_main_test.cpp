@@ -311,7 +311,7 @@ TEST(AtlasButtons, CaptionsTakeTheirGlyphs) {
     };
     for (const Made &m : {Made{"FORGE", true, 24, 6}, Made{"RESET POINTS · FREE", false, 32, 8},
                           Made{"SAVE", true, 32, 8}, Made{"HERO", false, 32, 8}}) {
-        std::unique_ptr<Button> b = screen._button(m.caption, nullptr);
+        std::unique_ptr<Button> b = widgets::button(screen.kit(), m.caption, nullptr);
         EXPECT_EQ(bool(b->icon()), m.icon) << m.caption;
         EXPECT_EQ(b->theme_constant("icon_max_width"), m.max_width) << m.caption;
         EXPECT_EQ(b->theme_constant("h_separation"), m.gap) << m.caption;

@@ -671,9 +671,9 @@ TEST(BattleAnalysis, SpiritsAreNamedFromTheRoster) {
 
 TEST(BattleAnalysis, TheFamiliarRowShowsThePortraitsPictureElseTheGlyph) {
     Played p;
-    const TextureRef portrait_art = p.host()._hud_picture(BattleAnalysisButton::ART);
+    const TextureRef portrait_art = widgets::hud_picture(p.host().kit(), BattleAnalysisButton::ART);
     ASSERT_TRUE(portrait_art) << "the packaged root has the analysis artwork to stand in as a portrait";
-    const TextureRef glyph = p.host()._hud_picture(battle_analysis::GLYPH);
+    const TextureRef glyph = widgets::hud_picture(p.host().kit(), battle_analysis::GLYPH);
     struct Row {
         const char *name;
         bool portrait;

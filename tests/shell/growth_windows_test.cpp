@@ -153,7 +153,7 @@ TEST(DrillLedgerWindow, TheDrillsEnterTheYardAndALockedLedgerShowsWhatOpensIt) {
     w.tap("DrillBegin");
     EXPECT_FALSE(w.find(drill_ledger_ui::NAME)) << "entering closes the window";
     EXPECT_NE(w.toast(), "") << "the yard's answer is shown";
-    EXPECT_EQ(w.screen().page_index(), ScreenHost::ROUTE_BATTLE) << "the yard opens on the battle page";
+    EXPECT_EQ(w.screen().page_index(), HostRoutes::ROUTE_BATTLE) << "the yard opens on the battle page";
 
     Windows locked(1);
     ASSERT_FALSE(drill_ledger::unlocked(locked.game()));

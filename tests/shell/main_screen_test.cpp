@@ -18,6 +18,7 @@
 #include "sized_run.h"
 #include "support/game_content.h"
 #include "support/screen_probe.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 
 #include "screens/adventure/adventure_story_map.h"
@@ -366,7 +367,7 @@ TEST(GameScreen, OneWindowAtATimeKeepingItsScrollUnderTheSameTitle) {
     auto &screen = run.screen();
     VBoxContainer *box = screen._modal("LONG LIST");
     for (int i = 0; i < 40; ++i)
-        box->add_child(screen._label("row " + std::to_string(i)));
+        box->add_child(widgets::label(screen.kit(), "row " + std::to_string(i)));
     run.frames(2);
     auto *scroll = run.find<ScrollContainer>("ModalScroll");
     ASSERT_TRUE(scroll);
@@ -375,7 +376,7 @@ TEST(GameScreen, OneWindowAtATimeKeepingItsScrollUnderTheSameTitle) {
     ASSERT_GT(kept, 0);
     VBoxContainer *again = screen._modal("LONG LIST");
     for (int i = 0; i < 40; ++i)
-        again->add_child(screen._label("row " + std::to_string(i)));
+        again->add_child(widgets::label(screen.kit(), "row " + std::to_string(i)));
     run.frames(2);
     EXPECT_EQ(screen.find_all("ModalOverlay*", false).size(), 1u);
     EXPECT_FLOAT_EQ(run.find<ScrollContainer>("ModalScroll")->scroll_vertical(), kept);
@@ -559,7 +560,7 @@ TEST(GameScreen, AToastOverAWindowFindsRoomOrStepsAside) {
 
     // A window with one line at its top: a message sits in the free band, clear of the line.
     VBoxContainer *box = screen._modal("SPARSE");
-    box->add_child(screen._label("Only line"));
+    box->add_child(widgets::label(screen.kit(), "Only line"));
     run.frames(2);
     screen._toast_message("Saved.");
     run.frames(2);

@@ -234,7 +234,7 @@ TEST(EventWindowScreen, TheHudButtonShowsWhileTheEventDoesAndAdvancesIt) {
     EXPECT_EQ(button->parent(), static_cast<Node *>(&v.host())) << "made once, as the host's child";
     EXPECT_FALSE(button->dot_shown()) << "no poll before a whole second";
     v.run.frames(75);
-    ASSERT_EQ(v.host().page_index(), ScreenHost::ROUTE_BATTLE);
+    ASSERT_EQ(v.host().page_index(), HostRoutes::ROUTE_BATTLE);
     EXPECT_TRUE(button->is_visible_in_tree());
     EXPECT_TRUE(button->dot_shown()) << "the login task waits";
 

@@ -105,7 +105,7 @@ TEST(MorvaneGuideWindow, EachActionLeadsToItsPlace) {
         {"battle",
          [](GuideRun &r) {
              EXPECT_EQ(r.window(), "<none>");
-             EXPECT_EQ(r.host().page_index(), ScreenHost::ROUTE_BATTLE);
+             EXPECT_EQ(r.host().page_index(), HostRoutes::ROUTE_BATTLE);
          }},
         {"weapons",
          [](GuideRun &r) {
@@ -131,7 +131,7 @@ TEST(MorvaneGuideWindow, EachActionLeadsToItsPlace) {
         SCOPED_TRACE(c.action);
         if (auto *atlas = dynamic_cast<AtlasMain *>(&g.host()))
             atlas->_collection_category = "accessory";
-        g.host()._navigate(ScreenHost::ROUTE_BATTLE);
+        g.host()._navigate(HostRoutes::ROUTE_BATTLE);
         g.run.frames(2);
         g.host()._show_morvane_guide();
         g.run.frames(1);

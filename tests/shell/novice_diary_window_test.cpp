@@ -210,7 +210,7 @@ TEST(NoviceDiaryWindow, TheDrawerButtonLightsItsDotAndHidesWhenClosed) {
 
     d.open_drawer();
     d.run.frames(75);
-    ASSERT_EQ(d.host().page_index(), ScreenHost::ROUTE_BATTLE);
+    ASSERT_EQ(d.host().page_index(), HostRoutes::ROUTE_BATTLE);
     EXPECT_TRUE(button->is_visible_in_tree()) << "shown in the open drawer";
 
     // The time up and the next tier out of reach: closed, hidden, no dot.

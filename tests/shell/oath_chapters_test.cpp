@@ -121,7 +121,7 @@ TEST(OathChapters, MarkersShowTheirChaptersSignAndTheWindowNamesWhoSpeaks) {
         ASSERT_NE(marker, nullptr);
         auto *icon = dynamic_cast<TextureRect *>(marker->find_child("MarkerIcon"));
         ASSERT_NE(icon, nullptr) << "the chapter's picture, not a drawn stand-in";
-        EXPECT_EQ(icon->texture(), o.host()._hud_picture(c->icon_path));
+        EXPECT_EQ(icon->texture(), widgets::hud_picture(o.host().kit(), c->icon_path));
         signs.insert(icon->texture().get());
     }
     EXPECT_EQ(signs.size(), adventure_schema::CHAPTERS.size() - 1) << "each chapter its own sign";

@@ -215,7 +215,7 @@ TEST(StickyHeader, LeadingHeaderRowsPinAndOthersScroll) {
     // Leaving parks the pinned rows in the band; a page led by a card pins nothing.
     ScreenProbe(h).page_builders()[6] = [](MainScreen &s, VBoxContainer &page) {
         page.make_child<PanelContainer>("Card");
-        page.add_child(s._button("TAB", [] {}))->set_name("ShopTabStrip");
+        page.add_child(widgets::button(s.kit(), "TAB", [] {}))->set_name("ShopTabStrip");
     };
     f.go(6);
     f.run.frames(1);
@@ -397,7 +397,7 @@ TEST(ButtonTap, EveryButtonClicksOncePerPress) {
     // A plain button a feature adds later, a host button that also asks itself, and a button moved
     // to another parent.
     auto *plain = f.page()->make_child<Button>("LatePlain");
-    auto *made = f.page()->add(h._button("MADE", [] {}));
+    auto *made = f.page()->add(widgets::button(h.kit(), "MADE", [] {}));
     auto *moved = f.page()->make_child<Button>("Moved");
     f.run.frames(1);
     moved->reparent(f.page()->make_child<HBoxContainer>("Holder"));

@@ -96,7 +96,7 @@ void build_collection_page(MainScreen &s, VBoxContainer &page) {
             page.add(std::make_unique<EquipmentCollectionSlot>(row.get_object()));
     auto *wallet = page.make_child<HBoxContainer>("EmberWallet");
     wallet->add(ui_kit::label(s, "0", ui_kit::FONT_BODY, ui_kit::GOLD))->set_name("SealEmberCount");
-    page.add(s._button("CLAIM LOOT", [] {}))->set_name("ClaimOverflowLoot");
+    page.add(widgets::button(s.kit(), "CLAIM LOOT", [] {}))->set_name("ClaimOverflowLoot");
     auto *combine = page.make_child<PanelContainer>("BatchCombine");
     combine->add(ui_kit::label(s, "COMBINE ALL", ui_kit::FONT_BODY, ui_kit::BONE));
 }

@@ -269,7 +269,7 @@ TEST(TaskRewards, TheGuideLeadsToTaskRewardsWithTheSoulTaskRewired) {
     b.press(soul_quest_access_ui::ROW_BUTTON);
     b.run.frames(1);
     EXPECT_EQ(b.window(), "<none>");
-    EXPECT_EQ(b.host().page_index(), ScreenHost::ROUTE_BATTLE);
+    EXPECT_EQ(b.host().page_index(), HostRoutes::ROUTE_BATTLE);
 }
 
 TEST(TaskRewards, AnEarnedRecipeTurnsTheTaskIntoFORGEAndAnOwnedOneAddsTheShortcutOnce) {

@@ -73,7 +73,7 @@ TEST(RavenErrandsWindow, TheButtonOpensTheWindowAndBattleStartsTheFight) {
     EXPECT_FALSE(button->is_visible_in_tree()) << "a locked errand shows no button";
     e.open_first();
     e.run.frames(75);
-    ASSERT_EQ(e.host().page_index(), ScreenHost::ROUTE_BATTLE);
+    ASSERT_EQ(e.host().page_index(), HostRoutes::ROUTE_BATTLE);
     EXPECT_TRUE(button->is_visible_in_tree());
     EXPECT_TRUE(button->dot_shown());
     const int64_t until = json::whole(re::view(e.game().state()), "until");

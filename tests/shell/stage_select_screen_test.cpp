@@ -234,7 +234,7 @@ TEST(StageSelectScreen, MoveStartsThatStageAndShowsTheFight) {
     m.press(*move);
     EXPECT_EQ(m.game().combat().stage, 12);
     EXPECT_FALSE(m.screen().overlay()) << "the window closes";
-    EXPECT_EQ(m.screen().page_index(), ScreenHost::ROUTE_BATTLE);
+    EXPECT_EQ(m.screen().page_index(), HostRoutes::ROUTE_BATTLE);
     const double before = m.game().combat().elapsed;
     m.run.frames(10);
     EXPECT_GT(m.game().combat().elapsed, before) << "the new fight runs";

@@ -151,7 +151,7 @@ TEST(TutorialWidgets, TheGameScreenAnswersTheConditions) {
         return tutorial_conditions::holds(json::parse(text).value, ctx);
     };
 
-    EXPECT_EQ(view.page_index(), ScreenHost::ROUTE_BATTLE);
+    EXPECT_EQ(view.page_index(), HostRoutes::ROUTE_BATTLE);
     EXPECT_EQ(view.combat_mode(), "field");
     EXPECT_FALSE(view.window_open());
     EXPECT_TRUE(holds(R"({"page": 0, "no_window": true, "node": "Nav_*", "mode": "field"})"));

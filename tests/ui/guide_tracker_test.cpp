@@ -238,7 +238,7 @@ TEST(GuideTrackerCard, ATapGoesWhereTheTaskIsDoneOrClaimsIt) {
         SCOPED_TRACE(c.kind);
         const int64_t step = first_of(c.kind);
         ASSERT_GE(step, 0);
-        r.run.screen()._navigate(ScreenHost::ROUTE_BATTLE);
+        r.run.screen()._navigate(HostRoutes::ROUTE_BATTLE);
         r.at_step(step);
         ASSERT_EQ(r.tracker()->task().kind, c.kind);
         ASSERT_FALSE(r.tracker()->task().done);
@@ -249,7 +249,7 @@ TEST(GuideTrackerCard, ATapGoesWhereTheTaskIsDoneOrClaimsIt) {
     }
 
     // A finished task glows, a tap pays it, and the next task shows within 0.4 s.
-    r.run.screen()._navigate(ScreenHost::ROUTE_BATTLE);
+    r.run.screen()._navigate(HostRoutes::ROUTE_BATTLE);
     r.at_step(0);
     gq::bump(r.game().state(), "kill", d.steps[0].need);
     r.run.frames(25);

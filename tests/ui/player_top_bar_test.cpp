@@ -194,7 +194,7 @@ TEST_F(TopBar, TheCrestShowsTheRanksBadgeNumberPlusOne) {
         bar()->refresh(state);
         EXPECT_EQ(json::text(crest->meta(), "rank"), std::to_string(rank));
         const std::string art = fill(promotion::EMBLEMS, {rows[size_t(rank)].badge_index + 1});
-        EXPECT_EQ(crest->texture(), host()._hud_picture(art)) << art;
+        EXPECT_EQ(crest->texture(), widgets::hud_picture(host().kit(), art)) << art;
         EXPECT_EQ(crest->tooltip,
                   rows[size_t(rank)].name_en.empty() ? "Character" : rows[size_t(rank)].name_en);
     }

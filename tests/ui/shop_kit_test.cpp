@@ -119,7 +119,7 @@ TEST_F(ShopKit, AMoneyPackWithoutAStoreShowsItsPriceButCannotBeBought) {
 }
 
 TEST_F(ShopKit, TheLowPlateShrinksOnlyWhatIsDrawn) {
-    auto b = host()._small_button("GO", {}, true, 120, 48);
+    auto b = widgets::small_button(host().kit(), "GO", {}, true, 120, 48);
     b->set_text("GO NOW");
     Button *placed = host().add(std::move(b));
     run_->frames(1);

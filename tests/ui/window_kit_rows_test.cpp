@@ -130,11 +130,11 @@ TEST(WindowKitButtons, ARewardShowsItsIconAndAmountInPlaceOfTheCaption) {
 TEST(WindowKitButtons, SmallButtonsArePlatesAndShortCaptionsAreGlyphs) {
     Host h;
     MainScreen &s = h.screen();
-    auto primary = s._small_button("ENTER", [] {});
-    auto plain = s._small_button(
-        "BACK", [] {}, false, 200, 30);
-    auto glyph = s._small_button(
-        "?", [] {}, false, 0, 56);
+    auto primary = widgets::small_button(s.kit(), "ENTER", [] {});
+    auto plain = widgets::small_button(
+        s.kit(), "BACK", [] {}, false, 200, 30);
+    auto glyph = widgets::small_button(
+        s.kit(), "?", [] {}, false, 0, 56);
     EXPECT_EQ(variant_of(*primary), "ember");
     EXPECT_EQ(variant_of(*plain), "iron");
     EXPECT_EQ(plain->custom_minimum_size(), Vec2(200, 48)) << "never below 48 high";

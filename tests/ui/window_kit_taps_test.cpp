@@ -269,7 +269,7 @@ TEST(TouchAdapters, WhatEntersTheScreenGetsThem) {
     EXPECT_FALSE(target->has_meta(drag_scroll_surface::ADOPTED_MARK));
 
     // Added later, into a surface already made.
-    auto *late = box->add(h.screen()._small_button("LATE", [] {}));
+    auto *late = box->add(widgets::small_button(h.screen().kit(), "LATE", [] {}));
     late->set_name("Late");
     h.run.frames(1);
     EXPECT_TRUE(late->has_meta(drag_scroll_surface::ADOPTED_MARK));

@@ -256,7 +256,7 @@ TEST(WindowKitWindows, SystemScreenWindowsCoverTheScreen) {
             EXPECT_EQ(panel.position, Vec2(0, 0)) << "pinning leaves a system screen alone";
             EXPECT_EQ(close, Vec2(80, 80));
             HBoxContainer *bar = wk::_page_actions(s);
-            Button *b = bar->add(s._small_button("FORGE", [] {}));
+            Button *b = bar->add(widgets::small_button(s.kit(), "FORGE", [] {}));
             EXPECT_EQ(b->custom_minimum_size(), wk::SYSTEM_ACTION_MIN);
         } else {
             EXPECT_LT(panel.size.x, view.x);
@@ -278,7 +278,7 @@ TEST(WindowKitWindows, PageSheetsAndLockedSizes) {
     EXPECT_EQ(loose->name(), "PageActions");
     EXPECT_EQ(s.overlay(), nullptr);
     EXPECT_FALSE(loose->is_visible_in_tree());
-    loose->add(s._small_button("A", [] {}));
+    loose->add(widgets::small_button(s.kit(), "A", [] {}));
     h.run.frames(1);
 
     wk::window(s, "SHEET", "SheetWindow");

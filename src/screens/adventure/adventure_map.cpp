@@ -18,6 +18,10 @@
 #include "trials/morvane_chronicle.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -298,10 +302,10 @@ void AdventureMap::_release() {
     hold_host_ = NodeRef();
     if (!h)
         return;
-    if (GameState *game = h->game())
+    if (GameState *game = h->session().game())
         _prior_pause ? game->pause() : game->resume();
     world_hold::release(h, this);
-    h->request_snapshot();
+    h->session().request_snapshot();
 }
 
 void AdventureMap::_event(const CombatEvent &event) {
@@ -317,7 +321,7 @@ void AdventureMap::_event(const CombatEvent &event) {
         battle->play_action(action->action.empty() ? std::string("attack") : action->action);
     } else if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero) {
         battle->play_death(*death);
-        if (ProtoAudio *audio = host ? host->audio_mixer() : nullptr)
+        if (ProtoAudio *audio = host ? host->feedback().audio_mixer() : nullptr)
             audio->play_sound("enemy_death");
     }
 }
@@ -342,7 +346,7 @@ void AdventureMap::notification(Notice notice) {
 }
 
 bool AdventureMap::_chronicle_untouched() const {
-    const GameState *game = host ? host->game() : nullptr;
+    const GameState *game = host ? host->session().game() : nullptr;
     if (!game)
         return false;
     for (const std::string &diff : morvane_chronicle::doc(*game).difficulties)
@@ -354,7 +358,7 @@ bool AdventureMap::_chronicle_untouched() const {
 void AdventureMap::_map() {
     if (!host)
         return;
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (game)
         wanted_hunts::recover(*game);
     _clear();
@@ -374,8 +378,8 @@ void AdventureMap::_map() {
     area->set_v_size_flags(EXPAND_FILL);
     area->set_custom_minimum_size(Vec2(0, MIN_BOARD_H));
     area_ = area;
-    auto art =
-        AdventureMapBoard::load_art([this](std::string_view path) { return host->_hud_picture(path); });
+    auto art = AdventureMapBoard::load_art(
+        [this](std::string_view path) { return widgets::hud_picture(host->kit(), path); });
     auto made = std::make_unique<AdventureMapBoard>(std::move(art));
     made->show_story_path = true;
     made->route.assign(adventure_map::ROAD_PX.begin(), adventure_map::ROAD_PX.end());
@@ -383,7 +387,7 @@ void AdventureMap::_map() {
     made->set_anchors_preset(LayoutPreset::FullRect);
     board = area->add(std::move(made));
 
-    const adventure_mode_catalog::Catalog &catalog = adventure_mode_catalog::catalog(host->db());
+    const adventure_mode_catalog::Catalog &catalog = adventure_mode_catalog::catalog(host->session().db());
     if (tab_ == "dungeon") {
         for (const adventure_map::Mode &mode : catalog.modes)
             if (mode.tab == "dungeon")
@@ -430,7 +434,7 @@ void AdventureMap::_map() {
             m->set_tab(story ? "adventure" : "story");
     });
     toggle->tooltip = "Morvane Chronicle";
-    toggle->set_icon(host->_hud_picture(fill(MAP_ICON_ART, {std::string("diary")})));
+    toggle->set_icon(widgets::hud_picture(host->kit(), fill(MAP_ICON_ART, {std::string("diary")})));
     toggle->set_custom_minimum_size(Vec2(136, 64));
     toggle_ = area->add(std::move(toggle));
     if (!story && _chronicle_untouched())
@@ -444,21 +448,21 @@ void AdventureMap::build_tabs(Control &column) {
     tabs_ = tabs;
     tabs->add_theme_constant_override("separation", 8);
     tabs->set_alignment(BoxAlign::Center);
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     NodeRef self(this);
     for (auto [label, id, name] : {std::tuple{"ADVENTURE", "adventure", "MapTabAdventure"},
                                    std::tuple{"DUNGEON", "dungeon", "MapTabDungeon"}}) {
         const std::string to = id;
         const bool lit = tab_ == to || (to == "adventure" && tab_ == "story");
-        auto button = host->_small_button(
-            label,
+        auto button = widgets::small_button(
+            host->kit(), label,
             [self, to] {
                 if (auto *m = self.as<AdventureMap>())
                     m->set_tab(to);
             },
             lit, 220, 64);
         button->set_name(name);
-        button->set_icon(host->_hud_picture(fill(MAP_ICON_ART, {"tab_" + to})));
+        button->set_icon(widgets::hud_picture(host->kit(), fill(MAP_ICON_ART, {"tab_" + to})));
         if (lit) {
             button_skin_v2::mark_active(*button, true);
             button->accessible_description = "Selected";
@@ -492,7 +496,7 @@ void AdventureMap::build_doors() {
         [self, h] {
             if (auto *m = self.as<AdventureMap>())
                 m->leave();
-            h->_navigate(ScreenHost::ROUTE_BATTLE);
+            h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
         },
         "BATTLE"));
 }
@@ -510,7 +514,7 @@ Button *AdventureMap::_add_door(std::unique_ptr<Button> door, int at) {
 void AdventureMap::place_you_are_here() {
     if (markers_.empty())
         return;
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     adventure_map::Marker *at = markers_.front();
     for (adventure_map::Marker *m : markers_)
         if (game && wanted_hunts::region_open(*game, m->place.wanted))
@@ -550,7 +554,7 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
     marker->set_size(layout::NODE_SIZE);
     auto *seal = marker->make_child<MapMarkerSeal>();
     map_place(*seal, layout::SEAL_PART);
-    auto icon = host->_hud_glyph(map_icon_of(id, false), 40);
+    auto icon = widgets::hud_glyph(host->kit(), map_icon_of(id, false), 40);
     icon->set_name("MarkerIcon");
     icon->set_mouse_filter(MouseFilter::Ignore);
     marker->add(std::move(icon));
@@ -599,7 +603,7 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
     // Access: the live dungeons by their entries, every other mode locked.
     const bool live =
         std::find(adventure_map::LIVE.begin(), adventure_map::LIVE.end(), id) != adventure_map::LIVE.end();
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     const bool open = live && game && dungeons::unlocked(*game, id);
     marker->tooltip = open ? "Open" : "Locked: details available; encounter not published";
     marker->accessible_name = title + ". Locked. Open details for requirements.";
@@ -615,7 +619,7 @@ adventure_map::Marker *AdventureMap::_add_node(const adventure_map::Mode &mode, 
 }
 
 adventure_map::Marker *AdventureMap::_add_wanted_node(int64_t r) {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     const wanted_hunts::Region *region = game ? wanted_hunts::region_at(*game, r) : nullptr;
     if (!region || r < 0 || r >= int64_t(adventure_map::WANTED_PLACES.size()))
         return nullptr;
@@ -637,7 +641,7 @@ adventure_map::Marker *AdventureMap::_add_wanted_node(int64_t r) {
     });
     if (Node *old = marker->find_child("MarkerIcon"))
         marker->remove_child(old);
-    auto icon = host->_hud_glyph(map_icon_of(mode.id, true), 40);
+    auto icon = widgets::hud_glyph(host->kit(), map_icon_of(mode.id, true), 40);
     icon->set_name("MarkerIcon");
     icon->set_mouse_filter(MouseFilter::Ignore);
     Control *icon_at = marker->add(std::move(icon));
@@ -680,7 +684,8 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
         raw->set_text(text);
     const adventure_map::StateLook look = adventure_map::look_of(marker.marker_state);
     if (auto *seal = dynamic_cast<MapMarkerSeal *>(marker.find_child("MarkerSeal")))
-        seal->set_look(host ? host->_hud_picture(fill(MAP_SEAL_ART, {look.seal})) : nullptr, look.pill_tint);
+        seal->set_look(host ? widgets::hud_picture(host->kit(), fill(MAP_SEAL_ART, {look.seal})) : nullptr,
+                       look.pill_tint);
     if (auto *icon = dynamic_cast<Control *>(marker.find_child("MarkerIcon"))) {
         const Vec2 centre = layout::SEAL_PART.center();
         const Vec2 at = look.icon_centred ? centre - Vec2(20, 20) : centre + Vec2(14, 6);
@@ -696,7 +701,7 @@ void AdventureMap::set_node_access(adventure_map::Marker &marker, const std::str
                                                                          : "";
         quill->set_visible(*key != 0);
         if (*key && host)
-            quill->set_texture(host->_hud_picture(dungeon_kit::icon_path(key)));
+            quill->set_texture(widgets::hud_picture(host->kit(), dungeon_kit::icon_path(key)));
     }
     if (auto *label = dynamic_cast<Label *>(marker.find("MarkerAccessText"))) {
         label->set_text(pill.text);
@@ -709,7 +714,7 @@ void AdventureMap::_set_node_icon(adventure_map::Marker &marker, const std::stri
     auto *old = dynamic_cast<Control *>(marker.find_child("MarkerIcon"));
     if (!old || !host)
         return;
-    auto icon = host->_hud_glyph(path, 40);
+    auto icon = widgets::hud_glyph(host->kit(), path, 40);
     icon->set_name("MarkerIcon");
     icon->set_mouse_filter(MouseFilter::Ignore);
     icon->set_custom_minimum_size(old->custom_minimum_size());
@@ -739,7 +744,7 @@ void AdventureMap::_set_node_title(adventure_map::Marker &marker, const std::str
 
 std::unique_ptr<Button> AdventureMap::_button(const std::string &label, const std::string &id,
                                               std::function<void()> action) {
-    auto button = host->_button(label, std::move(action), ui_kit::GOLD);
+    auto button = widgets::button(host->kit(), label, std::move(action), ui_kit::GOLD);
     button->set_name(id);
     button->set_custom_minimum_size(Vec2(0, 76));
     return button;
@@ -748,12 +753,12 @@ std::unique_ptr<Button> AdventureMap::_button(const std::string &label, const st
 std::unique_ptr<Button> AdventureMap::_icon_button(const std::string &id, const std::string &icon,
                                                    const std::string &tip, std::function<void()> action,
                                                    const std::string &caption) {
-    auto button = host->_small_button("", std::move(action), false, caption.empty() ? 64 : 112,
-                                      caption.empty() ? 64 : 96);
+    auto button = widgets::small_button(host->kit(), "", std::move(action), false, caption.empty() ? 64 : 112,
+                                        caption.empty() ? 64 : 96);
     button->set_name(id);
     button->tooltip = tip;
     button->accessible_name = tip;
-    auto glyph = host->_hud_glyph(icon, caption.empty() ? 40 : 36);
+    auto glyph = widgets::hud_glyph(host->kit(), icon, caption.empty() ? 40 : 36);
     glyph->set_name("DoorIcon");
     Control *g = button->add(std::move(glyph));
     g->set_anchors_preset(LayoutPreset::CenterTop);

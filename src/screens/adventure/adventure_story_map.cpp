@@ -26,6 +26,11 @@
 #include "trials/dungeons.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_help.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -96,14 +101,14 @@ AdventureStoryMap *AdventureStoryMap::on(ScreenHost &host) {
 AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
     if (AdventureStoryMap *live = on(host))
         return live;
-    if (!host.game())
+    if (!host.session().game())
         return nullptr;
-    host._close_modal();
+    host.modals()._close_modal();
     auto made = std::make_unique<AdventureStoryMap>();
     AdventureStoryMap *map = made.get();
     map->host = &host;
     map->host_ref_ = NodeRef(&host);
-    host.set_host_mark(HOST_MARK, map);
+    host.routes().set_host_mark(HOST_MARK, map);
     host.add(std::move(made));
     map->_map();
     map->wire();
@@ -113,7 +118,7 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
 bool AdventureStoryMap::reattach(ScreenHost &host) {
     StoryMapParking *parking = story_parking(host, false);
     std::unique_ptr<Node> kept = parking ? std::move(parking->kept) : nullptr;
-    host.set_host_mark(PARKED_MARK, nullptr);
+    host.routes().set_host_mark(PARKED_MARK, nullptr);
     auto *map = dynamic_cast<AdventureStoryMap *>(kept.get());
     if (!map)
         return false;
@@ -121,9 +126,9 @@ bool AdventureStoryMap::reattach(ScreenHost &host) {
         return false;
     if (on(host))
         return true;
-    host._close_modal();
+    host.modals()._close_modal();
     map->parked_ = false;
-    host.set_host_mark(HOST_MARK, map);
+    host.routes().set_host_mark(HOST_MARK, map);
     map->tab_ = "adventure";
     host.add(std::move(kept));
     if (auto *scroll = dynamic_cast<ScrollContainer *>(map->find("AdventureMapScroll")))
@@ -154,8 +159,8 @@ bool AdventureStoryMap::park() {
     parked_ = true;
     std::unique_ptr<Node> self = h->remove_child(this);
     parking->kept = std::move(self);
-    h->set_host_mark(PARKED_MARK, this);
-    h->refresh_nav_visuals();
+    h->routes().set_host_mark(PARKED_MARK, this);
+    h->routes().refresh_nav_visuals();
     return true;
 }
 
@@ -168,7 +173,7 @@ void AdventureStoryMap::close() {
         StoryMapParking *parking = h ? story_parking(*h, false) : nullptr;
         if (!parking || parking->kept.get() != this || !h->tree())
             return;
-        h->set_host_mark(PARKED_MARK, nullptr);
+        h->routes().set_host_mark(PARKED_MARK, nullptr);
         std::shared_ptr<Node> gone(parking->kept.release());
         h->tree()->defer(h, [gone] {});
         return;
@@ -176,7 +181,7 @@ void AdventureStoryMap::close() {
     if (!queued_for_freeing() && inside_tree())
         queue_free();
     if (h)
-        h->refresh_nav_visuals();
+        h->routes().refresh_nav_visuals();
 }
 
 void AdventureStoryMap::wire() {
@@ -203,7 +208,7 @@ void AdventureStoryMap::wire() {
                     }));
             break;
         }
-    h->refresh_nav_visuals();
+    h->routes().refresh_nav_visuals();
     if (tree())
         tree()->defer(this, [self] {
             if (auto *m = self.as<AdventureStoryMap>())
@@ -222,7 +227,7 @@ void AdventureStoryMap::unwire() {
     _nav_connections.clear();
     _set_nav_hold(false);
     if (auto *h = host_ref_.as<ScreenHost>())
-        h->set_host_mark(HOST_MARK, nullptr);
+        h->routes().set_host_mark(HOST_MARK, nullptr);
 }
 
 void AdventureStoryMap::_fit_shared_bounds() {
@@ -278,7 +283,7 @@ std::string AdventureStoryMap::_unlock_line(const ContentDB *db, const adventure
 
 std::string AdventureStoryMap::_view_signature() const {
     auto *h = host_ref_.as<ScreenHost>();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return "0";
     // An orphaned hunt gives its candle back first, so the map shows the stock after it.
@@ -312,7 +317,7 @@ void AdventureStoryMap::_map() {
     ++builds_;
     AdventureMap::_map();
     ScreenHost *h = host;
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!board || !game)
         return;
     AdventureRuntime first(*game, "oath_01");
@@ -368,7 +373,7 @@ void AdventureStoryMap::add_story_chips(const Dict &snapshot) {
     if (!json::rec(snapshot, "active").empty()) {
         _add_map_action(_button("RETURN CANDLE", "RecoverAdventureStory", [self, revision] {
             auto *m = self.as<AdventureStoryMap>();
-            GameState *game = m && m->host ? m->host->game() : nullptr;
+            GameState *game = m && m->host ? m->host->session().game() : nullptr;
             if (!game)
                 return;
             AdventureRuntime runtime(*game, "oath_01");
@@ -383,7 +388,7 @@ void AdventureStoryMap::add_story_chips(const Dict &snapshot) {
     auto claim = _button(amount > 0 ? fill("CLAIM %d DIAMOND", {amount}) : std::string("CONTINUE"),
                          "ClaimAdventureStory", [self, revision, amount] {
                              auto *m = self.as<AdventureStoryMap>();
-                             GameState *game = m && m->host ? m->host->game() : nullptr;
+                             GameState *game = m && m->host ? m->host->session().game() : nullptr;
                              if (!game)
                                  return;
                              AdventureRuntime runtime(*game, "oath_01");
@@ -394,8 +399,8 @@ void AdventureStoryMap::add_story_chips(const Dict &snapshot) {
 }
 
 void AdventureStoryMap::decorate_chapters(const Dict &first) {
-    GameState *game = host->game();
-    const ContentDB *db = host->db();
+    GameState *game = host->session().game();
+    const ContentDB *db = host->session().db();
     NodeRef self(this);
     for (size_t i = 0; i < adventure_schema::CHAPTERS.size(); ++i) {
         const std::string id(adventure_schema::CHAPTERS[i]);
@@ -465,7 +470,7 @@ void AdventureStoryMap::add_hub_doors() {
                           [h] { screen_registry::open(*h, "guild"); }, "GUILD"),
                       3);
     }
-    const Dict vault_snap = SealedMine().snapshot(*h->game());
+    const Dict vault_snap = SealedMine().snapshot(*h->session().game());
     const std::string status = json::text(vault_snap, "status");
     if (vault && json::flag(vault_snap, "unlocked") && (status == "ready" || status == "claimable"))
         _call_out(*vault);
@@ -531,7 +536,7 @@ void AdventureStoryMap::_show_transaction_result(const Dict &result) {
 }
 
 void AdventureStoryMap::resolve_pending() {
-    GameState *game = host ? host->game() : nullptr;
+    GameState *game = host ? host->session().game() : nullptr;
     if (!game)
         return;
     AdventureRuntime runtime(*game, "oath_01");
@@ -556,7 +561,7 @@ void AdventureStoryMap::count_presence(double dt) {
     if (_presence < PRESENCE_EVERY)
         return;
     _presence = 0;
-    if (GameState *game = host ? host->game() : nullptr)
+    if (GameState *game = host ? host->session().game() : nullptr)
         game->record_foreground_presence();
 }
 
@@ -566,12 +571,12 @@ void AdventureStoryMap::process(double dt) {
     if (!h || parked_ || _suspended)
         return;
     // Host windows always cover the map.
-    if (Control *overlay = h->overlay(); overlay && overlay->z_index() < Z + 10)
+    if (Control *overlay = h->modals().overlay(); overlay && overlay->z_index() < Z + 10)
         overlay->set_z_index(Z + 10);
     if (world_hold::held(h))
-        h->count_toast_down(dt);
+        h->feedback().count_toast_down(dt);
     if (ActiveGameModal *modal = tree() ? tree()->service<ActiveGameModal>() : nullptr;
-        modal && !h->overlay() && !modal->overlay.alive())
+        modal && !h->modals().overlay() && !modal->overlay.alive())
         modal->overlay = NodeRef(this);
     if (rebuild_in_ > 0 && --rebuild_in_ == 0 && !_holding && !_story_active)
         _map();
@@ -593,7 +598,7 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
     switch (notice) {
     case Notice::BackRequest:
         // An open window closes the host's way (its own way back included).
-        if (h->overlay())
+        if (h->modals().overlay())
             return false;
         // Another screen over the map runs a fight of its own (the chronicle's player): it hears
         // the back request.
@@ -621,7 +626,7 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
     case Notice::AppResumed:
     case Notice::FocusIn: {
         AdventureMap::handle_notification(notice);
-        if (GameState *game = h->game())
+        if (GameState *game = h->session().game())
             game->record_foreground_presence();
         if (running)
             return true;
@@ -637,7 +642,7 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
             _finish_story();
             if (_story_active)
                 return true;
-            if (GameState *game = h->game())
+            if (GameState *game = h->session().game())
                 game->record_foreground_presence();
             if (tree())
                 thread_load::quit(*tree());
@@ -646,7 +651,7 @@ bool AdventureStoryMap::handle_notification(Notice notice) {
         if (!mine_ui || !mine_ui->active)
             return AdventureMap::handle_notification(notice);
         // The mine's entry stays saved and is offered for recovery at the next visit.
-        if (GameState *game = h->game())
+        if (GameState *game = h->session().game())
             game->record_foreground_presence();
         if (tree())
             thread_load::quit(*tree());
@@ -696,14 +701,14 @@ std::unique_ptr<Button> AdventureStoryMap::_story_button(const std::string &text
 
 void AdventureStoryMap::open_chapter(const std::string &id) {
     ScreenHost *h = host;
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     story_chapter = id;
     story_runtime = std::make_unique<AdventureRuntime>(*game, id);
     const Dict snap = story_runtime->snapshot(*game);
     _dismiss();
-    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->db(), id);
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->session().db(), id);
     const std::string title = chapter ? chapter->title : std::string(adventure_runtime::DEFAULT_TITLE);
     VBoxContainer *box = dungeon_kit::entry_window(*h, story_upper(title), "StoryChapterEntry");
     const bool cleared = json::flag(snap, "cleared");
@@ -716,14 +721,15 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     auto corner = ui_kit::label(*this, std::string("STORY ") + STORY_ROMAN[index], 22, ui_kit::GOLD);
     corner->set_name("StoryChapterNumeral");
     NodeRef self(this);
-    const ContentDB *db = h->db();
+    const ContentDB *db = h->session().db();
     std::string region = "region_01";
     if (db && chapter)
         if (const StageRecord row = db->stage(int(chapter->arena_stage > 0 ? chapter->arena_stage : 3));
             !row.empty())
             region = json::text(*row, "region", region);
     const std::string far = fill("assets/presentation/world/depth_v1/%s_far.png", {region});
-    const std::string backdrop = h->_hud_picture(far) ? far : dungeon_kit::arena("mourning_rift");
+    const std::string backdrop =
+        widgets::hud_picture(h->kit(), far) ? far : dungeon_kit::arena("mourning_rift");
     dungeon_kit::entry_hero(
         *h, *box,
         dungeon_kit::Icon(chapter ? chapter->icon_path : std::string(adventure_runtime::DEFAULT_ICON)),
@@ -732,7 +738,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
             auto *m = self.as<AdventureStoryMap>();
             if (!m || !m->host)
                 return;
-            m->host->_close_modal();
+            m->host->modals()._close_modal();
             m->_chapter_help(id);
         },
         "StoryChapterHelp", 200);
@@ -777,7 +783,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
                     auto *m = self.as<AdventureStoryMap>();
                     if (!m || !m->host)
                         return;
-                    m->host->_close_modal();
+                    m->host->modals()._close_modal();
                     m->_story_result_panel(id, "won");
                 },
                 false, "ReadStoryFinding"));
@@ -787,7 +793,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
                 auto *m = self.as<AdventureStoryMap>();
                 if (!m || !m->host)
                     return;
-                m->host->_close_modal();
+                m->host->modals()._close_modal();
                 m->resolve_pending();
             },
             true, "ResolveStoryPending"));
@@ -807,7 +813,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
                 auto *m = self.as<AdventureStoryMap>();
                 if (!m || !m->host)
                     return;
-                m->host->_close_modal();
+                m->host->modals()._close_modal();
                 m->_begin_story(quote);
             },
             true, "EnterOathEncounter", !usable));
@@ -815,7 +821,8 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
 }
 
 void AdventureStoryMap::_chapter_help(const std::string &id) {
-    const adventure_runtime::Chapter *chapter = host ? adventure_runtime::chapter(host->db(), id) : nullptr;
+    const adventure_runtime::Chapter *chapter =
+        host ? adventure_runtime::chapter(host->session().db(), id) : nullptr;
     VBoxContainer *column = _story_panel("STORY DETAILS");
     if (detail)
         detail->set_name("StoryChapterHelpPanel");
@@ -823,7 +830,7 @@ void AdventureStoryMap::_chapter_help(const std::string &id) {
     std::string unlock = "Unlock: defeat the world Stage 3 boss.";
     if (chapter && !chapter->previous_story.empty()) {
         const adventure_runtime::Chapter *previous =
-            adventure_runtime::chapter(host->db(), chapter->previous_story);
+            adventure_runtime::chapter(host->session().db(), chapter->previous_story);
         unlock = fill("Unlock: finish %s and defeat the world Stage %d boss.",
                       {previous ? previous->title : std::string(adventure_runtime::DEFAULT_TITLE), stage});
     }
@@ -854,7 +861,7 @@ void AdventureStoryMap::_chapter_help(const std::string &id) {
 
 void AdventureStoryMap::_begin_story(const Dict &accepted) {
     ScreenHost *h = host;
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game || !story_runtime)
         return;
     // The runtime pauses the world's fight as it opens the battle; the map gives the flag back.
@@ -882,7 +889,7 @@ void AdventureStoryMap::_begin_story(const Dict &accepted) {
     game->record_foreground_presence();
     _set_nav_hold(true);
     _clear();
-    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->db(), story_chapter);
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->session().db(), story_chapter);
     battle_frame = SpecialBattleFrame::attach(*h, *this, oath, chapter ? int64_t(chapter->arena_stage) : 3);
     battle = battle_frame->battle;
     const bool reserved = json::whole(accepted, "count") > 0;
@@ -923,10 +930,11 @@ void AdventureStoryMap::_draw_story() {
     OathTrial *oath = story_runtime ? story_runtime->trial() : nullptr;
     if (!oath || !battle || !battle_frame || !host)
         return;
-    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(host->db(), story_chapter);
+    const adventure_runtime::Chapter *chapter =
+        adventure_runtime::chapter(host->session().db(), story_chapter);
     const std::string title = chapter ? chapter->title : std::string(adventure_runtime::DEFAULT_TITLE);
     int64_t waves = 1;
-    if (const ContentDB *db = host->db())
+    if (const ContentDB *db = host->session().db())
         if (const StageRecord row = db->stage(int(std::clamp<int64_t>(oath->combat().stage, 0, INT32_MAX)));
             !row.empty())
             waves = std::max<int64_t>(1, int64_t(json::list(*row, "waves").size()));
@@ -946,7 +954,7 @@ void AdventureStoryMap::_draw_story() {
 
 void AdventureStoryMap::_finish_story() {
     ScreenHost *h = host;
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game || !story_runtime)
         return;
     const std::string chapter = story_chapter;
@@ -987,10 +995,10 @@ void AdventureStoryMap::_finish_story() {
 void AdventureStoryMap::_story_result_panel(const std::string &id, const std::string &outcome,
                                             int64_t escrow) {
     ScreenHost *h = host;
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
-    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->db(), id);
+    const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->session().db(), id);
     const bool won = outcome == "won";
     VBoxContainer *column = _story_panel(won               ? "A NAME RECOVERED"
                                          : id == "oath_02" ? "THE CROSSING WAITS"
@@ -1020,7 +1028,7 @@ void AdventureStoryMap::_story_result_panel(const std::string &id, const std::st
                                                  : std::string("CONTINUE / NO REWARD"),
                                       "ClaimChapterReward", [self, id, revision, amount] {
                                           auto *m = self.as<AdventureStoryMap>();
-                                          GameState *g = m && m->host ? m->host->game() : nullptr;
+                                          GameState *g = m && m->host ? m->host->session().game() : nullptr;
                                           if (!g)
                                               return;
                                           AdventureRuntime runtime(*g, id);
@@ -1045,7 +1053,7 @@ void AdventureStoryMap::_story_result_panel(const std::string &id, const std::st
 void AdventureStoryMap::_claim_story(AdventureRuntime &runtime, int64_t revision, int64_t amount,
                                      const std::string &chapter) {
     ScreenHost *h = host;
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const Dict r = runtime.claim(*game, revision);

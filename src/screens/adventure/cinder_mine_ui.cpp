@@ -16,6 +16,10 @@
 #include "screens/adventure/adventure_story_map.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -54,15 +58,15 @@ ScreenHost *CinderMineUi::host() const {
 
 CinderMineRuntime &CinderMineUi::runtime() {
     if (!runtime_)
-        runtime_ = std::make_unique<CinderMineRuntime>(*host()->game());
+        runtime_ = std::make_unique<CinderMineRuntime>(*host()->session().game());
     return *runtime_;
 }
 
 Dict CinderMineUi::snapshot() {
     ScreenHost *h = host();
-    if (!h || !h->game())
+    if (!h || !h->session().game())
         return Dict{{"ok", false}};
-    return runtime().snapshot(*h->game());
+    return runtime().snapshot(*h->session().game());
 }
 
 bool CinderMineUi::busy() {
@@ -76,8 +80,8 @@ void CinderMineUi::decorate() {
     const Dict snap = snapshot();
     if (!h || !json::flag(snap, "ok"))
         return;
-    const content_unlocks::Gates &gates = content_unlocks::gates(*h->db());
-    const std::string gate = content_unlocks::label(gates, cmr::CONTENT_GATE, h->db());
+    const content_unlocks::Gates &gates = content_unlocks::gates(*h->session().db());
+    const std::string gate = content_unlocks::label(gates, cmr::CONTENT_GATE, h->session().db());
     for (adventure_map::Marker *marker : screen_.markers())
         if (marker->name() == "MapNode_cinder_mine") {
             const int64_t floor = std::max<int64_t>(1, json::whole(snap, "open_floor"));
@@ -96,9 +100,9 @@ void CinderMineUi::decorate() {
     if (!json::rec(snap, "active").empty()) {
         screen_._add_map_action(screen_._button("RECOVER BOXES", "RecoverCinderMine", [this, map, revision] {
             ScreenHost *h2 = map.alive() ? host() : nullptr;
-            if (!h2 || !h2->game())
+            if (!h2 || !h2->session().game())
                 return;
-            screen_._show_transaction_result(runtime().recover(*h2->game(), revision));
+            screen_._show_transaction_result(runtime().recover(*h2->session().game(), revision));
         }));
         return;
     }
@@ -111,7 +115,7 @@ void CinderMineUi::decorate() {
                                      if (map.alive())
                                          collect(revision);
                                  });
-    claim->set_icon(h->_hud_picture(MINE_CHEST));
+    claim->set_icon(widgets::hud_picture(h->kit(), MINE_CHEST));
     claim->tooltip =
         fill("%s. Collected boxes; full reward must fit.", {cmr::reward_text(json::rec(pending, "reward"))});
     screen_._add_map_action(std::move(claim));
@@ -119,9 +123,9 @@ void CinderMineUi::decorate() {
 
 void CinderMineUi::details() {
     ScreenHost *h = host();
-    if (!h || !h->game())
+    if (!h || !h->session().game())
         return;
-    GameState &game = *h->game();
+    GameState &game = *h->session().game();
     const Dict snap = snapshot();
     const bool ok = json::flag(snap, "ok");
     const bool unlocked = ok && json::flag(snap, "unlocked");
@@ -148,7 +152,7 @@ void CinderMineUi::details() {
     dk::pinned_note(*h, "Gives gold, element stones and treasure boxes.");
 
     const auto note = [&](const std::string &text) {
-        auto line = h->_label(text, ui_kit::FONT_BODY);
+        auto line = widgets::label(h->kit(), text, ui_kit::FONT_BODY);
         line->set_name("CinderNote");
         line->set_autowrap(TextWrap::Word);
         line->set_horizontal_alignment(TextAlign::Center);
@@ -167,21 +171,21 @@ void CinderMineUi::details() {
                     ScreenHost *h2 = map.alive() ? host() : nullptr;
                     if (!h2)
                         return;
-                    h2->_close_modal();
+                    h2->modals()._close_modal();
                     collect(revision);
                 },
                 true, "CinderClaimPending"));
             return;
         }
-        const content_unlocks::Gates &gates = content_unlocks::gates(*h->db());
+        const content_unlocks::Gates &gates = content_unlocks::gates(*h->session().db());
         note(!ok         ? std::string("Mine rules or record unavailable.")
-             : !unlocked ? content_unlocks::message(gates, cmr::CONTENT_GATE, h->db())
+             : !unlocked ? content_unlocks::message(gates, cmr::CONTENT_GATE, h->session().db())
              : is_busy   ? std::string("Resolve the current Adventure entry or reward on the map first.")
                          : std::string("Device date is earlier than the accepted day."));
         return;
     }
 
-    const cms::AreaTable &t = cms::areas(h->db());
+    const cms::AreaTable &t = cms::areas(h->session().db());
     const int64_t next_area = std::max<int64_t>(1, json::whole(snap, "next_area"));
     int64_t area = selected_area > 0 ? selected_area : json::whole(snap, "last_area");
     area = std::clamp<int64_t>(area > 0 ? area : 1, 1, next_area);
@@ -200,14 +204,14 @@ void CinderMineUi::details() {
     };
     HBoxContainer *floors = dk::centered_row(box, "CinderFloorPicker", 8);
     const auto step = [&](const char *text, const char *name, int64_t to, bool can) {
-        auto b = h->_small_button(text, go_floor(to), false, 64, 64);
+        auto b = widgets::small_button(h->kit(), text, go_floor(to), false, 64, 64);
         b->set_name(name);
         b->set_disabled(!can);
         floors->add(std::move(b));
     };
     step("«", "CinderFloorBack10", floor - 10, floor > 1);
     step("‹", "CinderFloorBack", floor - 1, floor > 1);
-    auto plate = h->_small_button(fill("FLOOR %d", {floor}), {}, false, 160, 64);
+    auto plate = widgets::small_button(h->kit(), fill("FLOOR %d", {floor}), {}, false, 160, 64);
     plate->set_name("CinderFloorPlate");
     plate->tooltip = fill("%d / %d", {floor, last_floor});
     floors->add(std::move(plate));
@@ -215,11 +219,13 @@ void CinderMineUi::details() {
     step("»", "CinderFloorNext10", floor + 10, floor < last_floor);
     if (last_floor > 1) {
         HBoxContainer *jumps = dk::centered_row(box, "CinderFloorJumps", 8);
-        auto first = h->_small_button(fill("FLOOR %d", {int64_t(1)}), go_floor(1), false, 160, 56);
+        auto first =
+            widgets::small_button(h->kit(), fill("FLOOR %d", {int64_t(1)}), go_floor(1), false, 160, 56);
         first->set_name("CinderFloorFirst");
         first->set_disabled(floor == 1);
         jumps->add(std::move(first));
-        auto top = h->_small_button(fill("FLOOR %d", {last_floor}), go_floor(last_floor), false, 160, 56);
+        auto top = widgets::small_button(h->kit(), fill("FLOOR %d", {last_floor}), go_floor(last_floor),
+                                         false, 160, 56);
         top->set_name("CinderFloorTop");
         top->set_disabled(floor == last_floor);
         jumps->add(std::move(top));
@@ -228,8 +234,8 @@ void CinderMineUi::details() {
     HBoxContainer *areas = dk::centered_row(box, "CinderAreaPicker", 8);
     for (int64_t place = 1; place <= 5; ++place) {
         const int64_t n = (floor - 1) * 5 + place;
-        auto b = h->_small_button(
-            cms::is_boss_area(t, n) ? std::string("BOSS") : std::to_string(place),
+        auto b = widgets::small_button(
+            h->kit(), cms::is_boss_area(t, n) ? std::string("BOSS") : std::to_string(place),
             [this, map, n] {
                 if (!map.alive())
                     return;
@@ -249,7 +255,8 @@ void CinderMineUi::details() {
     info->add(dk::info_chip(*h, MINE_ENCOUNTER,
                             fill("%d×%d%s", {cms::waves_of(t, area), per_wave,
                                              std::string(cms::is_boss_area(t, area) ? " + BOSS" : "")})));
-    auto repeat = h->_small_button(
+    auto repeat = widgets::small_button(
+        h->kit(),
         fill("REPEAT ×%d · %s", {json::whole(snap, "repeat_limit"), std::string(repeat_on ? "ON" : "OFF")}),
         [this, map, area] {
             if (!map.alive())
@@ -291,7 +298,7 @@ void CinderMineUi::begin_series(const Dict &quote) {
     ScreenHost *h = host();
     if (!h)
         return;
-    h->_close_modal();
+    h->modals()._close_modal();
     repeat_runs = 1;
     repeat_total = Dict{};
     const int64_t limit = json::whole(snapshot(), "repeat_limit");
@@ -301,7 +308,7 @@ void CinderMineUi::begin_series(const Dict &quote) {
 
 bool CinderMineUi::start(const Dict &quote) {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return false;
     // The runtime pauses the world's fight as it opens the run; the map gives the flag back.
@@ -323,7 +330,7 @@ bool CinderMineUi::start(const Dict &quote) {
     screen_.trial = trial;
     game->record_foreground_presence();
     screen_._clear();
-    if (ProtoAudio *audio = h->audio_mixer())
+    if (ProtoAudio *audio = h->feedback().audio_mixer())
         audio->set_context(MUSIC);
 
     SpecialBattleFrame *frame =
@@ -366,7 +373,7 @@ bool CinderMineUi::start(const Dict &quote) {
 
 void CinderMineUi::tick(double seconds) {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (held || !active || !game || !runtime().trial())
         return;
     const Dict r = runtime().tick(*game, seconds);
@@ -389,9 +396,9 @@ void CinderMineUi::draw_battle() {
     CinderMineTrial *trial = runtime_ ? runtime_->trial() : nullptr;
     if (!h || !trial || !screen_.battle_frame)
         return;
-    const cms::AreaTable &t = cms::areas(h->db());
+    const cms::AreaTable &t = cms::areas(h->session().db());
     const Dict run =
-        json::rec(json::rec(adventure_schema::view(h->game()->state().view()), "mine"), "active");
+        json::rec(json::rec(adventure_schema::view(h->session().game()->state().view()), "mine"), "active");
     const int64_t waves = std::max<int64_t>(1, cms::waves_of(t, area_));
     const CombatState &c = trial->combat();
     const bool boss = cms::is_boss_area(t, area_);
@@ -444,9 +451,9 @@ void CinderMineUi::_hold(const Dict &result) {
     NodeRef map = screen_ref_;
     auto retry = screen_._button("RETRY SAVE", "RetryCinderSave", [this, map] {
         ScreenHost *h = map.alive() ? host() : nullptr;
-        if (!h || !h->game())
+        if (!h || !h->session().game())
             return;
-        const Dict r = runtime().checkpoint(*h->game());
+        const Dict r = runtime().checkpoint(*h->session().game());
         if (!json::flag(r, "ok")) {
             _hold(r);
             return;
@@ -467,7 +474,7 @@ void CinderMineUi::_hold(const Dict &result) {
 
 void CinderMineUi::finish() {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const std::string outcome = runtime().trial() ? runtime().trial()->ended_by() : std::string();
@@ -483,7 +490,7 @@ void CinderMineUi::finish() {
     screen_.battle_frame = nullptr;
     screen_.score_label = nullptr;
     game->record_foreground_presence();
-    if (ProtoAudio *audio = h->audio_mixer())
+    if (ProtoAudio *audio = h->feedback().audio_mixer())
         audio->set_context("");
     screen_._set_nav_hold(false);
     screen_._release();
@@ -513,7 +520,7 @@ void CinderMineUi::finish() {
 
 void CinderMineUi::chain() {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const Dict before = snapshot();
@@ -534,7 +541,7 @@ void CinderMineUi::chain() {
         const std::string text =
             fill("%d runs. Collected %s.", {repeat_runs, cmr::reward_text(repeat_total)});
         end_series();
-        h->_toast_message(text);
+        h->feedback()._toast_message(text);
         screen_._map();
         return;
     }
@@ -564,7 +571,7 @@ void CinderMineUi::leave() {
 
 void CinderMineUi::collect(int64_t revision) {
     ScreenHost *h = host();
-    GameState *game = h ? h->game() : nullptr;
+    GameState *game = h ? h->session().game() : nullptr;
     if (!game)
         return;
     const Dict stored = json::rec(json::rec(snapshot(), "pending"), "reward");
@@ -575,7 +582,7 @@ void CinderMineUi::collect(int64_t revision) {
         return;
     }
     screen_._map();
-    h->play_ui_cue("chest");
+    h->feedback().play_ui_cue("chest");
     ResultSheet sheet;
     sheet.outcome = "rewards";
     sheet.name = "mine_claim";
@@ -604,12 +611,12 @@ void CinderMineUi::reveal(const Dict &stored, bool won, int64_t runs) {
     sheet.owner = map;
     sheet.on_close = [this, map] {
         ScreenHost *h2 = map.alive() ? host() : nullptr;
-        if (!h2 || !h2->game())
+        if (!h2 || !h2->session().game())
             return;
         screen_._dismiss();
-        const Dict r = runtime().claim(*h2->game(), json::whole(snapshot(), "revision"));
+        const Dict r = runtime().claim(*h2->session().game(), json::whole(snapshot(), "revision"));
         if (!json::flag(r, "ok"))
-            h2->_toast_message(json::text(r, "message"));
+            h2->feedback()._toast_message(json::text(r, "message"));
         screen_._map();
     };
     reward_reveal::present(*h, std::move(sheet));
@@ -622,7 +629,7 @@ void CinderMineUi::resolve_pending() {
         return;
     const int64_t revision = json::whole(snap, "revision");
     if (!json::rec(snap, "active").empty())
-        screen_._show_transaction_result(runtime().recover(*h->game(), revision));
+        screen_._show_transaction_result(runtime().recover(*h->session().game(), revision));
     else if (!json::rec(snap, "pending").empty())
         collect(revision);
 }

@@ -17,6 +17,11 @@
 #include "screens/growth/growth_panel.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/proto_audio.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -81,13 +86,13 @@ SealedMineScreen *SealedMineScreen::on(ScreenHost &host) {
 SealedMineScreen *SealedMineScreen::open(ScreenHost &host) {
     if (SealedMineScreen *open = on(host))
         return open;
-    if (!host.game())
+    if (!host.session().game())
         return nullptr;
     // The map lies beneath the mine, so the system notifications reach it.
-    if (!vault_map_open(host) && host.started())
-        host._navigate(ROUTE_MAP);
+    if (!vault_map_open(host) && host.session().started())
+        host.routes()._navigate(ROUTE_MAP);
     auto *screen = host.add(std::make_unique<SealedMineScreen>(host));
-    host.set_host_mark(META, screen);
+    host.routes().set_host_mark(META, screen);
     screen->_lobby();
     return screen;
 }
@@ -112,7 +117,7 @@ bool SealedMineScreen::lobby_is_open() const {
 
 void SealedMineScreen::_lobby() {
     ScreenHost &host = *host_;
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     set_visible(false);
     while (!children().empty())
         remove_child(children().back()).reset();
@@ -127,7 +132,7 @@ void SealedMineScreen::_lobby() {
     dk::Lobby lobby = dk::lobby_page(host, "SEALED MINE", WINDOW, BACKDROP, dk::DIM);
     VBoxContainer &box = *lobby.box;
     lobby_box_ = NodeRef(&box);
-    if (Control *layer = host.overlay())
+    if (Control *layer = host.modals().overlay())
         layer->set_meta("sealed_vault", NODE);
     NodeRef self(this);
     box.exited.connect([self] {
@@ -141,7 +146,7 @@ void SealedMineScreen::_lobby() {
 
     ScreenHost *h = &host;
     help_sheet::button(host, box, "sealed_mine", [h] { SealedMineScreen::open(*h); });
-    auto note = host._label(HELP_TEXT, ui_kit::FONT_BADGE);
+    auto note = widgets::label(host.kit(), HELP_TEXT, ui_kit::FONT_BADGE);
     note->set_name("WindowHelpNote");
     note->set_visible(false);
     box.add(std::move(note));
@@ -159,7 +164,7 @@ void SealedMineScreen::_lobby() {
     chips->add(dk::info_chip(host, "", "Waves + guardian"));
 
     const auto status_line = [&](const std::string &text) {
-        auto line = host._label(text, ui_kit::FONT_BODY);
+        auto line = widgets::label(host.kit(), text, ui_kit::FONT_BODY);
         line->set_name("MineStatus");
         line->set_autowrap(TextWrap::Word);
         line->set_horizontal_alignment(TextAlign::Center);
@@ -196,7 +201,7 @@ void SealedMineScreen::_lobby() {
             line = "Done for today. The seal reopens tomorrow.";
         status_line(line);
         if (!_message.empty() && status != "claimable") {
-            auto message = host._label(_message, ui_kit::FONT_BODY, ui_kit::GOLD);
+            auto message = widgets::label(host.kit(), _message, ui_kit::FONT_BODY, ui_kit::GOLD);
             message->set_name("MineMessage");
             message->set_autowrap(TextWrap::Word);
             message->set_horizontal_alignment(TextAlign::Center);
@@ -218,9 +223,9 @@ void SealedMineScreen::_lobby() {
                 host, claim ? "CLAIM" : "RECOVER", "",
                 [self, revision, claim] {
                     auto *s = self.as<SealedMineScreen>();
-                    if (!s || !s->host_->game())
+                    if (!s || !s->host_->session().game())
                         return;
-                    GameState &g = *s->host_->game();
+                    GameState &g = *s->host_->session().game();
                     const Dict r =
                         claim ? s->runtime_.claim(g, revision) : s->runtime_.recover_interrupted(g, revision);
                     s->_message = json::text(r, "message");
@@ -229,7 +234,7 @@ void SealedMineScreen::_lobby() {
                 true, claim ? "ClaimSealedMine" : "RecoverSealedMine"));
         }
     }
-    if (Button *close = host.modal_close()) {
+    if (Button *close = host.modals().modal_close()) {
         close->set_name("CloseSealedMine");
         close->pressed.disconnect_all();
         close->pressed.connect([self] {
@@ -247,10 +252,10 @@ void SealedMineScreen::_check_lobby() {
 
 void SealedMineScreen::_enter(int64_t revision) {
     ScreenHost &host = *host_;
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    if (host.story_scene_active()) {
+    if (host.routes().story_scene_active()) {
         _message = "Finish the current story passage before entering.";
         _lobby();
         return;
@@ -264,9 +269,9 @@ void SealedMineScreen::_enter(int64_t revision) {
     world_hold::hold(&host, this);
     _holding_world = true;
     if (lobby_is_open())
-        host._close_modal();
+        host.modals()._close_modal();
     lobby_box_ = NodeRef();
-    if (ProtoAudio *audio = host.audio_mixer())
+    if (ProtoAudio *audio = host.feedback().audio_mixer())
         audio->set_context(MUSIC);
     _result_attempted = false;
     _result_hold = 0.0;
@@ -281,7 +286,7 @@ void SealedMineScreen::_fight() {
     while (!children().empty())
         remove_child(children().back()).reset();
     set_visible(true);
-    if (const ContentDB *db = host.db()) {
+    if (const ContentDB *db = host.session().db()) {
         const StageRecord row = db->stage(int(std::clamp<int64_t>(trial->combat().stage, 0, INT32_MAX)));
         waves_ = std::max<int64_t>(1, int64_t(json::list(*row, "waves").size()));
     }
@@ -296,8 +301,8 @@ void SealedMineScreen::_fight() {
                 s->_leave();
         },
         "LeaveSealedMine");
-    auto retry = host._small_button(
-        "RETRY SAVE",
+    auto retry = widgets::small_button(
+        host.kit(), "RETRY SAVE",
         [self] {
             if (auto *s = self.as<SealedMineScreen>())
                 s->_settle();
@@ -389,12 +394,13 @@ void SealedMineScreen::_event(const CombatEvent &event) {
     } else if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero) {
         cue = "enemy_death";
     }
-    if (ProtoAudio *audio = host_ref_.alive() ? host_->audio_mixer() : nullptr; audio && !cue.empty())
+    if (ProtoAudio *audio = host_ref_.alive() ? host_->feedback().audio_mixer() : nullptr;
+        audio && !cue.empty())
         audio->play_sound(cue);
 }
 
 void SealedMineScreen::_settle() {
-    GameState *game = host_ref_.alive() ? host_->game() : nullptr;
+    GameState *game = host_ref_.alive() ? host_->session().game() : nullptr;
     if (!runtime_.trial() || !game)
         return;
     // Kept alive until the connection to it is cut.
@@ -412,7 +418,7 @@ void SealedMineScreen::_settle() {
 }
 
 void SealedMineScreen::_leave() {
-    GameState *game = host_ref_.alive() ? host_->game() : nullptr;
+    GameState *game = host_ref_.alive() ? host_->session().game() : nullptr;
     if (!runtime_.trial() || !game) {
         _close();
         return;
@@ -429,11 +435,11 @@ void SealedMineScreen::_release_world() {
     if (!host_ref_.alive())
         return;
     ScreenHost &host = *host_;
-    if (ProtoAudio *audio = host.audio_mixer())
+    if (ProtoAudio *audio = host.feedback().audio_mixer())
         audio->set_context("");
     world_hold::release(&host, this);
-    host.request_snapshot();
-    host._update_hud();
+    host.session().request_snapshot();
+    host.session()._update_hud();
 }
 
 void SealedMineScreen::_close() {
@@ -447,15 +453,15 @@ void SealedMineScreen::_close() {
     if (host_ref_.alive()) {
         ScreenHost &host = *host_;
         if (lobby_is_open())
-            host._close_modal();
-        host.set_host_mark(META, nullptr);
+            host.modals()._close_modal();
+        host.routes().set_host_mark(META, nullptr);
     }
     queue_free();
 }
 
 void SealedMineScreen::record_presence() {
-    if (host_ref_.alive() && host_->game())
-        host_->game()->record_foreground_presence();
+    if (host_ref_.alive() && host_->session().game())
+        host_->session().game()->record_foreground_presence();
 }
 
 bool SealedMineScreen::handle_notification(Notice notice) {
@@ -470,19 +476,19 @@ bool SealedMineScreen::handle_notification(Notice notice) {
         _suspended = true;
         record_presence();
         // The attempt is saved "active": if the app ends now, the next start offers recovery.
-        if (GameState *game = host.game()) {
+        if (GameState *game = host.session().game()) {
             const Dict saved = game->save_game();
             if (!json::flag(saved, "ok"))
                 log_line::error("MORVANE_SAVE", "save on pause failed: " + json::text(saved, "message"));
         }
-        if (ProtoAudio *audio = host.audio_mixer())
+        if (ProtoAudio *audio = host.feedback().audio_mixer())
             audio->suspend(true);
         return true;
     }
     case Notice::AppResumed:
         _suspended = false;
         record_presence();
-        if (ProtoAudio *audio = host.audio_mixer())
+        if (ProtoAudio *audio = host.feedback().audio_mixer())
             audio->suspend(false);
         return true;
     case Notice::CloseRequest:
@@ -507,7 +513,7 @@ void SealedMineScreen::notification(Notice notice) {
     if (notice != Notice::Exiting || !host_ref_.alive())
         return;
     link_.disconnect();
-    host_->set_host_mark(META, nullptr);
+    host_->routes().set_host_mark(META, nullptr);
     if (_holding_world) {
         _holding_world = false;
         world_hold::release(host_, this);

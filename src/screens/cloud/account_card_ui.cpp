@@ -5,6 +5,8 @@
 #include "cloud/cloud_sync.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "ui/host_modals.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -69,8 +71,8 @@ public:
         chip_ = NodeRef(row->add(std::move(chip)));
         ScreenHost *host = host_;
         CloudSync *cloud = cloud_;
-        Button *button = row->add(host_->_small_button(
-            "SIGN IN", [host, cloud] { press(host, *cloud); }, true, BUTTON_W, BUTTON_H));
+        Button *button = row->add(widgets::small_button(
+            host_->kit(), "SIGN IN", [host, cloud] { press(host, *cloud); }, true, BUTTON_W, BUTTON_H));
         button->set_name("AccountButton");
         button->set_v_size_flags(SizeFlags{Place::Center, false});
         button_ = NodeRef(button);
@@ -184,9 +186,9 @@ void confirm_sign_out(ScreenHost &host, CloudSync &cloud) {
         host, *box, CONFIRM_TEXT, "SIGN OUT",
         [h, c] {
             c->sign_out();
-            h->_close_modal();
+            h->modals()._close_modal();
         },
-        "CANCEL", [h] { h->_close_modal(); }, "CloudSignOutOk", "CloudSignOutCancel");
+        "CANCEL", [h] { h->modals()._close_modal(); }, "CloudSignOutOk", "CloudSignOutCancel");
 }
 
 void build_settings_section(ScreenHost &host, CloudSync &cloud, Control &section, Control &extras,

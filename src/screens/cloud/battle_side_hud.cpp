@@ -7,6 +7,11 @@
 #include "screens/cloud/guild_ui.h"
 #include "screens/cloud/world_boss_ui.h"
 #include "spirits/spirit_portrait.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 
@@ -39,7 +44,7 @@ void BattleSideHud::setup(ScreenHost &host) {
         door_flag = [](std::string_view key) { return competitive_client::enabled(nullptr, key); };
     if (!portrait)
         portrait = [this](const Dict &record) {
-            FileSystem *pack = host_ ? host_->services().pack : nullptr;
+            FileSystem *pack = host_ ? host_->session().services().pack : nullptr;
             return pack ? spirit_portrait::frame(record, *pack) : std::string();
         };
 
@@ -55,7 +60,7 @@ void BattleSideHud::setup(ScreenHost &host) {
         button->set_custom_minimum_size({ICON + 16, ICON + 18});
         button->set_rect(Rect2(door.cell.x * DOOR_STEP.x, door.cell.y * DOOR_STEP.y, ICON + 16, ICON + 18));
         auto *icon = button->make_child<TextureRect>("DoorIcon");
-        icon->set_texture(host._hud_picture(door.icon));
+        icon->set_texture(widgets::hud_picture(host.kit(), door.icon));
         icon->set_ignore_texture_size(true);
         icon->set_stretch_mode(StretchMode::KeepAspectCentered);
         icon->set_filter(CanvasItem::FilterMode::Nearest);
@@ -84,7 +89,7 @@ void BattleSideHud::setup(ScreenHost &host) {
 void BattleSideHud::open_door(std::string_view key) {
     if (!host_)
         return;
-    host_->play_ui_cue("click");
+    host_->feedback().play_ui_cue("click");
     if (key == "world_boss")
         world_boss_ui::show(*host_);
     else if (key == "arena")
@@ -125,16 +130,16 @@ Control *BattleSideHud::battle_space() {
 }
 
 bool BattleSideHud::shown_for(const Scene &scene) {
-    return scene.page == ScreenHost::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
+    return scene.page == HostRoutes::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
            !scene.modal_open && scene.space_visible && scene.space_height >= MIN_SPACE_HEIGHT;
 }
 
 bool BattleSideHud::may_show() {
     Scene scene;
-    scene.page = host_->page_index();
-    scene.started = host_->started();
-    scene.expanded_route = host_->expanded_panel_route();
-    const Control *modal = host_->overlay();
+    scene.page = host_->routes().page_index();
+    scene.started = host_->session().started();
+    scene.expanded_route = host_->routes().expanded_panel_route();
+    const Control *modal = host_->modals().overlay();
     scene.modal_open = modal && modal->is_visible_in_tree();
     if (Control *space = battle_space(); space && space->is_visible_in_tree()) {
         scene.space_visible = true;
@@ -144,9 +149,9 @@ bool BattleSideHud::may_show() {
 }
 
 void BattleSideHud::process(double dt) {
-    if (!host_ || !host_->game() || host_->game()->state().empty())
+    if (!host_ || !host_->session().game() || host_->session().game()->state().empty())
         return;
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     if (connected_ != game || !event_link_.connected()) {
         // The main game's events only: trial games are never connected. A game made anew (a new
         // character) is connected anew.
@@ -252,7 +257,7 @@ void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
     }
     for (const Dict &record : records) {
         const std::string path = portrait ? portrait(record) : std::string();
-        TextureRef art = path.empty() ? nullptr : host_->_hud_picture(path);
+        TextureRef art = path.empty() ? nullptr : widgets::hud_picture(host_->kit(), path);
         if (!art)
             continue; // no portrait: no chip, and the row closes up
         const std::string id = json::text(record, "id");
@@ -271,7 +276,7 @@ void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
 
 void BattleSideHud::place_spirits(const Rect2 &view, const Rect2 &arena) {
     std::vector<Dict> records;
-    const std::string signature = signature_of(host_->game()->state(), &records);
+    const std::string signature = signature_of(host_->session().game()->state(), &records);
     if (!built_once_ || signature != signature_) {
         built_once_ = true;
         signature_ = signature;

@@ -13,6 +13,11 @@
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -70,8 +75,8 @@ public:
         title->set_h_size_flags(EXPAND_FILL);
         head->add_child(std::move(title));
         ScreenHost *h = host_;
-        auto close = h->_small_button(
-            "CLOSE", [h] { close_panel(*h); }, false, 120, ROW_BUTTON_H);
+        auto close = widgets::small_button(
+            h->kit(), "CLOSE", [h] { close_panel(*h); }, false, 120, ROW_BUTTON_H);
         close->set_name("ChatClose");
         head->add_child(std::move(close));
 
@@ -100,8 +105,8 @@ public:
         field_->add_theme_stylebox_override("normal", ui_kit::flat(FIELD_FILL, ui_kit::STONE, 1, 6));
         field_->add_theme_stylebox_override("focus", ui_kit::flat(FIELD_FILL, ui_kit::GOLD, 2, 6));
         field_->text_submitted.connect([this](const std::string &) { send(); });
-        auto send_button = h->_small_button(
-            "SEND", [this] { send(); }, true, 140, ui_kit::CONTROL);
+        auto send_button = widgets::small_button(
+            h->kit(), "SEND", [this] { send(); }, true, 140, ui_kit::CONTROL);
         send_button->set_name("ChatSend");
         send_ = static_cast<Button *>(send_row->add_child(std::move(send_button)));
         fill();
@@ -153,7 +158,7 @@ private:
     void place() {
         const Rect2 view = chat_view(*host_);
         Rect2 area;
-        const Control *space = host_->battle_space();
+        const Control *space = host_->battle().battle_space();
         if (space && space->is_visible_in_tree()) {
             Rect2 r = space->global_rect();
             r.position -= host_->global_position();
@@ -216,13 +221,13 @@ private:
         if (system || author.empty() || author == social_->uid())
             return;
         ScreenHost *h = host_;
-        auto report = h->_small_button(
-            "REPORT", [this, message] { report_row(message); }, false, 120, ROW_BUTTON_H);
+        auto report = widgets::small_button(
+            h->kit(), "REPORT", [this, message] { report_row(message); }, false, 120, ROW_BUTTON_H);
         report->set_name("ChatReport");
         line->add_child(std::move(report));
         const std::string shown = json::text(message, "name");
-        auto block = h->_small_button(
-            "BLOCK", [this, author, shown] { block_row(author, shown); }, false, 110, ROW_BUTTON_H);
+        auto block = widgets::small_button(
+            h->kit(), "BLOCK", [this, author, shown] { block_row(author, shown); }, false, 110, ROW_BUTTON_H);
         block->set_name("ChatBlock");
         line->add_child(std::move(block));
     }
@@ -235,7 +240,8 @@ private:
         social_->report(message, REPORT_REASON, [me, h](const Dict &reply) {
             if (!me.as<ChatPanel>())
                 return;
-            h->_toast_message(ui_kit::tr_text(*h, json::flag(reply, "ok") ? REPORTED : NOT_REPORTED));
+            h->feedback()._toast_message(
+                ui_kit::tr_text(*h, json::flag(reply, "ok") ? REPORTED : NOT_REPORTED));
         });
     }
 
@@ -243,7 +249,7 @@ private:
         if (!social_)
             return;
         social_->block(author, name);
-        host_->_toast_message(ui_kit::tr_text(*this, BLOCKED));
+        host_->feedback()._toast_message(ui_kit::tr_text(*this, BLOCKED));
         dirty_ = true;
     }
 
@@ -307,8 +313,8 @@ public:
         text->set_offsets(Sides(8, 0, -4, 0));
         text_ = static_cast<Label *>(line_->add_child(std::move(text)));
         // Folds the strip to a small CHAT button and back; the fold is kept with the chat settings.
-        auto toggle = host._small_button(
-            "-",
+        auto toggle = widgets::small_button(
+            host.kit(), "-",
             [h] {
                 if (OnlineSocial *social = social_of(*h))
                     social->set_strip_collapsed(!social->strip_collapsed());
@@ -322,8 +328,9 @@ public:
 protected:
     void process(double) override {
         OnlineSocial *social = social_of(*host_);
-        const bool show = social && social->signed_in() && host_->started() && host_->page_index() == 0 &&
-                          !is_open(*host_) && !hud_gate::special_fight(host_);
+        const bool show = social && social->signed_in() && host_->session().started() &&
+                          host_->routes().page_index() == 0 && !is_open(*host_) &&
+                          !hud_gate::special_fight(host_);
         follow(show ? social : nullptr);
         set_visible(show);
         if (!show) {
@@ -385,7 +392,7 @@ private:
     void place(bool collapsed) {
         const Rect2 view = chat_view(*host_);
         Rect2 arena = view;
-        if (const Control *space = host_->battle_space()) {
+        if (const Control *space = host_->battle().battle_space()) {
             arena = space->global_rect();
             arena.position -= host_->global_position();
         }
@@ -416,7 +423,7 @@ private:
 } // namespace
 
 OnlineSocial *social_of(const ScreenHost &host) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
     return cloud ? &cloud->social() : nullptr;
 }

@@ -7,6 +7,8 @@
 #include "game/game_state.h"
 #include "screens/cloud/online_gate_ui.h"
 #include "screens/cloud/play_update_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/i18n_ui.h"
 #include "ui/screen_host.h"
 
@@ -56,7 +58,7 @@ CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, Server
     if (game)
         s.game = cloud_game_of(*game);
     ScreenHost *h = &host;
-    s.host.toast = [h](const std::string &text) { h->_toast_message(text); };
+    s.host.toast = [h](const std::string &text) { h->feedback()._toast_message(text); };
     s.host.pause_game = [h](bool on) {
         if (Tree *tree = h->tree())
             tree->set_paused(on);
@@ -64,18 +66,18 @@ CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, Server
     s.host.gate_changed = [node] { node->sync_gate(); };
     s.host.account_fresh = std::move(account_fresh);
     s.host.cloud_restored = std::move(cloud_restored);
-    s.host.social.cue = [h](std::string_view cue) { h->play_ui_cue(cue); };
+    s.host.social.cue = [h](std::string_view cue) { h->feedback().play_ui_cue(cue); };
     s.host.social.show_offline = [h, show_offline] {
         if (Tree *tree = h->tree(); tree && show_offline)
             tree->defer(h, show_offline);
     };
-    s.host.social.update_hud = [h] { h->_update_hud(); };
+    s.host.social.update_hud = [h] { h->session()._update_hud(); };
     s.game.social.locale = [h]() -> std::string {
         const I18nUi *language = h->tree() ? h->tree()->service<I18nUi>() : nullptr;
         return language ? language->current() : "en";
     };
-    s.files = host.services().files;
-    s.clock = host.services().clock;
+    s.files = host.session().services().files;
+    s.clock = host.session().services().clock;
     s.server_clock = server_clock;
     s.app_version = std::string(app_version::NAME);
     s.defer_compare = true;

@@ -4,6 +4,7 @@
 #include "cloud/cloud_sync.h"
 #include "combat/combat_events.h"
 #include "game/game_state.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 namespace guild_ui {
@@ -11,7 +12,7 @@ namespace guild_ui {
 void on_result(ScreenHost &host, const GuildBossResultEvent &result) {
     // An attempt has no outcome of its own: its damage counts either way.
     log_line::info("GUILD_BOSS_RESULT", "lost");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     CloudSync *node = game ? game->cloud_live().node() : nullptr;
     if (!node || result.attempt.empty())
         return;

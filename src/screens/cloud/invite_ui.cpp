@@ -12,6 +12,11 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -50,7 +55,7 @@ Label *invite_note(VBoxContainer &box, const std::string &text, Color color, con
 // The window is still the one this call filled.
 VBoxContainer *invite_still_open(ScreenHost &host, const NodeRef &ref) {
     auto *box = ref.as<VBoxContainer>();
-    return box && !ref.queued_for_freeing() && host.modal_box() == box ? box : nullptr;
+    return box && !ref.queued_for_freeing() && host.modals().modal_box() == box ? box : nullptr;
 }
 
 std::string invite_share_text(const Control &near, std::string_view code) {
@@ -59,13 +64,13 @@ std::string invite_share_text(const Control &near, std::string_view code) {
 }
 
 void invite_copy(ScreenHost &host, std::string_view code) {
-    if (Device *device = host.services().device)
+    if (Device *device = host.session().services().device)
         device->set_clipboard_text(invite_share_text(host, code));
-    host._toast_message(invite_tr(host, COPIED));
+    host.feedback()._toast_message(invite_tr(host, COPIED));
 }
 
 void invite_share(ScreenHost &host, std::string_view code) {
-    if (GameState *game = host.game())
+    if (GameState *game = host.session().game())
         game->analytics().settings_action("invite_share");
     PluginRegistry *plugins = host.tree() ? host.tree()->service<PluginRegistry>() : nullptr;
     const std::shared_ptr<CloudPlugin> plugin = plugins ? plugins->find(MORVANE_CLOUD) : nullptr;
@@ -109,11 +114,11 @@ void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &
     if (*busy || typed.empty())
         return;
     *busy = true;
-    Device *device = host.services().device;
+    Device *device = host.session().services().device;
     const std::string fingerprint = invite_client::device_hash(device ? device->unique_id() : std::string());
     ScreenHost *h = &host;
     const NodeRef line(&error);
-    const NodeRef window(host.modal_box());
+    const NodeRef window(host.modals().modal_box());
     const NodeRef alive(&host);
     invite_client::redeem(
         cloud.backend(), typed, fingerprint, [h, alive, line, window, busy, back_to](const Dict &r) {
@@ -121,8 +126,8 @@ void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &
             if (!alive)
                 return;
             if (json::flag(r, "ok")) {
-                h->play_ui_cue("upgrade");
-                h->_toast_message(invite_tr(*h, ACCEPTED));
+                h->feedback().play_ui_cue("upgrade");
+                h->feedback()._toast_message(invite_tr(*h, ACCEPTED));
                 if (invite_still_open(*h, window))
                     show(*h, back_to);
                 return;
@@ -131,7 +136,7 @@ void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &
                 shown->set_text(invite_tr(*h, invite_client::reason_text(json::text(r, "result"))));
                 shown->set_visible(true);
             }
-            h->play_ui_cue("error");
+            h->feedback().play_ui_cue("error");
         });
 }
 
@@ -159,9 +164,10 @@ void invite_redeem_row(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, c
     auto busy = std::make_shared<bool>(false);
     ScreenHost *h = &host;
     CloudSync *c = &cloud;
-    auto enter = host._small_button(
-        "ENTER", [h, c, field, err, busy, back_to] { invite_redeem(*h, *c, *field, *err, busy, back_to); },
-        true, 160, ui_kit::CONTROL);
+    auto enter = widgets::small_button(
+        host.kit(), "ENTER",
+        [h, c, field, err, busy, back_to] { invite_redeem(*h, *c, *field, *err, busy, back_to); }, true, 160,
+        ui_kit::CONTROL);
     enter->set_name("InviteEnter");
     row->add_child(std::move(enter));
     box.add_child(std::move(error));
@@ -174,7 +180,7 @@ void invite_redeem_row(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, c
 } // namespace
 
 CloudSync *cloud_of(const ScreenHost &host) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     return game ? game->cloud_live().node() : nullptr;
 }
 
@@ -185,7 +191,7 @@ void show(ScreenHost &host, std::string_view back_to) {
     ScreenHost *h = &host;
     // The community screen hands its own way back; the settings are the default.
     if (back != "community")
-        host.set_modal_back([h] { h->_show_settings(); });
+        host.modals().set_modal_back([h] { h->routes()._show_settings(); });
     CloudSync *cloud = cloud_of(host);
     if (!cloud || !cloud->signed_in()) {
         invite_note(*box, invite_tr(host, invite_client::reason_text("offline")), ui_kit::MUTED,
@@ -274,8 +280,8 @@ void settings_row(ScreenHost &host, VBoxContainer &box) {
     if (!invite_client::enabled(cloud_of(host)))
         return;
     ScreenHost *h = &host;
-    auto invite = host._button("INVITE", [h] {
-        h->play_ui_cue("click");
+    auto invite = widgets::button(host.kit(), "INVITE", [h] {
+        h->feedback().play_ui_cue("click");
         show(*h);
     });
     invite->set_name("SettingsInvite");

@@ -9,6 +9,8 @@
 #include "engine/widgets.h"
 #include "ui/button_skin_v2.h"
 #include "ui/flow_scene_kit.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/kit_frames.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -45,8 +47,8 @@ protected:
 Button *gate_button(ScreenHost &host, Control &row, const char *name, const char *caption,
                     std::string_view skin, Signal<> &pressed, float width = 220) {
     Signal<> *signal = &pressed;
-    Button *b = row.add(host._small_button(
-        caption, [signal] { signal->emit(); }, skin == "ember", width, 60));
+    Button *b = row.add(widgets::small_button(
+        host.kit(), caption, [signal] { signal->emit(); }, skin == "ember", width, 60));
     b->set_name(name);
     button_skin_v2::plate(row, *b, skin);
     return b;
@@ -154,8 +156,8 @@ void OnlineGate::build_card(const ModeView &v) {
     title->set_horizontal_alignment(TextAlign::Center);
     title->set_autowrap(TextWrap::WordSmart);
     if (!v.body.empty()) {
-        Label *body = column->add(
-            host_->_label(v.body, v.error ? ERROR_SIZE : BODY_SIZE, v.error ? ERROR_COLOR : ui_kit::BONE));
+        Label *body = column->add(widgets::label(host_->kit(), v.body, v.error ? ERROR_SIZE : BODY_SIZE,
+                                                 v.error ? ERROR_COLOR : ui_kit::BONE));
         body->set_name("GateBody");
         body->set_autowrap(TextWrap::WordSmart);
         body->set_horizontal_alignment(TextAlign::Center);
@@ -179,7 +181,7 @@ void OnlineGate::build_card(const ModeView &v) {
             auto *row = center->make_child<HBoxContainer>("GateSignInRow");
             row->set_mouse_filter(MouseFilter::Ignore);
             row->add_theme_constant_override("separation", 12);
-            if (TextureRef mark = host_->_hud_picture(SIGN_IN_MARK)) {
+            if (TextureRef mark = widgets::hud_picture(host_->kit(), SIGN_IN_MARK)) {
                 auto *pic = row->make_child<TextureRect>("GateSignInMark");
                 pic->set_texture(mark);
                 pic->set_ignore_texture_size(true);
@@ -214,7 +216,7 @@ void OnlineGate::build_card(const ModeView &v) {
             link->add_theme_font_size_override("font_size", ui_kit::FONT_SMALL);
             link->set_custom_minimum_size(Vec2(0, 48));
             link->pressed.connect([host, url] {
-                if (Device *device = host->device())
+                if (Device *device = host->session().device())
                     device->open_url(url);
             });
             choice->add(std::move(link));

@@ -8,6 +8,9 @@
 #include "game/game_state.h"
 #include "screens/cloud/chat_panel.h"
 #include "shop/ad_service.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 
@@ -26,7 +29,8 @@ std::shared_ptr<CloudPlugin> review_plugin(const ScreenHost &host) {
 } // namespace
 
 bool calm(const ScreenHost &host) {
-    if (ad_service::showing(host) || !host.started() || host.overlay() || host.story_scene_active())
+    if (ad_service::showing(host.adverts()) || !host.session().started() || host.modals().overlay() ||
+        host.routes().story_scene_active())
         return false;
     if (host.find("PromotionCeremony") || host.find(chat_panel::PANEL_NAME))
         return false;
@@ -34,7 +38,7 @@ bool calm(const ScreenHost &host) {
 }
 
 void open_store(ScreenHost &host) {
-    Device *device = host.device();
+    Device *device = host.session().device();
     if (!device)
         return;
 #ifdef __ANDROID__
@@ -50,18 +54,18 @@ void boot(ScreenHost &host) {
     play_review::boot(tree ? tree->service<PluginRegistry>() : nullptr);
     auto *prompt = tree ? tree->service<play_review::Prompt>() : nullptr;
     const std::shared_ptr<CloudPlugin> plugin = review_plugin(host);
-    if (!prompt || prompt->started() || !play_review::supported(plugin.get()) || !host.services().files ||
-        !host.services().clock)
+    if (!prompt || prompt->started() || !play_review::supported(plugin.get()) ||
+        !host.session().services().files || !host.session().services().clock)
         return;
     play_review::Prompt::Setup setup;
-    setup.files = host.services().files;
-    setup.clock = host.services().clock;
+    setup.files = host.session().services().files;
+    setup.clock = host.session().services().clock;
     setup.version = std::string(app_version::NAME);
     setup.plugin = plugin;
     NodeRef at(&host);
     setup.asked = [at](std::string_view kind) {
-        if (auto *h = at.as<ScreenHost>(); h && h->game())
-            h->game()->analytics().track("review_ask", Dict{{"after", std::string(kind)}});
+        if (auto *h = at.as<ScreenHost>(); h && h->session().game())
+            h->session().game()->analytics().track("review_ask", Dict{{"after", std::string(kind)}});
     };
     prompt->start(std::move(setup));
     // Added at the end of the frame: the host is still building its own children.
@@ -73,10 +77,10 @@ void boot(ScreenHost &host) {
 }
 
 std::string rate(ScreenHost &host) {
-    if (GameState *game = host.game())
+    if (GameState *game = host.session().game())
         game->analytics().settings_action("rate");
     NodeRef at(&host);
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     auto store = [at] {
         if (auto *h = at.as<ScreenHost>())
             open_store(*h);

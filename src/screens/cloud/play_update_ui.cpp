@@ -4,6 +4,7 @@
 #include "engine/tree.h"
 #include "screens/cloud/play_review_ui.h"
 #include "shop/ad_service.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 namespace play_update_ui {
@@ -19,12 +20,13 @@ std::shared_ptr<CloudPlugin> update_plugin(const ScreenHost &host) {
 } // namespace
 
 PlayUpdate::PlayUpdate(ScreenHost &host) : Node(NODE_NAME), host_(&host) {
-    updater_ = std::make_unique<play_update::Updater>(update_plugin(host), *host.services().clock, [this] {
-        if (store_opener)
-            store_opener();
-        else if (auto *h = host_.as<ScreenHost>())
-            play_review_ui::open_store(*h);
-    });
+    updater_ =
+        std::make_unique<play_update::Updater>(update_plugin(host), *host.session().services().clock, [this] {
+            if (store_opener)
+                store_opener();
+            else if (auto *h = host_.as<ScreenHost>())
+                play_review_ui::open_store(*h);
+        });
 }
 
 PlayUpdate *node(const ScreenHost &host) {
@@ -35,7 +37,8 @@ PlayUpdate *node(const ScreenHost &host) {
 void boot(ScreenHost &host) {
     Tree *tree = host.tree();
     play_update::boot(tree ? tree->service<PluginRegistry>() : nullptr);
-    if (!tree || !host.services().clock || node(host) || !play_update::supported(update_plugin(host).get()))
+    if (!tree || !host.session().services().clock || node(host) ||
+        !play_update::supported(update_plugin(host).get()))
         return;
     auto made = std::make_unique<PlayUpdate>(host);
     made->updater().check();
@@ -48,7 +51,7 @@ void boot(ScreenHost &host) {
 }
 
 void resumed(ScreenHost &host) {
-    if (PlayUpdate *n = node(host); n && !ad_service::showing(host))
+    if (PlayUpdate *n = node(host); n && !ad_service::showing(host.adverts()))
         n->updater().check();
 }
 

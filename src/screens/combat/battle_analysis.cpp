@@ -15,6 +15,10 @@
 #include "screens/combat/defeat_panel.h"
 #include "spirits/bound_lanterns.h"
 #include "trials/dungeons.h"
+#include "ui/host_battle.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -47,8 +51,8 @@ bool plain_id(std::string_view id) {
 
 // A spirit's name from the spirits' roster; the common name for an id it does not hold.
 std::string spirit_name(ScreenHost &host, std::string_view id) {
-    const GameState *game = host.game();
-    const ContentDB *db = host.db();
+    const GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game)
         return "Spirit";
     const Dict view = game->bound_lanterns().snapshot(game->state(), db ? db->max_stage() : 0);
@@ -74,7 +78,7 @@ std::unique_ptr<TextureRect> art(ScreenHost &host, const std::string &path, floa
     picture->set_filter(CanvasItem::FilterMode::Nearest);
     picture->set_mouse_filter(MouseFilter::Ignore);
     if (!path.empty())
-        picture->set_texture(host._hud_picture(path));
+        picture->set_texture(widgets::hud_picture(host.kit(), path));
     return picture;
 }
 
@@ -122,9 +126,9 @@ void BattleAnalysisButton::take(const CombatEvent &event) {
     const bool end = (result && result->boss) || dungeon ||
                      std::holds_alternative<AdvanceResultEvent>(event) ||
                      std::holds_alternative<TrialResultEvent>(event);
-    if (!end || !host_ || !host_->game())
+    if (!end || !host_ || !host_->session().game())
         return;
-    GameState &game = *host_->game();
+    GameState &game = *host_->session().game();
     if (game.combat().damage_ledger.empty())
         return;
     _book = game.take_damage_ledger();
@@ -138,15 +142,15 @@ void BattleAnalysisButton::take(const CombatEvent &event) {
 void BattleAnalysisButton::step(double dt) {
     if (!host_)
         return;
-    if (host_->game() != linked_) {
+    if (host_->session().game() != linked_) {
         link_.disconnect();
-        linked_ = host_->game();
+        linked_ = host_->session().game();
         if (linked_)
             link_ = linked_->combat_event().connect([this](const CombatEvent &event) { take(event); });
     }
     const Rect2 view = host_->global_rect();
     const Control *arena = nullptr;
-    for (const Control *c : {host_->context_arena(), host_->battle_space()})
+    for (const Control *c : {host_->battle().context_arena(), host_->battle().battle_space()})
         if (!arena && c && c->is_visible_in_tree() && c->global_rect().size.y > 40)
             arena = c;
     if (arena)
@@ -154,8 +158,8 @@ void BattleAnalysisButton::step(double dt) {
     held_ = false;
     if (_left <= 0.0)
         return;
-    const bool covered =
-        !arena || host_->overlay() || reward_reveal::is_open(*host_) || defeat_panel::is_open(*host_);
+    const bool covered = !arena || host_->modals().overlay() || reward_reveal::is_open(*host_) ||
+                         defeat_panel::is_open(*host_);
     if (covered) {
         // The face goes, the artwork stays drawn beneath the covering screen.
         held_ = true;
@@ -253,7 +257,7 @@ std::string share_text(double share) {
 
 NameIcon _name_icon(ScreenHost &host, std::string_view key) {
     ResourceCache *files = host.tree() ? host.tree()->service<ResourceCache>() : nullptr;
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     auto packaged = [&](const std::string &path) { return pack && pack->exists(path); };
     if (key == "normal")
         return {"Normal Attack", ATTACK_ICON};
@@ -283,8 +287,8 @@ NameIcon _name_icon(ScreenHost &host, std::string_view key) {
         return out;
     }
     const std::string id(key);
-    std::string name = host.game() ? host.game()->skill_name(id) : id;
-    return {name.empty() ? id : name, SkillIcon::icon_path(host.db(), files, id)};
+    std::string name = host.session().game() ? host.session().game()->skill_name(id) : id;
+    return {name.empty() ? id : name, SkillIcon::icon_path(host.session().db(), files, id)};
 }
 
 VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool drill) {
@@ -292,7 +296,7 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
     if (!body)
         return nullptr;
     body->add_theme_constant_override("separation", int(GAP));
-    if (Label *title = host.modal_title_text()) {
+    if (Label *title = host.modals().modal_title_text()) {
         title->set_font_size(30);
         title->set_horizontal_alignment(TextAlign::Center);
     }
@@ -305,7 +309,7 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
     line->set_horizontal_alignment(TextAlign::Center);
     body->add(std::move(line));
 
-    const std::vector<Row> list = rows(host.game(), book);
+    const std::vector<Row> list = rows(host.session().game(), book);
     if (list.empty()) {
         auto *lead = body->make_child<CenterContainer>("BattleAnalysisLead");
         lead->set_mouse_filter(MouseFilter::Ignore);

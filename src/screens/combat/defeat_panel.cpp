@@ -18,6 +18,12 @@
 #include "shop/offers.h"
 #include "ui/boss_attempt_help.h"
 #include "ui/element_matchup_ui.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/rank_badge.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -58,7 +64,7 @@ std::unique_ptr<TextureRect> picture(ScreenHost &host, std::string_view path, fl
     art->set_filter(CanvasItem::FilterMode::Nearest);
     art->set_mouse_filter(MouseFilter::Ignore);
     if (!path.empty())
-        art->set_texture(host._hud_picture(path));
+        art->set_texture(widgets::hud_picture(host.kit(), path));
     return art;
 }
 
@@ -69,12 +75,12 @@ void borderless(Button &button) {
 }
 
 double now_seconds(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
 int64_t today_of(const ScreenHost &host) {
-    const ServerClock *clock = host.services().server_clock;
+    const ServerClock *clock = host.session().services().server_clock;
     return clock ? clock->today() : 0;
 }
 
@@ -89,7 +95,7 @@ DefeatPanel::DefeatPanel(ScreenHost &host) : Control(NODE_NAME), host_(&host) {
 }
 
 void DefeatPanel::_build() {
-    const Dict help = boss_attempt_help::read(host_->services().pack);
+    const Dict help = boss_attempt_help::read(host_->session().services().pack);
     auto *dim = make_child<ColorRect>("DefeatDim", DIM);
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     dim->set_mouse_filter(MouseFilter::Ignore);
@@ -266,13 +272,13 @@ void DefeatPanel::_row_action(const std::string &id) {
     ScreenHost *host = host_;
     dismiss();
     if (id == "enhance")
-        host->_open_character_section(0);
+        host->routes()._open_character_section(0);
     else if (id == "skill")
-        host->_navigate(2);
+        host->routes()._navigate(2);
     else if (id == "element")
-        host->_show_attribute_info();
+        host->routes()._show_attribute_info();
     else if (id == "promotion")
-        host->_open_character_section(2);
+        host->routes()._open_character_section(2);
 }
 
 void DefeatPanel::_compose_hint() {
@@ -285,8 +291,9 @@ void DefeatPanel::_reopen(const Dict &attempt) {
     _age = 0.0;
     // The rank may have risen since the last defeat; without ranks the icon box stays empty.
     if (auto *emblem = dynamic_cast<TextureRect *>(emblem_))
-        emblem->set_texture(host_->game() ? rank_badge::current_emblem(host_->game()->state(), *host_)
-                                          : nullptr);
+        emblem->set_texture(host_->session().game()
+                                ? rank_badge::current_emblem(host_->session().game()->state(), *host_)
+                                : nullptr);
     _compose_hint();
     if (_hint)
         _hint->set_modulate(Color{1, 1, 1, 0.55f});
@@ -298,7 +305,7 @@ void DefeatPanel::dismiss() {
 }
 
 std::string DefeatPanel::train_mode() const {
-    const GameState *game = host_->game();
+    const GameState *game = host_->session().game();
     if (!game || game->state().empty())
         return "";
     const int64_t level = json::whole(json::rec(game->state(), "training"), "attack");
@@ -318,13 +325,13 @@ void DefeatPanel::_refresh_train() {
     train_box_->set_visible(!_train_mode.empty());
     if (_train_mode.empty())
         return;
-    GameState &game = *host_->game();
+    GameState &game = *host_->session().game();
     const int64_t level = json::whole(json::rec(game.state(), "training"), "attack");
     train_level_->set_text(ui_kit::tr_text(*this, "ATK") + " " +
                            fill(ui_kit::tr_text(*this, "Lv. %d"), {level}));
 
     const bool ready = _train_mode != "short";
-    const TextureRef plate = host_->_hud_picture(PLATE);
+    const TextureRef plate = widgets::hud_picture(host_->kit(), PLATE);
     auto style = [&](Color tint) -> StyleBoxRef {
         if (plate) {
             auto box = std::make_shared<StyleBoxTexture>();
@@ -364,7 +371,7 @@ void DefeatPanel::_refresh_train() {
 }
 
 void DefeatPanel::_on_train() {
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     const std::string mode = train_mode();
     if (!game || (mode != "train" && mode != "ad"))
         return;
@@ -372,10 +379,10 @@ void DefeatPanel::_on_train() {
         const Dict result = game->train("attack");
         const bool ok = json::flag(result, "ok");
         if (!ok)
-            host_->_toast_message(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
+            host_->feedback()._toast_message(json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
         game->analytics().throttled("defeat_train", TRAIN_EVENT_EVERY, "defeat_train",
                                     Dict{{"result", ok ? "ok" : "fail"}}, now_seconds(*host_));
-        host_->_update_hud();
+        host_->session()._update_hud();
         _refresh_train();
         return;
     }
@@ -384,13 +391,13 @@ void DefeatPanel::_on_train() {
     NodeRef self(this);
     ScreenHost *host = host_;
     NodeRef host_ref(host);
-    ad_service::show_at(*host, "defeat_gold", [self, host_ref] {
+    ad_service::show_at(host->adverts(), "defeat_gold", [self, host_ref] {
         auto *screen = host_ref.as<ScreenHost>();
-        if (!screen || !screen->game())
+        if (!screen || !screen->session().game())
             return;
-        const Dict claim = ad_gold::claim_defeat(*screen->game());
-        screen->_toast_message(json::text(claim, "message"));
-        screen->_update_hud();
+        const Dict claim = ad_gold::claim_defeat(*screen->session().game());
+        screen->feedback()._toast_message(json::text(claim, "message"));
+        screen->session()._update_hud();
         if (auto *panel = self.as<DefeatPanel>())
             panel->_refresh_train();
     });
@@ -426,7 +433,7 @@ DefeatPanel *panel(const ScreenHost &host) {
 }
 
 DefeatPanel *cached(const ScreenHost &host) {
-    return dynamic_cast<DefeatPanel *>(host.defeat_panel_kept());
+    return dynamic_cast<DefeatPanel *>(host.battle().defeat_panel_kept());
 }
 
 bool is_open(const ScreenHost &host) {
@@ -437,14 +444,14 @@ void prebuild(ScreenHost &host) {
     reward_reveal::prebuild(host);
     if (cached(host) || panel(host))
         return;
-    host.keep_defeat_panel(std::make_unique<DefeatPanel>(host));
+    host.battle().keep_defeat_panel(std::make_unique<DefeatPanel>(host));
 }
 
 DefeatPanel *open(ScreenHost &host, const Dict &attempt) {
-    host.close_chat_for_result();
+    host.modals().close_chat_for_result();
     close(host);
     prebuild(host);
-    std::unique_ptr<Node> kept = host.take_defeat_panel();
+    std::unique_ptr<Node> kept = host.battle().take_defeat_panel();
     auto *shown = dynamic_cast<DefeatPanel *>(kept.get());
     if (!shown)
         return nullptr;
@@ -460,17 +467,17 @@ void close(ScreenHost &host) {
     if (!shown)
         return;
     std::unique_ptr<Node> taken = host.remove_child(shown);
-    if (host.defeat_panel_kept()) {
+    if (host.battle().defeat_panel_kept()) {
         if (host.tree())
             host.tree()->free_later(std::move(taken));
     } else {
-        host.keep_defeat_panel(std::move(taken));
+        host.battle().keep_defeat_panel(std::move(taken));
     }
-    host.clear_page_signature();
+    host.session().clear_page_signature();
 }
 
 void free_cache(ScreenHost &host) {
-    host.take_defeat_panel();
+    host.battle().take_defeat_panel();
 }
 
 } // namespace defeat_panel

@@ -3,6 +3,7 @@
 #include "combat/combat_state.h"
 #include "engine/canvas.h"
 #include "game/game_state.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <cmath>
@@ -63,9 +64,9 @@ bool CompanionPreview::held() const {
     const auto *host = host_.as<ScreenHost>();
     if (!host)
         return false;
-    if (host->suspended())
+    if (host->session().suspended())
         return true;
-    const GameState *game = host->game();
+    const GameState *game = host->session().game();
     return game && game->combat().paused;
 }
 

@@ -12,6 +12,10 @@
 #include "game/game_state.h"
 #include "screens/companions/familiars_ui.h"
 #include "ui/content_unlocks_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -48,7 +52,7 @@ std::string extras_short(double v) {
 // The window of one extra: full height, its lead art on top, back to the familiar window.
 VBoxContainer *extras_window(ScreenHost &host, const std::string &title, const std::string &name,
                              std::string_view lead) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty() || !content_unlocks_ui::check(host, "wraithkin"))
         return nullptr;
     VBoxContainer *box = wk::window(host, title, name);
@@ -57,14 +61,14 @@ VBoxContainer *extras_window(ScreenHost &host, const std::string &title, const s
     wk::lock_size(host);
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { familiars_ui::show(*h); });
+    host.modals().set_modal_back([h] { familiars_ui::show(*h); });
     wk::lead_art(*box, wk::Icon(lead), 150);
     return box;
 }
 
 void extras_note(ScreenHost &host, Control &box, const std::string &text, const std::string &name,
                  int size = ui_kit::FONT_BODY) {
-    auto label = host._label(text, size, ui_kit::MUTED);
+    auto label = widgets::label(host.kit(), text, size, ui_kit::MUTED);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_autowrap(TextWrap::WordSmart);
@@ -93,7 +97,7 @@ void extras_gain(ScreenHost &host, HBoxContainer &row, std::string_view icon, do
     auto art = wk::_art(wk::Icon(icon), 28);
     art->set_name(name + "Icon");
     row.add_child(std::move(art));
-    auto text = host._label("+" + tenth_text(value) + "%", ui_kit::FONT_SMALL, EXTRAS_GAIN);
+    auto text = widgets::label(host.kit(), "+" + tenth_text(value) + "%", ui_kit::FONT_SMALL, EXTRAS_GAIN);
     text->set_name(name);
     text->set_auto_translate(AutoTranslate::Off);
     row.add_child(std::move(text));
@@ -112,7 +116,7 @@ void mastery(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN KINSHIP", MASTERY_NAME, familiars_ui::SOUL_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     for (size_t s = 0; s < fm::SLOTS.size(); ++s) {
@@ -137,7 +141,8 @@ void mastery(ScreenHost &host) {
         auto *next = text->make_child<HBoxContainer>("KinshipNext");
         next->set_mouse_filter(MouseFilter::Ignore);
         next->add_theme_constant_override("separation", 6);
-        auto arrow = host._label(fill("Lv.%d →", {m.level + 1}), ui_kit::FONT_SMALL, ui_kit::BONE);
+        auto arrow =
+            widgets::label(host.kit(), fill("Lv.%d →", {m.level + 1}), ui_kit::FONT_SMALL, ui_kit::BONE);
         arrow->set_name("KinshipNextLevel");
         arrow->set_auto_translate(AutoTranslate::Off);
         next->add_child(std::move(arrow));
@@ -178,8 +183,8 @@ void mastery(ScreenHost &host) {
         wk::tip(*tile, wk::Icon(total.icon), total.label);
         column->add_child(std::move(tile));
         const int64_t whole = int64_t(std::trunc(total.value));
-        auto value = host._label(whole > 0 ? fill("+%d%%", {whole}) : std::string("0%"), ui_kit::FONT_BODY,
-                                 whole > 0 ? ui_kit::GOLD : ui_kit::MUTED);
+        auto value = widgets::label(host.kit(), whole > 0 ? fill("+%d%%", {whole}) : std::string("0%"),
+                                    ui_kit::FONT_BODY, whole > 0 ? ui_kit::GOLD : ui_kit::MUTED);
         value->set_name("TotalValue");
         value->set_auto_translate(AutoTranslate::Off);
         value->set_horizontal_alignment(TextAlign::Center);
@@ -194,7 +199,7 @@ void altar(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN OSSUARY", ALTAR_NAME, familiars_ui::STAR_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     const int64_t stars = fx::stars(state);
@@ -256,7 +261,7 @@ void sanctuary(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN CRYPT", SANCTUARY_NAME, familiars_ui::SOUL_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     const fx::Crypt crypt = fx::sanctuary(state);
@@ -269,7 +274,7 @@ void sanctuary(ScreenHost &host) {
         wk::list_card(host, *box, spec);
     } else {
         const fm::Copy copy = fm::parse(crypt.key);
-        const ServerClock *clock = host.services().server_clock;
+        const ServerClock *clock = host.session().services().server_clock;
         const int64_t ready = fx::harvests_ready(c, state, clock ? clock->unix() : 0.0);
         wk::CardSpec spec{"CryptPlaced", false, ready > 0 ? "ready" : ""};
         spec.icon = wk::Icon(familiars_ui::form_path(
@@ -283,14 +288,15 @@ void sanctuary(ScreenHost &host) {
         wk::ActionSpec harvest{ready > 0 ? "claim" : "pending", "CryptHarvest"};
         harvest.text = fill("Harvest · %d", {ready});
         harvest.call = [h] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict result = fx::harvest(*g);
             if (json::flag(result, "ok"))
-                h->_toast_message(fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
+                h->feedback()._toast_message(
+                    fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
             else
-                h->_toast_answer(json::text(result, "message"));
+                h->feedback()._toast_answer(json::text(result, "message"));
             sanctuary(*h);
         };
         spec.action = std::move(harvest);
@@ -325,14 +331,15 @@ void sanctuary(ScreenHost &host) {
         grid->add_child(familiars_ui::_card(
             host, k, count,
             [h, k] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 const Dict result = fx::place(*g, k);
                 if (!json::flag(result, "ok"))
-                    h->_toast_answer(json::text(result, "message"));
+                    h->feedback()._toast_answer(json::text(result, "message"));
                 else if (json::num(result, "soul") > 0)
-                    h->_toast_message(fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
+                    h->feedback()._toast_message(
+                        fill("+%s Wraith Soul", {extras_short(json::num(result, "soul"))}));
                 sanctuary(*h);
             },
             k == crypt.key));
@@ -344,7 +351,7 @@ void presets(ScreenHost &host) {
     VBoxContainer *box = extras_window(host, "WRAITHKIN COVENS", PRESETS_NAME, familiars_ui::SOUL_ICON);
     if (!box)
         return;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const fm::Content &c = fm::doc(game);
     const Dict &state = game.state();
     const int64_t count = fx::preset_count(c, state);
@@ -366,9 +373,9 @@ void presets(ScreenHost &host) {
         auto *line = row->make_child<HBoxContainer>("CovenLine");
         line->add_theme_constant_override("separation", 8);
         line->set_mouse_filter(MouseFilter::Ignore);
-        auto label =
-            host._label(fill("%d · %s", {i + 1, names.empty() ? ui_kit::tr_text(host, "Empty") : names}),
-                        ui_kit::FONT_BODY, ui_kit::BONE);
+        auto label = widgets::label(
+            host.kit(), fill("%d · %s", {i + 1, names.empty() ? ui_kit::tr_text(host, "Empty") : names}),
+            ui_kit::FONT_BODY, ui_kit::BONE);
         label->set_name("CovenText");
         label->set_auto_translate(AutoTranslate::Off);
         label->set_autowrap(TextWrap::WordSmart);
@@ -377,15 +384,16 @@ void presets(ScreenHost &host) {
         line->add_child(std::move(label));
         auto act = [h](const Dict &result) {
             if (!json::flag(result, "ok"))
-                h->_toast_answer(json::text(result, "message"));
+                h->feedback()._toast_answer(json::text(result, "message"));
             presets(*h);
         };
-        auto save = host._small_button(
-            "Save", [h, act, i] { act(fx::save_preset(*h->game(), i)); }, false, 120, 72);
+        auto save = widgets::small_button(
+            host.kit(), "Save", [h, act, i] { act(fx::save_preset(*h->session().game(), i)); }, false, 120,
+            72);
         save->set_name("CovenSave");
         line->add_child(std::move(save));
-        auto use = host._small_button(
-            "Use", [h, act, i] { act(fx::load_preset(*h->game(), i)); }, true, 120, 72);
+        auto use = widgets::small_button(
+            host.kit(), "Use", [h, act, i] { act(fx::load_preset(*h->session().game(), i)); }, true, 120, 72);
         use->set_name("CovenUse");
         use->set_disabled(entry.empty());
         line->add_child(std::move(use));

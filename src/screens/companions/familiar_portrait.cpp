@@ -17,6 +17,10 @@
 #include "presentation/damage_readout.h"
 #include "presentation/spirit_proc_fx.h"
 #include "screens/companions/familiars_ui.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -278,7 +282,7 @@ TranslationService *FamiliarPortrait::translations() const {
 }
 
 double FamiliarPortrait::cooldown_ratio() const {
-    const GameState *game = host_ ? host_->game() : nullptr;
+    const GameState *game = host_ ? host_->session().game() : nullptr;
     if (!game)
         return 0.0;
     return familiar_portrait::cooldown_ratio(game->combat().familiar_cd.value_or(0.0),
@@ -286,7 +290,7 @@ double FamiliarPortrait::cooldown_ratio() const {
 }
 
 Color FamiliarPortrait::rim_color() {
-    const GameState *game = host_ ? host_->game() : nullptr;
+    const GameState *game = host_ ? host_->session().game() : nullptr;
     const std::string element = game ? familiars::element(game->state()) : std::string();
     if (!rim_known_ || element != rim_element_) {
         rim_known_ = true;
@@ -310,7 +314,7 @@ size_t FamiliarPortrait::live_roots() const {
 }
 
 void FamiliarPortrait::on_tap() {
-    GameState *game = host_ ? host_->game() : nullptr;
+    GameState *game = host_ ? host_->session().game() : nullptr;
     if (!game || game->state().empty())
         return;
     if (familiars::strike_plan(familiars::doc(*game), game->state()).empty()) {
@@ -321,7 +325,7 @@ void FamiliarPortrait::on_tap() {
         return;
     const Dict result = familiars::strike(*game);
     if (!json::flag(result, "ok"))
-        host_->_toast_answer(json::text(result, "message"));
+        host_->feedback()._toast_answer(json::text(result, "message"));
 }
 
 void FamiliarPortrait::process(double dt) {
@@ -341,7 +345,7 @@ void FamiliarPortrait::notification(Notice notice) {
 void FamiliarPortrait::step(double dt) {
     if (!host_ || !art_)
         return;
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     if (!game || game->state().empty())
         return;
     if (connected_ != game || !event_link_.connected()) {
@@ -371,7 +375,7 @@ void FamiliarPortrait::step(double dt) {
 }
 
 std::optional<Rect2> FamiliarPortrait::find_arena() const {
-    for (const Control *c : {host_->context_arena(), host_->battle_space()})
+    for (const Control *c : {host_->battle().context_arena(), host_->battle().battle_space()})
         if (c && c->is_visible_in_tree() && c->global_rect().size.y > 40.0f)
             return c->global_rect();
     return std::nullopt;
@@ -379,11 +383,11 @@ std::optional<Rect2> FamiliarPortrait::find_arena() const {
 
 void FamiliarPortrait::lay_out() {
     ++layouts_;
-    GameState &game = *host_->game();
+    GameState &game = *host_->session().game();
     const Dict &state = game.state();
     Scene scene;
     scene.arena = find_arena();
-    const Control *window = host_->overlay();
+    const Control *window = host_->modals().overlay();
     scene.window_open = window && window->is_visible_in_tree();
     scene.gate_open = content_unlocks::open(game, "wraithkin");
     scene.battle_equipped = !familiars::equipped(state, familiars::BATTLE).id.empty();
@@ -426,7 +430,8 @@ void FamiliarPortrait::update_art(const Dict &state) {
 }
 
 void FamiliarPortrait::update_caption(const Dict &state) {
-    const familiars::StrikePlan plan = familiars::strike_plan(familiars::doc(*host_->game()), state);
+    const familiars::StrikePlan plan =
+        familiars::strike_plan(familiars::doc(*host_->session().game()), state);
     TranslationService *tr = translations();
     const std::string text = strike_caption(plan, tr);
     const std::string locale = tr ? tr->locale() : std::string();
@@ -448,7 +453,7 @@ void FamiliarPortrait::follow_bursts() {
     std::erase_if(bursts_, [](const LiveBurst &b) { return !b.node.get() || !b.root.get(); });
     if (bursts_.empty() || !host_)
         return;
-    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host_->battle_view());
+    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host_->battle().battle_view());
     if (!atlas)
         return;
     for (const LiveBurst &b : bursts_) {
@@ -503,7 +508,7 @@ const FamiliarPortrait::Sheet &FamiliarPortrait::sheet_for(std::string_view elem
 
 void FamiliarPortrait::show_silhouette(Control &root, const Rect2 &arena, std::string_view element,
                                        double hold) {
-    GameState *game = host_ ? host_->game() : nullptr;
+    GameState *game = host_ ? host_->session().game() : nullptr;
     if (!game)
         return;
     const Dict &state = game->state();
@@ -512,7 +517,7 @@ void FamiliarPortrait::show_silhouette(Control &root, const Rect2 &arena, std::s
         return;
     const familiars::Equipped weapon = familiars::equipped(state, familiars::WEAPON);
     const float side = 0.34f * arena.size.x;
-    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host_->battle_view());
+    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host_->battle().battle_view());
     const float ground = atlas ? atlas->hero_global_foot().y : arena.bottom() - 0.15f * arena.size.y;
     const Color tint = familiars_ui::element_tint(element);
     const std::string signature = battle.id + "|" + std::to_string(battle.level) + "|" + weapon.id + "|" +
@@ -587,7 +592,7 @@ Control *FamiliarPortrait::play_strike_fx(const FamiliarStrikeEvent &payload) {
     Rng rng(BURST_SEED);
     show_silhouette(*root, arena, payload.element, double(plan.count) * plan.gap + 0.45);
 
-    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host_->battle_view());
+    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host_->battle().battle_view());
     const bool aimed = !payload.points.empty() && atlas;
     for (int64_t i = 0; i < plan.count; ++i) {
         if (!sheet.texture || sheet.frames.frames.empty())
@@ -643,7 +648,7 @@ Control *FamiliarPortrait::play_strike_fx(const FamiliarStrikeEvent &payload) {
     }
 
     bool compact = true;
-    if (const GameState *game = host_->game())
+    if (const GameState *game = host_->session().game())
         compact = json::flag(json::rec(game->state(), "settings"), "abbreviate_large_numbers", true);
     const std::string damage =
         payload.damage > 0.0 ? DamageReadout::format_value(payload.damage, compact) : "";

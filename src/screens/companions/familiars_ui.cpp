@@ -18,6 +18,10 @@
 #include "shop/offers.h"
 #include "skills/skill_rarity.h"
 #include "ui/content_unlocks_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/summon_reveal.h"
@@ -326,7 +330,7 @@ std::unique_ptr<Control> form_art(ScreenHost &host, std::string_view id, int64_t
     tile->set_custom_minimum_size({px, px});
     tile->set_mouse_filter(MouseFilter::Ignore);
     tile->set_h_size_flags(SizeFlags{Place::Center, false});
-    const familiars::Content *c = host.game() ? &familiars::doc(*host.game()) : nullptr;
+    const familiars::Content *c = host.session().game() ? &familiars::doc(*host.session().game()) : nullptr;
     const Color edge = c ? rim(*c, level) : window_kit::TILE_RIM;
     tile->add_theme_stylebox_override("panel", ui_kit::flat(edge.darkened(0.7f), edge, 2, 10));
     auto name =
@@ -343,7 +347,7 @@ std::unique_ptr<Control> form_art(ScreenHost &host, std::string_view id, int64_t
 std::unique_ptr<Button> _card(ScreenHost &host, std::string_view k, int64_t count,
                               std::function<void()> on_tap, bool chosen, bool locked, bool equipped) {
     const familiars::Copy copy = familiars::parse(k);
-    const familiars::Content *c = host.game() ? &familiars::doc(*host.game()) : nullptr;
+    const familiars::Content *c = host.session().game() ? &familiars::doc(*host.session().game()) : nullptr;
     auto card = std::make_unique<Button>("FamiliarCard_" + std::string(k));
     card->set_custom_minimum_size(CARD_SIZE);
     card->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -393,7 +397,7 @@ std::unique_ptr<Button> _card(ScreenHost &host, std::string_view k, int64_t coun
     }
     ScreenHost *h = &host;
     card->pressed.connect([h, on_tap = std::move(on_tap)] {
-        h->play_ui_cue("click");
+        h->feedback().play_ui_cue("click");
         if (on_tap)
             on_tap();
     });
@@ -541,7 +545,7 @@ std::unique_ptr<GridContainer> fam_grid(const ScreenHost &host, const std::strin
 
 std::unique_ptr<Label> fam_text(ScreenHost &host, const std::string &text, int size, Color color,
                                 const std::string &name, bool translate = true) {
-    auto label = host._label(text, size, color);
+    auto label = widgets::label(host.kit(), text, size, color);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_autowrap(TextWrap::WordSmart);
@@ -578,7 +582,7 @@ std::unique_ptr<Control> fam_dark_tile(float px, const std::string &name) {
 // A picture framed in its rarity colour.
 std::unique_ptr<Control> fam_framed(ScreenHost &host, std::string_view id, int64_t level, float px,
                                     const std::string &name) {
-    const fm::Content &c = fm::doc(*host.game());
+    const fm::Content &c = fm::doc(*host.session().game());
     auto frame = std::make_unique<PanelContainer>(name);
     frame->set_mouse_filter(MouseFilter::Ignore);
     frame->add_theme_stylebox_override("panel", ui_kit::flat(FAM_DARK_TILE, rim(c, level), 2, 8));
@@ -601,13 +605,13 @@ FamPage fam_page(ScreenHost &host, const std::string &title, const std::string &
     page.actions = wk::page_sheet(host);
     if (back_to_kin) {
         ScreenHost *h = &host;
-        host.set_modal_back([h] { open_tab(*h, "kin"); });
+        host.modals().set_modal_back([h] { open_tab(*h, "kin"); });
     }
     return page;
 }
 
 bool fam_ready(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     return game && !game->state().empty();
 }
 
@@ -618,14 +622,14 @@ void fam_combine_page(ScreenHost &host);
 
 // Free advert summons of the family left today.
 int64_t fam_free_left(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     return game ? ad_summons::family_left(*game, FAM_AD_FAMILY) : 0;
 }
 
 // Kin page.
 
 void fam_kin_page(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const fm::Content &c = fm::doc(*game);
     const Dict &state = game->state();
     FamPage page = fam_page(host, "WRAITHKIN", WINDOW_NAME, false);
@@ -680,8 +684,8 @@ void fam_kin_page(ScreenHost &host) {
                 },
                 false, false, true));
         } else {
-            auto add = host._small_button(
-                "+", [h, slot] { open_slot(*h, slot); }, false, CARD_SIZE.x, CARD_SIZE.y);
+            auto add = widgets::small_button(
+                host.kit(), "+", [h, slot] { open_slot(*h, slot); }, false, CARD_SIZE.x, CARD_SIZE.y);
             add->set_name("FamiliarSlotAdd_" + slot);
             column->add_child(std::move(add));
         }
@@ -723,20 +727,20 @@ void fam_kin_page(ScreenHost &host) {
                                                                      {"CRYPT", familiar_extras_ui::sanctuary},
                                                                      {"COVENS", familiar_extras_ui::presets}};
     for (const auto &[caption, open] : DOORS) {
-        auto door = host._small_button(
-            caption, [h, open = open] { open(*h); }, false, 140, 56);
+        auto door = widgets::small_button(
+            host.kit(), caption, [h, open = open] { open(*h); }, false, 140, 56);
         door->set_name(std::string("FamiliarDoor_") + caption);
         doors->add_child(std::move(door));
     }
     box.add_child(std::move(doors));
 
     if (page.actions) {
-        auto combine = host._small_button(
-            "COMBINE", [h] { open_tab(*h, "combine"); }, false);
+        auto combine = widgets::small_button(
+            host.kit(), "COMBINE", [h] { open_tab(*h, "combine"); }, false);
         combine->set_name("FamiliarCombineTab");
         page.actions->add_child(std::move(combine));
-        auto summon = host._small_button(
-            "SUMMON", [h] { open_tab(*h, "summon"); }, true);
+        auto summon = widgets::small_button(
+            host.kit(), "SUMMON", [h] { open_tab(*h, "summon"); }, true);
         summon->set_name("FamiliarSummonTab");
         Button *shown = page.actions->add(std::move(summon));
         if (fam_free_left(host) > 0)
@@ -751,7 +755,7 @@ int64_t fam_spare(const Dict &state, std::string_view k) {
 }
 
 void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, const std::string &k) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const fm::Content &c = fm::doc(*game);
     const Dict &state = game->state();
     const fm::Copy copy = fm::parse(k);
@@ -788,7 +792,7 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
     for (const StatLine &stat : stat_lines(c, k, state)) {
         auto *row = column->make_child<HBoxContainer>("DetailStat" + std::to_string(++row_index));
         row->set_mouse_filter(MouseFilter::Ignore);
-        auto label = host._label(stat.label, ui_kit::FONT_BODY, ui_kit::MUTED);
+        auto label = widgets::label(host.kit(), stat.label, ui_kit::FONT_BODY, ui_kit::MUTED);
         label->set_name("StatLabel");
         label->set_h_size_flags(SizeFlags{Place::Fill, true});
         row->add_child(std::move(label));
@@ -816,16 +820,16 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
             prices->add_child(std::move(cost_chip));
         }
         if (actions) {
-            auto combine = host._small_button(
-                "COMBINE",
+            auto combine = widgets::small_button(
+                host.kit(), "COMBINE",
                 [h, k] {
-                    GameState *g = h->game();
+                    GameState *g = h->session().game();
                     if (!g)
                         return;
                     const fm::Content &doc = fm::doc(*g);
                     const int64_t left = fam_spare(g->state(), k);
                     if (left <= 0) {
-                        h->_toast_answer("Not enough spare wraithkin.");
+                        h->feedback()._toast_answer("Not enough spare wraithkin.");
                         return;
                     }
                     Memory m = memory(*h);
@@ -842,16 +846,16 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
     }
     if (actions) {
         const bool on = fam_equipped_anywhere(state, k);
-        auto equip = host._small_button(
-            on ? "EQUIPPED" : "EQUIP",
+        auto equip = widgets::small_button(
+            host.kit(), on ? "EQUIPPED" : "EQUIP",
             [h, k] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 const Dict result = fm::equip(*g, k);
                 const bool ok = json::flag(result, "ok");
-                h->play_ui_cue(ok ? "upgrade" : "error");
-                h->_toast_message(json::text(result, "message"));
+                h->feedback().play_ui_cue(ok ? "upgrade" : "error");
+                h->feedback()._toast_message(json::text(result, "message"));
                 show(*h);
             },
             !on);
@@ -868,7 +872,7 @@ void fam_detail(ScreenHost &host, VBoxContainer &box, HBoxContainer *actions, co
 }
 
 void fam_slot_page(ScreenHost &host, const std::string &slot) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const fm::Content &c = fm::doc(*game);
     const Dict &state = game->state();
     Memory m = memory(host);
@@ -912,8 +916,9 @@ void fam_slot_page(ScreenHost &host, const std::string &slot) {
             const bool locked = best < 0;
             const std::string k =
                 equipped.id == id ? fm::key(id, equipped.level) : fm::key(id, std::max<int64_t>(0, best));
-            auto on_tap = locked ? std::function<void()>([h] { h->_toast_answer("Summon wraithkin."); })
-                                 : std::function<void()>([select, k] { select(k); });
+            auto on_tap =
+                locked ? std::function<void()>([h] { h->feedback()._toast_answer("Summon wraithkin."); })
+                       : std::function<void()>([select, k] { select(k); });
             kinds->add_child(_card(host, k, copies, on_tap, !locked && k == m.selected, locked,
                                    !locked && fam_equipped_anywhere(state, k)));
         }
@@ -932,17 +937,17 @@ void fam_slot_page(ScreenHost &host, const std::string &slot) {
 // Summon page.
 
 void fam_go(ScreenHost &host, int64_t count) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = fm::summon(*game, count);
     if (!json::flag(result, "ok")) {
-        host.play_ui_cue("error");
-        host._toast_answer(json::text(result, "message"));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_answer(json::text(result, "message"));
         fam_summon_page(host);
         return;
     }
-    host._update_hud();
+    host.session()._update_hud();
     std::vector<std::string> got;
     for (const Value &v : json::list(result, "got"))
         if (v.is_string())
@@ -951,27 +956,27 @@ void fam_go(ScreenHost &host, int64_t count) {
 }
 
 void fam_free_summon(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || fam_free_left(host) <= 0)
         return;
-    if (!ad_service::can_show(host)) {
-        host._toast_answer("No ad available right now. Try again soon.");
+    if (!ad_service::can_show(host.adverts())) {
+        host.feedback()._toast_answer("No ad available right now. Try again soon.");
         return;
     }
     // The advert may end after this page and its host moved on: the answer finds the host again.
     NodeRef host_ref(&host);
-    ad_service::show_at(host, FAM_AD_PLACEMENT, [host_ref] {
+    ad_service::show_at(host.adverts(), FAM_AD_PLACEMENT, [host_ref] {
         auto *h = host_ref.as<ScreenHost>();
-        if (!h || !h->game())
+        if (!h || !h->session().game())
             return;
-        const Dict result = ad_summons::family(*h->game(), FAM_AD_FAMILY,
+        const Dict result = ad_summons::family(*h->session().game(), FAM_AD_FAMILY,
                                                [](GameState &g) { return fm::summon(g, 1, true); });
         if (!json::flag(result, "ok")) {
-            h->play_ui_cue("error");
-            h->_toast_answer(json::text(result, "message"));
+            h->feedback().play_ui_cue("error");
+            h->feedback()._toast_answer(json::text(result, "message"));
             return;
         }
-        h->_update_hud();
+        h->session()._update_hud();
         std::vector<std::string> got;
         for (const Value &v : json::list(result, "got"))
             if (v.is_string())
@@ -981,12 +986,12 @@ void fam_free_summon(ScreenHost &host) {
 }
 
 double fam_now(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
 void fam_summon_page(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const fm::Content &c = fm::doc(*game);
     const Dict &state = game->state();
     FamPage page = fam_page(host, "SUMMON", "FamiliarSummonPage", true);
@@ -1027,8 +1032,8 @@ void fam_summon_page(ScreenHost &host) {
     bar->set_v_size_flags(SizeFlags{Place::Center, false});
     pity->add_child(std::move(bar));
     ScreenHost *h = &host;
-    auto odds_button = host._small_button(
-        "%", [h] { odds(*h); }, false, 56, 56);
+    auto odds_button = widgets::small_button(
+        host.kit(), "%", [h] { odds(*h); }, false, 56, 56);
     odds_button->set_name("FamiliarOddsButton");
     odds_button->set_auto_translate(AutoTranslate::Off);
     odds_button->tooltip = "PROBABILITIES";
@@ -1038,9 +1043,9 @@ void fam_summon_page(ScreenHost &host) {
     const bool ad_free = offers::ad_free(*game);
     if (left > 0)
         game->analytics().ad_offer(FAM_AD_PLACEMENT, ad_free, fam_now(host));
-    auto free = host._small_button(
-        fill("FREE ×1  %d/%d", {left, ad_summons::FAMILY_DAILY}), [h] { fam_free_summon(*h); }, false, 300,
-        64);
+    auto free = widgets::small_button(
+        host.kit(), fill("FREE ×1  %d/%d", {left, ad_summons::FAMILY_DAILY}), [h] { fam_free_summon(*h); },
+        false, 300, 64);
     free->set_name("FamiliarFreeSummon");
     free->set_auto_translate(AutoTranslate::Off);
     free->set_disabled(left <= 0);
@@ -1075,13 +1080,13 @@ void fam_summon_page(ScreenHost &host) {
 // Odds sheet.
 
 void fam_odds_sheet(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const fm::Content &c = fm::doc(*game);
     FamPage page = fam_page(host, "PROBABILITIES", "FamiliarOddsSheet", false);
     if (!page.box)
         return;
     ScreenHost *h = &host;
-    host.set_modal_back([h] { open_tab(*h, "summon"); });
+    host.modals().set_modal_back([h] { open_tab(*h, "summon"); });
     VBoxContainer &box = *page.box;
     auto grid = fam_grid(host, "FamiliarOdds", 5);
     const std::string first = c.slots[0][0];
@@ -1119,7 +1124,7 @@ std::string fam_quote_reason(const Dict &quote) {
 }
 
 void fam_combine_page(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const fm::Content &c = fm::doc(*game);
     const Dict &state = game->state();
     FamPage page = fam_page(host, "COMBINE", "FamiliarCombinePage", true);
@@ -1192,13 +1197,13 @@ void fam_combine_page(ScreenHost &host) {
             grid->add_child(_card(
                 host, k, fam_owned(state, k),
                 [h, k] {
-                    GameState *g = h->game();
+                    GameState *g = h->session().game();
                     if (!g)
                         return;
                     Memory mm = memory(*h);
                     const int64_t taken = std::count(mm.picks.begin(), mm.picks.end(), k);
                     if (fam_spare(g->state(), k) - taken <= 0) {
-                        h->_toast_answer("Not enough spare wraithkin.");
+                        h->feedback()._toast_answer("Not enough spare wraithkin.");
                         return;
                     }
                     if (int64_t(mm.picks.size()) >= fm::doc(*g).max_material)
@@ -1232,22 +1237,22 @@ void fam_combine_page(ScreenHost &host) {
     prices->add_child(std::move(soul));
 
     if (page.actions) {
-        auto go = host._small_button(
-            fill("COMBINE (%d)", {int64_t(m.picks.size())}),
+        auto go = widgets::small_button(
+            host.kit(), fill("COMBINE (%d)", {int64_t(m.picks.size())}),
             [h] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 Memory mm = memory(*h);
                 const Dict again = fm::combine_quote(fm::doc(*g), g->state(), mm.picks);
                 if (!json::flag(again, "ok")) {
-                    h->_toast_answer(fam_quote_reason(again));
+                    h->feedback()._toast_answer(fam_quote_reason(again));
                     return;
                 }
                 const Dict result = fm::combine(*g, mm.picks);
                 if (!json::flag(result, "ok")) {
-                    h->play_ui_cue("error");
-                    h->_toast_answer(json::text(result, "message"));
+                    h->feedback().play_ui_cue("error");
+                    h->feedback()._toast_answer(json::text(result, "message"));
                     fam_combine_page(*h);
                     return;
                 }
@@ -1256,8 +1261,8 @@ void fam_combine_page(ScreenHost &host) {
                 if (!got.empty() && got.front().is_string())
                     mm.selected = std::string(got.front().get_string());
                 remember(*h, mm);
-                h->play_ui_cue(json::flag(result, "win") ? "upgrade" : "upgrade_fail");
-                h->_toast_message(json::text(result, "message"));
+                h->feedback().play_ui_cue(json::flag(result, "win") ? "upgrade" : "upgrade_fail");
+                h->feedback()._toast_message(json::text(result, "message"));
                 fam_combine_page(*h);
             },
             ok);
@@ -1335,7 +1340,7 @@ void odds(ScreenHost &host) {
 }
 
 void _results(ScreenHost &host, const std::vector<std::string> &got) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const fm::Content &c = fm::doc(*game);

@@ -11,6 +11,10 @@
 #include "growth/promotion.h"
 #include "ui/content_unlocks_ui.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/option_lines_ui.h"
 #include "ui/rank_badge.h"
 #include "ui/screen_host.h"
@@ -115,7 +119,7 @@ protected:
 
 // One step of the run when its timer fires while its page's window is still the open one.
 void oath_tick(ScreenHost &host, VBoxContainer *box, const std::string &page) {
-    if (host.modal_box() != box)
+    if (host.modals().modal_box() != box)
         return;
     Choices &c = choices(host);
     if (!c.run || !c.run->active || c.run->page != page)
@@ -139,8 +143,8 @@ void oath_head(ScreenHost &host, VBoxContainer &box, const std::string &shown, c
     head->add_theme_constant_override("separation", 8);
     head->set_alignment(BoxAlign::Center);
     ScreenHost *h = &host;
-    auto odds = host._small_button(
-        "?", [h, odds_page] { details(*h, odds_page); }, false, option_lines_ui::TAB_SIDE,
+    auto odds = widgets::small_button(
+        host.kit(), "?", [h, odds_page] { details(*h, odds_page); }, false, option_lines_ui::TAB_SIDE,
         option_lines_ui::TAB_SIDE);
     odds->set_name("OathOdds");
     odds->tooltip = "Details";
@@ -148,7 +152,7 @@ void oath_head(ScreenHost &host, VBoxContainer &box, const std::string &shown, c
     for (size_t i = 0; i < oi::PAGES.size(); ++i) {
         const std::string page(oi::PAGES[i]);
         auto tab = option_lines_ui::tab(host, std::string(oi::PAGE_NAMES[i]), page == shown, [h, page] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             if (json::text(oi::view(g->state()), "active") != page)
@@ -197,17 +201,17 @@ bool oath_top_tier_at_risk(const GameState &game, std::string_view page) {
 }
 
 void oath_change_now(ScreenHost &host, const std::string &page, const std::function<void()> &reopen) {
-    GameState *g = host.game();
+    GameState *g = host.session().game();
     if (!g)
         return;
     const Dict result = oi::change(*g, page);
     if (!json::flag(result, "ok")) {
-        host.play_ui_cue("error");
-        host._toast_message(json::text(result, "message"));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message(json::text(result, "message"));
     } else {
-        host.play_ui_cue("upgrade");
+        host.feedback().play_ui_cue("upgrade");
     }
-    host._update_hud();
+    host.session()._update_hud();
     reopen();
 }
 
@@ -219,17 +223,17 @@ void oath_top_tier(ScreenHost &host, const std::string &page, const std::functio
     window_kit::confirm(
         host, *box, "An unlocked line holds a top-tier option. Change anyway?", "Change",
         [h, page, reopen] {
-            h->_close_modal();
+            h->modals()._close_modal();
             oath_change_now(*h, page, reopen);
         },
         "Cancel", [reopen] { reopen(); }, "OathTopTierChange", "OathTopTierCancel", std::string(SIGIL_ART));
-    host.set_modal_back([reopen] { reopen(); });
+    host.modals().set_modal_back([reopen] { reopen(); });
 }
 
 // The change button, the wallet and AUTO for `page`; every action ends in `reopen`.
 void oath_actions(ScreenHost &host, VBoxContainer &box, const std::string &page,
                   std::function<void()> reopen) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const int64_t price = oi::cost(game.state(), game.data().get(), page);
     const int64_t held = oi::balance(game.state());
     const bool busy = oath_run_busy(host, page);
@@ -240,7 +244,7 @@ void oath_actions(ScreenHost &host, VBoxContainer &box, const std::string &page,
     auto change = option_lines_ui::change_button(
         host, price / oi::COST_PER_LINE, price, can,
         [h, page, reopen] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (g && oath_top_tier_at_risk(*g, page))
                 oath_top_tier(*h, page, reopen);
             else
@@ -259,8 +263,8 @@ void oath_actions(ScreenHost &host, VBoxContainer &box, const std::string &page,
         window_kit::tip(*icon, window_kit::Icon(SIGIL_ART), "Oath Sigils", "Rewrite unlocked option lines.");
     bar->add_child(std::move(wallet));
 
-    auto automatic = host._small_button(
-        "AUTO", [h, page] { auto_window(*h, page); }, false, 0, ui_kit::CONTROL_LG);
+    auto automatic = widgets::small_button(
+        host.kit(), "AUTO", [h, page] { auto_window(*h, page); }, false, 0, ui_kit::CONTROL_LG);
     automatic->set_name("OathAuto");
     automatic->set_disabled(!can);
     bar->add_child(std::move(automatic));
@@ -338,7 +342,7 @@ Choices &choices(ScreenHost &host) {
     auto *keeper = dynamic_cast<OathKeeper *>(host.find_child(OATH_KEEPER));
     if (!keeper)
         keeper = host.make_child<OathKeeper>();
-    const std::shared_ptr<GameState> now = host.game_handle().lock();
+    const std::shared_ptr<GameState> now = host.session().game_handle().lock();
     if (keeper->game.lock() != now) {
         keeper->choices = Choices{};
         keeper->game = now;
@@ -356,7 +360,8 @@ std::string line_text(ScreenHost &host, const Dict &line, int64_t multiplier, bo
     if (multiplier > 1)
         text += fill(" (x %d)", {multiplier});
     if (rating)
-        text += acc_dodge_pct::suffix(stat, double(value * multiplier), in_use ? -1.0 : 0.0, host.game());
+        text += acc_dodge_pct::suffix(stat, double(value * multiplier), in_use ? -1.0 : 0.0,
+                                      host.session().game());
     return text;
 }
 
@@ -364,7 +369,7 @@ VBoxContainer *add_lines(ScreenHost &host, Control &box, std::string_view page_i
                          std::function<void()> on_change) {
     auto *list = box.make_child<VBoxContainer>("OathLines");
     list->add_theme_constant_override("separation", LINE_GAP);
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return list;
     const std::string page(page_id);
@@ -404,13 +409,13 @@ VBoxContainer *add_lines(ScreenHost &host, Control &box, std::string_view page_i
         std::function<void()> toggle;
         if (editable && written)
             toggle = [h, page, i, on_change] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 const Dict result = oi::toggle_lock(*g, page, i);
                 if (!json::flag(result, "ok")) {
-                    h->play_ui_cue("error");
-                    h->_toast_message(json::text(result, "message"));
+                    h->feedback().play_ui_cue("error");
+                    h->feedback()._toast_message(json::text(result, "message"));
                 }
                 if (on_change)
                     on_change();
@@ -443,7 +448,7 @@ void _fill_lines(Control &list, float height) {
 }
 
 void show_page(ScreenHost &host, std::string_view requested) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || !content_unlocks_ui::check(host, GATE))
         return;
     const std::string page = oath_page_or_active(*game, requested);
@@ -467,7 +472,7 @@ void show_page(ScreenHost &host, std::string_view requested) {
 }
 
 void content_pages(ScreenHost &host, std::string_view requested) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const auto star = std::find(oi::STAR_CONTENT.begin(), oi::STAR_CONTENT.end(), requested);
@@ -492,8 +497,8 @@ void content_pages(ScreenHost &host, std::string_view requested) {
     const size_t n = oi::STAR_CONTENT.size();
     const std::string prev(oi::STAR_CONTENT[(at + n - 1) % n]);
     const std::string next(oi::STAR_CONTENT[(at + 1) % n]);
-    auto left = host._small_button(
-        "<", [h, prev] { content_pages(*h, prev); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
+    auto left = widgets::small_button(
+        host.kit(), "<", [h, prev] { content_pages(*h, prev); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
     left->set_name("OathContentPrev");
     left->accessible_name = "Previous";
     step->add_child(std::move(left));
@@ -505,8 +510,8 @@ void content_pages(ScreenHost &host, std::string_view requested) {
     name->set_horizontal_alignment(TextAlign::Center);
     Label &title = *step->add(std::move(name));
     ui_kit::fit_font(title, title.text(), 300, 30, 22);
-    auto right = host._small_button(
-        ">", [h, next] { content_pages(*h, next); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
+    auto right = widgets::small_button(
+        host.kit(), ">", [h, next] { content_pages(*h, next); }, false, ui_kit::CONTROL, ui_kit::CONTROL);
     right->set_name("OathContentNext");
     right->accessible_name = "Next";
     step->add_child(std::move(right));
@@ -517,13 +522,13 @@ void content_pages(ScreenHost &host, std::string_view requested) {
     for (size_t i = 0; i < oi::PAGES.size(); ++i) {
         const std::string id(oi::PAGES[i]);
         auto tab = option_lines_ui::tab(host, std::string(oi::PAGE_NAMES[i]), id == page, [h, content, id] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict result = oi::set_content_page(*g, content, id);
             if (!json::flag(result, "ok")) {
-                h->play_ui_cue("error");
-                h->_toast_message(json::text(result, "message"));
+                h->feedback().play_ui_cue("error");
+                h->feedback()._toast_message(json::text(result, "message"));
             }
             content_pages(*h, content);
         });
@@ -538,7 +543,7 @@ void content_pages(ScreenHost &host, std::string_view requested) {
 }
 
 void details(ScreenHost &host, std::string_view requested) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const std::string page = oath_page_or_active(*game, requested);
@@ -546,7 +551,7 @@ void details(ScreenHost &host, std::string_view requested) {
     if (!box)
         return;
     ScreenHost *h = &host;
-    host.set_modal_back([h, page] { show_page(*h, page); });
+    host.modals().set_modal_back([h, page] { show_page(*h, page); });
     auto text = window_kit::_row_label(
         host,
         "Every option is equally likely (9.1%). Colours: 23% / 20% / 30% / 20% / 5% / 2%. A change costs 5 "
@@ -589,7 +594,7 @@ void details(ScreenHost &host, std::string_view requested) {
 }
 
 void auto_window(ScreenHost &host, std::string_view requested) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const std::string page = oath_page_or_active(*game, requested);
@@ -598,7 +603,7 @@ void auto_window(ScreenHost &host, std::string_view requested) {
         return;
     box->add_theme_constant_override("separation", 12);
     ScreenHost *h = &host;
-    host.set_modal_back([h, page] { show_page(*h, page); });
+    host.modals().set_modal_back([h, page] { show_page(*h, page); });
     Choices &c = choices(host);
 
     option_lines_ui::auto_choices(
@@ -627,8 +632,8 @@ void auto_window(ScreenHost &host, std::string_view requested) {
 
     const std::string stat = c.stat;
     const int64_t tier = c.tier;
-    auto start = host._small_button(
-        "START",
+    auto start = widgets::small_button(
+        host.kit(), "START",
         [h, page, tier, stat, count] {
             start_auto(*h, page, tier, stat, count);
             show_page(*h, page);
@@ -646,12 +651,12 @@ void start_auto(ScreenHost &host, std::string_view page, int64_t tier, std::stri
 }
 
 void auto_step(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     Choices &c = choices(host);
     if (!game || !c.run)
         return;
     oi::run_step(*game, *c.run);
-    host._update_hud();
+    host.session()._update_hud();
 }
 
 void stop_auto(ScreenHost &host) {

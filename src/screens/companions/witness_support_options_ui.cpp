@@ -11,6 +11,10 @@
 #include "game/game_state.h"
 #include "screens/companions/oath_inscriptions_ui.h"
 #include "screens/companions/witness_support_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/option_lines_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -65,7 +69,7 @@ void wso_reopen(ScreenHost &host, const std::string &id) {
 
 // One step when the timer fires while the OPTIONS page it was armed on is still the open window.
 void wso_tick(ScreenHost &host, VBoxContainer *box, const std::string &id) {
-    if (host.modal_box() != box)
+    if (host.modals().modal_box() != box)
         return;
     if (!wso_run_busy(host, id))
         return;
@@ -83,12 +87,12 @@ void wso_arm_timer(ScreenHost &host, VBoxContainer &box, const std::string &id) 
 
 void wso_refusal(ScreenHost &host, const Dict &result) {
     if (json::flag(result, "ok")) {
-        host.play_ui_cue("upgrade");
+        host.feedback().play_ui_cue("upgrade");
     } else {
-        host.play_ui_cue("error");
-        host._toast_message(json::text(result, "message"));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message(json::text(result, "message"));
     }
-    host._update_hud();
+    host.session()._update_hud();
 }
 
 // The seven line rows.
@@ -107,13 +111,13 @@ void wso_lines(ScreenHost &host, VBoxContainer &box, GameState &game, const std:
             text = line_text(host, line.stat, line.tier, co::line_multiplier(m.step, i));
             colour = wso_tier_colour(line.tier);
             toggle = [h, id, i] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 const Dict result = co::toggle_lock(*g, id, i);
                 if (!json::flag(result, "ok")) {
-                    h->play_ui_cue("error");
-                    h->_toast_message(json::text(result, "message"));
+                    h->feedback().play_ui_cue("error");
+                    h->feedback()._toast_message(json::text(result, "message"));
                 }
                 wso_reopen(*h, id);
             };
@@ -198,8 +202,8 @@ void wso_foot(ScreenHost &host, VBoxContainer &box, GameState &game, const std::
     auto *bar = box.make_child<HBoxContainer>("SupportOptionActions");
     bar->add_theme_constant_override("separation", 10);
     ScreenHost *h = &host;
-    auto automatic = host._small_button(
-        "AUTO", [h, id] { option_auto_window(*h, id); }, false, 0, ui_kit::CONTROL_LG);
+    auto automatic = widgets::small_button(
+        host.kit(), "AUTO", [h, id] { option_auto_window(*h, id); }, false, 0, ui_kit::CONTROL_LG);
     automatic->set_name("SupportOptionAuto");
     automatic->set_disabled(!can);
     bar->add_child(std::move(automatic));
@@ -207,7 +211,7 @@ void wso_foot(ScreenHost &host, VBoxContainer &box, GameState &game, const std::
     auto change = option_lines_ui::change_button(
         host, unlocked, price, can,
         [h, id] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             wso_refusal(*h, co::change(*g, id));
@@ -278,7 +282,7 @@ Choices &choices(ScreenHost &host) {
     auto *keeper = dynamic_cast<WsoKeeper *>(host.find_child(WSO_KEEPER));
     if (!keeper)
         keeper = host.make_child<WsoKeeper>();
-    const std::shared_ptr<GameState> now = host.game_handle().lock();
+    const std::shared_ptr<GameState> now = host.session().game_handle().lock();
     if (keeper->game.lock() != now) {
         keeper->choices = Choices{};
         keeper->game = now;
@@ -298,12 +302,12 @@ std::string line_text(ScreenHost &host, std::string_view stat, int64_t tier, dou
         text += fill(" (x %s)", {std::string(buffer)});
     }
     if (wso_rating(stat))
-        text += acc_dodge_pct::suffix(stat, double(value) * multiplier, -1.0, host.game());
+        text += acc_dodge_pct::suffix(stat, double(value) * multiplier, -1.0, host.session().game());
     return text;
 }
 
 void options_page(ScreenHost &host, VBoxContainer &box, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     wso_lines(host, box, *game, id);
@@ -316,7 +320,7 @@ void options_page(ScreenHost &host, VBoxContainer &box, const std::string &id) {
 }
 
 void option_auto_window(ScreenHost &host, std::string_view id_in) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || !witness_support::definition(id_in))
         return;
     const std::string id(id_in);
@@ -325,7 +329,7 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
         return;
     box->add_theme_constant_override("separation", 12);
     ScreenHost *h = &host;
-    host.set_modal_back([h, id] { wso_reopen(*h, id); });
+    host.modals().set_modal_back([h, id] { wso_reopen(*h, id); });
     Choices &c = choices(host);
 
     option_lines_ui::auto_choices(
@@ -357,8 +361,8 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
 
     const std::string stat = c.stat;
     const int64_t tier = c.tier;
-    auto start = host._small_button(
-        "START",
+    auto start = widgets::small_button(
+        host.kit(), "START",
         [h, id, tier, stat, count] {
             choices(*h).run = start_run(id, tier, stat, std::max<int64_t>(1, count));
             wso_reopen(*h, id);
@@ -371,16 +375,16 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
 }
 
 void auto_step(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     Choices &c = choices(host);
     if (!game || !c.run)
         return;
     run_step(*game, *c.run);
-    host._update_hud();
+    host.session()._update_hud();
 }
 
 void option_odds(ScreenHost &host, std::string_view id_in) {
-    if (!host.game() || !witness_support::definition(id_in))
+    if (!host.session().game() || !witness_support::definition(id_in))
         return;
     const std::string id(id_in);
     VBoxContainer *box = window_kit::window(host, ODDS_TITLE, ODDS_NAME);
@@ -388,7 +392,7 @@ void option_odds(ScreenHost &host, std::string_view id_in) {
         return;
     box->add_theme_constant_override("separation", 12);
     ScreenHost *h = &host;
-    host.set_modal_back([h, id] { wso_reopen(*h, id); });
+    host.modals().set_modal_back([h, id] { wso_reopen(*h, id); });
     auto note = window_kit::_row_label(host, "Oath Sigils roll new options on every unlocked line.",
                                        ui_kit::FONT_SMALL, ui_kit::BONE);
     note->set_name("SupportOddsNote");

@@ -19,6 +19,11 @@
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/hold_repeat.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_help.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -108,7 +113,7 @@ const StatRow *support_stat_row(std::string_view stat) {
 // The stat's icon, or the fallback when the packaged root lacks it.
 std::string support_shown_icon(ScreenHost &host, std::string_view stat) {
     const std::string path = stat_icon(stat);
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     if (pack && !pack->exists(path))
         return STAT_FALLBACK;
     return path;
@@ -137,11 +142,11 @@ std::unique_ptr<Label> support_filled(ScreenHost &host, const std::string &text,
 
 void support_toast_result(ScreenHost &host, const Dict &result, bool always) {
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "upgrade" : "error");
+    host.feedback().play_ui_cue(ok ? "upgrade" : "error");
     const std::string message = json::text(result, "message");
     if ((always || !ok) && !message.empty())
-        host._toast_message(message);
-    host._update_hud();
+        host.feedback()._toast_message(message);
+    host.session()._update_hud();
 }
 
 // The frame's header: the two wallets of a joined companion.
@@ -242,9 +247,9 @@ void support_scene(ScreenHost &host, Control &parent, GameState &game, const Req
     figure->add_child(std::move(portrait));
     if (r.page == "options" && joined) {
         const std::string id = r.id;
-        auto odds = host._small_button(
-            "", [h, id] { witness_support_options_ui::option_odds(*h, id); }, false, ui_kit::CONTROL,
-            ui_kit::CONTROL);
+        auto odds = widgets::small_button(
+            host.kit(), "", [h, id] { witness_support_options_ui::option_odds(*h, id); }, false,
+            ui_kit::CONTROL, ui_kit::CONTROL);
         odds->set_name("SupportOdds");
         odds->accessible_name = "Option odds";
         odds->tooltip = "Option odds";
@@ -402,7 +407,7 @@ void support_recruitment(ScreenHost &host, VBoxContainer &box, HBoxContainer *ba
     auto button = action_button(
         host, caption,
         [h, id, mara, revision] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict result =
@@ -431,7 +436,7 @@ std::unique_ptr<Button> support_level_up(ScreenHost &host, GameState &game, cons
     auto button = window_kit::price_button(
         host, "LEVEL UP", window_kit::Icon(JADE_ICON), support_number(double(jade)),
         [h, id, group, passive] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             support_toast_result(*h, cv::enhance(*g, id, passive), false);
@@ -455,7 +460,7 @@ std::unique_ptr<Button> support_level_up(ScreenHost &host, GameState &game, cons
     }
     if (!covered)
         button->set_modulate(Color(0.8f, 0.8f, 0.8f, 1));
-    if (const Clock *clock = host.services().clock)
+    if (const Clock *clock = host.session().services().clock)
         hold_repeat::attach(*button, button->name(), *clock);
     button->set_v_size_flags(SizeFlags{Place::Center, false});
     return button;
@@ -519,7 +524,7 @@ std::optional<Request> normalise(std::string_view id, std::string_view page, std
 
 void show_page(ScreenHost &host, std::string_view id_in, std::string_view page_in,
                std::string_view group_in) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const std::optional<Request> asked = normalise(id_in, page_in, group_in);
     if (!game || !asked)
         return;
@@ -531,16 +536,16 @@ void show_page(ScreenHost &host, std::string_view id_in, std::string_view page_i
     if (!box)
         return;
     if (auto *art = dynamic_cast<Control *>(
-            host.modal_panel() ? host.modal_panel()->find_child("LobbyBackdrop") : nullptr))
+            host.modals().modal_panel() ? host.modals().modal_panel()->find_child("LobbyBackdrop") : nullptr))
         art->set_modulate(BACKDROP_TINT);
     box->add_theme_constant_override("separation", 10);
     box->set_meta("support_id", Value(r.id));
     box->set_meta("support_page", Value(r.page));
     box->set_meta("support_group", Value(r.group));
     ScreenHost *h = &host;
-    host.set_modal_back([h] {
-        h->_close_modal();
-        h->clear_page_signature();
+    host.modals().set_modal_back([h] {
+        h->modals()._close_modal();
+        h->session().clear_page_signature();
     });
     const std::string id = r.id, page = r.page, group = r.group;
     help_sheet::button(host, *box, HELP_PAGE, [h, id, page, group] { show_page(*h, id, page, group); });
@@ -650,13 +655,13 @@ std::unique_ptr<TextureRect> costume_picture(std::string_view actor, float side)
 }
 
 std::string costume_actor(ScreenHost &host, std::string_view id, std::optional<int64_t> grade) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (grade) {
         if (!game || !game->data())
             return "";
         return co::duel_actor(co::costumes(*game->data(), id), *grade);
     }
-    auto *view = dynamic_cast<AtlasBattleView *>(host.battle_view());
+    auto *view = dynamic_cast<AtlasBattleView *>(host.battle().battle_view());
     if (!game || !view || !view->companion_party.ready)
         return "";
     return view->companion_party.worn_actor(game->state(), id);
@@ -671,7 +676,7 @@ std::unique_ptr<ScrollTapButton> action_button(ScreenHost &host, const std::stri
     ScreenHost *h = &host;
     if (call)
         button->pressed.connect([h, call = std::move(call)] {
-            h->play_ui_cue("click");
+            h->feedback().play_ui_cue("click");
             call();
         });
     return button;

@@ -6,7 +6,14 @@
 #include "engine/widgets.h"
 #include "equipment/best_gear.h"
 #include "game/game_state.h"
+#include "screens/presets/battle_presets_ui.h"
 #include "ui/battle_presets_button.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -54,11 +61,11 @@ BestGearPrompt::BestGearPrompt(ScreenHost &host) : Control(NAME), host_(host) {
     drawer->set_alignment(BoxAlign::End);
     drawer_ = drawer;
     drawer->add(battle_presets_button::drawer(host_))->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
-    auto automatic = host_._button("AUTO", [this] { host_._toggle_skill_auto(); });
+    auto automatic = widgets::button(host_.kit(), "AUTO", [this] { host_.battle()._toggle_skill_auto(); });
     automatic->set_name(DRAWER_AUTO);
     automatic->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
     Button *made = static_cast<Button *>(drawer->add_child(std::move(automatic)));
-    host_._style_auto_control(*made);
+    host_.battle()._style_auto_control(*made);
     // A finger wide however small the screen.
     mobile_touch_targets::fit(*made, mobile_touch_targets::FINGER);
     set_process(true);
@@ -72,8 +79,9 @@ BestGearPrompt *BestGearPrompt::install(ScreenHost &host) {
 
 void BestGearPrompt::refresh() {
     since_refresh_ = 0.0;
-    GameState *game = host_.game();
-    List now = game && host_.started() && !game->state().empty() ? best_gear::suggestions(*game) : List{};
+    GameState *game = host_.session().game();
+    List now =
+        game && host_.session().started() && !game->state().empty() ? best_gear::suggestions(*game) : List{};
     std::string key = json::print(Value(now)).text;
     if (key == shown_key_)
         return;
@@ -91,7 +99,7 @@ void BestGearPrompt::build_cards() {
             continue;
         const Dict suggestion = v.get_object();
         const std::string kind = json::text(suggestion, "kind");
-        auto card = host_._button("", [this, suggestion] { wear(suggestion); });
+        auto card = widgets::button(host_.kit(), "", [this, suggestion] { wear(suggestion); });
         card->set_name(fill("BestGear_%s", {kind}));
         card->set_custom_minimum_size(CARD);
         card->accessible_name =
@@ -102,7 +110,7 @@ void BestGearPrompt::build_cards() {
         row->set_mouse_filter(MouseFilter::Ignore);
         row->add_theme_constant_override("separation", 8);
         if (const std::string icon = json::text(suggestion, "icon"); !icon.empty()) {
-            auto picture = host_._hud_glyph(icon, 64);
+            auto picture = widgets::hud_glyph(host_.kit(), icon, 64);
             picture->set_name("BestGearIcon");
             picture->set_v_size_flags(SizeFlags{Place::Center, false});
             row->add_child(std::move(picture));
@@ -121,16 +129,16 @@ void BestGearPrompt::build_cards() {
 }
 
 void BestGearPrompt::wear(const Dict &suggestion) {
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game)
         return;
     const Dict result = best_gear::equip(*game, suggestion);
     const bool ok = json::flag(result, "ok");
-    host_.play_ui_cue(ok ? "upgrade" : "error");
-    host_._toast_message(ok ? fill("%s equipped.", {json::text(suggestion, "name")})
-                            : json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
-    host_.clear_page_signature();
-    host_._update_hud();
+    host_.feedback().play_ui_cue(ok ? "upgrade" : "error");
+    host_.feedback()._toast_message(ok ? fill("%s equipped.", {json::text(suggestion, "name")})
+                                       : json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
+    host_.session().clear_page_signature();
+    host_.session()._update_hud();
     // The card goes at once; a later tap never wears a stale suggestion.
     if (Tree *tree = this->tree())
         tree->defer(this, [this] { refresh(); });
@@ -151,9 +159,10 @@ void BestGearPrompt::hide_other_auto_controls() {
 
 // Over the arena's bottom-right corner, the cards above the drawer.
 void BestGearPrompt::place() {
-    const Control *arena = host_.battle_space();
-    const bool battle = host_.started() && host_.page_index() == ScreenHost::ROUTE_BATTLE && arena &&
-                        arena->is_visible_in_tree() && !host_.overlay();
+    const Control *arena = host_.battle().battle_space();
+    const bool battle = host_.session().started() &&
+                        host_.routes().page_index() == HostRoutes::ROUTE_BATTLE && arena &&
+                        arena->is_visible_in_tree() && !host_.modals().overlay();
     set_visible(battle);
     if (!battle)
         return;

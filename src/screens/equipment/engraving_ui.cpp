@@ -11,6 +11,9 @@
 #include "game/game_state.h"
 #include "screens/equipment/soul_forge_ui.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -67,7 +70,7 @@ std::unique_ptr<Control> engrave_gem_face(ScreenHost &host, const engraving::Rul
     face->set_custom_minimum_size({side, side});
     face->set_mouse_filter(MouseFilter::Ignore);
     const std::string plate = engrave_rarity_plate(rules, rarity);
-    if (!plate.empty() && host._hud_picture(plate)) {
+    if (!plate.empty() && widgets::hud_picture(host.kit(), plate)) {
         auto back = soul_forge_ui::_art(host, plate, side);
         back->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         face->add_child(std::move(back));
@@ -81,17 +84,17 @@ std::unique_ptr<Control> engrave_gem_face(ScreenHost &host, const engraving::Rul
 
 void engrave_after(ScreenHost &host, const Dict &result, std::string_view cue) {
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? cue : "error");
+    host.feedback().play_ui_cue(ok ? cue : "error");
     const std::string message = json::text(result, "message");
     if (!message.empty() && (!ok || message.find("whole") != std::string::npos))
-        host._toast_message(message);
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(message);
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show(host);
 }
 
 void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const engraving::Rules &rules = engraving::rules(game);
     const auto covered = engraving::occupied(rules, game.state(), weapon);
     if (auto it = covered.find(at); it != covered.end()) {
@@ -100,7 +103,7 @@ void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
     }
     const std::string uid = engrave_selected(host);
     if (uid.empty()) {
-        host._toast_message("Choose a gem from the pouch.");
+        host.feedback()._toast_message("Choose a gem from the pouch.");
         return;
     }
     const int64_t rot = engrave_whole_mark(host, ROT_MARK);
@@ -111,8 +114,8 @@ void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
             return engraving::can_place(game, game.state(), weapon, uid, o, rot);
         });
     if (!origin) {
-        host.play_ui_cue("error");
-        host._toast_message("The gem does not fit there.");
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message("The gem does not fit there.");
         return;
     }
     host.set_meta(SELECTED_MARK, Value(""));
@@ -153,8 +156,8 @@ void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
         auto row = std::make_unique<HBoxContainer>("EngravingPreview");
         row->set_h_size_flags({Place::Center, false});
         row->add_theme_constant_override("separation", 12);
-        const ScreenContent *content = host.screen_content();
-        FileSystem *pack = host.services().pack;
+        const ScreenContent *content = host.session().screen_content();
+        FileSystem *pack = host.session().services().pack;
         for (const auto &[stat, value] :
              {std::pair{"attack", board->atk_bonus}, std::pair{"health", board->hp_bonus}}) {
             const std::string icon =
@@ -177,7 +180,7 @@ void engrave_board(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     grid->add_theme_constant_override("v_separation", 2);
     grid->set_h_size_flags({Place::Center, false});
     const float side = board.width <= 4 ? 64 : 54;
-    const bool cell_art = bool(host._hud_picture(CELL_ART));
+    const bool cell_art = bool(widgets::hud_picture(host.kit(), CELL_ART));
     for (int64_t y = 0; y < board.height; ++y)
         for (int64_t x = 0; x < board.width; ++x) {
             if (!board.cell(x, y)) {
@@ -226,9 +229,9 @@ void engrave_chaos(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     amount->set_name("EngravingChaos");
     amount->set_v_size_flags({Place::Center, false});
     bar->add_child(std::move(amount));
-    auto forge = host._small_button(
-        fill("FORGE GEM · %s", {BigNumber::short_text(double(cost))}),
-        [&host] { engrave_after(host, engraving::forge_piece(*host.game()), "forge"); }, true);
+    auto forge = widgets::small_button(
+        host.kit(), fill("FORGE GEM · %s", {BigNumber::short_text(double(cost))}),
+        [&host] { engrave_after(host, engraving::forge_piece(*host.session().game()), "forge"); }, true);
     forge->set_name("EngravingForge");
     forge->set_disabled(chaos < cost || full);
     bar->add_child(std::move(forge));
@@ -236,9 +239,11 @@ void engrave_chaos(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     const int64_t level = engraving::chaos_level(game, state);
     const bool peak = level >= int64_t(rules.levels.size());
     const int64_t up = engraving::level_row(game, state).level_up_cost;
-    auto raise = host._small_button(
+    auto raise = widgets::small_button(
+        host.kit(),
         fill("CHAOS LV. %d%s", {level, peak ? std::string() : " · " + BigNumber::short_text(double(up))}),
-        [&host] { engrave_after(host, engraving::raise_chaos_level(*host.game()), "upgrade"); }, false);
+        [&host] { engrave_after(host, engraving::raise_chaos_level(*host.session().game()), "upgrade"); },
+        false);
     raise->set_name("EngravingChaosLevel");
     raise->set_disabled(peak || chaos < up);
     raise->set_h_size_flags({Place::Center, false});
@@ -277,10 +282,10 @@ void engrave_pouch(ScreenHost &host, VBoxContainer &box, GameState &game, const 
         const int64_t rarity = json::whole(*gem, "rarity");
         const engraving::Rules::Shape *shape = rules.shape(json::text(*gem, "shape"));
         const std::string plate = engrave_rarity_plate(rules, rarity);
-        auto glyph = std::make_unique<PieceGlyph>(rules, json::text(*gem, "shape"), picked ? rot : 0, rarity,
-                                                  plate.empty() ? TextureRef() : host._hud_picture(plate),
-                                                  shape && !shape->gem.empty() ? host._hud_picture(shape->gem)
-                                                                               : TextureRef());
+        auto glyph = std::make_unique<PieceGlyph>(
+            rules, json::text(*gem, "shape"), picked ? rot : 0, rarity,
+            plate.empty() ? TextureRef() : widgets::hud_picture(host.kit(), plate),
+            shape && !shape->gem.empty() ? widgets::hud_picture(host.kit(), shape->gem) : TextureRef());
         glyph->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 4);
         glyph->set_mouse_filter(MouseFilter::Ignore);
         button->add_child(std::move(glyph));
@@ -324,8 +329,8 @@ void engrave_selection(ScreenHost &host, VBoxContainer &box, GameState &game, co
         b->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(b));
     };
-    add(host._small_button(
-            "ROTATE",
+    add(widgets::small_button(
+            host.kit(), "ROTATE",
             [&host, rot] {
                 host.set_meta(ROT_MARK, Value((rot + 1) % 4));
                 show(host);
@@ -333,20 +338,23 @@ void engrave_selection(ScreenHost &host, VBoxContainer &box, GameState &game, co
             false),
         "GemRotate", false);
     const int64_t level_cost = engraving::level_cost(rules, gem);
-    add(host._small_button(
-            fill("LV + · %d", {level_cost}),
-            [&host, uid] { engrave_after(host, engraving::level_up(*host.game(), uid), "upgrade"); }),
+    add(widgets::small_button(host.kit(), fill("LV + · %d", {level_cost}),
+                              [&host, uid] {
+                                  engrave_after(host, engraving::level_up(*host.session().game(), uid),
+                                                "upgrade");
+                              }),
         "GemLevel", level >= rules.max_level || chaos < level_cost);
-    add(host._small_button(
-            "REROLL", [&host, uid] { engrave_after(host, engraving::reroll(*host.game(), uid), "upgrade"); },
+    add(widgets::small_button(
+            host.kit(), "REROLL",
+            [&host, uid] { engrave_after(host, engraving::reroll(*host.session().game(), uid), "upgrade"); },
             false),
         "GemReroll", chaos < engraving::roll_cost(game, game.state()));
-    auto shatter = host._small_button(
-        "X",
+    auto shatter = widgets::small_button(
+        host.kit(), "X",
         [&host, uid] {
             host.set_meta(SELECTED_MARK, Value(""));
             host.set_meta(ROT_MARK, Value(0));
-            engrave_after(host, engraving::discard(*host.game(), uid), "upgrade");
+            engrave_after(host, engraving::discard(*host.session().game(), uid), "upgrade");
         },
         false, 56);
     shatter->set_modulate(ui_kit::RED);
@@ -436,7 +444,7 @@ void PieceGlyph::draw(Canvas &canvas) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     game->soul_weapons_snapshot();
@@ -475,7 +483,7 @@ void show(ScreenHost &host) {
             show(host);
         };
     };
-    auto prev = host._small_button("<", step(-1), false, 56, 56);
+    auto prev = widgets::small_button(host.kit(), "<", step(-1), false, 56, 56);
     prev->set_name("EngravingPrev");
     prev->set_disabled(index == 0);
     header->add_child(std::move(prev));
@@ -486,7 +494,7 @@ void show(ScreenHost &host) {
     name->set_name("EngravingWeaponName");
     name->set_v_size_flags({Place::Center, false});
     header->add_child(std::move(name));
-    auto next = host._small_button(">", step(1), false, 56, 56);
+    auto next = widgets::small_button(host.kit(), ">", step(1), false, 56, 56);
     next->set_name("EngravingNext");
     next->set_disabled(size_t(index) + 1 >= boards.size());
     header->add_child(std::move(next));

@@ -1,6 +1,7 @@
 #include "screens/equipment/equipment_collection_slot.h"
 
 #include "base/format.h"
+#include "ui/host_widgets.h"
 #include "ui/rarity_tones.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -73,7 +74,7 @@ void EquipmentCollectionSlot::configure(const Dict &row, bool selected) {
     if (icon_) {
         TextureRef picture;
         if (host_ && !json::text(row, "texture").empty())
-            picture = host_->_hud_picture(json::text(row, "texture"));
+            picture = widgets::hud_picture(host_->kit(), json::text(row, "texture"));
         icon_->set_texture(picture);
         icon_->set_modulate_color(owned ? WHITE : Color(0.2f, 0.2f, 0.2f, 1.0f));
     }

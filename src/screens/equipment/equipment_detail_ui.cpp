@@ -9,6 +9,9 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "screens/equipment/equipment_collection_slot.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/rarity_tones.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -88,17 +91,17 @@ constexpr EquipmentEffectName EQUIPMENT_EFFECT_NAMES[] = {
 void equipment_detail_after(ScreenHost &host, const Dict &result, const std::string &id, int tab,
                             bool page_changes) {
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "upgrade" : "error");
+    host.feedback().play_ui_cue(ok ? "upgrade" : "error");
     if (!ok || page_changes)
-        host.clear_page_signature();
+        host.session().clear_page_signature();
     else
-        host._refresh_page_in_place();
-    host._update_hud();
+        host.session()._refresh_page_in_place();
+    host.session()._update_hud();
     show(host, id, tab);
 }
 
 void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Dict &row, int64_t revision) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const std::string id = json::text(row, "id");
     const bool owned = json::flag(row, "discovered");
     const int64_t level = json::whole(row, "enhancement_level");
@@ -128,7 +131,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
     std::vector<window_kit::ButtonSpec> actions;
     actions.push_back({"ENHANCE",
                        [&host, id, revision] {
-                           Dict r = host.game()->enhance_collection(id, revision);
+                           Dict r = host.session().game()->enhance_collection(id, revision);
                            equipment_detail_after(host, r, id, 0, false);
                        },
                        "EquipmentEnhance", true, !owned || quote.empty()});
@@ -143,8 +146,8 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
             "AwakenNote");
         actions.push_back({"AWAKEN",
                            [&host, id, revision] {
-                               Dict r =
-                                   host.game()->equipment_collection().awaken(*host.game(), id, revision);
+                               Dict r = host.session().game()->equipment_collection().awaken(
+                                   *host.session().game(), id, revision);
                                equipment_detail_after(host, r, id, 0, false);
                            },
                            "EquipmentAwaken", false, !json::flag(awaken, "ok")});
@@ -154,8 +157,8 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
         equipment_detail_note(box, json::text(preview, "message"), "RefineNote");
         actions.push_back({"REFINE",
                            [&host, id, revision] {
-                               Dict r =
-                                   host.game()->equipment_collection().refine(*host.game(), id, revision);
+                               Dict r = host.session().game()->equipment_collection().refine(
+                                   *host.session().game(), id, revision);
                                equipment_detail_after(host, r, id, 0, false);
                            },
                            "EquipmentRefine", false, !json::flag(preview, "ok")});
@@ -164,7 +167,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
 }
 
 void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Dict &row, int64_t revision) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const std::string id = json::text(row, "id");
     const Dict preview = game.equipment_collection().combine_preview(game.state(), id, 1);
     const bool ok = json::flag(preview, "ok");
@@ -181,7 +184,7 @@ void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Di
     window_kit::action_row(host, box,
                            {{"COMBINE",
                              [&host, id, revision] {
-                                 Dict r = host.game()->combine_collection(id, 1, revision);
+                                 Dict r = host.session().game()->combine_collection(id, 1, revision);
                                  equipment_detail_after(host, r, id, 1, false);
                              },
                              "EquipmentCombine", true, !ok}});
@@ -192,12 +195,13 @@ void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Di
 void _effect_line(ScreenHost &host, HBoxContainer &row, const std::string &title, const std::string &now,
                   const std::string &next, const std::string &stat_key) {
     row.add_theme_constant_override("separation", 8);
-    const ScreenContent *content = host.screen_content();
-    const std::string icon = host.services().pack && content
-                                 ? stat_icons::for_id(content->stat_icons, *host.services().pack, stat_key)
-                                 : "";
+    const ScreenContent *content = host.session().screen_content();
+    const std::string icon =
+        host.session().services().pack && content
+            ? stat_icons::for_id(content->stat_icons, *host.session().services().pack, stat_key)
+            : "";
     if (!icon.empty()) {
-        auto picture = host._hud_glyph(icon, 32);
+        auto picture = widgets::hud_glyph(host.kit(), icon, 32);
         picture->set_name("EffectIcon");
         picture->set_mouse_filter(MouseFilter::Stop);
         picture->tooltip = stat_icons::line(content->stat_icons, stat_key);
@@ -214,7 +218,7 @@ void _effect_line(ScreenHost &host, HBoxContainer &row, const std::string &title
 }
 
 void show(ScreenHost &host, const std::string &id, int tab) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict row = game->equipment_collection_row(id);
@@ -262,7 +266,7 @@ void show(ScreenHost &host, const std::string &id, int tab) {
     window_kit::action_row(host, *box,
                            {{worn ? "EQUIPPED" : "EQUIP",
                              [&host, id, revision, talisman, tab] {
-                                 GameState &g = *host.game();
+                                 GameState &g = *host.session().game();
                                  Dict r = talisman ? g.equip_collection_talisman(id, revision)
                                                    : g.equip_collection_weapon(id, revision);
                                  equipment_detail_after(host, r, id, tab, true);
@@ -271,7 +275,7 @@ void show(ScreenHost &host, const std::string &id, int tab) {
 }
 
 void show_item(ScreenHost &host, const std::string &uid) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict *item = nullptr;
@@ -279,12 +283,12 @@ void show_item(ScreenHost &host, const std::string &uid) {
         if (v.is_object() && json::text(v.get_object(), "uid") == uid)
             item = &v.get_object();
     if (!item) {
-        host._toast_message("Item not found.");
+        host.feedback()._toast_message("Item not found.");
         return;
     }
     const Dict held = *item;
     const std::string item_id = json::text(held, "item_id");
-    const Dict definition = host.db() ? json::rec(host.db()->items, item_id) : Dict{};
+    const Dict definition = host.session().db() ? json::rec(host.session().db()->items, item_id) : Dict{};
     const std::string name = json::text(definition, "name_en", item_id);
     const int64_t rank = json::whole(held, "upgrade");
     VBoxContainer *box = window_kit::window(host, rank > 0 ? fill("%s +%d", {name, rank}) : name, ITEM_NAME);
@@ -317,10 +321,10 @@ void show_item(ScreenHost &host, const std::string &uid) {
     const bool locked = json::flag(held, "locked");
     auto act = [&host, uid](std::function<Dict(GameState &)> op) {
         return [&host, uid, op] {
-            Dict r = op(*host.game());
-            host.play_ui_cue(json::flag(r, "ok") ? "upgrade" : "error");
-            host.clear_page_signature();
-            host._update_hud();
+            Dict r = op(*host.session().game());
+            host.feedback().play_ui_cue(json::flag(r, "ok") ? "upgrade" : "error");
+            host.session().clear_page_signature();
+            host.session()._update_hud();
             show_item(host, uid);
         };
     };

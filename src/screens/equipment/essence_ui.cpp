@@ -8,6 +8,10 @@
 #include "equipment/regional_essence.h"
 #include "game/game_state.h"
 #include "screens/equipment/soul_forge_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -39,7 +43,7 @@ const EssenceLook *essence_look(std::string_view id) {
 }
 
 bool essence_packaged(ScreenHost &host, std::string_view file) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     return !file.empty() && pack && pack->exists(file);
 }
 
@@ -153,7 +157,7 @@ int64_t clamp_units(int64_t n, int64_t most) {
 }
 
 void show(ScreenHost &host, const std::string &region_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const Dict snapshot = game->essence_snapshot(region_id);
@@ -210,26 +214,26 @@ void show(ScreenHost &host, const std::string &region_id) {
                           "Pale Essence is earned while away; exchange it explicitly for a regional essence. "
                           "The local essence is more common, not exclusive.",
                           {window_kit::Icon(SHARED_ICON)});
-    auto forge = host._small_button(
-        "SOUL WEAPONS", [&host] { soul_forge_ui::show(host); }, false, 0, 56);
+    auto forge = widgets::small_button(
+        host.kit(), "SOUL WEAPONS", [&host] { soul_forge_ui::show(host); }, false, 0, 56);
     forge->set_name("EssenceToForge");
     box->add_child(std::move(forge));
 }
 
 void exchange(ScreenHost &host, const std::string &target, const std::string &region_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const Dict snapshot = game->essence_snapshot(region_id);
     const int64_t cost = std::max<int64_t>(1, json::whole(snapshot, "pale_cost", 1));
     const int64_t pale = json::whole(json::rec(snapshot, "wallet"), "essence_pale");
     if (pale < cost) {
-        host.play_ui_cue("error");
-        host._toast_message(fill("Requires %d Pale Essence.", {cost}));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message(fill("Requires %d Pale Essence.", {cost}));
         return;
     }
     VBoxContainer *box = window_kit::window(host, EXCHANGE_TITLE, EXCHANGE_NAME);
-    host.set_modal_back([&host, region_id] { show(host, region_id); });
+    host.modals().set_modal_back([&host, region_id] { show(host, region_id); });
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     auto view = std::make_shared<ExchangeUnits>();
     view->most = most_units(pale, cost);
@@ -260,8 +264,8 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
         if (auto v = weak.lock())
             v->set(v->n + by);
     };
-    auto less = host._small_button(
-        "<", [step] { step(-1); }, false, 64, 56);
+    auto less = widgets::small_button(
+        host.kit(), "<", [step] { step(-1); }, false, 64, 56);
     less->set_name("ExchangeLess");
     view->less = less.get();
     line->add_child(std::move(less));
@@ -279,8 +283,8 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
             u->set(int64_t(std::llround(v)));
     });
     line->add_child(std::move(slider));
-    auto more = host._small_button(
-        ">", [step] { step(1); }, false, 64, 56);
+    auto more = widgets::small_button(
+        host.kit(), ">", [step] { step(1); }, false, 64, 56);
     more->set_name("ExchangeMore");
     view->more = more.get();
     line->add_child(std::move(more));
@@ -295,8 +299,8 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
     for (const Share &s : {Share{"25%", "ExchangeShare25", 0.25}, Share{"50%", "ExchangeShare50", 0.5},
                            Share{"75%", "ExchangeShare75", 0.75}, Share{"MAX", "ExchangeShareMax", 1.0}}) {
         const double share = s.share;
-        auto b = host._small_button(
-            s.text,
+        auto b = widgets::small_button(
+            host.kit(), s.text,
             [weak, share] {
                 if (auto v = weak.lock())
                     v->set(share_units(v->most, share));
@@ -313,17 +317,17 @@ void exchange(ScreenHost &host, const std::string &target, const std::string &re
         host, nullptr, "CONFIRM",
         [&host, target, region_id, view] {
             // CONFIRM holds the chosen units for as long as the window is open.
-            GameState *g = host.game();
+            GameState *g = host.session().game();
             if (!g)
                 return;
             // The revision of this moment: the rules refuse what the balances no longer allow.
             const int64_t revision = json::whole(g->essence_snapshot(region_id), "revision");
             const Dict result = g->exchange_essence(target, view->n, revision);
             const bool ok = json::flag(result, "ok");
-            host.play_ui_cue(ok ? "upgrade" : "error");
-            host._toast_message(json::text(result, "message"));
+            host.feedback().play_ui_cue(ok ? "upgrade" : "error");
+            host.feedback()._toast_message(json::text(result, "message"));
             if (ok) {
-                host._update_hud();
+                host.session()._update_hud();
                 show(host, region_id);
             }
         },

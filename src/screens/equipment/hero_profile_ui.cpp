@@ -15,6 +15,11 @@
 #include "presentation/companion_party_view.h"
 #include "presentation/hero_portrait.h"
 #include "presentation/portrait_frames_view.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
@@ -41,11 +46,11 @@ std::unique_ptr<Label> profile_text(const Node &near, const std::string &text, i
 // An action of a tab: its answer's message when it fails, then the window again on that tab.
 void profile_after(ScreenHost &host, const Dict &result, int tab) {
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "upgrade" : "error");
+    host.feedback().play_ui_cue(ok ? "upgrade" : "error");
     if (!ok && !json::text(result, "message").empty())
-        host._toast_message(json::text(result, "message"));
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(json::text(result, "message"));
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show(host, tab);
 }
 
@@ -54,7 +59,7 @@ void build_stage(ScreenHost &host, VBoxContainer &box, const std::string &gender
     stage->set_custom_minimum_size({0, STAGE_HEIGHT});
     stage->set_clip_contents(true);
     stage->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef backdrop = host._hud_picture(STAGE)) {
+    if (TextureRef backdrop = widgets::hud_picture(host.kit(), STAGE)) {
         auto *back = stage->make_child<TextureRect>("WardrobeStage");
         back->set_texture(backdrop);
         back->set_ignore_texture_size(true);
@@ -94,7 +99,7 @@ std::string profile_title(std::string_view key) {
 // frame when the sheet is packaged. Without the battle's party (or any actor of the companion
 // packaged) the companion is named by itself.
 void build_companions(ScreenHost &host, VBoxContainer &box, GameState &game) {
-    auto *view = dynamic_cast<AtlasBattleView *>(host.battle_view());
+    auto *view = dynamic_cast<AtlasBattleView *>(host.battle().battle_view());
     CompanionPartyView *party = view && view->companion_party.ready ? &view->companion_party : nullptr;
     auto row = std::make_unique<HBoxContainer>("ProfileCompanions");
     row->add_theme_constant_override("separation", 12);
@@ -158,14 +163,14 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
         {{"RENAME",
           [&host, field] {
               const std::string wanted = field->text();
-              const int64_t cost = name_choice::next_cost(*host.game(), false);
+              const int64_t cost = name_choice::next_cost(*host.session().game(), false);
               _rename_confirm(host, wanted, cost, [&host, wanted] {
-                  name_choice::choose_name(*host.game(), wanted, false,
+                  name_choice::choose_name(*host.session().game(), wanted, false,
                                            [&host](const Dict &answer) { profile_after(host, answer, 0); });
               });
           },
           "ProfileRename", true},
-         {"CHANGE BODY", [&host, other] { host._change_gender(other, [&host] { show(host, 0); }); },
+         {"CHANGE BODY", [&host, other] { host.routes()._change_gender(other, [&host] { show(host, 0); }); },
           "ProfileBody"}});
 }
 
@@ -191,8 +196,10 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
             cell->add_child(profile_text(host, line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
         const bool owned = rank == 0 || wardens_garb::owns(game, rank);
         const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
-        auto wear = host._small_button(
-            caption, [&host, rank] { profile_after(host, host.game()->set_worn_garb(rank), 1); }, owned, 150);
+        auto wear = widgets::small_button(
+            host.kit(), caption,
+            [&host, rank] { profile_after(host, host.session().game()->set_worn_garb(rank), 1); }, owned,
+            150);
         wear->set_name(fill("GarbWear_%d", {rank}));
         wear->set_disabled(!owned || rank == worn);
         cell->add_child(std::move(wear));
@@ -216,9 +223,10 @@ void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
         cell->add_child(profile_text(host, portrait_frames::display_name(id), ui_kit::FONT_SMALL,
                                      ui_kit::BONE, "FrameName"));
         const bool on = id == worn;
-        auto wear = host._small_button(
-            on ? "Equipped" : "Wear",
-            [&host, id] { profile_after(host, portrait_frames::wear(*host.game(), id), 2); }, !on, 150);
+        auto wear = widgets::small_button(
+            host.kit(), on ? "Equipped" : "Wear",
+            [&host, id] { profile_after(host, portrait_frames::wear(*host.session().game(), id), 2); }, !on,
+            150);
         wear->set_name(fill("FrameWear_%s", {key}));
         wear->set_disabled(on);
         cell->add_child(std::move(wear));
@@ -256,7 +264,7 @@ std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::s
 }
 
 void show(ScreenHost &host, int tab) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     tab = std::clamp(tab, 0, 2);

@@ -4,16 +4,17 @@
 #include "engine/containers.h"
 #include "game/game_state.h"
 #include "presentation/hero_portrait.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/window_kit.h"
 
 namespace look_preview_ui {
 
 void show(ScreenHost &host, const std::string &id) {
-    FileSystem *pack = host.services().pack;
-    GameState *game = host.game();
+    FileSystem *pack = host.session().services().pack;
+    GameState *game = host.session().game();
     if (!game || !pack || id.empty() ||
-        !paperdoll_look::swords(paperdoll_look::look(host.db())).contains(id)) {
+        !paperdoll_look::swords(paperdoll_look::look(host.session().db())).contains(id)) {
         window_kit::reward_info(host, Dict{{"type", "look"}, {"item", id}}, NAME);
         return;
     }

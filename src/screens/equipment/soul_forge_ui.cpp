@@ -11,6 +11,9 @@
 #include "screens/equipment/engraving_ui.h"
 #include "screens/equipment/essence_ui.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -93,11 +96,11 @@ private:
 };
 
 void forge_after(ScreenHost &host, const Dict &result, std::string_view cue) {
-    host.play_ui_cue(json::flag(result, "ok") ? cue : "error");
+    host.feedback().play_ui_cue(json::flag(result, "ok") ? cue : "error");
     if (!json::text(result, "message").empty())
-        host._toast_message(json::text(result, "message"));
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(json::text(result, "message"));
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show(host);
 }
 
@@ -133,8 +136,8 @@ std::unique_ptr<Button> forge_recipe_button(ScreenHost &host, const std::string 
         button->add_theme_stylebox_override(
             state,
             window_kit::_cell_style(window_kit::TILE_FILL, picked ? ui_kit::GOLD : rim, picked ? 4 : 2));
-    auto art =
-        _art(host, host.game()->soul_runtime().icon(id), FORGE_RECIPE_ART, forge_shade(owned, known, false));
+    auto art = _art(host, host.session().game()->soul_runtime().icon(id), FORGE_RECIPE_ART,
+                    forge_shade(owned, known, false));
     art->set_name("SoulRecipeArt");
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     button->add_child(std::move(art));
@@ -228,16 +231,16 @@ void forge_cost(ScreenHost &host, VBoxContainer &card, const Dict &recipe, const
 
 void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id, const Dict &preview,
                    bool owned, bool equipped) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     auto row = std::make_unique<HBoxContainer>("SoulForgeActions");
     row->add_theme_constant_override("separation", 8);
     std::unique_ptr<Button> main;
     if (!owned) {
         // The forge quotes afresh at the tap; the rules still check every balance it spends.
-        main = host._small_button(
-            "FORGE",
+        main = widgets::small_button(
+            host.kit(), "FORGE",
             [&host, id] {
-                GameState &g = *host.game();
+                GameState &g = *host.session().game();
                 forge_after(host, g.craft_soul_weapon(id, g.soul_weapon_preview(id)), "forge");
             },
             true, 0, FORGE_ACTION_H);
@@ -247,10 +250,10 @@ void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id,
             main->tooltip = json::text(preview, "message");
         }
     } else {
-        main = host._small_button(
-            equipped ? "IN HAND" : "EQUIP",
-            [&host, id] { forge_after(host, host.game()->equip_soul_weapon(id), "equip"); }, !equipped, 0,
-            FORGE_ACTION_H);
+        main = widgets::small_button(
+            host.kit(), equipped ? "IN HAND" : "EQUIP",
+            [&host, id] { forge_after(host, host.session().game()->equip_soul_weapon(id), "equip"); },
+            !equipped, 0, FORGE_ACTION_H);
         main->set_name("SoulEquip");
         main->set_disabled(equipped);
     }
@@ -260,7 +263,7 @@ void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id,
     auto take_apart = window_kit::price_button(
         host, "DISASSEMBLE", window_kit::Icon(ESSENCE_ICON), "+" + forge_short(double(refund)),
         [&host, id] {
-            GameState &g = *host.game();
+            GameState &g = *host.session().game();
             forge_after(host, g.soul_runtime().disassemble(g, id), "upgrade");
         },
         false, "SoulDisassemble", !owned || equipped, FORGE_DISASSEMBLE_W, FORGE_ACTION_H);
@@ -281,7 +284,7 @@ void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id,
 
 void forge_detail(ScreenHost &host, HBoxContainer &body, const std::string &id, const Dict &recipe,
                   const Dict &souls) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const bool owned = forge_owned(souls, id);
     const bool known = forge_listed(souls, id);
     const bool equipped = owned && json::text(souls, "equipped") == id;
@@ -359,8 +362,8 @@ void forge_bar(ScreenHost &host, GameState &game, const Dict &snapshot) {
     gap->set_mouse_filter(MouseFilter::Ignore);
     bar->add_child(std::move(gap));
     const bool open = engraving::unlocked(game);
-    auto engrave = host._small_button(
-        "ENGRAVING", [&host] { engraving_ui::show(host); }, open, 240, 80);
+    auto engrave = widgets::small_button(
+        host.kit(), "ENGRAVING", [&host] { engraving_ui::show(host); }, open, 240, 80);
     engrave->set_name("OpenEngraving");
     engrave->set_disabled(!open);
     bar->add_child(std::move(engrave));
@@ -392,7 +395,7 @@ std::string _pick(const std::vector<std::string> &order, const Dict &recipes, co
 }
 
 std::unique_ptr<Control> _art(ScreenHost &host, std::string_view path, float px, Color tint) {
-    const TextureRef texture = path.empty() ? TextureRef() : host._hud_picture(path);
+    const TextureRef texture = path.empty() ? TextureRef() : widgets::hud_picture(host.kit(), path);
     if (!texture) {
         auto plate = std::make_unique<PanelContainer>("ArtPlate");
         plate->add_theme_stylebox_override(
@@ -413,7 +416,7 @@ std::unique_ptr<Control> _art(ScreenHost &host, std::string_view path, float px,
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     // The snapshot completes the saved soul weapons (earned blueprints among them) before reading.

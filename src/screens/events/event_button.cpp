@@ -3,6 +3,8 @@
 #include "events/monthly_event.h"
 #include "game/game_state.h"
 #include "screens/events/monthly_event_ui.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 
@@ -34,7 +36,7 @@ EventButton::EventButton(ScreenHost &host_screen) : HudEntryButton(host_screen, 
 }
 
 void EventButton::take_icon() {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (icon_taken_ || !game)
         return;
     icon_taken_ = true;
@@ -42,12 +44,12 @@ void EventButton::take_icon() {
     auto *picture = dynamic_cast<TextureRect *>(find_child(std::string(NODE_NAME) + "Icon"));
     if (!picture || icon.empty())
         return;
-    if (TextureRef art = host->_hud_picture(icon))
+    if (TextureRef art = widgets::hud_picture(host->kit(), icon))
         picture->set_texture(std::move(art));
 }
 
 bool EventButton::look() {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     const bool live = game && !game->state().empty() && monthly_event::visible(*game);
     // A change of visibility is a change of layout: the gate's kept placement no longer holds.
     if (live != live_)
@@ -57,7 +59,7 @@ bool EventButton::look() {
 }
 
 void EventButton::process(double dt) {
-    if (!host || !host->game() || host->game()->state().empty())
+    if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
     take_icon();
     look();
@@ -86,7 +88,7 @@ void EventButton::process(double dt) {
 }
 
 bool EventButton::poll() {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (!game || game->state().empty())
         return false;
     if (monthly_event::tick(*game))

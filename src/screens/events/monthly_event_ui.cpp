@@ -14,6 +14,11 @@
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -148,8 +153,8 @@ void event_task_card(ScreenHost &host, VBoxContainer &box, GameState &game, cons
     if (!row.ready && !row.claimed && go_shop(row.id)) {
         card->tooltip = ui_kit::tr_text(*card, "GO");
         wk::tap_only(*card, [&host] {
-            host._close_modal();
-            host._navigate(PAGE_SHOP);
+            host.modals()._close_modal();
+            host.routes()._navigate(PAGE_SHOP);
         });
     }
 }
@@ -163,8 +168,8 @@ void event_tasks(ScreenHost &host, VBoxContainer &box, GameState &game) {
         auto line = std::make_unique<HBoxContainer>("EventClaimAllRow");
         line->set_alignment(BoxAlign::Center);
         line->set_mouse_filter(MouseFilter::Ignore);
-        auto button = host._small_button(
-            "Claim all", [&host] { _claim_tasks(host, ""); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
+        auto button = widgets::small_button(
+            host.kit(), "Claim all", [&host] { _claim_tasks(host, ""); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
         button->set_name("EventClaimAll");
         line->add(std::move(button));
         box.add(std::move(line));
@@ -212,8 +217,8 @@ void event_pass_page(ScreenHost &host, VBoxContainer &box, GameState &game) {
     }
     // Without the track's tiles to tap, the claim stands beside the unlock.
     if (me::pass_ready(game)) {
-        auto claim = host._small_button(
-            "Claim all", [&host] { _claim_pass(host); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
+        auto claim = widgets::small_button(
+            host.kit(), "Claim all", [&host] { _claim_pass(host); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
         claim->set_name("EventPassClaim");
         row->add(std::move(claim));
     }
@@ -281,10 +286,11 @@ std::vector<const Dict *> event_pack_offers(const GameState &game) {
 
 // An offer is taken by the offers module through the host's store; the window shows what came of it.
 void event_take_offer(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    host._perform([game, id, &host] { return offers::buy(*game, id, host.purchases()); }, "reward", false);
+    host.session()._perform([game, id, &host] { return offers::buy(*game, id, host.session().purchases()); },
+                            "reward", false);
     show(host);
 }
 
@@ -462,13 +468,13 @@ int64_t all_units(int64_t wallet, int64_t price, int64_t batch) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     if (me::tick(*game))
         game->save_game();
     if (!me::visible(*game)) {
-        host._toast_message(std::string(me::ENDED));
+        host.feedback()._toast_message(std::string(me::ENDED));
         return;
     }
     std::string current = tab(host);
@@ -495,7 +501,7 @@ void show(ScreenHost &host) {
 }
 
 void prepare_sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const int64_t t = me::now(*game);
@@ -507,11 +513,11 @@ void prepare_sample(ScreenHost &host) {
 }
 
 void _claim_tasks(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = me::claim_missions(*game, id);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -525,11 +531,11 @@ void _claim_tasks(ScreenHost &host, const std::string &id) {
 }
 
 void _claim_pass(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = me::claim_pass(*game);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -549,11 +555,11 @@ void _claim_pass(ScreenHost &host) {
 }
 
 void _buy(ScreenHost &host, const std::string &id, int64_t count) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = me::buy(*game, id, count);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {
         ResultSheet sheet;
@@ -565,7 +571,7 @@ void _buy(ScreenHost &host, const std::string &id, int64_t count) {
 }
 
 void _confirm_all(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const me::ShopRow *row = me::shop_row(me::doc(*game), id);
@@ -573,7 +579,7 @@ void _confirm_all(ScreenHost &host, const std::string &id) {
         return;
     // Counted at the tap; the purchase is judged again by the rules.
     const int64_t units = all_units(me::wallet(game->state()), row->price, row->batch);
-    VBoxContainer *box = host._modal("EXCHANGE", true);
+    VBoxContainer *box = host.modals()._modal("EXCHANGE", true);
     if (!box)
         return;
     box->set_name("EventShopAllConfirm");
@@ -591,7 +597,7 @@ void _confirm_all(ScreenHost &host, const std::string &id) {
     wk::ButtonSpec exchange;
     exchange.text = "EXCHANGE";
     exchange.call = [&host, id, units] {
-        host._close_modal();
+        host.modals()._close_modal();
         _buy(host, id, units);
     };
     exchange.name = "EventShopAllOk";

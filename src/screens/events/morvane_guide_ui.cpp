@@ -6,6 +6,12 @@
 #include "events/morvane_guide.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "screens/trials/morvane_chronicle_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -43,29 +49,29 @@ std::unique_ptr<Label> guide_text(ScreenHost &host, const std::string &text, int
 
 void run_action(ScreenHost &host, std::string_view action) {
     if (action == morvane_guide::PROMOTION_ACTION) {
-        host._close_modal();
-        host._open_character_section(PROMOTION_TAB);
+        host.modals()._close_modal();
+        host.routes()._open_character_section(PROMOTION_TAB);
     } else if (action == "battle") {
-        host._close_modal();
-        host._navigate(ROUTE_BATTLE);
+        host.modals()._close_modal();
+        host.routes()._navigate(ROUTE_BATTLE);
     } else if (action == "weapons") {
-        host._close_modal();
-        host._open_equipment_category("weapon");
+        host.modals()._close_modal();
+        host.routes()._open_equipment_category("weapon");
     } else if (action == "stages") {
-        host._show_stages();
+        host.routes()._show_stages();
     } else if (action == "tasks") {
-        host._show_quest_rewards();
+        host.routes()._show_quest_rewards();
     }
 }
 
 Dict show(ScreenHost &host, const Value &document) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return Dict{{"ok", false}, {"error", "guide_not_configured"}};
     morvane_guide::Guide guide;
     if (Dict configured = guide.configure(document); !json::flag(configured, "ok"))
         return configured;
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     Dict projection = guide.evaluate(game->state(), db ? db->max_stage() : 0);
     if (!json::flag(projection, "ok"))
         return projection;
@@ -106,15 +112,15 @@ Dict show(ScreenHost &host, const Value &document) {
     links->set_custom_minimum_size({0, LINKS_H});
     links->add_theme_constant_override("separation", wk::LIST_GAP);
     if (action != "tasks") {
-        auto tasks = host._small_button(
-            "TASK REWARDS", [&host] { host._show_quest_rewards(); }, false, 0, LINKS_H);
+        auto tasks = widgets::small_button(
+            host.kit(), "TASK REWARDS", [&host] { host.routes()._show_quest_rewards(); }, false, 0, LINKS_H);
         tasks->set_name("MorvaneGuideTasks");
         links->add(std::move(tasks));
     }
-    auto chronicle = host._small_button(
-        "CHRONICLE",
+    auto chronicle = widgets::small_button(
+        host.kit(), "CHRONICLE",
         [&host] {
-            host._close_modal();
+            host.modals()._close_modal();
             screen_registry::open(host, "chronicle_main");
         },
         false, 0, LINKS_H);
@@ -124,18 +130,18 @@ Dict show(ScreenHost &host, const Value &document) {
 }
 
 void open(ScreenHost &host) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     const morvane_guide::Document &doc = morvane_guide::doc(db);
     if (!doc.parsed || !doc.parsed->is_object()) {
-        host._toast_message(UNAVAILABLE);
+        host.feedback()._toast_message(UNAVAILABLE);
         return;
     }
     const Dict answer = show(host, *doc.parsed);
     if (!json::flag(answer, "ok")) {
-        host._toast_message(UNAVAILABLE);
+        host.feedback()._toast_message(UNAVAILABLE);
         return;
     }
-    if (VBoxContainer *box = host.modal_box())
+    if (VBoxContainer *box = host.modals().modal_box())
         redesign_d_kit::skin_deferred(*box);
 }
 

@@ -3,6 +3,7 @@
 #include "events/novice_diary.h"
 #include "game/game_state.h"
 #include "screens/events/novice_diary_ui.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -20,7 +21,7 @@ void NoviceDiaryButton::process(double dt) {
 }
 
 bool NoviceDiaryButton::poll() {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (!game || game->state().empty())
         return wanted_ = false;
     // A diary not started yet is started by its window, never by the button.

@@ -13,6 +13,11 @@
 #include "screens/shop/shop_packs_seal.h"
 #include "shop/offers.h"
 #include "ui/gold_plate.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/i18n_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
@@ -145,7 +150,7 @@ std::unique_ptr<Button> activate_button(ScreenHost &host, const Dict &offer) {
 
 // The title in the diary's amber, fitted into its width.
 void restyle_title(ScreenHost &host) {
-    if (Label *title = host.modal_title_text()) {
+    if (Label *title = host.modals().modal_title_text()) {
         title->add_theme_color_override("font_color", AMBER);
         title->set_horizontal_alignment(TextAlign::Center);
         ui_kit::fit_font(*title, title->text(), TITLE_W, TITLE_MAX, TITLE_MIN);
@@ -173,7 +178,7 @@ public:
         if (!strip || !frame)
             return;
         // Measured as if the body were not scrolled, so scrolling never reshapes the header.
-        const ScrollContainer *scroll = host_->modal_scroll();
+        const ScrollContainer *scroll = host_->modals().modal_scroll();
         const float scrolled = scroll ? float(scroll->scroll_vertical()) : 0.0f;
         const Rect2 s = strip->global_rect();
         const float top = s.position.y + scrolled;
@@ -187,7 +192,7 @@ public:
         if (auto *days = days_.as<Control>()) {
             const float w = std::max(DAYS_W, days->combined_minimum_size().x);
             float right = DAYS_RIGHT;
-            if (const PanelContainer *panel = host_->modal_panel())
+            if (const PanelContainer *panel = host_->modals().modal_panel())
                 right = std::min(right, panel->global_rect().right() - DAYS_INSET);
             const float x = std::min(DAYS_X, right - w);
             const Control *on = days->parent_control();
@@ -240,8 +245,9 @@ Header seal_header(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     }
     if (owned || offered) {
         ScreenHost *h = &host;
-        auto seals = host._small_button(
-            "Seal rewards", [h] { shop_packs::diary_pass(*h, [h] { show(*h); }); }, false, SEALS_W, SEALS_H);
+        auto seals = widgets::small_button(
+            host.kit(), "Seal rewards", [h] { shop_packs::diary_pass(*h, [h] { show(*h); }); }, false,
+            SEALS_W, SEALS_H);
         seals->set_name("DiaryEmberSeal");
         made.seals = top->add(std::move(seals));
         made.seals->set_size({SEALS_W, SEALS_H});
@@ -258,7 +264,7 @@ Header seal_header(ScreenHost &host, VBoxContainer &box, GameState &game, const 
     left->add_theme_stylebox_override(
         "normal", ui_kit::flat(Color::bytes(0x2a, 0x1c, 0x12, 0xe6), Color::bytes(0xc9, 0x94, 0x47), 1, 8));
     // On the overlay, above the window's edge.
-    if (Control *overlay = host.overlay()) {
+    if (Control *overlay = host.modals().overlay()) {
         left->set_z_index(1);
         made.days = overlay->add(std::move(left));
     }
@@ -434,7 +440,7 @@ void mission_row(ScreenHost &host, VBoxContainer &rows, GameState &game, const n
         action.call = [&host, index] { _obtain(host, index); };
     } else {
         action.text = "GO";
-        action.call = [&host, text] { host._toast_message(ui_kit::tr_text(host, text)); };
+        action.call = [&host, text] { host.feedback()._toast_message(ui_kit::tr_text(host, text)); };
     }
     spec.action = std::move(action);
     PanelContainer *card = wk::list_card(host, rows, spec);
@@ -507,7 +513,7 @@ void reveal(ScreenHost &host, const std::string &name, Dict reward) {
 } // namespace
 
 int64_t selected_day(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const int64_t open = game ? std::max<int64_t>(1, nd::days_open(*game)) : 1;
     const Value v = host.get_meta(DAY_META, Value(int64_t(1)));
     return std::clamp<int64_t>(json::whole(v, 1), 1, open);
@@ -520,7 +526,7 @@ std::string _reward_icon(ScreenHost &host, const nd::Milestone &row) {
         return SKILL_TICKET_ICON;
     if (row.reward == "class_ticket")
         return CLASS_TICKET_ICON;
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (row.reward == "skill")
         return offers::reward_icon(game, Dict{{"type", "skill"}, {"item", row.skill}});
     if (!game)
@@ -530,11 +536,11 @@ std::string _reward_icon(ScreenHost &host, const nd::Milestone &row) {
 }
 
 void _obtain(ScreenHost &host, int64_t index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = nd::claim(*game, index);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok && json::whole(result, "diamond", 0) > 0)
         reveal(host, "diary_task",
@@ -542,7 +548,7 @@ void _obtain(ScreenHost &host, int64_t index) {
 }
 
 void _mile(ScreenHost &host, int64_t points) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = nd::claim_mile(*game, points);
@@ -559,11 +565,11 @@ void _mile(ScreenHost &host, int64_t points) {
 }
 
 void _paid(ScreenHost &host, int64_t points) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = offers::claim_diary_pass(*game, points);
-    if (!host._answer_cue(result)) {
+    if (!host.feedback()._answer_cue(result)) {
         show(host);
         return;
     }
@@ -583,14 +589,14 @@ void _paid(ScreenHost &host, int64_t points) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     nd::ensure(*game);
     const int64_t day = selected_day(host);
     host.set_meta(DAY_META, Value(day));
     const List key = reuse_key(*game, day);
-    if (host.window_reuse(PARK_ID, key))
+    if (host.routes().window_reuse(PARK_ID, key))
         return;
     VBoxContainer *box = wk::window(host, upper(nd::title(*game)), "NoviceDiaryPass");
     if (!box)
@@ -620,11 +626,11 @@ void show(ScreenHost &host) {
     ScreenHost *h = &host;
     NodeRef kept(box);
     again->timeout.connect([h, kept] {
-        if (kept && h->modal_box() == kept.get())
+        if (kept && h->modals().modal_box() == kept.get())
             restyle_title(*h);
     });
     box->add(std::move(again));
-    host.window_park_mark(PARK_ID, box, key);
+    host.routes().window_park_mark(PARK_ID, box, key);
 }
 
 } // namespace novice_diary_ui

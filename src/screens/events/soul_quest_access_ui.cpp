@@ -6,6 +6,11 @@
 #include "events/soul_quest_access.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -17,12 +22,12 @@ namespace soul_quest_access_ui {
 namespace {
 
 Dict soul_verdict(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return soul_quest_access::evaluate(Dict{}, Dict{}, 0, false);
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     return soul_quest_access::evaluate(game->state(), game->soul_runtime().recipes(),
-                                       db ? db->max_stage() : 0, host.has_soul_weapons());
+                                       db ? db->max_stage() : 0, host.routes().has_soul_weapons());
 }
 
 void soul_drop(Node *node) {
@@ -35,7 +40,8 @@ std::unique_ptr<Label> soul_reason(ScreenHost &host, const std::string &message)
     static const std::regex stage("Stage [0-9]+");
     std::smatch found;
     const bool named = std::regex_search(message, found, stage);
-    auto line = host._label(named ? found.str() + " boss" : message, 18, ui_kit::MUTED, "body");
+    auto line =
+        widgets::label(host.kit(), named ? found.str() + " boss" : message, 18, ui_kit::MUTED, "body");
     line->set_name(REASON);
     line->set_autowrap(TextWrap::Word);
     line->set_h_size_flags(SizeFlags{Place::Fill, true});
@@ -49,8 +55,8 @@ std::unique_ptr<Label> soul_reason(ScreenHost &host, const std::string &message)
 } // namespace
 
 Dict apply(ScreenHost &host) {
-    VBoxContainer *box = host.modal_box();
-    Control *open = host.overlay();
+    VBoxContainer *box = host.modals().modal_box();
+    Control *open = host.modals().overlay();
     if (!box || !open)
         return Dict{{"ok", false}, {"error", "task_modal_required"}};
     auto *summon = dynamic_cast<Button *>(open->find("OpenWeaponSummon"));
@@ -80,8 +86,8 @@ Dict apply(ScreenHost &host) {
                 call = [&host] { _open(host); };
             else
                 call = [&host] {
-                    host._close_modal();
-                    host._navigate(ScreenHost::ROUTE_BATTLE);
+                    host.modals()._close_modal();
+                    host.routes()._navigate(HostRoutes::ROUTE_BATTLE);
                 };
             auto button = window_kit::action_button(host, "go", std::move(call), available ? "FORGE" : "GO",
                                                     {}, 112, window_kit::ACTION_H);
@@ -100,8 +106,8 @@ Dict apply(ScreenHost &host) {
         }
     }
     if (available && (!card || claim)) {
-        auto shortcut = host._small_button(
-            "SOUL FORGE", [&host] { _open(host); }, false, 180, 52);
+        auto shortcut = widgets::small_button(
+            host.kit(), "SOUL FORGE", [&host] { _open(host); }, false, 180, 52);
         shortcut->set_name(SHORTCUT);
         shortcut->set_meta("compact_marker", true);
         if (Node *row = summon->parent())
@@ -115,11 +121,11 @@ Dict apply(ScreenHost &host) {
 void _open(ScreenHost &host) {
     const Dict verdict = soul_verdict(host);
     if (!json::flag(verdict, "available")) {
-        host._show_quest_rewards();
-        host._toast_message(json::text(verdict, "message"));
+        host.routes()._show_quest_rewards();
+        host.feedback()._toast_message(json::text(verdict, "message"));
         return;
     }
-    host._show_soul_weapons();
+    host.routes()._show_soul_weapons();
 }
 
 } // namespace soul_quest_access_ui

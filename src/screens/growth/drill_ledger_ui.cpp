@@ -13,6 +13,11 @@
 #include "trials/dungeons.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -48,7 +53,7 @@ std::string ledger_stat_icon(std::string_view id) {
 // The numbers the ledger's help page fills in: the mentor, the levels of the first and last grades,
 // the yard's run length and free entries, and the current grade's mentor, points and EXP.
 Dict ledger_help_args(const ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return {};
     const ContentDB *db = game->data().get();
@@ -78,20 +83,20 @@ Button *ledger_help_button(ScreenHost &host, Control &parent) {
 
 // Closes the window, runs the action and opens the window again from the game.
 void ledger_again(ScreenHost &host, const std::function<void()> &action) {
-    host._close_modal();
+    host.modals()._close_modal();
     action();
     show(host);
 }
 
 void ledger_enter(ScreenHost &host, bool exp_drill) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = game->dungeon_enter(YARD, multiplier(host), exp_drill);
-    host._close_modal();
-    host._toast_message(json::text(result, "message"));
+    host.modals()._close_modal();
+    host.feedback()._toast_message(json::text(result, "message"));
     if (json::flag(result, "ok"))
-        host._navigate(ScreenHost::ROUTE_BATTLE);
+        host.routes()._navigate(HostRoutes::ROUTE_BATTLE);
 }
 
 void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {
@@ -109,19 +114,20 @@ void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {
     head->add(std::move(title));
     ScreenHost *h = &host;
     const bool spent = drill_ledger::over_spent(db, state) > 0;
-    auto reset = spent ? window_kit::action_button(
-                             host, "go",
-                             [h] {
-                                 ledger_again(*h, [h] {
-                                     if (GameState *g = h->game())
-                                         h->_toast_message(json::text(drill_ledger::reset(*g), "message"));
-                                 });
-                             },
-                             "",
-                             {dungeon_kit::icon_path("diamond"),
-                              BigNumber::short_text(double(ladder.reset_cost_diamond))},
-                             176, 64)
-                       : window_kit::action_button(host, "locked", {}, "RESET", {}, 176, 64);
+    auto reset =
+        spent ? window_kit::action_button(
+                    host, "go",
+                    [h] {
+                        ledger_again(*h, [h] {
+                            if (GameState *g = h->session().game())
+                                h->feedback()._toast_message(json::text(drill_ledger::reset(*g), "message"));
+                        });
+                    },
+                    "",
+                    {dungeon_kit::icon_path("diamond"),
+                     BigNumber::short_text(double(ladder.reset_cost_diamond))},
+                    176, 64)
+              : window_kit::action_button(host, "locked", {}, "RESET", {}, 176, 64);
     reset->set_name("OverReset");
     reset->accessible_name = "RESET";
     head->add(std::move(reset));
@@ -148,16 +154,16 @@ void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {
         const bool affordable = available >= cost;
         for (int64_t step : {int64_t(1), int64_t(10)}) {
             const std::string id = stat.id;
-            auto add = host._small_button(
-                fill("+%d", {step}),
+            auto add = widgets::small_button(
+                host.kit(), fill("+%d", {step}),
                 [h, id, step] {
                     ledger_again(*h, [h, id, step] {
-                        GameState *g = h->game();
+                        GameState *g = h->session().game();
                         if (!g)
                             return;
                         const Dict result = drill_ledger::spend(*g, id, step);
                         if (!json::flag(result, "ok"))
-                            h->_toast_message(json::text(result, "message"));
+                            h->feedback()._toast_message(json::text(result, "message"));
                     });
                 },
                 affordable, 72, 52);
@@ -173,12 +179,12 @@ void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {
 } // namespace
 
 int64_t multiplier(const ScreenHost &host) {
-    const int64_t top = drill_ledger::max_mult(host.db());
+    const int64_t top = drill_ledger::max_mult(host.session().db());
     return std::clamp<int64_t>(json::whole(host.get_meta(LEDGER_MULT_MARK), 1), 1, top);
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     VBoxContainer *box = window_kit::window(host, "DRILL LEDGER", NAME);
@@ -203,7 +209,7 @@ void show(ScreenHost &host) {
 
     const Dict advanced = drill_ledger::advance(*game);
     if (json::flag(advanced, "ok"))
-        host._toast_message(json::text(advanced, "message"));
+        host.feedback()._toast_message(json::text(advanced, "message"));
     // After the advance, so the page's numbers are the new grade's.
     ledger_help_button(host, *corner);
     const Dict &state = game->state();
@@ -277,7 +283,7 @@ void show(ScreenHost &host) {
 
 void _help(ScreenHost &host) {
     ScreenHost *h = &host;
-    if (host.game())
+    if (host.session().game())
         help_sheet::open(host, "drill_ledger", ledger_help_args(host), [h] { show(*h); });
 }
 

@@ -24,6 +24,10 @@
 #include "ui/growth_visual_layout.h"
 #include "ui/help_sheet.h"
 #include "ui/hold_repeat.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/page_parking.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -231,7 +235,7 @@ void GrowthPanel::build() {
     if (!target)
         return;
     request_ = request(host_);
-    if (GameState *game = host_.game())
+    if (GameState *game = host_.session().game())
         last_level_ = json::whole(game->state(), "level", 1);
     build_row(*target, "level");
     build_amounts(*target);
@@ -261,12 +265,12 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
         budget->set_name(BUDGET);
         budget->set_h_size_flags(EXPAND_FILL);
         budget_ = NodeRef(amounts->add(std::move(budget)));
-        auto lore = ui_kit::icon_button(host_._hud_picture(LORE_ART), "Morvane Lore",
+        auto lore = ui_kit::icon_button(widgets::hud_picture(host_.kit(), LORE_ART), "Morvane Lore",
                                         [host] { morvane_lore_ui::show(*host); });
         lore->set_name(LORE);
         lore->set_custom_minimum_size({float(ui_kit::CONTROL_LG), float(ui_kit::CONTROL_LG)});
         Button *lore_button = amounts->add(std::move(lore));
-        if (host_.game() && morvane_lore_ui::any_ready(*host_.game()))
+        if (host_.session().game() && morvane_lore_ui::any_ready(*host_.session().game()))
             dungeon_kit::red_dot(*lore_button);
     } else {
         auto *spacer = amounts->make_child<Control>("GrowthAmountsSpacer");
@@ -274,11 +278,11 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
         spacer->set_mouse_filter(MouseFilter::Ignore);
     }
     // A short caption would become a glyph: the pill writes its text itself.
-    auto cycle = host_._small_button(
-        "",
+    auto cycle = widgets::small_button(
+        host_.kit(), "",
         [host] {
             host->set_meta(REQUEST_MARK, next_request(request(*host)));
-            host->clear_page_signature();
+            host->session().clear_page_signature();
         },
         true, 110, float(ui_kit::CONTROL_SM));
     cycle->set_name(CYCLE);
@@ -287,7 +291,7 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
     amounts->add(std::move(cycle));
     const bool enhance = !only_level_;
     // A page, not a window: leaving the help sheet shows the page again, nothing to reopen.
-    const growth_points::Rules &rules = growth_points::rules_of(host->db());
+    const growth_points::Rules &rules = growth_points::rules_of(host->session().db());
     const Dict args{{"points", rules.loaded ? rules.points_per_level : 3},
                     {"reset", rules.loaded ? rules.reset_cost_diamond : 0}};
     help_sheet::button(host_, *amounts, enhance ? "growth_enhance" : "growth_points", {}, args, HELP);
@@ -305,8 +309,9 @@ void GrowthPanel::build_row(VBoxContainer &target, std::string_view stat) {
     auto *frame = line->add(window_kit::icon_tile(host_, window_kit::Icon(), window_kit::TILE_RIM, ROW_ICON));
     frame->set_name("GrowthRowIcon");
     if (level) {
-        const std::string gender =
-            host_.game() ? hero_portrait::gender_of(host_.game()->state()) : std::string("male");
+        const std::string gender = host_.session().game()
+                                       ? hero_portrait::gender_of(host_.session().game()->state())
+                                       : std::string("male");
         auto bust = hero_portrait::bust_rect(host_, gender, ROW_ICON - 8);
         frame->add(std::move(bust));
     } else {
@@ -388,7 +393,7 @@ void GrowthPanel::build_row(VBoxContainer &target, std::string_view stat) {
             r->inside = b->global_rect().contains(e.position);
         }
     });
-    if (const Clock *clock = host_.services().clock)
+    if (const Clock *clock = host_.session().services().clock)
         hold_repeat::attach(*button, BUY_PREFIX + row.stat, *clock);
     row.button = NodeRef(line->add(std::move(buy)));
     rows_.push_back(std::move(row));
@@ -415,16 +420,16 @@ std::vector<std::string> GrowthPanel::pending() const {
 bool GrowthPanel::on_screen() const {
     const auto *target = target_.as<Control>();
     return inside_tree() && !queued_for_freeing() && target && !target->queued_for_freeing() &&
-           !page_parking::parked(this) && host_.game();
+           !page_parking::parked(this) && host_.session().game();
 }
 
 bool GrowthPanel::covered() const {
-    const Control *open = host_.overlay();
+    const Control *open = host_.modals().overlay();
     return open && !open->queued_for_freeing() && open->is_visible_in_tree();
 }
 
 void GrowthPanel::refresh() {
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game || !on_screen() || rows_.empty())
         return;
     const Dict &state = game->state();
@@ -509,7 +514,7 @@ void GrowthPanel::follow_up() {
 
 void GrowthPanel::update_budget() {
     auto *budget = budget_.as<Label>();
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!budget || !game)
         return;
     const double gold = json::num(game->state(), "gold");
@@ -523,7 +528,7 @@ void GrowthPanel::update_budget() {
 }
 
 void GrowthPanel::redraw(Row &r) {
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game)
         return;
     const RowView v = row_view(*game, r.stat, r.quote);
@@ -582,10 +587,10 @@ void GrowthPanel::redraw(Row &r) {
 
 void GrowthPanel::tap(std::string_view stat, bool repeat) {
     Row *r = row(stat);
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!r || !game)
         return;
-    const Clock *clock = host_.services().clock;
+    const Clock *clock = host_.session().services().clock;
     const double t0 = clock ? clock->monotonic_ms() : 0;
     // The first repeat of a hold is the press's own answer: a held press toasts once.
     const bool first_repeat = repeat && r->last_hold_ms < 0 && !r->hold_stopped;
@@ -610,18 +615,18 @@ void GrowthPanel::tap(std::string_view stat, bool repeat) {
     const std::string message = json::text(r->quote, "message");
     const bool answers = !repeat || first_repeat;
     if (answers && !ok && !message.empty())
-        host_._toast_answer(message);
+        host_.feedback()._toast_answer(message);
     int64_t levels = 0;
     if (ok) {
         const Dict result = growth_runtime::buy(*game, r->quote);
         if (!json::flag(result, "ok")) {
             if (answers)
-                host_._toast_answer(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
+                host_.feedback()._toast_answer(json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
             r->hold_stopped = true;
         } else {
             levels = json::whole(result, "count");
             if (!on_screen())
-                host_.clear_page_signature();
+                host_.session().clear_page_signature();
             else
                 mark_dirty(r->stat);
         }
@@ -678,14 +683,14 @@ void GrowthPanel::refresh_points() {
     if (!page)
         return;
     if (growth_points_panel::refresh(host_, *page))
-        host_._update_hud();
+        host_.session()._update_hud();
     else
-        host_.clear_page_signature();
+        host_.session().clear_page_signature();
 }
 
 void GrowthPanel::tick() {
     refresh();
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!only_level_ || !game || !on_screen())
         return;
     const int64_t level = json::whole(game->state(), "level", 1);

@@ -15,6 +15,10 @@
 #include "screens/growth/growth_panel.h"
 #include "screens/growth/wyrmblood_ui.h"
 #include "screens/trials/vigil_font_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/locked_entry.h"
 #include "ui/page_parking.h"
 #include "ui/screen_host.h"
@@ -51,8 +55,8 @@ struct PointsRow {
 
 std::vector<PointsRow> points_rows(ScreenHost &host, const Dict &summary) {
     std::vector<PointsRow> rows;
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     const Dict &rules = json::rec(summary, "rules");
     const Dict &spent = json::rec(summary, "spent");
     const int64_t available = json::whole(summary, "available");
@@ -81,10 +85,10 @@ Node *points_live(Node &parent, std::string_view name) {
 }
 
 void points_spend(ScreenHost &host, const std::string &id, Node *page) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     const double t0 = clock ? clock->monotonic_ms() : 0;
     const Dict summary = game->growth_points_summary();
     int64_t count = 1;
@@ -93,13 +97,13 @@ void points_spend(ScreenHost &host, const std::string &id, Node *page) {
             count = std::max<int64_t>(1, row.count);
     const Dict result = game->growth_points_spend(id, count);
     if (!json::flag(result, "ok")) {
-        host.play_ui_cue("error");
-        host._toast_answer(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_answer(json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
     } else {
         if (page && refresh(host, *page))
-            host._update_hud();
+            host.session()._update_hud();
         else
-            host.clear_page_signature();
+            host.session().clear_page_signature();
     }
     if constexpr (proto_perf::SAMPLED_BUILD) {
         const double ms = clock ? clock->monotonic_ms() - t0 : 0;
@@ -118,7 +122,7 @@ Button *points_tool(ScreenHost &host, HBoxContainer &tools, const char *name, co
     auto *column = tools.make_child<VBoxContainer>(std::string(name) + "Column");
     column->set_custom_minimum_size({TOOL_SLOT_W, 0});
     column->add_theme_constant_override("separation", 2);
-    auto button = ui_kit::icon_button(host._hud_picture(art), caption, {}, dot);
+    auto button = ui_kit::icon_button(widgets::hud_picture(host.kit(), art), caption, {}, dot);
     button->set_name(name);
     button->set_custom_minimum_size({64, 64});
     button->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -200,7 +204,7 @@ std::string _structure(const ScreenHost &host, const Dict &summary) {
         buys.emplace_back(row.count >= 1);
         ids.emplace_back(row.id);
     }
-    if (const GameState *game = host.game())
+    if (const GameState *game = host.session().game())
         for (bool flag : entry_flags(*game))
             flags.emplace_back(flag);
     const List structure{std::move(buys), std::move(ids), std::move(flags), growth_step(host)};
@@ -252,7 +256,7 @@ std::string value_text(GameState *game, std::string_view id, double per, int64_t
 }
 
 void build(ScreenHost &host, VBoxContainer &parent) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict summary = game->growth_points_summary();
@@ -260,7 +264,7 @@ void build(ScreenHost &host, VBoxContainer &parent) {
     if (!amounts)
         amounts = parent.make_child<HBoxContainer>(growth_panel::AMOUNTS);
     const std::array<bool, 4> flags = entry_flags(*game);
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     auto *tools = amounts->make_child<HBoxContainer>(MECHANICS);
     amounts->move_child(tools, 0);
     tools->add_theme_constant_override("separation", 4);
@@ -270,7 +274,7 @@ void build(ScreenHost &host, VBoxContainer &parent) {
     };
     auto gate_open = [h](std::string id, std::function<bool(const GameState &)> already) {
         return [h, id, already] {
-            const GameState *g = h->game();
+            const GameState *g = h->session().game();
             return !g || content_unlocks::open(*g, id) || already(*g);
         };
     };
@@ -297,8 +301,8 @@ void build(ScreenHost &host, VBoxContainer &parent) {
     points->set_name(AVAILABLE);
     Label *placed = amounts->add(std::move(points));
     amounts->move_child(placed, std::min(at, amounts->child_count() - 1));
-    auto reset =
-        ui_kit::icon_button(host._hud_picture(POINTS_RESET_ART), "Reset Growth", [h] { _confirm_reset(*h); });
+    auto reset = ui_kit::icon_button(widgets::hud_picture(host.kit(), POINTS_RESET_ART), "Reset Growth",
+                                     [h] { _confirm_reset(*h); });
     reset->set_name(RESET);
     if (!reset->icon())
         reset->set_text("↻");
@@ -341,8 +345,8 @@ void build(ScreenHost &host, VBoxContainer &parent) {
         }
         line->add(std::move(add));
     }
-    auto oaths = host._small_button(
-        "OATH INSCRIPTIONS", [h] { screen_registry::open(*h, "oath_inscriptions"); }, false, 0,
+    auto oaths = widgets::small_button(
+        host.kit(), "OATH INSCRIPTIONS", [h] { screen_registry::open(*h, "oath_inscriptions"); }, false, 0,
         ui_kit::CONTROL_SM);
     oaths->set_name(OATHS);
     oaths->set_h_size_flags(EXPAND_FILL);
@@ -352,7 +356,7 @@ void build(ScreenHost &host, VBoxContainer &parent) {
 
 bool refresh(ScreenHost &host, Node &parent) {
     Node *card = points_live(parent, CARD);
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!card || !game)
         return false;
     const Dict summary = game->growth_points_summary();
@@ -391,33 +395,33 @@ bool refresh(ScreenHost &host, Node &parent) {
 }
 
 void _confirm_reset(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict summary = game->growth_points_summary();
     if (json::whole(summary, "budget") == json::whole(summary, "available")) {
-        host._toast_message("Nothing to reset.");
+        host.feedback()._toast_message("Nothing to reset.");
         return;
     }
-    VBoxContainer *box = host._modal("RESET GROWTH", true);
+    VBoxContainer *box = host.modals()._modal("RESET GROWTH", true);
     if (!box)
         return;
     box->set_name(RESET_WINDOW);
-    const int64_t price = growth_points::rules_of(host.db()).reset_cost_diamond;
+    const int64_t price = growth_points::rules_of(host.session().db()).reset_cost_diamond;
     ScreenHost *h = &host;
     window_kit::confirm(
         host, *box, fill(ui_kit::tr_text(*box, "Return every Growth point for %d Diamond?"), {price}),
         "RESET",
         [h] {
-            h->_close_modal();
-            GameState *g = h->game();
+            h->modals()._close_modal();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict result = g->growth_points_reset();
-            h->_toast_message(json::text(result, "message"));
-            h->clear_page_signature();
+            h->feedback()._toast_message(json::text(result, "message"));
+            h->session().clear_page_signature();
         },
-        "CANCEL", [h] { h->_close_modal(); }, "GrowthResetConfirm", "GrowthResetCancel");
+        "CANCEL", [h] { h->modals()._close_modal(); }, "GrowthResetConfirm", "GrowthResetCancel");
 }
 
 } // namespace growth_points_panel

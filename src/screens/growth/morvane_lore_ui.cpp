@@ -8,6 +8,11 @@
 #include "screens/growth/growth_panel.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -71,7 +76,7 @@ bool any_ready(const GameState &game) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     VBoxContainer *box = window_kit::window(host, "MORVANE LORE", NAME);
@@ -119,7 +124,7 @@ void show(ScreenHost &host) {
 }
 
 void _detail(ScreenHost &host, std::string_view chain, int64_t grade) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const std::optional<size_t> index = morvane_lore::chain_index(chain);
     if (!game || !index)
         return;
@@ -170,25 +175,25 @@ void _detail(ScreenHost &host, std::string_view chain, int64_t grade) {
     ScreenHost *h = &host;
     const std::string id(chain);
     auto *actions = dungeon_kit::centered_row(*box, "LoreDetailActions");
-    auto challenge = host._small_button(
-        caption,
+    auto challenge = widgets::small_button(
+        host.kit(), caption,
         [h, id] {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict result = morvane_lore::start(*g, id);
-            h->_toast_message(json::text(result, "message"));
+            h->feedback()._toast_message(json::text(result, "message"));
             if (json::flag(result, "ok")) {
-                h->_close_modal();
-                h->_navigate(ScreenHost::ROUTE_BATTLE);
+                h->modals()._close_modal();
+                h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
             }
         },
         can, 300, 64);
     challenge->set_name("LoreChallenge");
     challenge->set_disabled(!can);
     actions->add(std::move(challenge));
-    auto back = host._small_button(
-        "BACK", [h] { show(*h); }, false, 200, 56);
+    auto back = widgets::small_button(
+        host.kit(), "BACK", [h] { show(*h); }, false, 200, 56);
     back->set_name("LoreBack");
     box->add(std::move(back))->set_h_size_flags(SizeFlags{Place::Center, false});
 }

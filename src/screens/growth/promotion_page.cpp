@@ -11,6 +11,10 @@
 #include "growth/promotion.h"
 #include "mantles/memory_tree.h"
 #include "screens/growth/promotion_ui.h"
+#include "screens/mantles/memory_tree_ui.h"
+#include "screens/mantles/seal_mantles_ui.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/locked_entry.h"
 #include "ui/rank_badge.h"
 #include "ui/screen_host.h"
@@ -46,7 +50,7 @@ int64_t promotion_highest(const GameState &game) {
 }
 
 std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &rank) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const int64_t current = promotion::rank(game.state(), db);
     const std::string state = promotion::row_state(game.state(), db, rank.index);
@@ -100,8 +104,8 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
     text->add_child(std::move(power));
 
     if (challenge) {
-        auto trial = host._small_button(
-            "TRIAL", [&host] { promotion_ui::show_intro(host); }, true, 110, ui_kit::CONTROL_SM);
+        auto trial = widgets::small_button(
+            host.kit(), "TRIAL", [&host] { promotion_ui::show_intro(host); }, true, 110, ui_kit::CONTROL_SM);
         trial->set_name("RankTrial");
         trial->set_v_size_flags(SizeFlags{Place::Center, false});
         line->add_child(std::move(trial));
@@ -122,7 +126,7 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
 }
 
 void promotion_header(ScreenHost &host, VBoxContainer &page) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const std::vector<promotion::Rank> &rows = promotion::rank_table(db).rows;
     const int64_t current = promotion::rank(game.state(), db);
@@ -153,8 +157,8 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     entries->add_theme_constant_override("separation", 8);
     auto text_entry = [&](const char *text, const char *node, const char *gate,
                           std::function<void()> action) {
-        auto button = host._small_button(
-            text, [] {}, false, 0, ui_kit::CONTROL_SM);
+        auto button = widgets::small_button(
+            host.kit(), text, [] {}, false, 0, ui_kit::CONTROL_SM);
         button->set_name(node);
         button->set_h_size_flags(EXPAND_FILL);
         Button &b = *button;
@@ -167,11 +171,11 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     text_entry("Oaths", "PromotionOaths", "oath_inscriptions",
                [&host] { screen_registry::open(host, "oath_inscriptions"); });
 
-    auto tree = host._small_button(
-        "", [] {}, false, 72, ui_kit::CONTROL_SM);
+    auto tree = widgets::small_button(
+        host.kit(), "", [] {}, false, 72, ui_kit::CONTROL_SM);
     tree->set_name("PromotionMemoryTree");
     tree->tooltip = "Memory Tree";
-    auto art = host._hud_glyph(memory_tree::ART, 40);
+    auto art = widgets::hud_glyph(host.kit(), memory_tree::ART, 40);
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     tree->add_child(std::move(art));
     Button &b = *tree;
@@ -179,7 +183,10 @@ void promotion_entries(ScreenHost &host, VBoxContainer &page) {
     ScreenHost *h = &host;
     locked_entry::lock(
         host, b,
-        [h] { return h->game() && memory_tree::unlocked(h->game()->data().get(), h->game()->state()); },
+        [h] {
+            return h->session().game() &&
+                   memory_tree::unlocked(h->session().game()->data().get(), h->session().game()->state());
+        },
         MEMORY_TREE_NEED, [&host] { screen_registry::open(host, "memory_tree"); });
     b.set_meta("gate", "memory_tree");
 }
@@ -214,9 +221,9 @@ void promotion_defer_rows(ScreenHost &host, VBoxContainer &ladder, size_t next) 
     tree->after_frames(&ladder, 1, [host_ref, ladder_ref, next] {
         auto *h = host_ref.as<ScreenHost>();
         auto *list = ladder_ref.as<VBoxContainer>();
-        if (!h || !list || !h->game() || list->queued_for_freeing() || !list->inside_tree())
+        if (!h || !list || !h->session().game() || list->queued_for_freeing() || !list->inside_tree())
             return;
-        const std::vector<promotion::Rank> &rows = promotion::rank_table(h->db()).rows;
+        const std::vector<promotion::Rank> &rows = promotion::rank_table(h->session().db()).rows;
         const size_t end = std::min(rows.size(), next + size_t(ROWS_PER_FRAME));
         for (size_t i = next; i < end; ++i)
             list->add_child(promotion_row(*h, rows[i]));
@@ -228,7 +235,7 @@ void promotion_defer_rows(ScreenHost &host, VBoxContainer &ladder, size_t next) 
 } // namespace
 
 void build(ScreenHost &host, Control &parent) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     auto *page = parent.make_child<VBoxContainer>(NAME);

@@ -17,6 +17,11 @@
 #include "presentation/actor_portrait.h"
 #include "relics/runes.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/rank_badge.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -78,12 +83,12 @@ void promotion_help_card(Control &box, int place, const std::string &heading, co
 }
 
 void begin_trial(ScreenHost &host) {
-    const Dict result = host.game()->promote();
-    host._close_modal();
+    const Dict result = host.session().game()->promote();
+    host.modals()._close_modal();
     // Either way the game's own words are shown: the toast puts them in the player's language.
     if (json::flag(result, "ok"))
-        host._navigate(0);
-    host._toast_message(json::text(result, "message"));
+        host.routes()._navigate(0);
+    host.feedback()._toast_message(json::text(result, "message"));
 }
 
 } // namespace
@@ -92,7 +97,7 @@ void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview) {
     const promotion::TrialPlan &plan = preview.plan;
     VBoxContainer *box =
         dungeon_kit::entry_window(host, promotion_upper(plan.name), "PromotionTrialHelpWindow");
-    host.set_modal_back([&host] { show_intro(host); });
+    host.modals().set_modal_back([&host] { show_intro(host); });
     if (!plan.story.empty()) {
         auto story = ui_kit::plain_label(*box, plan.story, ui_kit::FONT_SMALL, ui_kit::BONE);
         story->set_autowrap(TextWrap::Word);
@@ -112,18 +117,19 @@ void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview) {
 }
 
 void show_next_trial_help(ScreenHost &host) {
-    if (const std::optional<promotion::TrialPreview> preview = promotion::trial_preview(*host.game()))
+    if (const std::optional<promotion::TrialPreview> preview =
+            promotion::trial_preview(*host.session().game()))
         show_trial_help(host, *preview);
     else
-        host._toast_message("Highest rank reached.");
+        host.feedback()._toast_message("Highest rank reached.");
 }
 
 void show_codex(ScreenHost &host) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const int64_t current = promotion::rank(game.state().view(), db);
     VBoxContainer *box = dungeon_kit::entry_window(host, "PROMOTION CODEX", "PromotionCodex");
-    host.set_modal_back([&host] { show_intro(host); });
+    host.modals().set_modal_back([&host] { show_intro(host); });
     VBoxContainer *list = dungeon_kit::list_well(*box, "PromotionCodexList");
     for (const promotion::Rank &rank : promotion::rank_table(db).rows) {
         const int64_t i = rank.index;
@@ -161,15 +167,15 @@ void show_codex(ScreenHost &host) {
                          fill(translated(host, "Opens after Stage %d"), {plan ? plan->shown_stage : 0}),
                          plan ? plan->name : std::string("?")});
         }
-        window_kit::tap_only(*row, [&host, said] { host._toast_message(said); });
+        window_kit::tap_only(*row, [&host, said] { host.feedback()._toast_message(said); });
         list->add_child(std::move(row));
     }
 }
 
 void show_intro(ScreenHost &host) {
-    const std::optional<promotion::TrialPreview> preview = promotion::trial_preview(*host.game());
+    const std::optional<promotion::TrialPreview> preview = promotion::trial_preview(*host.session().game());
     if (!preview) {
-        host._toast_message("Highest rank reached.");
+        host.feedback()._toast_message("Highest rank reached.");
         return;
     }
     const promotion::TrialPlan &plan = preview->plan;
@@ -198,7 +204,8 @@ void show_intro(ScreenHost &host) {
     if (plan.kind == TrialKind::Horde)
         chips->add_child(dungeon_kit::info_chip(*box, "lock", fill("%d ×", {plan.horde_kills})));
     if (plan.shown_stage > 0) {
-        const bool reached = json::whole(host.game()->state().view(), "highest_stage", 0) >= plan.shown_stage;
+        const bool reached =
+            json::whole(host.session().game()->state().view(), "highest_stage", 0) >= plan.shown_stage;
         chips->add_child(dungeon_kit::info_chip(*box, "lock",
                                                 fill(translated(host, "Stage %d"), {plan.shown_stage}),
                                                 reached ? ui_kit::GREEN : ui_kit::GOLD));
@@ -277,7 +284,7 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     set_mouse_filter(MouseFilter::Stop);
     set_process(true);
     const Node &near = host;
-    const std::vector<promotion::Rank> &rows = promotion::rank_table(host.db()).rows;
+    const std::vector<promotion::Rank> &rows = promotion::rank_table(host.session().db()).rows;
     static const promotion::Rank NO_RANK{};
     auto row = [&rows](int64_t i) -> const promotion::Rank & {
         return i >= 0 && size_t(i) < rows.size() ? rows[size_t(i)] : NO_RANK;
@@ -295,7 +302,7 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     plate_ = plate;
     plate->set_mouse_filter(MouseFilter::Ignore);
     plate->set_custom_minimum_size({PLATE_WIDTH, 0});
-    if (TextureRef art = host._hud_picture(CEREMONY_PANEL)) {
+    if (TextureRef art = widgets::hud_picture(host.kit(), CEREMONY_PANEL)) {
         auto box = std::make_shared<StyleBoxTexture>();
         box->texture = art;
         box->texture_margins = Sides(28, 24, 28, 24);
@@ -353,8 +360,8 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
                                               Color(ui_kit::GOLD.r, ui_kit::GOLD.g, ui_kit::GOLD.b, 0.6f));
     rule->set_custom_minimum_size({0, 2});
     rule->set_mouse_filter(MouseFilter::Ignore);
-    const ScreenContent *content = host.screen_content();
-    FileSystem *pack = host.services().pack;
+    const ScreenContent *content = host.session().screen_content();
+    FileSystem *pack = host.session().services().pack;
     auto stat_line = [&](const char *name, std::string_view stat, const char *caption) {
         auto *row = lines->make_child<HBoxContainer>(name);
         row->set_mouse_filter(MouseFilter::Ignore);
@@ -370,7 +377,7 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     };
     stat_line("CeremonyAttack", "attack", "ATK");
     stat_line("CeremonyHealth", "health", "HP");
-    if (rank == runes::opening_rank(host.db()))
+    if (rank == runes::opening_rank(host.session().db()))
         runes_ = centred("CeremonyRunes", "RUNES AWAKEN", 30, ui_kit::GREEN);
     hint_ = centred("CeremonyHint", "Tap to continue", ui_kit::FONT_SMALL, ui_kit::MUTED);
 
@@ -456,9 +463,9 @@ PromotionCeremony *ceremony(const ScreenHost &host) {
 }
 
 void show_ceremony(ScreenHost &host, int64_t rank) {
-    if (rank <= 0 || rank >= int64_t(promotion::rank_table(host.db()).rows.size()))
+    if (rank <= 0 || rank >= int64_t(promotion::rank_table(host.session().db()).rows.size()))
         return;
-    host._close_modal();
+    host.modals()._close_modal();
     while (PromotionCeremony *earlier = ceremony(host)) {
         // Renamed first, so the new layer takes the name.
         earlier->set_name("PromotionCeremonyLeaving");
@@ -467,7 +474,7 @@ void show_ceremony(ScreenHost &host, int64_t rank) {
         earlier->queue_free();
     }
     host.add(std::make_unique<PromotionCeremony>(host, rank));
-    host.play_ui_cue("level_up");
+    host.feedback().play_ui_cue("level_up");
 }
 
 } // namespace promotion_ui

@@ -5,6 +5,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "growth/wyrmblood.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -28,7 +29,7 @@ bool needs_attention(const Dict &state) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     VBoxContainer *box = window_kit::window(host, "WYRMBLOOD", NAME);

@@ -17,6 +17,9 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -60,9 +63,9 @@ void cradle_tick(ScreenHost &host, VBoxContainer &box, CradleClock clock) {
     Timer *t = timer.get();
     t->timeout.connect([host_ref, box_ref, clock] {
         auto *h = host_ref.as<ScreenHost>();
-        if (!h || !h->game() || !box_ref || h->modal_box() != box_ref.get())
+        if (!h || !h->session().game() || !box_ref || h->modals().modal_box() != box_ref.get())
             return;
-        const int64_t now = memory_tree::now(*h->game());
+        const int64_t now = memory_tree::now(*h->session().game());
         bool due = false;
         for (const CradleClock::Line &line : clock.lines) {
             if (auto *l = line.label.as<Label>())
@@ -93,7 +96,7 @@ std::string cradle_list_comma(const Control &near) {
 
 // The cradle help page's figures: the speed-ups, and the chosen element's stars with their costs.
 Dict cradle_rules_args(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return {};
     const constellation::Firmament &f = constellation::doc(game->data().get());
@@ -199,11 +202,11 @@ void cradle_speed_ups(ScreenHost &host, VBoxContainer &box, GameState &game, std
     const int64_t ads = std::max<int64_t>(0, constellation::uses_left(db, game.state(), now, "ads"));
     const std::string el(element);
     auto redo = [&host] { cradle_window(host); };
-    auto advert = host._small_button(
-        fill("AD -%dm  %d", {f.ad_minutes, ads}),
+    auto advert = widgets::small_button(
+        host.kit(), fill("AD -%dm  %d", {f.ad_minutes, ads}),
         [&host, el, redo] {
             NodeRef host_ref(&host);
-            ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref, el, redo] {
+            ad_service::show_at(host.adverts(), ADVERT_PLACEMENT, [host_ref, el, redo] {
                 if (auto *h = host_ref.as<ScreenHost>())
                     _act(
                         *h, [el](GameState &gs) { return constellation::speed_up(gs, el, "ads"); }, redo);
@@ -217,7 +220,8 @@ void cradle_speed_ups(ScreenHost &host, VBoxContainer &box, GameState &game, std
     row->add_child(std::move(advert));
 
     const int64_t paid = std::max<int64_t>(0, constellation::uses_left(db, game.state(), now, "paid"));
-    auto diamond = host._small_button(
+    auto diamond = widgets::small_button(
+        host.kit(),
         fill("%s -%dm  %d", {window_kit::fmt_num(double(f.premium_cost)), f.premium_minutes, paid}),
         [&host, el, redo] {
             _act(
@@ -309,8 +313,8 @@ void cradle_star_cards(ScreenHost &host, VBoxContainer &box, GameState &game, st
                                     : !open        ? fill(ui_kit::tr_text(box, "Lv.%d"), {s->open_level})
                                                    : "FORGE";
         const std::string id = s->id;
-        auto button = host._small_button(
-            caption,
+        auto button = widgets::small_button(
+            host.kit(), caption,
             [&host, id] {
                 _act(
                     host, [id](GameState &g) { return constellation::craft(g, id); },
@@ -329,7 +333,7 @@ void cradle_star_cards(ScreenHost &host, VBoxContainer &box, GameState &game, st
 } // namespace
 
 void cradle_window(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     constellation::collect(*game);

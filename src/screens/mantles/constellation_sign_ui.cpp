@@ -8,6 +8,8 @@
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
 #include "screens/mantles/constellation_ui.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -50,7 +52,7 @@ Vec2 sign_path_at(size_t k) {
 }
 
 void sign_path(ScreenHost &host, VBoxContainer &box, const constellation::Sign &sign, const Dict &state) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     const size_t count = sign.nodes.size();
     const size_t rows = (count + SIGN_PATH_COLUMNS - 1) / SIGN_PATH_COLUMNS;
     auto *path = box.make_child<Control>("ConstellationPath");
@@ -125,7 +127,7 @@ void sign_completion(VBoxContainer &box, const ContentDB *db, const Dict &state,
 // One star in hand: its art, name and stock, the energy it gives here and ENGRAVE.
 void slot_star_row(ScreenHost &host, VBoxContainer &list, int64_t node_index, const std::string &id,
                    int64_t held, bool engraved_here) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     auto card = window_kit::row_card();
     card->set_name("ConstellationStar_" + id);
     card->set_custom_minimum_size({0, window_kit::COMPACT_ROW_HEIGHT});
@@ -144,8 +146,8 @@ void slot_star_row(ScreenHost &host, VBoxContainer &list, int64_t node_index, co
                                       constellation::matches(db, node_index, id) ? CYAN : ui_kit::BONE);
     energy->set_name("ConstellationStarEnergy_" + id);
     line->add_child(std::move(energy));
-    auto button = host._small_button(
-        "ENGRAVE",
+    auto button = widgets::small_button(
+        host.kit(), "ENGRAVE",
         [&host, node_index, id] {
             _act(
                 host, [node_index, id](GameState &g) { return constellation::engrave(g, node_index, id); },
@@ -162,7 +164,7 @@ void slot_star_row(ScreenHost &host, VBoxContainer &list, int64_t node_index, co
 } // namespace
 
 void sign_window(ScreenHost &host, int64_t index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const ContentDB *db = game->data().get();
@@ -210,7 +212,7 @@ void sign_window(ScreenHost &host, int64_t index) {
 }
 
 void slot_window(ScreenHost &host, int64_t node_index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const ContentDB *db = game->data().get();
@@ -260,8 +262,8 @@ void slot_window(ScreenHost &host, int64_t node_index) {
                                           constellation::matches(db, node_index, held) ? CYAN : ui_kit::BONE);
         energy->set_name("ConstellationSlotEnergy");
         row->add_child(std::move(energy));
-        auto remove = host._small_button(
-            "REMOVE",
+        auto remove = widgets::small_button(
+            host.kit(), "REMOVE",
             [&host, node_index] {
                 _act(
                     host, [node_index](GameState &g) { return constellation::remove(g, node_index); },

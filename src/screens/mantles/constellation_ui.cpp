@@ -12,6 +12,8 @@
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
@@ -230,7 +232,7 @@ std::string join_star_name(std::string_view locale, std::string_view element, st
 }
 
 std::string star_name(const Control &near, const ScreenHost &host, std::string_view id) {
-    const constellation::Star *s = constellation::star(host.db(), id);
+    const constellation::Star *s = constellation::star(host.session().db(), id);
     if (!s)
         return "?";
     return join_star_name(firm_locale(near), ui_kit::tr_text(near, element_name(s->element)),
@@ -238,7 +240,7 @@ std::string star_name(const Control &near, const ScreenHost &host, std::string_v
 }
 
 std::string effect_text(const Control &near, const ScreenHost &host, int64_t node_index, double value) {
-    const constellation::Node *n = constellation::node(host.db(), node_index);
+    const constellation::Node *n = constellation::node(host.session().db(), node_index);
     if (!n)
         return "?";
     std::string out = fill(ui_kit::tr_text(near, "%s %s +%s%%"), {ui_kit::tr_text(near, mode_name(n->mode)),
@@ -275,7 +277,7 @@ std::unique_ptr<Control> _star_art(ScreenHost &host, std::string_view star_id, f
         art->set_v_size_flags(SizeFlags{Place::Center, false});
         return art;
     }
-    const constellation::Star *s = constellation::star(host.db(), star_id);
+    const constellation::Star *s = constellation::star(host.session().db(), star_id);
     const std::string element = s ? s->element : std::string(star_id.substr(0, star_id.find('_')));
     auto disc = std::make_unique<PanelContainer>();
     disc->add_theme_stylebox_override("panel", ui_kit::flat(element_color(element), ui_kit::GOLD, 2, px / 2));
@@ -291,16 +293,16 @@ std::unique_ptr<Control> _star_art(ScreenHost &host, std::string_view star_id, f
 }
 
 void _act(ScreenHost &host, const std::function<Dict(GameState &)> &op, const std::function<void()> &again) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    host._perform([&] { return op(*game); }, "upgrade", false);
-    host._update_hud();
+    host.session()._perform([&] { return op(*game); }, "upgrade", false);
+    host.session()._update_hud();
     again();
 }
 
 void _watch(ScreenHost &host, Control &window, std::function<void()> again) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     auto timer = std::make_unique<Timer>("FirmamentWatch", 1.0, false);
@@ -311,9 +313,9 @@ void _watch(ScreenHost &host, Control &window, std::function<void()> again) {
     t->timeout.connect([host_ref, window_ref, again, seen = firm_seen(*game)] {
         auto *h = host_ref.as<ScreenHost>();
         Node *w = window_ref.get();
-        if (!h || !w || !h->game() || h->modal_box() != w)
+        if (!h || !w || !h->session().game() || h->modals().modal_box() != w)
             return;
-        const FirmSeen now = firm_seen(*h->game());
+        const FirmSeen now = firm_seen(*h->session().game());
         if (now.level == seen.level && now.record == seen.record)
             return;
         if (Tree *tree = h->tree())
@@ -326,7 +328,7 @@ void _watch(ScreenHost &host, Control &window, std::function<void()> again) {
 }
 
 void _sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const ContentDB *db = game->data().get();
@@ -371,7 +373,7 @@ void rules(ScreenHost &host) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     constellation::collect(*game);

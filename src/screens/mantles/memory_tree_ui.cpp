@@ -11,6 +11,9 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -59,10 +62,10 @@ std::string tree_node_title(const Control &near, const memory_tree::Node &n) {
 
 // Runs an operation as the player's action, then builds the window again from the state it left.
 void tree_act(ScreenHost &host, std::function<Dict(GameState &)> op) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    host._perform([&] { return op(*game); }, "", false);
+    host.session()._perform([&] { return op(*game); }, "", false);
     show(host);
 }
 
@@ -76,9 +79,9 @@ void tree_tick(ScreenHost &host, Label &line, const std::string &what, int64_t u
     t->timeout.connect([host_ref, line_ref, what, until] {
         auto *h = host_ref.as<ScreenHost>();
         auto *l = line_ref.as<Label>();
-        if (!h || !l || !h->game())
+        if (!h || !l || !h->session().game())
             return;
-        const int64_t left = until - memory_tree::now(*h->game());
+        const int64_t left = until - memory_tree::now(*h->session().game());
         l->set_text(what + "  ·  " + countdown(left));
         if (left <= 0)
             if (Tree *tree = h->tree())
@@ -101,14 +104,15 @@ void tree_locked(ScreenHost &host, VBoxContainer &box) {
 }
 
 void tree_help_button(ScreenHost &host) {
-    HBoxContainer *header = host.modal_header();
-    GameState *game = host.game();
+    HBoxContainer *header = host.modals().modal_header();
+    GameState *game = host.session().game();
     if (!header || !game)
         return;
     const memory_tree::Tree &t = memory_tree::doc(game->data().get());
     const Dict args{{"ads", t.ad_daily}, {"minutes", t.ad_minutes}};
-    auto help = host._small_button(
-        "?", [&host, args] { help_sheet::open(host, "memory_tree", args, [&host] { show(host); }); }, false,
+    auto help = widgets::small_button(
+        host.kit(), "?",
+        [&host, args] { help_sheet::open(host, "memory_tree", args, [&host] { show(host); }); }, false,
         window_kit::HELP_SIDE, window_kit::HELP_SIDE);
     help->set_name("WindowHelp");
     help->tooltip = "Details";
@@ -145,7 +149,7 @@ void tree_head(ScreenHost &host, VBoxContainer &box, const memory_tree::Reading 
 }
 
 void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Reading &r) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const memory_tree::Node *n = memory_tree::node(db, r.work_index);
     const std::string what = r.work_index == memory_tree::BREAK_WORK ? ui_kit::tr_text(box, "Breakthrough")
@@ -162,13 +166,13 @@ void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Readi
     tree_tick(host, *shown, what, r.until);
 
     const int64_t minutes = memory_tree::doc(db).ad_minutes;
-    auto advert = host._small_button(
-        fill(ui_kit::tr_text(box, "AD -%dm"), {minutes}),
+    auto advert = widgets::small_button(
+        host.kit(), fill(ui_kit::tr_text(box, "AD -%dm"), {minutes}),
         [&host] {
-            if (!host.game())
+            if (!host.session().game())
                 return;
             NodeRef host_ref(&host);
-            ad_service::show_at(host, ADVERT_PLACEMENT, [host_ref] {
+            ad_service::show_at(host.adverts(), ADVERT_PLACEMENT, [host_ref] {
                 if (auto *h = host_ref.as<ScreenHost>())
                     tree_act(*h, [](GameState &gs) { return memory_tree::ad_speedup(gs); });
             });
@@ -180,7 +184,7 @@ void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Readi
 }
 
 void tree_break_button(ScreenHost &host, VBoxContainer &box, const memory_tree::Reading &r) {
-    const memory_tree::LevelRow *row = memory_tree::next_break(host.game()->data().get(), r);
+    const memory_tree::LevelRow *row = memory_tree::next_break(host.session().game()->data().get(), r);
     if (!row || r.tree_level < row->level || r.total_nodes < row->need_nodes)
         return;
     const int64_t promotion = row->values.empty() ? 0 : tree_whole(row->values[0]);
@@ -194,7 +198,7 @@ void tree_break_button(ScreenHost &host, VBoxContainer &box, const memory_tree::
 }
 
 void tree_node_rows(ScreenHost &host, VBoxContainer &box, const memory_tree::Reading &r, int64_t essence) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const ContentDB *db = game.data().get();
     const bool busy = r.growing && !r.finished;
     auto *list = box.make_child<VBoxContainer>("MemoryTreeNodes");
@@ -227,8 +231,8 @@ void tree_node_rows(ScreenHost &host, VBoxContainer &box, const memory_tree::Rea
         sub->set_name("RowSubtitle");
         ui_kit::hold(*sub, ui_kit::FONT_SMALL, 12);
         text->add_child(std::move(sub));
-        auto button = host._small_button(
-            done ? "DONE" : "LEVEL UP",
+        auto button = widgets::small_button(
+            host.kit(), done ? "DONE" : "LEVEL UP",
             [&host, index] {
                 tree_act(host, [index](GameState &g) { return memory_tree::upgrade(g, index); });
             },
@@ -275,7 +279,7 @@ std::string countdown(int64_t seconds) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     memory_tree::collect(*game);

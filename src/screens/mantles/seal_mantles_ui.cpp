@@ -6,6 +6,7 @@
 #include "mantles/seal_mantles.h"
 #include "screens/mantles/constellation_ui.h"
 #include "screens/mantles/memory_tree_ui.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -13,7 +14,7 @@
 namespace seal_mantles_ui {
 
 void show(ScreenHost &host, int /*tab*/) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     VBoxContainer *box = window_kit::window(host, TITLE, NAME);
     if (!box || !game)
         return;

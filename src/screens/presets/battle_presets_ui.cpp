@@ -15,6 +15,11 @@
 #include "screens/companions/oath_inscriptions_ui.h"
 #include "ui/ally_menu_kit.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
@@ -55,11 +60,11 @@ void settings_button_font(Button &button, Color color, int size) {
 
 // A tap's answer, then the window again (its contents follow the rules' new state).
 void settings_answer(ScreenHost &host, const Dict &result, int z, bool reopen) {
-    host.play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
-    host._toast_message(json::text(result, "message"));
+    host.feedback().play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
+    host.feedback()._toast_message(json::text(result, "message"));
     if (!reopen)
         return;
-    host._close_modal();
+    host.modals()._close_modal();
     show(host, z);
 }
 
@@ -120,7 +125,7 @@ void settings_rail(ScreenHost &host, VBoxContainer &box, int64_t active, int z) 
         tab->accessible_name =
             fill("Preset %s%s", {std::string(battle_presets::NAMES[size_t(i)]), on ? " (active)" : ""});
         tab->pressed.connect([h, i, z] {
-            GameState *game = h->game();
+            GameState *game = h->session().game();
             if (game)
                 settings_answer(*h, battle_presets::apply(*game, i), z, true);
         });
@@ -164,7 +169,7 @@ void settings_spirits(ScreenHost &host, HBoxContainer &row, const GameState &gam
     const Value *stored = game.state().if_contains("bound_lanterns");
     const Dict *lanterns = stored ? stored->if_object() : nullptr;
     const Dict &instances = lanterns ? json::rec(*lanterns, "instances") : json::rec(Dict{}, "");
-    const TextureRef ring = host._hud_picture(RING);
+    const TextureRef ring = widgets::hud_picture(host.kit(), RING);
     const List &uids = json::list(record, "spirits");
     for (size_t i = 0; i < uids.size(); ++i) {
         auto *holder = holders->make_child<Control>("PresetSpirit_" + std::to_string(i));
@@ -269,7 +274,7 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
     HBoxContainer *tabs = ally_menu_kit::text_tabs(
         *column, captions, int(oath_inscriptions::page_index(page)),
         [h, active, z](int p) {
-            GameState *g = h->game();
+            GameState *g = h->session().game();
             if (!g)
                 return;
             const Dict r = battle_presets::set_oath_page(*g, active, oath_inscriptions::PAGES[size_t(p)]);
@@ -277,7 +282,7 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
                 settings_answer(*h, r, z, false);
                 return;
             }
-            h->_close_modal();
+            h->modals()._close_modal();
             show(*h, z);
         },
         names);
@@ -287,7 +292,7 @@ void settings_oath(ScreenHost &host, VBoxContainer &box, const GameState &game, 
 } // namespace
 
 void show(ScreenHost &host, int z) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict &sub = battle_presets::view(game->state());
@@ -300,7 +305,7 @@ void show(ScreenHost &host, int z) {
     if (!box)
         return;
     if (z > 0)
-        if (Control *layer = host.overlay())
+        if (Control *layer = host.modals().overlay())
             layer->set_z_index(z);
     box->set_meta("own_controls", Value(true));
     box->add_theme_constant_override("separation", 8);
@@ -322,10 +327,10 @@ void show(ScreenHost &host, int z) {
 
     const std::string numeral(battle_presets::NAMES[size_t(active)]);
     ScreenHost *h = &host;
-    auto save = host._small_button(
-        fill("SAVE · %s", {numeral}),
+    auto save = widgets::small_button(
+        host.kit(), fill("SAVE · %s", {numeral}),
         [h, active, z] {
-            if (GameState *g = h->game())
+            if (GameState *g = h->session().game())
                 settings_answer(*h, battle_presets::save(*g, active), z, true);
         },
         true, 240, 80);

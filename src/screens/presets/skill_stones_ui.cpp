@@ -11,6 +11,10 @@
 #include "presets/skill_stones.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -30,7 +34,7 @@ constexpr float STONES_CARD_ICON = 64;
 constexpr Color STONES_NOT_OWNED_RIM = Color::bytes(0x3a, 0x2f, 0x26);
 
 Color stones_color(std::string_view element) {
-    return Color::from_hex(element_color(element)).value_or(ScreenHost::EDGE);
+    return Color::from_hex(element_color(element)).value_or(widgets::EDGE);
 }
 
 std::string stones_element(const GameState &game, int64_t index) {
@@ -54,7 +58,7 @@ std::string stones_icon(const GameState &game, int64_t index) {
 
 // The stone's picture, else a tile in its element colour with its grade letter; `shade` darkens it.
 std::unique_ptr<Control> stones_face(ScreenHost &host, int64_t index, float side, float shade = 1.0f) {
-    const GameState &game = *host.game();
+    const GameState &game = *host.session().game();
     const std::string path = stones_icon(game, index);
     std::unique_ptr<Control> face;
     if (!path.empty() && window_kit::_tex(host, window_kit::Icon(path))) {
@@ -77,7 +81,7 @@ std::unique_ptr<Control> stones_face(ScreenHost &host, int64_t index, float side
 }
 
 std::string stones_gate_message(ScreenHost &host) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     return db ? content_unlocks::message(content_unlocks::gates(*db), skill_stones::GATE, db) : std::string();
 }
 
@@ -123,7 +127,7 @@ Button *stones_rimmed_button(Control &parent, const std::string &name, Color rim
 }
 
 void stones_scene(ScreenHost &host, VBoxContainer &box, int64_t page) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     auto *scene = box.make_child<PanelContainer>("SkillStonesScene");
     scene->add_theme_stylebox_override("panel", ui_kit::flat(window_kit::ROW_BG, window_kit::ROW_EDGE, 2, 8));
     scene->set_clip_contents(true);
@@ -152,7 +156,8 @@ void stones_scene(ScreenHost &host, VBoxContainer &box, int64_t page) {
         icon->full_art = true;
         icon->set_skill(lead);
         const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(game, lead);
-        icon->set_presentation(host._skill_presentation_element(lead), row ? row->rarity : std::string());
+        icon->set_presentation(host.session()._skill_presentation_element(lead),
+                               row ? row->rarity : std::string());
         icon->set_mouse_filter(MouseFilter::Ignore);
         icon->set_anchors(Sides(0.5f, 0.5f, 0.5f, 0.5f));
         icon->set_offsets(Sides(-64, -64, 64, 64));
@@ -201,7 +206,7 @@ std::string stones_two_lines(const std::string &text) {
 }
 
 void stones_worn_row(ScreenHost &host, VBoxContainer &box, int64_t page, bool open) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     auto *row = box.make_child<HBoxContainer>("SkillStonesWorn");
     row->add_theme_constant_override("separation", 8);
     const std::vector<int64_t> worn = skill_stones::worn(game, page);
@@ -285,7 +290,7 @@ std::string_view purpose(std::string_view socket) {
 }
 
 void show(ScreenHost &host, int64_t page) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const int64_t pages = std::max<int64_t>(1, skill_stones::page_count(*game));
@@ -325,8 +330,8 @@ void show(ScreenHost &host, int64_t page) {
     tabs->set_alignment(BoxAlign::Center);
     const int64_t in_force = skill_stones::active_page(*game);
     for (int64_t p = 0; p < pages; ++p) {
-        auto tab = host._small_button(
-            std::to_string(p + 1), [h, p] { show(*h, p); }, p == page, 64, 56);
+        auto tab = widgets::small_button(
+            host.kit(), std::to_string(p + 1), [h, p] { show(*h, p); }, p == page, 64, 56);
         tab->set_name("SkillStonesPage_" + std::to_string(p));
         tab->set_meta("selected", Value(p == page));
         if (p == in_force) {
@@ -346,23 +351,24 @@ void _help(ScreenHost &host, int64_t page) {
 }
 
 void _pick(ScreenHost &host, int64_t page, int64_t slot) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     if (!skill_stones::is_open(*game)) {
-        host.play_ui_cue("error");
-        host._toast_message(stones_gate_message(host));
+        host.feedback().play_ui_cue("error");
+        host.feedback()._toast_message(stones_gate_message(host));
         return;
     }
     const skill_stones::Socket *socket = skill_stones::slot_def(*game, slot);
-    VBoxContainer *box = host._modal(upper_case(socket ? socket->name : std::string("SKILL STONES")), true);
+    VBoxContainer *box =
+        host.modals()._modal(upper_case(socket ? socket->name : std::string("SKILL STONES")), true);
     if (!box)
         return;
     box->set_name(PICKER);
     box->set_meta("own_controls", Value(true));
     flow_chrome_kit::dress_window(host);
     ScreenHost *h = &host;
-    host.set_modal_back([h, page] { show(*h, page); });
+    host.modals().set_modal_back([h, page] { show(*h, page); });
     const std::vector<const skill_stones::Stone *> choices = skill_stones::stones_for_slot(*game, slot);
 
     auto *purpose_row = box->make_child<HBoxContainer>("SkillStonePurposeRow");
@@ -431,13 +437,13 @@ void _pick(ScreenHost &host, int64_t page, int64_t slot) {
 }
 
 void _equip(ScreenHost &host, int64_t page, int64_t slot, int64_t index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict r = skill_stones::equip(*game, page, slot, index);
     const bool ok = json::flag(r, "ok");
-    host.play_ui_cue(ok ? "upgrade" : "error");
-    host._toast_message(json::text(r, "message"));
+    host.feedback().play_ui_cue(ok ? "upgrade" : "error");
+    host.feedback()._toast_message(json::text(r, "message"));
     // A refusal keeps the picker open, so the player can choose again.
     if (ok)
         show(host, page);

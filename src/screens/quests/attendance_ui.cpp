@@ -11,6 +11,11 @@
 #include "shop/dungeon_keys.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -30,11 +35,11 @@ void checkin_as_shown(Label &label) {
 }
 
 void checkin_claim(ScreenHost &host, bool doubled) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = attendance::claim(*game, doubled);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (!ok)
         return;
@@ -136,12 +141,12 @@ List reveal_rows(const Dict &result) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const attendance::Document &d = attendance::doc(*game);
     if (!d.loaded) {
-        host._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE));
+        host.feedback()._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE));
         return;
     }
     const int64_t today = attendance::today(*game);
@@ -150,13 +155,13 @@ void show(ScreenHost &host) {
     const bool ad_free = offers::ad_free(*game);
     const int64_t hours = (attendance::seconds_to_reset(*game) + 3599) / 3600;
     const List extra{today, checked, open, ad_free, hours};
-    if (host.window_reuse(PARK_ID, extra))
+    if (host.routes().window_reuse(PARK_ID, extra))
         return;
     VBoxContainer *box = wk::window(host, TITLE, "Attendance");
     if (!box)
         return;
     flow_chrome_kit::dress_window(host);
-    if (Label *title = host.modal_title_text())
+    if (Label *title = host.modals().modal_title_text())
         title->set_horizontal_alignment(TextAlign::Center);
     box->add_theme_constant_override("separation", wk::LIST_GAP);
 
@@ -195,19 +200,19 @@ void show(ScreenHost &host) {
 
     if (!open) {
         wk::footer_button(host, nullptr, "Checked in today", nullptr, false, "AttendanceClaim", true);
-        host.window_park_mark(PARK_ID, box, extra);
+        host.routes().window_park_mark(PARK_ID, box, extra);
         return;
     }
     game->analytics().ad_offer(PLACEMENT, ad_free, double(attendance::now(*game)));
-    auto plain = host._small_button(
-        "Claim", [&host] { checkin_claim(host, false); }, false, 0, BUTTON_H);
+    auto plain = widgets::small_button(
+        host.kit(), "Claim", [&host] { checkin_claim(host, false); }, false, 0, BUTTON_H);
     plain->set_name("AttendanceClaim");
     plain->set_h_size_flags(EXPAND_FILL);
     columns[0]->add(std::move(plain));
-    auto advert = host._small_button(
-        ad_free ? "Claim x2" : "Watch x2",
-        [&host] { ad_service::show_at(host, PLACEMENT, [&host] { checkin_claim(host, true); }); }, true, 0,
-        BUTTON_H);
+    auto advert = widgets::small_button(
+        host.kit(), ad_free ? "Claim x2" : "Watch x2",
+        [&host] { ad_service::show_at(host.adverts(), PLACEMENT, [&host] { checkin_claim(host, true); }); },
+        true, 0, BUTTON_H);
     advert->set_name("AttendanceClaimAd");
     advert->set_h_size_flags(EXPAND_FILL);
     if (!ad_free) {
@@ -218,7 +223,7 @@ void show(ScreenHost &host) {
         ui_kit::red_dot(*advert);
     }
     columns[1]->add(std::move(advert));
-    host.window_park_mark(PARK_ID, box, extra);
+    host.routes().window_park_mark(PARK_ID, box, extra);
 }
 
 } // namespace attendance_ui

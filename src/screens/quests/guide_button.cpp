@@ -1,6 +1,8 @@
 #include "screens/quests/guide_button.h"
 
 #include "game/game_state.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -11,7 +13,7 @@ GuideButton::GuideButton(ScreenHost &host_screen) : HudEntryButton(host_screen, 
 }
 
 bool GuideButton::poll() {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (!game)
         return false;
     for (const Value &row : game->quest_reward_rows())
@@ -22,7 +24,7 @@ bool GuideButton::poll() {
 }
 
 void GuideButton::open() {
-    host->_show_morvane_guide();
+    host->routes()._show_morvane_guide();
 }
 
 namespace guide_button {

@@ -8,6 +8,12 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "ui/encounter_presentation.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
@@ -112,7 +118,7 @@ std::unique_ptr<Label> tracker_label(const Node &near, const char *name, Color c
 }
 
 std::unique_ptr<Control> tracker_icon(ScreenHost &host, const char *path, float px, const char *name) {
-    auto icon = host._hud_glyph(path, px);
+    auto icon = widgets::hud_glyph(host.kit(), path, px);
     icon->set_name(name);
     icon->set_mouse_filter(MouseFilter::Ignore);
     icon->set_custom_minimum_size({px, px});
@@ -121,7 +127,7 @@ std::unique_ptr<Control> tracker_icon(ScreenHost &host, const char *path, float 
 }
 
 Control *tracker_arena(const ScreenHost &host) {
-    for (Control *c : {host.context_arena(), host.battle_space()})
+    for (Control *c : {host.battle().context_arena(), host.battle().battle_space()})
         if (c && c->inside_tree() && c->is_visible_in_tree() && c->size().y > MIN_ARENA_SHOWN_H)
             return c;
     return nullptr;
@@ -211,7 +217,7 @@ void GuideTracker::show_task(const std::string &text) {
 }
 
 void GuideTracker::refresh() {
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game)
         return;
     task_ = guide_quests::current(*game);
@@ -255,9 +261,10 @@ void GuideTracker::apply_glow() {
 }
 
 bool GuideTracker::blocked() const {
-    if (const Control *modal = host_.overlay(); modal && modal->is_visible_in_tree())
+    if (const Control *modal = host_.modals().overlay(); modal && modal->is_visible_in_tree())
         return true;
-    if (host_.story_scene_active() || hud_gate::screen_layer_open(&host_) || hud_gate::special_fight(&host_))
+    if (host_.routes().story_scene_active() || hud_gate::screen_layer_open(&host_) ||
+        hud_gate::special_fight(&host_))
         return true;
     if (const auto *encounter = dynamic_cast<const EncounterPresentation *>(
             const_cast<ScreenHost &>(host_).find_child("EncounterPresentation"))) {
@@ -279,9 +286,9 @@ void GuideTracker::place() {
     const float top = hud_gate::quest_top(view, field);
     // A card too small on screen for a finger (a narrow window) is not offered at all.
     const bool tappable = hud_gate::QUEST_H * screen_scale().y >= mobile_touch_targets::FINGER_PIXELS - 0.5f;
-    const bool fits = field.size.y >= gt::MIN_ARENA_H && !hud_gate::more_open(host_.game()->state()) &&
-                      top + hud_gate::QUEST_H <= hud_gate::corner_top(view, field) - hud_gate::GAP &&
-                      tappable;
+    const bool fits =
+        field.size.y >= gt::MIN_ARENA_H && !hud_gate::more_open(host_.session().game()->state()) &&
+        top + hud_gate::QUEST_H <= hud_gate::corner_top(view, field) - hud_gate::GAP && tappable;
     if (!fits) {
         set_visible(false);
         return;
@@ -307,7 +314,7 @@ void GuideTracker::place() {
 void GuideTracker::process(double dt) {
     dt = std::max(0.0, dt);
     clock_ += dt;
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game || game->state().empty()) {
         // Nothing to show over the menu or the creation screen.
         if (is_visible())
@@ -324,7 +331,7 @@ void GuideTracker::notification(Notice notice) {
     Button::notification(notice);
     if (notice != Notice::LanguageChanged || !have_task_)
         return;
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game || game->state().empty())
         return;
     signature_.clear();
@@ -332,28 +339,28 @@ void GuideTracker::notification(Notice notice) {
 }
 
 void GuideTracker::tap() {
-    GameState *game = host_.game();
+    GameState *game = host_.session().game();
     if (!game || !have_task_ || !task_.known)
         return;
     if (task_.done) {
         const Dict result = guide_quests::claim(*game);
         const bool ok = json::flag(result, "ok");
-        host_.play_ui_cue(ok ? "reward" : "error");
-        host_._toast_message(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
+        host_.feedback().play_ui_cue(ok ? "reward" : "error");
+        host_.feedback()._toast_message(json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
         signature_.clear();
         return;
     }
     const std::string &kind = task_.kind;
     // The summon panels open from the shop.
     if (kind == "summon_weapon" || kind == "summon_accessory") {
-        host_._close_modal();
-        host_._navigate(ROUTE_SHOP);
+        host_.modals()._close_modal();
+        host_.routes()._navigate(ROUTE_SHOP);
     } else if (kind == "promotion") {
-        host_._close_modal();
-        host_._open_character_section(PROMOTION_SECTION);
+        host_.modals()._close_modal();
+        host_.routes()._open_character_section(PROMOTION_SECTION);
     } else if (kind == "ad") {
         screen_registry::open(host_, "blessings");
     } else {
-        host_._navigate(int(task_.route));
+        host_.routes()._navigate(int(task_.route));
     }
 }

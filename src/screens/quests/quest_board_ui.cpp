@@ -8,6 +8,11 @@
 #include "game/game_state.h"
 #include "quests/quest_board.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -179,15 +184,15 @@ std::vector<QuestLine> quest_lines(const Control &near, const QuestView &v, int 
 
 void quest_claim_press(ScreenHost &host, std::string_view tab, const QuestLine &line) {
     if (!line.note.empty()) {
-        host._toast_message(line.note);
+        host.feedback()._toast_message(line.note);
         return;
     }
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const std::string id = line.id == "weekly_complete" ? "complete" : line.id;
     const std::string t(tab);
-    host._perform([game, t, id] { return qb::claim(*game, t, id); }, "reward", false);
+    host.session()._perform([game, t, id] { return qb::claim(*game, t, id); }, "reward", false);
     show(host);
 }
 
@@ -227,8 +232,8 @@ void quest_row(ScreenHost &host, VBoxContainer &box, std::string_view tab, const
     if (state == "pending" && page >= 0) {
         card->tooltip = ui_kit::tr_text(*card, "GO");
         wk::tap_only(*card, [&host, page] {
-            host._close_modal();
-            host._navigate(page);
+            host.modals()._close_modal();
+            host.routes()._navigate(page);
         });
     }
 }
@@ -282,13 +287,13 @@ int claim_all(GameState &game, std::string_view t) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     qb::roll_day(*game);
     const std::string current = tab(host);
     const List key{Value(current)};
-    if (host.window_reuse(PARK_ID, key))
+    if (host.routes().window_reuse(PARK_ID, key))
         return;
     VBoxContainer *box = wk::window(host, TITLE, NAME);
     if (!box)
@@ -323,12 +328,12 @@ void show(ScreenHost &host) {
         auto row = std::make_unique<HBoxContainer>("QuestClaimAllRow");
         row->set_alignment(BoxAlign::Center);
         row->set_mouse_filter(MouseFilter::Ignore);
-        auto button = host._small_button(
-            "Claim all",
+        auto button = widgets::small_button(
+            host.kit(), "Claim all",
             [&host, current] {
-                GameState *g = host.game();
+                GameState *g = host.session().game();
                 const int claims = g ? claim_all(*g, current) : 0;
-                host.play_ui_cue(claims > 0 ? "reward" : "error");
+                host.feedback().play_ui_cue(claims > 0 ? "reward" : "error");
                 show(host);
             },
             true, CLAIM_ALL_W, CLAIM_ALL_H);
@@ -338,7 +343,7 @@ void show(ScreenHost &host) {
     }
     for (const QuestLine &line : quest_lines(*box, v, active))
         quest_row(host, *box, current, line);
-    host.window_park_mark(PARK_ID, box, key);
+    host.routes().window_park_mark(PARK_ID, box, key);
 }
 
 } // namespace quest_board_ui

@@ -12,6 +12,12 @@
 #include "quests/wanted_hunts.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -88,7 +94,7 @@ std::unique_ptr<Label> lodge_line(ScreenHost &host, const std::string &text, int
 // A picture covering its container, tinted; none when the file is not packaged.
 std::unique_ptr<TextureRect> lodge_cover(ScreenHost &host, const std::string &path, const std::string &name,
                                          Color tint) {
-    TextureRef picture = path.empty() ? TextureRef{} : host._hud_picture(path);
+    TextureRef picture = path.empty() ? TextureRef{} : widgets::hud_picture(host.kit(), path);
     if (!picture)
         return nullptr;
     auto art = std::make_unique<TextureRect>(name);
@@ -104,7 +110,7 @@ std::unique_ptr<TextureRect> lodge_cover(ScreenHost &host, const std::string &pa
 // The battle backdrop of the hunt's arena, as the battle view's region profiles name it; "" when
 // the view has no profile for it.
 std::string lodge_arena_file(ScreenHost &host, const std::string &arena) {
-    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host.battle_view());
+    const auto *atlas = dynamic_cast<const AtlasBattleView *>(host.battle().battle_view());
     if (!atlas)
         return "";
     const auto &profiles = atlas->region_profiles();
@@ -115,17 +121,17 @@ std::string lodge_arena_file(ScreenHost &host, const std::string &arena) {
 // The lodge over the screen's height less its margins, in the framed skin, over its backdrop.
 void lodge_frame(ScreenHost &host) {
     const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
-    if (MarginContainer *frame = host.modal_frame()) {
+    if (MarginContainer *frame = host.modals().modal_frame()) {
         Sides m = frame->margins();
         m.top = m.bottom = std::floor(view.y * LODGE_MARGIN_SHARE);
         frame->set_margins(m);
     }
     window_kit::lock_size(host);
     flow_chrome_kit::dress_window(host, LODGE_SKIN_MARGIN);
-    if (PanelContainer *panel = host.modal_panel())
+    if (PanelContainer *panel = host.modals().modal_panel())
         if (auto back = lodge_cover(host, BACKDROP, "WantedBackdrop", LODGE_BACKDROP_TINT))
             panel->insert_child(0, std::move(back));
-    if (Control *layer = host.overlay())
+    if (Control *layer = host.modals().overlay())
         layer->set_z_index(dungeon_kit::MODAL_ORDER);
 }
 
@@ -148,7 +154,7 @@ void lodge_bounty_icon(HBoxContainer &row, const char *icon, const std::string &
 
 void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_enter,
           std::function<void()> on_resolve) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     wanted_hunts::recover(*game);
@@ -268,10 +274,10 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
         candle->tooltip = wanted_hunts::reason_text(*game, st);
         foot->add(std::move(candle));
     } else if (resolve) {
-        auto claim = host._small_button(
-            "CLAIM",
+        auto claim = widgets::small_button(
+            host.kit(), "CLAIM",
             [h, on_resolve] {
-                h->_close_modal();
+                h->modals()._close_modal();
                 on_resolve();
             },
             true, 240, 72);
@@ -282,20 +288,20 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
                              "WantedReason"));
     }
     if (!st.done && st.open && !resolve) {
-        auto hunt_button = host._small_button(
-            fill("HUNT  %d", {st.cost}),
+        auto hunt_button = widgets::small_button(
+            host.kit(), fill("HUNT  %d", {st.cost}),
             [h, r, q = st.quest, on_enter] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (!g)
                     return;
                 const Dict result = wanted_hunts::start(*g, r, q);
-                h->_close_modal();
-                h->_toast_message(json::text(result, "message"));
+                h->modals()._close_modal();
+                h->feedback()._toast_message(json::text(result, "message"));
                 if (!json::flag(result, "ok"))
                     return;
                 if (on_enter)
                     on_enter();
-                h->_navigate(ScreenHost::ROUTE_BATTLE);
+                h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
             },
             st.ok, 240, 80);
         hunt_button->set_name("WantedHunt");

@@ -8,6 +8,10 @@
 #include "relics/heros_legacy.h"
 #include "shop/proposed_economy.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -44,12 +48,12 @@ constexpr LegacyLane LEGACY_LANES[] = {
 
 // Every action: close, toast, open the window again from the saved state.
 void legacy_act(ScreenHost &host, const Dict &result) {
-    host._close_modal();
-    host.play_ui_cue(json::flag(result, "ok") ? "click" : "error");
+    host.modals()._close_modal();
+    host.feedback().play_ui_cue(json::flag(result, "ok") ? "click" : "error");
     if (const std::string message = json::text(result, "message"); !message.empty())
-        host._toast_message(message);
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(message);
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show(host);
 }
 
@@ -69,7 +73,7 @@ std::unique_ptr<Label> legacy_label(ScreenHost &host, const std::string &text, i
 std::unique_ptr<PanelContainer> legacy_tile(ScreenHost &host, GameState &game, const std::string &id,
                                             float px) {
     window_kit::Icon icon;
-    if (const ScreenContent *content = host.screen_content())
+    if (const ScreenContent *content = host.session().screen_content())
         icon = relic_icons::for_relic(game, content->stat_icons, id);
     auto tile = window_kit::icon_tile(host, icon, window_kit::TILE_RIM, px);
     if (!window_kit::_tex(host, icon)) {
@@ -84,7 +88,7 @@ std::unique_ptr<PanelContainer> legacy_tile(ScreenHost &host, GameState &game, c
 
 Button *legacy_button(ScreenHost &host, Control &parent, const std::string &text, const std::string &name,
                       std::function<void()> call, bool primary, float w, float h) {
-    auto button = host._small_button(text, std::move(call), primary, w, h);
+    auto button = widgets::small_button(host.kit(), text, std::move(call), primary, w, h);
     button->set_name(name);
     return parent.add(std::move(button));
 }
@@ -212,10 +216,10 @@ void legacy_run_panel(ScreenHost &host, GameState &game, VBoxContainer &box, con
         keep->add_theme_constant_override("separation", ui_kit::GAP);
         Button *old_one = legacy_button(
             host, *keep, "KEEP OLD", "LegacyKeepOld",
-            [&host] { legacy_act(host, hl::settle(*host.game(), false)); }, false, 0, 64);
+            [&host] { legacy_act(host, hl::settle(*host.session().game(), false)); }, false, 0, 64);
         Button *new_one = legacy_button(
             host, *keep, "KEEP NEW", "LegacyKeepNew",
-            [&host] { legacy_act(host, hl::settle(*host.game(), true)); }, true, 0, 64);
+            [&host] { legacy_act(host, hl::settle(*host.session().game(), true)); }, true, 0, 64);
         old_one->set_h_size_flags(EXPAND_FILL);
         new_one->set_h_size_flags(EXPAND_FILL);
         return;
@@ -246,7 +250,7 @@ void legacy_run_panel(ScreenHost &host, GameState &game, VBoxContainer &box, con
         const std::string id = lane.id;
         Button *roll = legacy_button(
             host, *row, fill("%s\n%d%%", {lane.verb, chance}), std::string("LegacyTry_") + id,
-            [&host, id] { legacy_act(host, hl::attempt(*host.game(), id)); }, can, 170, 72);
+            [&host, id] { legacy_act(host, hl::attempt(*host.session().game(), id)); }, can, 170, 72);
         std::string lane_name = lane.title;
         std::transform(lane_name.begin() + 1, lane_name.end(), lane_name.begin() + 1,
                        [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
@@ -256,7 +260,7 @@ void legacy_run_panel(ScreenHost &host, GameState &game, VBoxContainer &box, con
     panel->add_child(window_kit::_body_spacer());
     legacy_button(
         host, *panel, "ABANDON (relics are lost)", "LegacyAbandon",
-        [&host] { legacy_act(host, hl::settle(*host.game(), false)); }, false, 0, 56);
+        [&host] { legacy_act(host, hl::settle(*host.session().game(), false)); }, false, 0, 56);
 }
 
 void legacy_inheritor(ScreenHost &host, GameState &game, VBoxContainer &box) {
@@ -302,7 +306,7 @@ std::string rising_text(int64_t seconds) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     // A level-up whose timer has ended is written first; its message reaches the player as an event.
@@ -342,8 +346,9 @@ void show(ScreenHost &host) {
     }
     legacy_inheritor(host, *game, *box);
     if (hl::can_level_up(*game) && actions) {
-        auto up = host._small_button(
-            "LEVEL UP", [&host] { legacy_act(host, hl::level_up(*host.game())); }, true, 240, 80);
+        auto up = widgets::small_button(
+            host.kit(), "LEVEL UP", [&host] { legacy_act(host, hl::level_up(*host.session().game())); }, true,
+            240, 80);
         up->set_name("LegacyLevelUp");
         up->add_theme_font_size_override("font_size", 24);
         actions->add_child(std::move(up));
@@ -351,11 +356,11 @@ void show(ScreenHost &host) {
 }
 
 void inheritor_panel(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     VBoxContainer *box = window_kit::window(host, "Inheritor", INHERITOR_NAME);
-    host.set_modal_back([&host] { show(host); });
+    host.modals().set_modal_back([&host] { show(host); });
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     const int64_t level = hl::level(*game);
     const bool at_cap = level >= hl::cap(game->data().get());
@@ -390,16 +395,16 @@ void inheritor_panel(ScreenHost &host) {
         auto *row = box->make_child<CenterContainer>("LegacyLevelUpRow");
         legacy_button(
             host, *row, "LEVEL UP", "LegacyLevelUp",
-            [&host] { legacy_act(host, hl::level_up(*host.game())); }, true, 240, 56);
+            [&host] { legacy_act(host, hl::level_up(*host.session().game())); }, true, 240, 56);
     }
 }
 
 void relic_card(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     VBoxContainer *box = window_kit::window(host, game->proposed().relic_name(id), RELIC_NAME);
-    host.set_modal_back([&host] { show(host); });
+    host.modals().set_modal_back([&host] { show(host); });
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     auto *stand = box->make_child<CenterContainer>("LegacyRelicTile");
     stand->add_child(legacy_tile(host, *game, id, 120));
@@ -421,7 +426,7 @@ void relic_card(ScreenHost &host, const std::string &id) {
     auto *row = box->make_child<CenterContainer>("LegacyStartRow");
     Button *inherit = legacy_button(
         host, *row, "INHERIT", "LegacyStart_" + id,
-        [&host, id] { legacy_act(host, hl::start(*host.game(), id)); }, refusal.empty(), 240, 56);
+        [&host, id] { legacy_act(host, hl::start(*host.session().game(), id)); }, refusal.empty(), 240, 56);
     if (refusal.empty())
         return;
     inherit->set_disabled(true);
@@ -441,7 +446,7 @@ void relic_card(ScreenHost &host, const std::string &id) {
 }
 
 void _help(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const int64_t gate = game ? hl::gate_level(*game) : 0;
     help_sheet::open(host, "heros_legacy", Dict{{"level", gate}}, [&host] { show(host); });
 }

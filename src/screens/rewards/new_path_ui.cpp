@@ -9,6 +9,9 @@
 #include "rewards/new_path.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -23,12 +26,12 @@ namespace {
 namespace wk = window_kit;
 
 void path_claim(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = new_path::claim(*game);
-    const bool ok = host._answer_cue(result);
-    host._update_hud();
+    const bool ok = host.feedback()._answer_cue(result);
+    host.session()._update_hud();
     show(host);
     if (!ok)
         return;
@@ -63,7 +66,8 @@ void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
     for (const Value &v : new_path::rows(day)) {
         const Dict &row = v.as_object();
         const bool weapon = json::text(row, "type") == "weapon";
-        auto art = wk::_art(wk::Icon(offers::reward_icon(host.game(), row)), weapon ? DAY7_ART : ART);
+        auto art =
+            wk::_art(wk::Icon(offers::reward_icon(host.session().game(), row)), weapon ? DAY7_ART : ART);
         art->set_name(weapon ? "NewPathWeapon" : "NewPathRewardArt");
         art->set_h_size_flags(SizeFlags{Place::Center, false});
         art->set_mouse_filter(MouseFilter::Stop);
@@ -103,7 +107,7 @@ List reveal_rows(const List &rows) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     VBoxContainer *box = wk::window(host, TITLE, "NewPath");
@@ -141,7 +145,7 @@ void show(ScreenHost &host) {
     // After building, as the flow screens look. Their frame art is not packaged, so the panel keeps
     // the kit's frame.
     flow_chrome_kit::dress_window(host);
-    if (Label *title = host.modal_title_text())
+    if (Label *title = host.modals().modal_title_text())
         title->set_horizontal_alignment(TextAlign::Center);
 }
 

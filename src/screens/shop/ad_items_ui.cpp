@@ -8,6 +8,9 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/blessing_icons.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/icon_help.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -32,15 +35,15 @@ int64_t ad_items_ui_today(const GameState &game) {
 // The tap on WATCH: the advert, then the grant, its toast and the window again.
 void watch(ScreenHost &host, std::string id) {
     NodeRef host_ref(&host);
-    ad_service::show_at(host, PLACEMENT, [host_ref, id] {
+    ad_service::show_at(host.adverts(), PLACEMENT, [host_ref, id] {
         auto *h = host_ref.as<ScreenHost>();
-        if (!h || !h->game())
+        if (!h || !h->session().game())
             return;
-        const Dict result = ad_items::grant(*h->game(), id);
+        const Dict result = ad_items::grant(*h->session().game(), id);
         const bool ok = json::flag(result, "ok");
-        h->play_ui_cue(ok ? "reward" : "error");
-        h->_toast_message(json::text(result, "message"));
-        h->_update_hud();
+        h->feedback().play_ui_cue(ok ? "reward" : "error");
+        h->feedback()._toast_message(json::text(result, "message"));
+        h->session()._update_hud();
         show(*h);
     });
 }
@@ -54,11 +57,11 @@ void tick_lines(ScreenHost &host, VBoxContainer &box) {
     timer->timeout.connect([host_ref, box_ref] {
         auto *h = host_ref.as<ScreenHost>();
         auto *b = box_ref.as<Control>();
-        if (!h || !b || !h->game())
+        if (!h || !b || !h->session().game())
             return;
         for (const ad_items::Item &item : ad_items::ITEMS)
             if (auto *line = dynamic_cast<Label *>(b->find("AdTimer_" + std::string(item.id))))
-                line->set_text(_line(*h->game(), item.id));
+                line->set_text(_line(*h->session().game(), item.id));
     });
     box.add_child(std::move(timer));
 }
@@ -89,7 +92,7 @@ std::string _line(const GameState &game, std::string_view id) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     VBoxContainer *box = window_kit::window(host, TITLE, WINDOW_NAME);
     if (!box || !game)
         return;
@@ -123,7 +126,7 @@ void show(ScreenHost &host) {
             if (auto *button = dynamic_cast<Control *>(card->find(action.name)))
                 ui_kit::red_dot(*button);
     }
-    auto note = host._label(OFFLINE_NOTE, ui_kit::FONT_SMALL, ui_kit::BONE);
+    auto note = widgets::label(host.kit(), OFFLINE_NOTE, ui_kit::FONT_SMALL, ui_kit::BONE);
     note->set_name("AdItemsOfflineNote");
     note->set_autowrap(TextWrap::Word);
     box->add_child(std::move(note));
@@ -131,7 +134,7 @@ void show(ScreenHost &host) {
 }
 
 void prepare_sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (game && !game->state().empty() &&
         ad_items::remaining(game->state(), "gold", ad_items_ui_now(*game)) == 0)
         ad_items::grant(*game, "gold");

@@ -3,6 +3,7 @@
 #include "cloud/plugin.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 
 namespace ad_service_ui {
@@ -52,23 +53,15 @@ ad_service::Service *service(Tree *tree, bool make, bool development) {
 }
 
 void privacy_row(ScreenHost &host, Control &box) {
-    if (!ad_service::privacy_options_required(host.ad_plugins()))
+    if (!ad_service::privacy_options_required(host.adverts().ad_plugins()))
         return;
     NodeRef host_ref(&host);
-    auto button = host._button("AD PRIVACY", [host_ref] {
+    auto button = widgets::button(host.kit(), "AD PRIVACY", [host_ref] {
         if (auto *h = host_ref.as<ScreenHost>())
-            ad_service::show_privacy_options(h->ad_plugins());
+            ad_service::show_privacy_options(h->adverts().ad_plugins());
     });
     button->set_name("SettingsAdPrivacy");
     box.add_child(std::move(button));
 }
 
 } // namespace ad_service_ui
-
-PluginRegistry *ScreenHost::ad_plugins() const {
-    return tree() ? tree()->service<PluginRegistry>() : nullptr;
-}
-
-ad_service::Service *ScreenHost::ad_instance(bool make) const {
-    return ad_service_ui::service(tree(), make, services().development);
-}

@@ -4,6 +4,8 @@
 #include "engine/containers.h"
 #include "game/game_state.h"
 #include "shop/proposed_economy.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -15,13 +17,13 @@
 namespace economy_summon_panel {
 
 void show_relic_hall(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     VBoxContainer *box = window_kit::window(host, RELIC_HALL_TITLE, RELIC_HALL);
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     const ProposedEconomy &economy = game->proposed();
-    const ScreenContent *content = host.screen_content();
+    const ScreenContent *content = host.session().screen_content();
     for (const Value &v : json::list(json::rec(economy.rules(), "relic"), "ids")) {
         if (!v.is_string())
             continue;
@@ -42,8 +44,9 @@ void show_relic_hall(ScreenHost &host) {
         window_kit::list_card(host, *box, card);
     }
     if (HBoxContainer *actions = window_kit::_page_actions(host)) {
-        auto legacy = host._small_button(
-            LEGACY_TEXT, [&host] { screen_registry::open(host, "heros_legacy"); }, false, 230, 80);
+        auto legacy = widgets::small_button(
+            host.kit(), LEGACY_TEXT, [&host] { screen_registry::open(host, "heros_legacy"); }, false, 230,
+            80);
         legacy->set_name(OPEN_LEGACY);
         actions->add_child(std::move(legacy));
     }

@@ -14,6 +14,10 @@
 #include "shop/offers.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -56,7 +60,7 @@ void mailbox_reveal(ScreenHost &host, const std::vector<Dict> &paid, const char 
 }
 
 void mailbox_claim(ScreenHost &host, int64_t id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict before = mailbox::view(game->state());
@@ -67,19 +71,19 @@ void mailbox_claim(ScreenHost &host, int64_t id) {
     // A refusal's message reaches the player as the result record's toast.
     const Dict result = mailbox::claim(*game, id);
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
+    host.feedback().play_ui_cue(ok ? "reward" : "error");
     show(host);
     if (ok)
         mailbox_reveal(host, {claimed}, "mail_claim");
 }
 
 void mailbox_claim_all(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = mailbox::claim_all(*game);
     const bool ok = json::flag(result, "ok");
-    host.play_ui_cue(ok ? "reward" : "error");
+    host.feedback().play_ui_cue(ok ? "reward" : "error");
     show(host);
     if (!ok)
         return;
@@ -123,7 +127,7 @@ void mailbox_row(ScreenHost &host, VBoxContainer &well, const Dict &mail, int64_
             // The notes of the gift's version, read from here without marking them seen.
             book.call = [&host, notes] {
                 if (!patch_notes_ui::show(host, notes, true))
-                    host._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE));
+                    host.feedback()._toast_message(ui_kit::tr_text(host, GameState::NOT_AVAILABLE));
             };
             spec.extra.push_back(std::move(book));
         }
@@ -192,7 +196,7 @@ void mailbox_empty(VBoxContainer &well) {
 }
 
 void mailbox_read(ScreenHost &host, int64_t id) {
-    if (GameState *game = host.game())
+    if (GameState *game = host.session().game())
         mailbox::read_letter(*game, id);
     show(host);
 }
@@ -206,17 +210,17 @@ std::string _icon_path(ScreenHost &host, const Dict &mail) {
     Dict row{{"type", wallet}};
     if (const Value *item = mail.if_contains("item"); item && item->is_string())
         row["item"] = *item;
-    const std::string path = offers::reward_icon(host.game(), row);
-    FileSystem *pack = host.services().pack;
+    const std::string path = offers::reward_icon(host.session().game(), row);
+    FileSystem *pack = host.session().services().pack;
     return pack && !pack->exists(path) ? std::string(offers::DIAMOND_ICON) : path;
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     mailbox::refresh_and_save(*game);
-    if (host.window_reuse(PARK_ID))
+    if (host.routes().window_reuse(PARK_ID))
         return;
     VBoxContainer *box = wk::window(host, TITLE, "Mailbox");
     if (!box)
@@ -248,11 +252,11 @@ void show(ScreenHost &host) {
     if (rewards >= 2)
         wk::footer_button(
             host, nullptr, "Claim all", [&host] { mailbox_claim_all(host); }, true, "MailboxClaimAll");
-    host.window_park_mark(PARK_ID, box);
+    host.routes().window_park_mark(PARK_ID, box);
 }
 
 void letter(ScreenHost &host, int64_t id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict *found = nullptr;
@@ -276,13 +280,13 @@ void letter(ScreenHost &host, int64_t id) {
     body->set_custom_minimum_size({std::min(LETTER_TEXT_W, host.size().x * 0.5f), 0});
     box->add(std::move(body));
     // Leaving the letter, by OK or by the back request, is reading it.
-    host.set_modal_back([&host, id] { mailbox_read(host, id); });
+    host.modals().set_modal_back([&host, id] { mailbox_read(host, id); });
     wk::footer_button(
         host, nullptr, "OK", [&host, id] { mailbox_read(host, id); }, true, "MailLetterOk", false, OK_W);
 }
 
 void prepare_sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty() || mailbox::claimable(game->state(), mailbox::now(*game)) >= 2)
         return;
     const double now = double(mailbox::now(*game));
@@ -302,7 +306,7 @@ void prepare_sample(ScreenHost &host) {
 }
 
 void open_sample_letter(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     prepare_sample(host);

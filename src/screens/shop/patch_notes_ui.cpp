@@ -11,6 +11,10 @@
 #include "screens/shop/mailbox_ui.h"
 #include "shop/mailbox.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
 #include "ui/kit_frames.h"
 #include "ui/screen_host.h"
@@ -28,7 +32,7 @@ constexpr Color PLATE_TINT = Color::bytes(0x4a, 0x34, 0x22);
 
 const patch_notes::Notes &all_notes(const ScreenHost &host) {
     static const patch_notes::Notes none;
-    return host.db() ? patch_notes::of(*host.db()) : none;
+    return host.session().db() ? patch_notes::of(*host.session().db()) : none;
 }
 
 int64_t gift_of(std::string_view version) {
@@ -52,7 +56,7 @@ void header(ScreenHost &host, VBoxContainer &box, const std::string &version) {
     auto *head = box.make_child<PanelContainer>("PatchNotesHeader");
     head->set_custom_minimum_size(Vec2(0, HEADER_HEIGHT));
     head->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = host._hud_picture(patch_notes::HEADER_ART)) {
+    if (TextureRef art = widgets::hud_picture(host.kit(), patch_notes::HEADER_ART)) {
         head->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
         auto *pic = head->make_child<TextureRect>("PatchNotesArt");
         pic->set_texture(art);
@@ -91,7 +95,7 @@ void note_card(ScreenHost &host, Control &list, const patch_notes::Note &note) {
     auto *tile = row->make_child<PanelContainer>("PatchNoteIcon");
     tile->set_custom_minimum_size(Vec2(patch_notes::ICON_PX, patch_notes::ICON_PX));
     tile->set_v_size_flags(SizeFlags{Place::Begin, false});
-    if (TextureRef art = host._hud_picture(note.icon)) {
+    if (TextureRef art = widgets::hud_picture(host.kit(), note.icon)) {
         tile->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
         auto *pic = tile->make_child<TextureRect>("PatchNoteArt");
         pic->set_texture(art);
@@ -124,8 +128,8 @@ void footer(ScreenHost &host, VBoxContainer &box, const std::string &version, bo
     ScreenHost *h = &host;
     auto *buttons = foot->make_child<CenterContainer>("PatchNotesButtons");
     if (from_mail) {
-        Button *ok = buttons->add(host._small_button(
-            "OK", [h] { mailbox_ui::show(*h); }, true, 220, 60));
+        Button *ok = buttons->add(widgets::small_button(
+            host.kit(), "OK", [h] { mailbox_ui::show(*h); }, true, 220, 60));
         ok->set_name("PatchNotesOk");
         return;
     }
@@ -140,18 +144,18 @@ void footer(ScreenHost &host, VBoxContainer &box, const std::string &version, bo
         strip->add(ui_kit::label(host, "Update gift in your Mailbox", ui_kit::FONT_BODY, ui_kit::BONE))
             ->set_name("PatchNotesGiftText");
         foot->move_child(strip, 0);
-        Button *open = buttons->add(host._small_button(
-            "Open Mailbox",
+        Button *open = buttons->add(widgets::small_button(
+            host.kit(), "Open Mailbox",
             [h] {
-                h->_close_modal();
+                h->modals()._close_modal();
                 mailbox_ui::show(*h);
             },
             true, 260, 60));
         open->set_name("PatchNotesMailbox");
         return;
     }
-    Button *ok = buttons->add(host._small_button(
-        "OK", [h] { h->_close_modal(); }, true, 220, 60));
+    Button *ok = buttons->add(widgets::small_button(
+        host.kit(), "OK", [h] { h->modals()._close_modal(); }, true, 220, 60));
     ok->set_name("PatchNotesOk");
 }
 
@@ -164,8 +168,8 @@ public:
         if (wait_ > 0 || queued_for_freeing())
             return;
         wait_ = 1.0;
-        if (!host_->started() || host_->overlay() || host_->story_scene_active() ||
-            hud_gate::special_fight(host_))
+        if (!host_->session().started() || host_->modals().overlay() ||
+            host_->routes().story_scene_active() || hud_gate::special_fight(host_))
             return;
         if (due(*host_))
             show(*host_);
@@ -180,12 +184,12 @@ private:
 } // namespace
 
 std::string current_version(const ScreenHost &host) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     return game ? mailbox::app_version(mailbox::settings(*game)) : std::string(app_version::NAME);
 }
 
 std::vector<patch_notes::Note> shown_rows(const ScreenHost &host, std::string_view version) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     const CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
     patch_notes::FeatureOn on;
     if (cloud)
@@ -197,12 +201,12 @@ std::vector<patch_notes::Note> shown_rows(const ScreenHost &host, std::string_vi
 }
 
 bool due(const ScreenHost &host) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     return game && patch_notes::due(game->state(), current_version(host), all_notes(host));
 }
 
 bool show(ScreenHost &host, std::string_view asked, bool from_mail) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const std::string version = asked.empty() ? current_version(host) : std::string(asked);
     const std::vector<patch_notes::Note> rows = shown_rows(host, version);
     if (!from_mail && game)
@@ -218,7 +222,7 @@ bool open(ScreenHost &host, const std::vector<patch_notes::Note> &rows, const st
     VBoxContainer *box = wk::window(host, TITLE, WINDOW);
     if (!box)
         return false;
-    if (Label *title = host.modal_title_text())
+    if (Label *title = host.modals().modal_title_text())
         title->set_horizontal_alignment(TextAlign::Center);
     box->add_theme_constant_override("separation", 12);
     header(host, *box, version);
@@ -243,7 +247,7 @@ bool open(ScreenHost &host, const std::vector<patch_notes::Note> &rows, const st
     footer(host, *box, version, from_mail);
     if (from_mail) {
         ScreenHost *h = &host;
-        host.set_modal_back([h] { mailbox_ui::show(*h); });
+        host.modals().set_modal_back([h] { mailbox_ui::show(*h); });
     }
     return true;
 }

@@ -21,6 +21,11 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -147,15 +152,15 @@ TabLists tab_lists(const GameState &game) {
 }
 
 double tab_now_s(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
 Button *tab_help_button(ScreenHost &host, Control &row) {
     Words words = words_of(row);
     ScreenHost *h = &host;
-    auto button = host._small_button(
-        "?",
+    auto button = widgets::small_button(
+        host.kit(), "?",
         [h, words] {
             const std::string text =
                 help_text(words, reset_clock::utc_day_time(),
@@ -170,7 +175,7 @@ Button *tab_help_button(ScreenHost &host, Control &row) {
 }
 
 void tab_no_ads_banner(ScreenHost &host, VBoxContainer &page) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict *pack = nullptr;
@@ -230,7 +235,7 @@ std::string help_text(const std::function<std::string(std::string_view)> &words,
 }
 
 void build(ScreenHost &host, VBoxContainer &page) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (Tree *tree = host.tree()) {
         NodeRef shown(&page);
         ResourceCache *files = tree->service<ResourceCache>();
@@ -261,7 +266,7 @@ void build(ScreenHost &host, VBoxContainer &page) {
 }
 
 void confirm(ScreenHost &host, const std::string &offer_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const Dict *offer = game ? offers::catalogue(*game).find(offer_id) : nullptr;
     if (game) {
         Dict params;
@@ -271,8 +276,8 @@ void confirm(ScreenHost &host, const std::string &offer_id) {
                                     tab_now_s(host));
     }
     if (offer && json::flag(*offer, "free")) {
-        std::weak_ptr<ad_service::Host *> alive = host.advert_handle();
-        ad_service::show_at(host, FREE_PLACEMENT, [alive, offer_id] {
+        std::weak_ptr<ad_service::Host *> alive = host.adverts().advert_handle();
+        ad_service::show_at(host.adverts(), FREE_PLACEMENT, [alive, offer_id] {
             if (auto *h = dynamic_cast<ScreenHost *>(ad_service::host_of(alive)))
                 _buy(*h, offer_id);
         });
@@ -282,17 +287,17 @@ void confirm(ScreenHost &host, const std::string &offer_id) {
 }
 
 void _buy(ScreenHost &host, const std::string &offer_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     Dict result;
     if (game)
-        result = offers::buy(*game, offer_id, host.purchases());
+        result = offers::buy(*game, offer_id, host.session().purchases());
     else
         result = Dict{{"ok", false}, {"message", "Not available now."}};
-    if (host.modal_box())
-        host._close_modal();
+    if (host.modals().modal_box())
+        host.modals()._close_modal();
     const bool ok = json::flag(result, "ok");
     if (!ok)
-        host.play_ui_cue("error");
+        host.feedback().play_ui_cue("error");
     const Dict *offer = game ? offers::catalogue(*game).find(offer_id) : nullptr;
     if (ok && offer && result.contains("rewards") && result.at("rewards").is_array()) {
         _opened(host, *offer, result.at("rewards").as_array());
@@ -300,15 +305,15 @@ void _buy(ScreenHost &host, const std::string &offer_id) {
     }
     // A store purchase under way reports its delivery later; the page stays as it is until then.
     if (ok && json::flag(result, "pending")) {
-        host._update_hud();
+        host.session()._update_hud();
         return;
     }
     const std::string message = json::text(result, "message");
     if (!message.empty())
-        host._toast_message(message);
-    host._update_hud();
-    if (host.page_index() == SHOP_ROUTE)
-        host.clear_page_signature();
+        host.feedback()._toast_message(message);
+    host.session()._update_hud();
+    if (host.routes().page_index() == SHOP_ROUTE)
+        host.session().clear_page_signature();
 }
 
 void _opened(ScreenHost &host, const Dict &offer, const List &rewards) {
@@ -326,8 +331,8 @@ void _opened(ScreenHost &host, const Dict &offer, const List &rewards) {
     ScreenHost *h = &host;
     sheet.owner = NodeRef(&host);
     sheet.on_close = [h] {
-        h->_update_hud();
-        h->clear_page_signature();
+        h->session()._update_hud();
+        h->session().clear_page_signature();
     };
     reward_reveal::present(host, std::move(sheet));
 }
@@ -348,7 +353,7 @@ bool first_gift_shown(const GameState &game, const Dict &offer) {
 }
 
 Control *_first_gift(ScreenHost &host, VBoxContainer &column, const Dict &offer) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || !first_gift_shown(*game, offer))
         return nullptr;
     auto *row = column.make_child<HBoxContainer>("OfferFirstGift");

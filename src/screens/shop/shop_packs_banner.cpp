@@ -16,6 +16,8 @@
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -131,8 +133,8 @@ std::unique_ptr<Button> banner_arrow(ScreenHost &host, const char *glyph, int st
                                      const char *name) {
     ScreenHost *h = &host;
     auto self = std::make_shared<NodeRef>();
-    auto button = host._small_button(
-        glyph,
+    auto button = widgets::small_button(
+        host.kit(), glyph,
         [h, self, step, count] {
             if (Tree *t = h->tree())
                 t->defer(h, [h, self, step, count] {
@@ -160,7 +162,7 @@ void set_stage_pick(ResourceCache *files, int pick) {
 
 std::vector<std::string> banner_list(ScreenHost &host) {
     std::vector<std::string> out;
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return out;
     for (const std::string &id : offers::shop_list(*game, {"stage"}))
@@ -173,7 +175,7 @@ Control *_stage_banner(ScreenHost &host, VBoxContainer &page) {
     const std::vector<std::string> list = banner_list(host);
     if (list.empty())
         return nullptr;
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     ResourceCache *files = banner_cache(page);
     const int count = int(list.size());
     const int pick = clamp_pick(stage_pick(files), count);
@@ -295,7 +297,7 @@ void _step_stage(ScreenHost &host, Control &near, int step, int count) {
     Node *hold = holder_above(&near);
     auto *parent = hold ? dynamic_cast<VBoxContainer *>(hold->parent()) : nullptr;
     if (!parent) {
-        host.clear_page_signature();
+        host.session().clear_page_signature();
         return;
     }
     const int at = hold->index();

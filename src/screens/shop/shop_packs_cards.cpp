@@ -11,6 +11,8 @@
 #include "game/game_state.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -70,7 +72,9 @@ std::unique_ptr<HBoxContainer> strip_amount(ScreenHost &host, const Dict &reward
 
 std::unique_ptr<Label> _card_clock(ScreenHost &host, const Dict &offer, Color color) {
     auto label =
-        _text(host, host.game() ? card_clock_text(offers::seconds_left(*host.game(), offer)) : std::string(),
+        _text(host,
+              host.session().game() ? card_clock_text(offers::seconds_left(*host.session().game(), offer))
+                                    : std::string(),
               ui_kit::FONT_SMALL, color);
     label->set_name("PackCardClock");
     label->set_auto_translate(AutoTranslate::Off);
@@ -81,9 +85,9 @@ std::unique_ptr<Label> _card_clock(ScreenHost &host, const Dict &offer, Color co
     const Words words = words_of(host);
     timer->timeout.connect([h, host_ref, shown, offer, words] {
         auto *l = shown.as<Label>();
-        if (!l || !host_ref.alive() || !h->game())
+        if (!l || !host_ref.alive() || !h->session().game())
             return;
-        l->set_text(card_clock_text(offers::seconds_left(*h->game(), offer), words));
+        l->set_text(card_clock_text(offers::seconds_left(*h->session().game(), offer), words));
     });
     return label;
 }
@@ -133,7 +137,7 @@ std::unique_ptr<Control> _calendar_strip(ScreenHost &host, const Dict &offer, co
 }
 
 bool _entrance(ScreenHost &host) {
-    PanelContainer *panel = host.modal_panel();
+    PanelContainer *panel = host.modals().modal_panel();
     if (!panel || !animate(host.tree() ? host.tree()->service<ResourceCache>() : nullptr) || !host.tree())
         return false;
     Color m = panel->modulate();

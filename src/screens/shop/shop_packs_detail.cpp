@@ -17,6 +17,8 @@
 #include "game/game_state.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -120,7 +122,7 @@ void warm_plates(Button &button) {
 void hold_height(ScreenHost &host, float h) {
     if (!host.tree())
         return;
-    host._fix_modal_height(std::min(h, host.tree()->platform().view_size().y));
+    host.modals()._fix_modal_height(std::min(h, host.tree()->platform().view_size().y));
 }
 
 void list_form(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
@@ -164,8 +166,8 @@ void list_form(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
     }
     if (auto keys = key_line(host, offer))
         box.add(std::move(keys));
-    if (host.game()) {
-        const std::string limit = limit_text(*host.game(), offer, words_of(host));
+    if (host.session().game()) {
+        const std::string limit = limit_text(*host.session().game(), offer, words_of(host));
         if (!limit.empty()) {
             auto line = ui_kit::label(host, limit, ui_kit::FONT_SMALL, ui_kit::MUTED, 3);
             line->set_name("PackDetailLimit");
@@ -205,8 +207,9 @@ void calendar(ScreenHost &host, Control &canvas, const Dict &offer, float top) {
     Control *cal = _place(canvas, std::move(block), Rect2(0, top, MONTH_CARD_W, h));
     place_text(host, *cal, fill(tr(host, "%d-day claim calendar"), {days}), ui_kit::FONT_BODY, 14,
                ui_kit::GOLD, "PackDetailCalendarTitle", Rect2(20, 0, MONTH_CARD_W - 40, CAL_TITLE_H - 4));
-    const int64_t sent =
-        host.game() ? sent_days(offers::view(host.game()->state()), json::text(offer, "id")) : -1;
+    const int64_t sent = host.session().game() ? sent_days(offers::view(host.session().game()->state()),
+                                                           json::text(offer, "id"))
+                                               : -1;
     const Dict *daily = first_row(offer, "daily_rewards");
     const std::string day_icon = daily ? reward_art(host, *daily) : std::string();
     int64_t day = 1;
@@ -313,7 +316,7 @@ bool adfree_key_line(const Dict &offer) {
 }
 
 void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
-    if (PanelContainer *panel = host.modal_panel())
+    if (PanelContainer *panel = host.modals().modal_panel())
         panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
     ResourceCache *files = detail_cache(host);
     const int extra_rows = std::max(0, int(calendar_rows(daily_days(offer)).size()) - 2);
@@ -376,7 +379,7 @@ void _adfree_detail(ScreenHost &host, const Dict &offer) {
     if (!box)
         return;
     _bare_window(host);
-    if (PanelContainer *panel = host.modal_panel())
+    if (PanelContainer *panel = host.modals().modal_panel())
         panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
     ResourceCache *files = detail_cache(host);
     const std::vector<AdFreeTile> tiles = adfree_tiles(offer);
@@ -451,8 +454,8 @@ void _adfree_detail(ScreenHost &host, const Dict &offer) {
         tile->set_custom_minimum_size({ADFREE_TILE_W, ADFREE_TILE_H});
         _place(*canvas, std::move(tile), at);
     }
-    if (host.game()) {
-        const std::string limit = limit_text(*host.game(), offer, words_of(host));
+    if (host.session().game()) {
+        const std::string limit = limit_text(*host.session().game(), offer, words_of(host));
         if (!limit.empty())
             place_text(host, *canvas, limit, ui_kit::FONT_SMALL, 12, ui_kit::MUTED, "PackDetailLimit",
                        Rect2(40, footer_y - 36, ADFREE_W - 80, 28));
@@ -470,7 +473,7 @@ void _adfree_detail(ScreenHost &host, const Dict &offer) {
 }
 
 void pack_detail(ScreenHost &host, const std::string &offer_id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict &offer = offers::offer(*game, offer_id);

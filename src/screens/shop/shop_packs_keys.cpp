@@ -18,6 +18,7 @@
 #include "screens/shop/shop_packs_detail.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_session.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -107,7 +108,7 @@ void balance_row(ScreenHost &host, VBoxContainer &page) {
     icon->set_v_size_flags(SizeFlags{Place::Center, false});
     Control *placed = row->add(std::move(icon));
     window_kit::tip(*placed, window_kit::Icon(key_icon), std::string(KEYS_TITLE), std::string(KEYS_HELP));
-    const int64_t held = host.game() ? offers::keys(host.game()->state()) : 0;
+    const int64_t held = host.session().game() ? offers::keys(host.session().game()->state()) : 0;
     auto amount = _text(host, BigNumber::short_text(double(held)), ui_kit::FONT_HEADER, WHITE, 4);
     amount->set_name("KeyBalanceAmount");
     amount->set_auto_translate(AutoTranslate::Off);
@@ -210,7 +211,7 @@ std::unique_ptr<HBoxContainer> _reward_line(ScreenHost &host, const LineRow &row
 
 Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
     const std::string id = json::text(offer, "id");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     auto *cell = parent.make_child<MarginContainer>(std::string(CELL_PREFIX) + id);
     cell->set_h_size_flags(EXPAND_FILL);
     for (const char *side : {"margin_left", "margin_top", "margin_right", "margin_bottom"})
@@ -293,7 +294,7 @@ Control *key_card(ScreenHost &host, Control &parent, const Dict &offer) {
 }
 
 void refresh_key_clocks(ScreenHost &host, Node &root) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Words words = words_of(host);
@@ -318,7 +319,7 @@ void refresh_key_clocks(ScreenHost &host, Node &root) {
 void build_keys(ScreenHost &host, VBoxContainer &page) {
     ResourceCache *files = keys_cache(host);
     screen_pass::later(NodeRef(&page), "shop_keys_trim", [files](Node &n) { trim_icons(files, n); });
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (game)
         offers::check(*game);
     balance_row(host, page);

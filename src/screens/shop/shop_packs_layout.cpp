@@ -13,6 +13,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "screens/shop/shop_packs.h"
+#include "ui/host_modals.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -140,7 +141,7 @@ Control *_place(Control &parent, std::unique_ptr<Control> child, const Rect2 &re
 }
 
 Control *popup_layout(ScreenHost &host, VBoxContainer &box, float h, float w, const Rect2 &close_rect) {
-    if (PanelContainer *panel = host.modal_panel()) {
+    if (PanelContainer *panel = host.modals().modal_panel()) {
         panel->set_custom_minimum_size({w, panel->custom_minimum_size().y});
         panel->set_h_size_flags(SizeFlags{Place::Center, false});
     }
@@ -166,7 +167,7 @@ Control *popup_layout(ScreenHost &host, VBoxContainer &box, float h, float w, co
 
 void _own_close(ScreenHost &host, const NodeRef &canvas_ref) {
     auto *canvas = canvas_ref.as<Control>();
-    PanelContainer *panel = host.modal_panel();
+    PanelContainer *panel = host.modals().modal_panel();
     if (!canvas || !panel || !panel->is_ancestor_of(canvas))
         return;
     const List &r = json::list(canvas->meta(), "close_rect");
@@ -174,7 +175,7 @@ void _own_close(ScreenHost &host, const NodeRef &canvas_ref) {
                                  ? Rect2(float(r[0].to_number<double>()), float(r[1].to_number<double>()),
                                          float(r[2].to_number<double>()), float(r[3].to_number<double>()))
                                  : CLOSE_RECT;
-    if (Button *close = host.modal_close(); close && close->parent() != canvas) {
+    if (Button *close = host.modals().modal_close(); close && close->parent() != canvas) {
         Node *header = close->parent();
         close->reparent(canvas);
         close->set_z_index(4);
@@ -215,7 +216,7 @@ void _own_close(ScreenHost &host, const NodeRef &canvas_ref) {
 }
 
 void _bare_window(ScreenHost &host) {
-    PanelContainer *panel = host.modal_panel();
+    PanelContainer *panel = host.modals().modal_panel();
     if (!panel)
         return;
     panel->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
@@ -235,7 +236,7 @@ void _bare_window(ScreenHost &host) {
 }
 
 void _strip_header(ScreenHost &host) {
-    Button *close = host.modal_close();
+    Button *close = host.modals().modal_close();
     if (!close || !close->parent())
         return;
     Node *header = close->parent();
@@ -262,7 +263,7 @@ void _strip_header(ScreenHost &host) {
 }
 
 void _keep_title(ScreenHost &host, const std::string &text) {
-    PanelContainer *panel = host.modal_panel();
+    PanelContainer *panel = host.modals().modal_panel();
     if (!panel)
         return;
     screen_pass::walk(*panel, [&text](Node &n) {

@@ -13,6 +13,8 @@
 #include "mantles/class_summons.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -301,9 +303,9 @@ void tick_every_second(ScreenHost &host, Label &label, std::function<std::string
     NodeRef host_ref(&host);
     timer->timeout.connect([h, host_ref, shown, text = std::move(text)] {
         auto *l = shown.as<Label>();
-        if (!l || !host_ref.alive() || !h->game())
+        if (!l || !host_ref.alive() || !h->session().game())
             return;
-        l->set_text(text(*h->game()));
+        l->set_text(text(*h->session().game()));
     });
 }
 
@@ -422,7 +424,7 @@ void trim_icons(ResourceCache *files, Node &root) {
 }
 
 void _trim_window(ScreenHost &host) {
-    Control *panel = host.modal_panel();
+    Control *panel = host.modals().modal_panel();
     if (!panel)
         return;
     ResourceCache *files = cache_of(host);
@@ -433,7 +435,8 @@ std::unique_ptr<Label> _clock(ScreenHost &host, const Dict &offer, int size, Col
     auto text = [offer](const GameState &game) {
         return clock_text(offers::seconds_left(game, offer), offers::is_timed(offer));
     };
-    auto label = _text(host, host.game() ? text(*host.game()) : std::string(), size, color);
+    auto label =
+        _text(host, host.session().game() ? text(*host.session().game()) : std::string(), size, color);
     label->set_name("OfferClock");
     tick_every_second(host, *label, text);
     return label;
@@ -452,7 +455,7 @@ std::unique_ptr<Control> clock_pill(ScreenHost &host, const Dict &offer, int tex
 }
 
 std::string reward_art(ScreenHost &host, const Dict &reward) {
-    std::string path = offers::reward_icon(host.game(), reward);
+    std::string path = offers::reward_icon(host.session().game(), reward);
     if (path.empty() || !picture(host, path))
         path = std::string(offers::DIAMOND_ICON);
     return path;

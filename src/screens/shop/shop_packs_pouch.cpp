@@ -11,6 +11,9 @@
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -121,7 +124,7 @@ std::unique_ptr<PanelContainer> offer_tile(ScreenHost &host, const Dict &reward,
     auto *column = tile->make_child<VBoxContainer>("OfferTileColumn");
     column->add_theme_constant_override("separation", 2);
     column->set_mouse_filter(MouseFilter::Ignore);
-    std::string path = icon_path.empty() ? offers::reward_icon(host.game(), reward) : icon_path;
+    std::string path = icon_path.empty() ? offers::reward_icon(host.session().game(), reward) : icon_path;
     if (path.empty() || !picture(host, path))
         path = std::string(offers::DIAMOND_ICON);
     const int side = tile_icon_size(int(width), icon_size);
@@ -201,12 +204,12 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
     std::string art = pack_art(pouch_cache(host)->files(), offer);
     _place(*canvas, _chest_stage(host, art, hex_rgb(0xf0a040), 200, "PackArtStage"),
            Rect2(w / 2 - 100, 200, 200, 200));
-    if (host.game()) {
-        const std::string value = value_text(*host.game(), offer);
+    if (host.session().game()) {
+        const std::string value = value_text(*host.session().game(), offer);
         if (!value.empty())
             _place(*canvas, offer_fx::sticker(host, pouch_cache(host), value, 120),
                    Rect2(w / 2 + 110, 220, 120, 120));
-        if (offers::seconds_left(*host.game(), offer) >= 0)
+        if (offers::seconds_left(*host.session().game(), offer) >= 0)
             _place(*canvas, clock_pill(host, offer, 18, 20), Rect2(w / 2 - 90, 404, 180, 36));
     }
     const List rewards = json::list(offer, "rewards");
@@ -239,8 +242,8 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
     auto buy = price_button(host, offer, 302, 69, true, std::move(take));
     buy->add_theme_font_size_override("font_size", 34);
     _place(*canvas, std::move(buy), Rect2(w / 2 - 151, 672, 302, 69));
-    if (host.game()) {
-        const std::string limit = limit_text(*host.game(), offer, words_of(host));
+    if (host.session().game()) {
+        const std::string limit = limit_text(*host.session().game(), offer, words_of(host));
         if (!limit.empty()) {
             auto line = centred(host, limit, ui_kit::FONT_SMALL, ui_kit::BONE, "OfferLimit");
             line->set_auto_translate(AutoTranslate::Off);
@@ -248,11 +251,11 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
         }
     }
     ScreenHost *h = &host;
-    auto view = host._button("View in Shop", [h] { h->_close_modal(); });
+    auto view = widgets::button(host.kit(), "View in Shop", [h] { h->modals()._close_modal(); });
     view->set_name("OfferViewInShop");
     _place(*canvas, std::move(view), Rect2(w / 2 - 102.5f, 786, 205, 46));
     if (animate(pouch_cache(host)))
-        offer_fx::entrance(host.modal_panel(), plate);
+        offer_fx::entrance(host.modals().modal_panel(), plate);
     return canvas;
 }
 

@@ -20,6 +20,8 @@
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "shop/offers_store.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -104,12 +106,12 @@ std::shared_ptr<StyleBoxTexture> plate_look(const TextureRef &plate, Color tint,
 } // namespace
 
 static double now_seconds(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
 bool store_ready(ScreenHost &host) {
-    offers_store::Purchases *store = host.purchases();
+    offers_store::Purchases *store = host.session().purchases();
     return store && store->ready();
 }
 
@@ -141,7 +143,7 @@ namespace {
 std::unique_ptr<Button> price_button_body(ScreenHost &host, const Dict &offer, float width, float height,
                                           bool gold, Take take) {
     const std::string id = json::text(offer, "id");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const bool sold = game && offers::remaining(*game, offer) <= 0;
     const bool free = json::flag(offer, "free");
     const Value *cost = offer.if_contains("cost");
@@ -165,8 +167,8 @@ std::unique_ptr<Button> price_button_body(ScreenHost &host, const Dict &offer, f
         game->analytics().ad_offer(FREE_PLACEMENT, offers::ad_free(*game), now_seconds(host));
 
     ScreenHost *h = &host;
-    auto button = host._small_button(
-        caption,
+    auto button = widgets::small_button(
+        host.kit(), caption,
         [h, id, take] {
             if (take)
                 take(*h, id);

@@ -9,6 +9,9 @@
 #include "screens/events/novice_diary_ui.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -89,11 +92,11 @@ void take_pass(ScreenHost &host, const std::string &offer_id) {
 }
 
 void _claim_pass(ScreenHost &host, int64_t points, std::function<void()> back) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict result = offers::claim_diary_pass(*game, points);
-    const bool ok = host._answer_cue(result);
+    const bool ok = host.feedback()._answer_cue(result);
     diary_pass(host, back);
     if (!ok)
         return;
@@ -108,7 +111,7 @@ void _claim_pass(ScreenHost &host, int64_t points, std::function<void()> back) {
 }
 
 void diary_pass(ScreenHost &host, std::function<void()> back) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const std::string tier = nd::tier(game->state());
@@ -118,7 +121,7 @@ void diary_pass(ScreenHost &host, std::function<void()> back) {
         return;
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     if (back)
-        host.set_modal_back(back);
+        host.modals().set_modal_back(back);
 
     auto name = ui_kit::label(host, ui_kit::tr_text(host, nd::title(*game)), ui_kit::FONT_HEADER, AMBER);
     name->set_name("EmberSealDiary");

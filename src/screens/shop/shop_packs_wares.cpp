@@ -21,6 +21,8 @@
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -134,7 +136,7 @@ std::string _card_title(ScreenHost &host, const Dict &offer) {
 
 std::vector<CardRow> _card_rows(ScreenHost &host, const Dict &offer) {
     std::vector<CardRow> out;
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return out;
     for (const Value &v : card_source(*game, offer)) {
@@ -216,7 +218,7 @@ GridContainer *ware_grid(ScreenHost &host, Control &page, const std::string &nam
 }
 
 Control *ware(ScreenHost &host, Control &parent, const Dict &offer) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const std::string id = json::text(offer, "id");
     const std::string kind = json::text(offer, "kind");
     const bool sold = game && offers::remaining(*game, offer) <= 0;
@@ -322,10 +324,10 @@ Control *ware(ScreenHost &host, Control &parent, const Dict &offer) {
     buy_row->set_mouse_filter(MouseFilter::Pass);
     if (pass) {
         ScreenHost *h = &host;
-        auto open = host._small_button(
-            "Open",
+        auto open = widgets::small_button(
+            host.kit(), "Open",
             [h, id] {
-                if (GameState *g = h->game())
+                if (GameState *g = h->session().game())
                     if (const Dict *o = offers::catalogue(*g).find(id))
                         _open_pass(*h, *o);
             },

@@ -7,6 +7,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_widgets.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -77,7 +78,7 @@ float quote_unit(const Control &c) {
 
 std::unique_ptr<Control> diamond_glyph(ScreenHost &host) {
     auto glyph = std::make_unique<TextureRect>("DiamondCurrencyGlyph");
-    glyph->set_texture(host._hud_picture(DIAMOND_ICON));
+    glyph->set_texture(widgets::hud_picture(host.kit(), DIAMOND_ICON));
     glyph->set_ignore_texture_size(true);
     glyph->set_stretch_mode(StretchMode::Scale);
     glyph->set_filter(CanvasItem::FilterMode::Nearest);
@@ -142,9 +143,9 @@ void wallet(ScreenHost &host, BoxContainer &box, const Quote &quote) {
     const bool glyph = quote.currency == "diamond";
     if (glyph)
         row->add(diamond_glyph(host));
-    std::unique_ptr<Label> made =
-        host._label(quote_fill("%s: %s", quote.currency_label, BigNumber::short_text(quote.wallet)),
-                    WALLET_SIZE, QUOTE_ICE);
+    std::unique_ptr<Label> made = widgets::label(
+        host.kit(), quote_fill("%s: %s", quote.currency_label, BigNumber::short_text(quote.wallet)),
+        WALLET_SIZE, QUOTE_ICE);
     made->set_name("EconomyDiamondWallet");
     made->set_horizontal_alignment(TextAlign::Right);
     made->set_autowrap(TextWrap::Word);
@@ -180,8 +181,8 @@ void actions(ScreenHost &host, BoxContainer &box, const std::vector<Quote> &quot
     std::vector<Label *> captions;
     for (const Quote &quote : quotes) {
         const Quote copy = quote;
-        std::unique_ptr<Button> made = host._button(
-            "",
+        std::unique_ptr<Button> made = widgets::button(
+            host.kit(), "",
             [commit, copy] {
                 if (commit)
                     commit(copy);
@@ -197,7 +198,7 @@ void actions(ScreenHost &host, BoxContainer &box, const std::vector<Quote> &quot
         face->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         face->set_alignment(BoxAlign::Center);
         face->set_mouse_filter(MouseFilter::Ignore);
-        std::unique_ptr<Label> count = host._label(caption(quote), CAPTION_SIZE, ui_kit::BONE);
+        std::unique_ptr<Label> count = widgets::label(host.kit(), caption(quote), CAPTION_SIZE, ui_kit::BONE);
         count->set_name("QuotedCount");
         count->set_horizontal_alignment(TextAlign::Center);
         count->set_mouse_filter(MouseFilter::Ignore);
@@ -208,8 +209,9 @@ void actions(ScreenHost &host, BoxContainer &box, const std::vector<Quote> &quot
         const bool diamond = quote.currency == "diamond";
         if (diamond)
             pay->add(diamond_glyph(host));
-        std::unique_ptr<Label> cost = host._label(diamond ? window_kit::fmt_num(quote.cost) : payment(quote),
-                                                  CAPTION_SIZE, ui_kit::BONE);
+        std::unique_ptr<Label> cost =
+            widgets::label(host.kit(), diamond ? window_kit::fmt_num(quote.cost) : payment(quote),
+                           CAPTION_SIZE, ui_kit::BONE);
         cost->set_name("QuotedCost");
         cost->set_mouse_filter(MouseFilter::Ignore);
         pay->add(std::move(cost));

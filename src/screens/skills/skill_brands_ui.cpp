@@ -14,6 +14,10 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "skills/skill_brands.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
@@ -43,7 +47,7 @@ struct BrandText {
 
 // The pattern and values of a brand's effect (`limit` false) or limit line.
 BrandText brand_text(const ScreenHost &host, std::string_view brand, bool limit) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     const skill_brands::BrandRow *row = game ? skill_brands::brands(*game).row(brand) : nullptr;
     if (!row)
         return {};
@@ -99,7 +103,7 @@ std::string brand_icon(const GameState &game, std::string_view brand) {
 
 // The brand's picture, else its name's initial on its colour; for no brand the dimmed lock.
 std::unique_ptr<Control> brand_face(ScreenHost &host, std::string_view brand, float side) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     if (brand.empty()) {
         auto lock = window_kit::glyph(window_kit::Glyph::Lock, side * 0.5f, ui_kit::MUTED);
         lock->set_modulate(Color(1, 1, 1, 0.4f));
@@ -133,15 +137,15 @@ std::unique_ptr<Button> brand_tile(ScreenHost &host, std::string_view brand, flo
     face->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     face->set_offsets(Sides(inset, inset, -inset, -inset));
     tile->add_child(std::move(face));
-    tile->tooltip = brand.empty() ? std::string() : skill_brands::name_of(*host.game(), brand);
+    tile->tooltip = brand.empty() ? std::string() : skill_brands::name_of(*host.session().game(), brand);
     return tile;
 }
 
 void brand_done(ScreenHost &host, const Dict &result, const std::function<void()> &reopen) {
-    host._toast_message(json::text(result, "message"));
+    host.feedback()._toast_message(json::text(result, "message"));
     if (json::flag(result, "ok"))
-        host.play_ui_cue("upgrade");
-    host._close_modal();
+        host.feedback().play_ui_cue("upgrade");
+    host.modals()._close_modal();
     if (reopen)
         reopen();
 }
@@ -174,7 +178,7 @@ std::string weak_line(const ScreenHost &host, std::string_view brand) {
 }
 
 void card(ScreenHost &host, Control &box, const std::string &id, std::function<void()> reopen) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || !skill_brands::brandable(*game, id))
         return;
     const std::string current = skill_brands::brand_of(game->state(), id);
@@ -229,17 +233,17 @@ void card(ScreenHost &host, Control &box, const std::string &id, std::function<v
 }
 
 void detail(ScreenHost &host, const std::string &id, const std::string &brand, std::function<void()> reopen) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || !skill_brands::brands(*game).row(brand))
         return;
-    VBoxContainer *box = host._modal(upper_case(skill_brands::name_of(*game, brand)), true);
+    VBoxContainer *box = host.modals()._modal(upper_case(skill_brands::name_of(*game, brand)), true);
     if (!box)
         return;
     box->set_name(NAME);
     box->set_meta("own_controls", Value(true));
     box->add_theme_constant_override("separation", 10);
     if (reopen)
-        host.set_modal_back(reopen);
+        host.modals().set_modal_back(reopen);
 
     auto *lead = box->make_child<HBoxContainer>("SkillBrandLead");
     lead->add_theme_constant_override("separation", 12);
@@ -285,43 +289,47 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
         return static_cast<Button *>(buttons->add_child(std::move(b)));
     };
     if (skill_brands::brand_of(game->state(), id) == brand) {
-        add(host._small_button(
-                "REMOVE",
-                [h, id, reopen] { brand_done(*h, skill_brands::clear_brand(*h->game(), id), reopen); },
+        add(widgets::small_button(
+                host.kit(), "REMOVE",
+                [h, id, reopen] {
+                    brand_done(*h, skill_brands::clear_brand(*h->session().game(), id), reopen);
+                },
                 false),
             "SkillBrandRemove", "");
         return;
     }
     if (!skill_brands::slot_open(*game, id)) {
         const int64_t level = skill_brands::unlock_level(*game);
-        auto locked = host._small_button(
-            fill("Lv.%d", {level}), [] {}, false);
+        auto locked = widgets::small_button(
+            host.kit(), fill("Lv.%d", {level}), [] {}, false);
         locked->set_disabled(true);
         add(std::move(locked), "SkillBrandLocked", fill("Opens at skill Lv. %d", {level}));
         return;
     }
     const bool can_pay = have >= price;
-    auto set = host._small_button(
-        "SET",
-        [h, id, brand, reopen] { brand_done(*h, skill_brands::set_brand(*h->game(), id, brand), reopen); },
+    auto set = widgets::small_button(
+        host.kit(), "SET",
+        [h, id, brand, reopen] {
+            brand_done(*h, skill_brands::set_brand(*h->session().game(), id, brand), reopen);
+        },
         can_pay);
     set->set_disabled(!can_pay);
     add(std::move(set), "SkillBrandSet", can_pay ? std::string() : fill("Requires %d Oath Sigils.", {price}));
     const bool ad_free = offers::ad_free(*game);
-    if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(host))
+    if (skill_brands::ad_left(*game) <= 0 || !ad_service::can_show(host.adverts()))
         return;
-    auto free = host._small_button(
-        "FREE",
+    auto free = widgets::small_button(
+        host.kit(), "FREE",
         [h, id, brand, reopen] {
-            if (!h->game())
+            if (!h->session().game())
                 return;
-            if (!ad_service::can_show(*h)) {
-                h->_toast_message(NO_ADVERT);
+            if (!ad_service::can_show(h->adverts())) {
+                h->feedback()._toast_message(NO_ADVERT);
                 return;
             }
             // The advert may end after this window and its host moved on: the answer finds the host again.
             NodeRef host_ref(h);
-            skill_brands::advert_brand(*h, id, brand, [host_ref, reopen](const Dict &result) {
+            skill_brands::advert_brand(h->adverts(), id, brand, [host_ref, reopen](const Dict &result) {
                 if (auto *screen = host_ref.as<ScreenHost>())
                     brand_done(*screen, result, reopen);
             });
@@ -338,7 +346,7 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
 }
 
 void show_sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || skill_brands::brands(*game).order.empty())
         return;
     const Dict &ranks = json::rec(game->state(), "skill_ranks");

@@ -6,6 +6,7 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <cmath>
@@ -306,7 +307,7 @@ std::string cjk_tidy(std::string_view text, const TranslationService *tr) {
 }
 
 int64_t _rank(const ScreenHost &host, std::string_view id) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     if (!game)
         return 1;
     return std::max<int64_t>(1, json::whole(json::rec(game->state(), "skill_ranks"), id, 1));
@@ -320,7 +321,8 @@ const TranslationService *host_language(const ScreenHost &host) {
 } // namespace
 
 std::string summary(const ScreenHost &host, std::string_view id) {
-    return host.db() ? brief(*host.db(), host_language(host), id, _rank(host, id)) : std::string();
+    return host.session().db() ? brief(*host.session().db(), host_language(host), id, _rank(host, id))
+                               : std::string();
 }
 
 std::string full_description(const ContentDB &db, const TranslationService *tr, std::string_view id,
@@ -335,7 +337,9 @@ std::string full_description(const ContentDB &db, const TranslationService *tr, 
 }
 
 std::string full_description(const ScreenHost &host, std::string_view id) {
-    return host.db() ? full_description(*host.db(), host_language(host), id, _rank(host, id)) : std::string();
+    return host.session().db()
+               ? full_description(*host.session().db(), host_language(host), id, _rank(host, id))
+               : std::string();
 }
 
 } // namespace skill_brief_ui

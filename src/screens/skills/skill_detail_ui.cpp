@@ -1,6 +1,8 @@
 #include "screens/skills/skill_detail_ui.h"
 
 #include "game/game_state.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/window_kit.h"
 
@@ -8,9 +10,9 @@ namespace skill_detail_ui {
 
 void show(ScreenHost &host, const std::string &id) {
     // A learned skill opens the host's detail; any other is described as a reward.
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     if (game && json::rec(game->state(), "skill_ranks").contains(id)) {
-        host._show_skill_detail(id);
+        host.routes()._show_skill_detail(id);
         return;
     }
     window_kit::reward_info(host, Dict{{"type", "skill"}, {"item", id}}, NAME);

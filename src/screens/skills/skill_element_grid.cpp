@@ -14,6 +14,11 @@
 #include "skills/skill_rarity.h"
 #include "ui/button_skin_v2.h"
 #include "ui/full_tile_icon_frame.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/scroll_tap_button.h"
@@ -53,7 +58,7 @@ Control *grid_ignore(Control *c) {
 
 std::unique_ptr<Label> grid_glyph_label(ScreenHost &host, const char *name, std::string text, float size,
                                         Color color) {
-    auto l = host._label(std::move(text), int(size), color, "body");
+    auto l = widgets::label(host.kit(), std::move(text), int(size), color, "body");
     l->set_name(name);
     l->set_autowrap(TextWrap::None);
     l->set_auto_translate(AutoTranslate::Off);
@@ -107,10 +112,11 @@ std::unique_ptr<Button> grid_marker(ScreenHost &host, const std::string &id, con
     glyph->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     marker->add_child(std::move(glyph));
     if (equipped)
-        marker->pressed.connect(
-            [h, id] { h->_perform([h, id] { return h->game()->clear_skill_slot(id); }); });
+        marker->pressed.connect([h, id] {
+            h->session()._perform([h, id] { return h->session().game()->clear_skill_slot(id); });
+        });
     else
-        marker->pressed.connect([h, id] { h->_show_skill_slots(id); });
+        marker->pressed.connect([h, id] { h->routes()._show_skill_slots(id); });
     return marker;
 }
 
@@ -130,7 +136,7 @@ std::string grid_rarity(const GameState &game, std::string_view id) {
 
 std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id, const std::string &element,
                                          int64_t row_index) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const CellState c = cell_state(game, id);
     const std::string name = game.skill_name(id);
     const std::string rarity = grid_rarity(game, id);
@@ -152,12 +158,12 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
         auto *icon = tile->make_child<SkillIcon>("SkillTileIcon");
         icon->full_art = true;
         icon->set_skill(id);
-        icon->set_presentation(host._skill_presentation_element(id), rarity);
+        icon->set_presentation(host.session()._skill_presentation_element(id), rarity);
         icon->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         icon->set_mouse_filter(MouseFilter::Ignore);
         tile->accessible_name = fill("%s · Rank %d%s", {name, c.rank, c.equipped ? " · Equipped" : ""});
         tile->tooltip = tile->accessible_name;
-        tile->pressed.connect([h, id] { h->_show_skill_detail(id); });
+        tile->pressed.connect([h, id] { h->routes()._show_skill_detail(id); });
         if (c.equipped)
             tile->add_child(
                 grid_glyph_label(host, "SkillEquippedBadge", "E", equipped_font(TILE_SIDE), ui_kit::GOLD));
@@ -170,18 +176,18 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
         auto *icon = tile->make_child<SkillIcon>("SkillTileIcon");
         icon->full_art = true;
         icon->set_skill(id);
-        icon->set_presentation(host._skill_presentation_element(id), rarity);
+        icon->set_presentation(host.session()._skill_presentation_element(id), rarity);
         icon->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         icon->set_mouse_filter(MouseFilter::Ignore);
         // A silhouette: the player knows the skill exists but has not learned it.
         icon->set_modulate(Color(0.08f, 0.08f, 0.08f, 1));
-        auto glyph = host._hud_glyph(LOCK_GLYPH_ART, 40);
+        auto glyph = widgets::hud_glyph(host.kit(), LOCK_GLYPH_ART, 40);
         glyph->set_name("SkillLockGlyph");
         glyph->set_anchors_and_offsets_preset(LayoutPreset::Center);
         glyph->set_offsets(Sides(-20, -20, 20, 20));
         grid_ignore(glyph.get());
         tile->add_child(std::move(glyph));
-        tile->pressed.connect([h, lock] { h->_toast_message(lock); });
+        tile->pressed.connect([h, lock] { h->feedback()._toast_message(lock); });
     } else {
         auto *unknown = tile->make_child<UnknownGlyph>("SkillUnknownGlyph");
         unknown->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
@@ -207,7 +213,7 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
     const Color fill_color = c.payable ? METER_PAYABLE : c.refused ? METER_REFUSED : METER_GATHERING;
     meter->add_theme_stylebox_override("fill", ui_kit::flat(fill_color, fill_color, 0, 4));
     meter->add_theme_stylebox_override("background",
-                                       ui_kit::flat(Color::bytes(0x1a, 0x14, 0x10), ScreenHost::EDGE, 1, 4));
+                                       ui_kit::flat(Color::bytes(0x1a, 0x14, 0x10), widgets::EDGE, 1, 4));
     if (c.refused && c.learned)
         meter->tooltip = fill("Cards ready · needs %s Hollow Jade (%s owned)",
                               {BigNumber::short_text(c.jade), BigNumber::short_text(c.jade_owned)});
@@ -215,8 +221,8 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
     count->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     meter->add_child(std::move(count));
 
-    auto caption = host._label(c.learned || c.known ? name : std::string("???"), ui_kit::FONT_SMALL,
-                               c.learned ? ui_kit::BONE : ui_kit::MUTED);
+    auto caption = widgets::label(host.kit(), c.learned || c.known ? name : std::string("???"),
+                                  ui_kit::FONT_SMALL, c.learned ? ui_kit::BONE : ui_kit::MUTED);
     caption->set_name("SkillCaption");
     caption->set_autowrap(TextWrap::None);
     caption->set_auto_translate(AutoTranslate::Off);
@@ -278,7 +284,7 @@ void grid_add_place(ScreenHost &host, GridContainer &grid, const GridPlace &p) {
 
 std::unique_ptr<GridContainer> grid_full(ScreenHost &host) {
     std::unique_ptr<GridContainer> grid = grid_empty();
-    for (const GridPlace &p : grid_places(*host.db()))
+    for (const GridPlace &p : grid_places(*host.session().db()))
         grid_add_place(host, *grid, p);
     return grid;
 }
@@ -305,7 +311,7 @@ void warm_stop(WarmJob &job) {
 bool warm_may_go_on(const WarmJob &job) {
     auto *host = job.host.as<ScreenHost>();
     auto *page = job.page.as<VBoxContainer>();
-    if (!host || !page || !job.grid.alive() || !host->game() || host->page_index() == 2)
+    if (!host || !page || !job.grid.alive() || !host->session().game() || host->routes().page_index() == 2)
         return false;
     Node *kept = page->find_child(GRID);
     return !kept || kept->queued_for_freeing();
@@ -346,7 +352,7 @@ std::string grid_meta_text(const Value &v) {
 
 // Cells whose signature moved are built again in their place; false when the listed skills changed.
 bool grid_patch(ScreenHost &host, GridContainer &grid) {
-    const std::vector<Placed> placed = listed(*host.db());
+    const std::vector<Placed> placed = listed(*host.session().db());
     size_t cells = 0;
     for (Node *child : grid.children())
         if (child->name().rfind(CELL_PREFIX, 0) == 0)
@@ -358,7 +364,7 @@ bool grid_patch(ScreenHost &host, GridContainer &grid) {
         if (n.rfind(CELL_PREFIX, 0) != 0)
             continue;
         const std::string id = n.substr(std::string_view(CELL_PREFIX).size());
-        const std::string fresh = cell_signature(cell_state(*host.game(), id));
+        const std::string fresh = cell_signature(cell_state(*host.session().game(), id));
         const Value was = child->get_meta("cell_sig");
         if (was.is_string() && was.as_string() == fresh)
             continue;
@@ -496,7 +502,7 @@ float equipped_font(float side) {
 }
 
 std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level) {
-    auto badge = host._label("", 16, ui_kit::BONE, "body");
+    auto badge = widgets::label(host.kit(), "", 16, ui_kit::BONE, "body");
     badge->set_name("LevelBadge");
     badge->set_autowrap(TextWrap::None);
     badge->set_horizontal_alignment(TextAlign::Center);
@@ -513,8 +519,8 @@ std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level) {
 }
 
 Control *build(ScreenHost &host, VBoxContainer &page) {
-    GameState *game = host.game();
-    if (!game || game->state().empty() || !host.db())
+    GameState *game = host.session().game();
+    if (!game || game->state().empty() || !host.session().db())
         return nullptr;
     const std::string signature = page_signature(*game, &host);
     auto *kept = dynamic_cast<GridContainer *>(page.find_child(GRID));
@@ -539,15 +545,16 @@ Control *build(ScreenHost &host, VBoxContainer &page) {
 
 void warm(ScreenHost &host, VBoxContainer &page) {
     Tree *tree = host.tree();
-    if (!tree || host.has_meta(WARMING) || !host.game() || host.game()->state().empty() || !host.db())
+    if (!tree || host.has_meta(WARMING) || !host.session().game() || host.session().game()->state().empty() ||
+        !host.session().db())
         return;
     if (Node *kept = page.find_child(GRID); kept && !kept->queued_for_freeing())
         return;
     auto job = std::make_shared<WarmJob>();
     job->host = NodeRef(&host);
     job->page = NodeRef(&page);
-    job->signature = page_signature(*host.game(), &host);
-    job->places = grid_places(*host.db());
+    job->signature = page_signature(*host.session().game(), &host);
+    job->places = grid_places(*host.session().db());
     auto *holder = host.make_child<Control>(WARM_HOLDER);
     holder->set_mouse_filter(MouseFilter::Ignore);
     holder->set_position({WARM_AT, WARM_AT});
@@ -561,8 +568,8 @@ void warm(ScreenHost &host, VBoxContainer &page) {
 }
 
 Control *build_preset_tabs(ScreenHost &host) {
-    VBoxContainer *chrome = host.panel_battle_chrome();
-    GameState *game = host.game();
+    VBoxContainer *chrome = host.battle().panel_battle_chrome();
+    GameState *game = host.session().game();
     if (!chrome || !game)
         return nullptr;
     Node *strip = nullptr;
@@ -599,8 +606,10 @@ Control *build_preset_tabs(ScreenHost &host) {
         tab->accessible_name = fill(
             "Preset %s%s", {std::string(battle_presets::NAMES[size_t(i)]), i == active ? " (active)" : ""});
         tab->tooltip = tab->accessible_name;
-        tab->pressed.connect(
-            [h, i] { h->_perform([h, i] { return battle_presets::apply(*h->game(), i); }, "upgrade"); });
+        tab->pressed.connect([h, i] {
+            h->session()._perform([h, i] { return battle_presets::apply(*h->session().game(), i); },
+                                  "upgrade");
+        });
         row->add_child(std::move(tab));
     }
     auto settings = settings_button(host);
@@ -614,7 +623,7 @@ std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     auto button = std::make_unique<Button>("BattleSettingsOpen");
     button_skin_v2::plate(host, *button, "warm");
     button->set_custom_minimum_size({48, 48});
-    if (TextureRef star = host._hud_picture(STAR_ART)) {
+    if (TextureRef star = widgets::hud_picture(host.kit(), STAR_ART)) {
         auto *art = button->make_child<TextureRect>("BattleSettingsStar");
         art->set_texture(star);
         art->set_ignore_texture_size(true);
@@ -628,7 +637,7 @@ std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
     button->accessible_name = "Battle settings";
     button->tooltip = "Battle settings";
     button->pressed.connect([h, z] {
-        h->play_ui_cue("click");
+        h->feedback().play_ui_cue("click");
         screen_registry::open(*h, "battle_presets", {.z = z});
     });
     return button;

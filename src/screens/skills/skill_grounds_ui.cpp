@@ -12,6 +12,10 @@
 #include "presentation/hero_portrait.h"
 #include "skills/skill_mods.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
@@ -45,8 +49,8 @@ void grounds_skip(Control &c) {
 std::unique_ptr<SkillIcon> grounds_art(ScreenHost &host, const std::string &id, float side) {
     auto art = std::make_unique<SkillIcon>("GroundsSkillArt");
     art->set_skill(id);
-    const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(*host.game(), id);
-    art->set_presentation(host._skill_presentation_element(id), row ? row->rarity : std::string());
+    const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(*host.session().game(), id);
+    art->set_presentation(host.session()._skill_presentation_element(id), row ? row->rarity : std::string());
     art->set_custom_minimum_size({side, side});
     art->set_mouse_filter(MouseFilter::Ignore);
     grounds_skip(*art);
@@ -128,7 +132,7 @@ TextureRef grounds_hero_picture(ScreenHost &host, const std::string &gender) {
 
 void grounds_slots(ScreenHost &host, VBoxContainer &box, const std::vector<std::string> &placed,
                    bool running) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const skill_mods::Content &c = skill_mods::content(game);
     const int64_t open = skill_mods::grounds_slots_open(game);
     auto *band = box.make_child<HBoxContainer>("GroundsSlots");
@@ -149,8 +153,8 @@ void grounds_slots(ScreenHost &host, VBoxContainer &box, const std::vector<std::
             slot->add_child(std::move(lock));
             slot->tooltip = fill("Skill Lore %d", {lore});
             slot->pressed.connect([h, lore] {
-                h->play_ui_cue("error");
-                h->_toast_message(fill("Opens at Skill Lore Lv.%d", {lore}));
+                h->feedback().play_ui_cue("error");
+                h->feedback()._toast_message(fill("Opens at Skill Lore Lv.%d", {lore}));
             });
             cell->add_child(std::move(slot));
             cell->add_child(grounds_caption(host, fill("Lv.%d", {lore}), ui_kit::MUTED));
@@ -203,7 +207,7 @@ void grounds_yard(ScreenHost &host, VBoxContainer &box) {
     }
     // The hero as the fight dresses it (in its sword look when it holds one), painted into a picture
     // so it stands as tall as the dummy; else the chronicle's still of the hero.
-    TextureRef hero = grounds_hero_picture(host, hero_portrait::gender_of(host.game()->state()));
+    TextureRef hero = grounds_hero_picture(host, hero_portrait::gender_of(host.session().game()->state()));
     std::string figure = hero ? "body" : "";
     if (!hero) {
         hero = actor_portrait::still(host, "hero");
@@ -219,7 +223,7 @@ void grounds_rewards(ScreenHost &host, VBoxContainer &box, const Dict &reward) {
     auto *line = box.make_child<HBoxContainer>("GroundsRewards");
     line->add_theme_constant_override("separation", 12);
     line->set_alignment(BoxAlign::Center);
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     for (const auto &[key, amount] : reward) {
         const std::string id(key);
         auto *chip = line->make_child<HBoxContainer>("GroundsReward_" + id);
@@ -237,7 +241,7 @@ void grounds_rewards(ScreenHost &host, VBoxContainer &box, const Dict &reward) {
 }
 
 void grounds_help(ScreenHost &host, VBoxContainer &box) {
-    const int64_t level = skill_mods::content(*host.game()).skill_level;
+    const int64_t level = skill_mods::content(*host.session().game()).skill_level;
     const std::string text = "Refinement turns skills into Refinement Stones for each skill.\n"
                              "Put a skill into a slot to begin. More slots open as Skill Lore rises.\n" +
                              fill("Only attack skills of level %d or higher can be placed.", {level}) +
@@ -253,7 +257,7 @@ void grounds_help(ScreenHost &host, VBoxContainer &box) {
 }
 
 void grounds_action(ScreenHost &host, VBoxContainer &box, const std::vector<std::string> &placed) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const Dict g = skill_mods::grounds(game.state());
     const bool waiting = json::whole(g, "until") > 0;
     const int64_t left = skill_mods::grounds_left(game);
@@ -280,8 +284,8 @@ void grounds_action(ScreenHost &host, VBoxContainer &box, const std::vector<std:
         timer->start();
         NodeRef bar_ref(shown), box_ref(&box);
         timer->timeout.connect([h, bar_ref, box_ref, length] {
-            GameState *now = h->game();
-            if (!now || h->modal_box() != box_ref.get())
+            GameState *now = h->session().game();
+            if (!now || h->modals().modal_box() != box_ref.get())
                 return;
             const int64_t rest = skill_mods::grounds_left(*now);
             if (rest <= 0) {
@@ -311,22 +315,22 @@ void grounds_action(ScreenHost &host, VBoxContainer &box, const std::vector<std:
         plate->set_horizontal_alignment(TextAlign::Center);
         column->add_child(std::move(plate));
     }
-    auto action = host._small_button(
-        waiting ? "Collect" : "Skill Refinement",
+    auto action = widgets::small_button(
+        host.kit(), waiting ? "Collect" : "Skill Refinement",
         [h, waiting] {
-            GameState *now = h->game();
+            GameState *now = h->session().game();
             if (!now)
                 return;
             if (waiting) {
                 const Dict r = skill_mods::grounds_claim(*now);
-                h->_toast_message(json::text(r, "message"));
+                h->feedback()._toast_message(json::text(r, "message"));
                 if (json::flag(r, "ok")) {
                     _result(*h, json::rec(r, "stones"));
                     return;
                 }
             } else {
                 const Dict r = skill_mods::grounds_start(*now, picked(*h));
-                h->_toast_message(json::text(r, "message"));
+                h->feedback()._toast_message(json::text(r, "message"));
             }
             show(*h);
         },
@@ -367,7 +371,7 @@ std::string clock_text(int64_t seconds) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict g = skill_mods::grounds(game->state());
@@ -384,7 +388,7 @@ void show(ScreenHost &host) {
     });
     set_picked(host, placed);
 
-    VBoxContainer *box = host._modal(TITLE, true);
+    VBoxContainer *box = host.modals()._modal(TITLE, true);
     if (!box)
         return;
     box->set_name(NAME);
@@ -405,16 +409,16 @@ void show(ScreenHost &host) {
 }
 
 void _pick(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    VBoxContainer *box = host._modal("CHOOSE A SKILL", true);
+    VBoxContainer *box = host.modals()._modal("CHOOSE A SKILL", true);
     if (!box)
         return;
     box->set_name(PICK_NAME);
     box->set_meta("own_controls", Value(true));
     ScreenHost *h = &host;
-    host.set_modal_back([h] { show(*h); });
+    host.modals().set_modal_back([h] { show(*h); });
     const int64_t level = skill_mods::content(*game).skill_level;
     std::vector<std::string> ids;
     for (const auto &[key, _] : json::rec(game->state(), "skill_ranks")) {
@@ -458,10 +462,10 @@ void _pick(ScreenHost &host) {
 }
 
 void _result(ScreenHost &host, const Dict &won) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    VBoxContainer *box = host._modal("SKILL REFINEMENT RESULT", true);
+    VBoxContainer *box = host.modals()._modal("SKILL REFINEMENT RESULT", true);
     if (!box)
         return;
     box->set_name(RESULT_NAME);

@@ -12,6 +12,10 @@
 #include "skills/skill_mastery.h"
 #include "ui/growth_stat_icon.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -82,7 +86,7 @@ void mastery_keep_scroll(ScreenHost &host) {
 
 std::unique_ptr<Label> mastery_text(ScreenHost &host, const std::string &text, int size, Color color,
                                     const std::string &name, bool translate = true) {
-    auto label = host._label(text, size, color);
+    auto label = widgets::label(host.kit(), text, size, color);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     if (!translate)
@@ -101,13 +105,13 @@ std::unique_ptr<Label> mastery_filled(ScreenHost &host, const std::string &patte
 
 // The "?" of both windows: the help sheet, whose back returns to the tree.
 void mastery_help_button(ScreenHost &host) {
-    HBoxContainer *header = host.modal_header();
+    HBoxContainer *header = host.modals().modal_header();
     if (!header)
         return;
     ScreenHost *h = &host;
-    auto help = host._small_button(
-        "?", [h] { help_sheet::open(*h, HELP_PAGE, {}, [h] { show(*h); }); }, false, wk::HELP_SIDE,
-        wk::HELP_SIDE);
+    auto help = widgets::small_button(
+        host.kit(), "?", [h] { help_sheet::open(*h, HELP_PAGE, {}, [h] { show(*h); }); }, false,
+        wk::HELP_SIDE, wk::HELP_SIDE);
     help->set_name("SkillMasteryHelp");
     help->tooltip = "Details";
     header->add_child(std::move(help));
@@ -272,8 +276,8 @@ void mastery_grade_row(const TreeView &v, VBoxContainer &box) {
     row->set_alignment(BoxAlign::Center);
     ScreenHost *h = v.host;
     const int64_t grade = v.grade, last = std::max<int64_t>(1, sm::grades(v.db));
-    auto prev = h->_small_button(
-        "<",
+    auto prev = widgets::small_button(
+        h->kit(), "<",
         [h, grade] {
             h->set_meta(SCROLL_MARK, nullptr);
             show_tree(*h, grade - 1);
@@ -287,8 +291,8 @@ void mastery_grade_row(const TreeView &v, VBoxContainer &box) {
                                 open ? ui_kit::GOLD : ui_kit::MUTED, "MasteryGradeTitle");
     title->set_custom_minimum_size({200, 0});
     row->add_child(std::move(title));
-    auto next = h->_small_button(
-        ">",
+    auto next = widgets::small_button(
+        h->kit(), ">",
         [h, grade] {
             h->set_meta(SCROLL_MARK, nullptr);
             show_tree(*h, grade + 1);
@@ -378,18 +382,18 @@ void mastery_family_row(const TreeView &v, VBoxContainer &box, const sm::Node &n
 }
 
 void mastery_level_up(ScreenHost &host, int64_t grade, int64_t index) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     mastery_keep_scroll(host);
     const Dict r = sm::buy_node(*game, index);
     const bool ok = json::flag(r, "ok");
-    host.play_ui_cue(ok ? "upgrade" : "error");
+    host.feedback().play_ui_cue(ok ? "upgrade" : "error");
     // A success reaches the player through the game's event toast.
     if (!ok)
-        host._toast_message(json::text(r, "message"));
-    host.clear_page_signature();
-    host._update_hud();
+        host.feedback()._toast_message(json::text(r, "message"));
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show_tree(host, grade);
 }
 
@@ -414,8 +418,8 @@ void mastery_info(const TreeView &v, VBoxContainer &box, const sm::Node &node) {
     ScreenHost *h = v.host;
     const int64_t grade = v.grade, index = node.i;
     if (q.level >= q.max) {
-        auto done = h->_small_button(
-            "DONE", [] {}, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
+        auto done = widgets::small_button(
+            h->kit(), "DONE", [] {}, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
         done->set_name("MasteryNodeDone");
         done->set_disabled(true);
         actions->add_child(std::move(done));
@@ -426,8 +430,8 @@ void mastery_info(const TreeView &v, VBoxContainer &box, const sm::Node &node) {
             [h, grade, index] { mastery_level_up(*h, grade, index); }, q.ok, "MasteryLevelUp", false,
             wk::PRICE_W, wk::COMPACT_ROW_ICON));
     }
-    auto awaken = h->_small_button(
-        "AWAKEN", [h] { show_pages(*h); }, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
+    auto awaken = widgets::small_button(
+        h->kit(), "AWAKEN", [h] { show_pages(*h); }, false, wk::ACTION_W, wk::COMPACT_ROW_ICON);
     awaken->set_name("SkillMasteryPages");
     actions->add_child(std::move(awaken));
 }
@@ -476,17 +480,17 @@ std::string mastery_upper(std::string_view s) {
 }
 
 void mastery_awaken(ScreenHost &host, const std::string &element) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict r = sm::awaken(*game, element);
-    host.play_ui_cue(json::flag(r, "ok") ? "upgrade" : "error");
-    host._close_modal();
-    host.clear_page_signature();
-    host._update_hud();
+    host.feedback().play_ui_cue(json::flag(r, "ok") ? "upgrade" : "error");
+    host.modals()._close_modal();
+    host.session().clear_page_signature();
+    host.session()._update_hud();
     show_pages(host);
     // The game's event toast carries the message; shown again here after the window swap.
-    host._toast_message(json::text(r, "message"));
+    host.feedback()._toast_message(json::text(r, "message"));
 }
 
 void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, const std::string &element) {
@@ -501,7 +505,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
     col->add_theme_constant_override("separation", 6);
     auto *head = col->make_child<HBoxContainer>("MasteryPageHead");
     head->add_theme_constant_override("separation", 12);
-    auto name = host._label(mastery_upper(element), ui_kit::FONT_HEADER, color);
+    auto name = widgets::label(host.kit(), mastery_upper(element), ui_kit::FONT_HEADER, color);
     name->set_name("MasteryPageName");
     head->add_child(std::move(name));
     head->add(std::make_unique<MasteryPips>("MasteryPips_" + element, p.steps(), s, color));
@@ -527,7 +531,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
     }
     auto *damage = col->make_child<HBoxContainer>("MasteryPageDamage");
     damage->add_theme_constant_override("separation", 10);
-    damage->add_child(host._label("Damage", ui_kit::FONT_BODY, ui_kit::BONE));
+    damage->add_child(widgets::label(host.kit(), "Damage", ui_kit::FONT_BODY, ui_kit::BONE));
     const std::string now = s < 1 ? "×1" : label_multiplier(p.awakenings[size_t(s - 1)].label);
     wk::value_cells(*damage, now, label_multiplier(p.awakenings[size_t(s)].label));
 
@@ -553,7 +557,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
             open ? fill("Requires %d Mastery points.", {cost})
                  : content_unlocks::message(content_unlocks::gates(*db), "skill_mastery", db);
         button->set_disabled(true);
-        button->add_theme_stylebox_override("disabled", wk::_cell_style(wk::CELL_BG, ScreenHost::EDGE, 2));
+        button->add_theme_stylebox_override("disabled", wk::_cell_style(wk::CELL_BG, widgets::EDGE, 2));
         button->tooltip = why;
         button->set_meta("blocked_reason", Value(why));
     }
@@ -629,7 +633,7 @@ void show(ScreenHost &host) {
 }
 
 void show_tree(ScreenHost &host, int64_t grade) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     TreeView v;
@@ -654,16 +658,16 @@ void show_tree(ScreenHost &host, int64_t grade) {
 }
 
 void show_pages(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const ContentDB *db = game->data().get();
-    VBoxContainer *box = host._modal(TITLE, true);
+    VBoxContainer *box = host.modals()._modal(TITLE, true);
     box->set_name(PAGES_NAME);
     box->set_meta("own_controls", true);
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { show_tree(*h, mastery_last_grade(*h)); });
+    host.modals().set_modal_back([h] { show_tree(*h, mastery_last_grade(*h)); });
     mastery_help_button(host);
     const Dict &state = game->state();
     if (!sm::unlocked(db, state))

@@ -12,6 +12,10 @@
 #include "skills/skill_mods.h"
 #include "skills/skill_rarity.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
@@ -81,8 +85,8 @@ private:
 };
 
 void mods_act(ScreenHost &host, const std::string &id, const Dict &result) {
-    host._close_modal();
-    host._toast_message(json::text(result, "message"));
+    host.modals()._close_modal();
+    host.feedback()._toast_message(json::text(result, "message"));
     show(host, id);
 }
 
@@ -115,7 +119,7 @@ std::string mods_option_text(GameState &game, const skill_mods::Content &c, std:
 }
 
 void mods_identity(ScreenHost &host, VBoxContainer &box, const std::string &id) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(game, id);
     const std::string rarity = row ? row->rarity : std::string();
     const bool rated = skill_rarity::listed(rarity);
@@ -129,7 +133,7 @@ void mods_identity(ScreenHost &host, VBoxContainer &box, const std::string &id) 
     auto *art = frame->make_child<SkillIcon>("SkillModsArt");
     art->full_art = true;
     art->set_skill(id);
-    art->set_presentation(host._skill_presentation_element(id), rarity);
+    art->set_presentation(host.session()._skill_presentation_element(id), rarity);
     art->set_custom_minimum_size({MODS_ART, MODS_ART});
     art->set_mouse_filter(MouseFilter::Ignore);
     art->set_meta(skills_density_layout::SKIP, Value(true));
@@ -150,7 +154,7 @@ void mods_identity(ScreenHost &host, VBoxContainer &box, const std::string &id) 
 }
 
 void mods_rows(ScreenHost &host, VBoxContainer &card, const std::string &id) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     const skill_mods::Content &c = skill_mods::content(game);
     const List &rows = skill_mods::refine_rows(game.state(), id);
     const int64_t open = skill_mods::rows_open(game, id);
@@ -196,7 +200,7 @@ void mods_rows(ScreenHost &host, VBoxContainer &card, const std::string &id) {
             toggle->add_child(std::move(glyph));
             const int64_t index = int64_t(i);
             toggle->pressed.connect([h, id, index, locked] {
-                GameState *g = h->game();
+                GameState *g = h->session().game();
                 if (g)
                     mods_act(*h, id, skill_mods::set_lock(*g, id, index, !locked));
             });
@@ -246,7 +250,7 @@ HBoxContainer *mods_chip(ScreenHost &host, HBoxContainer &line, const std::strin
 }
 
 void mods_prices(ScreenHost &host, VBoxContainer &box, const std::string &id) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     auto *line = box.make_child<HBoxContainer>("ModsPrices");
     line->add_theme_constant_override("separation", 12);
     auto stone_icon = std::make_unique<SkillIcon>("ModsStoneIcon");
@@ -266,10 +270,10 @@ void mods_prices(ScreenHost &host, VBoxContainer &box, const std::string &id) {
 void mods_change(ScreenHost &host, VBoxContainer &box, const std::string &id) {
     const ChangeState state = change_state(host, id);
     ScreenHost *h = &host;
-    auto change = host._small_button(
-        "CHANGE",
+    auto change = widgets::small_button(
+        host.kit(), "CHANGE",
         [h, id] {
-            if (GameState *g = h->game())
+            if (GameState *g = h->session().game())
                 mods_act(*h, id, skill_mods::refine(*g, id));
         },
         state.enabled, 0, ui_kit::CONTROL_LG);
@@ -292,7 +296,7 @@ void mods_change(ScreenHost &host, VBoxContainer &box, const std::string &id) {
 } // namespace
 
 TierLook tier_look(const ScreenHost &host, std::string_view tier) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     const skill_mods::Tier *t = game ? skill_mods::content(*game).tier(tier) : nullptr;
     if (!t)
         return {"?", "ffffff"};
@@ -300,7 +304,7 @@ TierLook tier_look(const ScreenHost &host, std::string_view tier) {
 }
 
 ChangeState change_state(const ScreenHost &host, std::string_view id) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     if (!game)
         return {};
     const int64_t price = skill_mods::refine_cost(*game, id);
@@ -317,10 +321,10 @@ ChangeState change_state(const ScreenHost &host, std::string_view id) {
 }
 
 void show(ScreenHost &host, const std::string &id) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || !catalogue_skill_runtime::find(*game, id))
         return;
-    VBoxContainer *box = host._modal(upper_case(game->skill_name(id)), true);
+    VBoxContainer *box = host.modals()._modal(upper_case(game->skill_name(id)), true);
     if (!box)
         return;
     box->set_name(NAME);
@@ -348,7 +352,7 @@ void show(ScreenHost &host, const std::string &id) {
 }
 
 void show_sample(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     const Dict &ranks = json::rec(game->state(), "skill_ranks");

@@ -11,6 +11,8 @@
 #include "game/game_state.h"
 #include "screens/skills/skill_brief_ui.h"
 #include "skills/skill_rarity.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/ui_kit.h"
@@ -47,10 +49,10 @@ std::unique_ptr<Control> peek_metric(ScreenHost &host, std::string_view metric, 
     auto row = std::make_unique<HBoxContainer>(fill("SkillPeekMetric_%s", {std::string(metric)}));
     row->set_mouse_filter(MouseFilter::Ignore);
     row->add_theme_constant_override("separation", 6);
-    auto glyph = host._hud_glyph(skill_brief_ui::icon(metric), 28);
+    auto glyph = widgets::hud_glyph(host.kit(), skill_brief_ui::icon(metric), 28);
     glyph->set_mouse_filter(MouseFilter::Ignore);
     row->add_child(std::move(glyph));
-    auto text = host._label(value, 20, ui_kit::BONE, "body");
+    auto text = widgets::label(host.kit(), value, 20, ui_kit::BONE, "body");
     text->set_auto_translate(AutoTranslate::Off);
     text->set_mouse_filter(MouseFilter::Ignore);
     row->add_child(std::move(text));
@@ -58,8 +60,8 @@ std::unique_ptr<Control> peek_metric(ScreenHost &host, std::string_view metric, 
 }
 
 void peek_open(ScreenHost &host, ScrollTapButton &button, const std::string &id, PeekState &s) {
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game || !db)
         return;
     peek_close(s);
@@ -80,7 +82,7 @@ void peek_open(ScreenHost &host, ScrollTapButton &button, const std::string &id,
         skill_rarity::listed(rarity)
             ? Color::from_hex(fill("%06x", {int64_t(skill_rarity::color(rarity))})).value_or(ui_kit::GOLD)
             : ui_kit::GOLD;
-    auto title = host._label(game->skill_name(id), 24, title_color, "heading");
+    auto title = widgets::label(host.kit(), game->skill_name(id), 24, title_color, "heading");
     title->set_name("SkillPeekName");
     title->set_autowrap(TextWrap::None);
     title->set_auto_translate(AutoTranslate::Off);
@@ -92,7 +94,7 @@ void peek_open(ScreenHost &host, ScrollTapButton &button, const std::string &id,
     std::string sentence = skill_brief_ui::describe(*db, tr, id, skill_brief_ui::_rank(host, id));
     if (sentence.empty())
         sentence = skill_brief_ui::summary(host, id);
-    auto text = host._label(sentence, 20, ui_kit::BONE, "body");
+    auto text = widgets::label(host.kit(), sentence, 20, ui_kit::BONE, "body");
     text->set_name("SkillPeekText");
     text->set_autowrap(TextWrap::Word);
     text->set_auto_translate(AutoTranslate::Off);

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "screens/skills/skill_brief_ui.h"
 #include "ui/element_matchup_ui.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
@@ -67,9 +68,10 @@ HBoxContainer *build_brief(ScreenHost &host, Control &parent, std::string_view i
     row->add_theme_constant_override("separation", 12);
     auto *art = row->make_child<SkillIcon>("SkillRulesArt");
     art->set_skill(std::string(id));
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     const auto *skill = game ? catalogue_skill_runtime::find(*game, id) : nullptr;
-    art->set_presentation(host._skill_presentation_element(id), skill ? skill->rarity : std::string());
+    art->set_presentation(host.session()._skill_presentation_element(id),
+                          skill ? skill->rarity : std::string());
     const float side = float(skills_density_layout::ART_DP);
     art->set_custom_minimum_size({side, side});
     art->set_v_size_flags(SizeFlags{Place::Center, false});

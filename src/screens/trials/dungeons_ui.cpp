@@ -20,6 +20,11 @@
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/help_sheet.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -77,7 +82,7 @@ std::string lobby_percent(double v) {
 }
 
 double lobby_now(const ScreenHost &host) {
-    const Clock *clock = host.services().clock;
+    const Clock *clock = host.session().services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
@@ -130,7 +135,8 @@ void lobby_rewards(ScreenHost &host, Control &box, const std::string &id, const 
             button->set_name("EmberReward_" + r);
             row->add(std::move(button));
         }
-        auto line = host._label(std::string(lobby_find(EMBER_NAMES, picked)), ui_kit::FONT_BADGE);
+        auto line =
+            widgets::label(host.kit(), std::string(lobby_find(EMBER_NAMES, picked)), ui_kit::FONT_BADGE);
         line->set_name("EmberRewardLine");
         line->set_visible(false);
         row->add(std::move(line));
@@ -164,7 +170,7 @@ void lobby_rewards(ScreenHost &host, Control &box, const std::string &id, const 
 
 void lobby_info(ScreenHost &host, Control &box, const dungeons::Dungeon &d, const Dict &p, int64_t mult) {
     auto *row = dk::centered_row(box, "DungeonInfo");
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     row->add(dk::info_chip(host, "clock", fill("%d s", {int64_t(json::num(p, "seconds", 30.0))}),
                            ui_kit::BONE, "TIME LIMIT"));
     if (d.line_seconds)
@@ -193,20 +199,21 @@ void lobby_info(ScreenHost &host, Control &box, const dungeons::Dungeon &d, cons
 
 void lobby_ad_entry(ScreenHost &host, Control &box, const std::string &id,
                     const std::function<void()> &on_enter) {
-    GameState &game = *host.game();
+    GameState &game = *host.session().game();
     if (!dungeons::ad_entry_ready(game, id))
         return;
     game.analytics().ad_offer("dungeon_entry", offers::ad_free(game), lobby_now(host));
     ScreenHost *h = &host;
     NodeRef host_ref(&host);
-    auto button = host._small_button(
-        "+1",
+    auto button = widgets::small_button(
+        host.kit(), "+1",
         [h, host_ref, id, on_enter] {
-            ad_service::show_at(*h, "dungeon_entry", [host_ref, id, on_enter] {
+            ad_service::show_at(h->adverts(), "dungeon_entry", [host_ref, id, on_enter] {
                 auto *screen = host_ref.as<ScreenHost>();
-                if (!screen || !screen->game())
+                if (!screen || !screen->session().game())
                     return;
-                screen->_toast_message(json::text(dungeons::grant_ad_entry(*screen->game(), id), "message"));
+                screen->feedback()._toast_message(
+                    json::text(dungeons::grant_ad_entry(*screen->session().game(), id), "message"));
                 _reopen(*screen, id, on_enter);
             });
         },
@@ -219,12 +226,12 @@ void lobby_ad_entry(ScreenHost &host, Control &box, const std::string &id,
 } // namespace
 
 void _reopen(ScreenHost &host, std::string_view id, std::function<void()> on_enter) {
-    host._close_modal();
+    host.modals()._close_modal();
     show(host, id, std::move(on_enter));
 }
 
 void _help(ScreenHost &host, std::string_view id, std::function<void()> on_enter) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     const dungeons::Dungeon *d = game ? dungeons::find(*game, id) : nullptr;
     Dict args{{"free", game ? dungeons::free_entries(*game, id) : 2},
               {"line", d ? d->line_seconds.value_or(0.0) : 0.0},
@@ -239,7 +246,7 @@ void _help(ScreenHost &host, std::string_view id, std::function<void()> on_enter
 }
 
 void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_enter) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const dungeons::Dungeon *d = game ? dungeons::find(*game, id_view) : nullptr;
     if (!d)
         return;
@@ -263,8 +270,8 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
         chip->set_name("DungeonRecord");
         top_row->add(std::move(chip));
     }
-    auto help = host._small_button(
-        "?", [h, id, on_enter] { _help(*h, id, on_enter); }, false, 56, 56);
+    auto help = widgets::small_button(
+        host.kit(), "?", [h, id, on_enter] { _help(*h, id, on_enter); }, false, 56, 56);
     help->set_name("DungeonHelp");
     help->tooltip = "Details";
     dk::header_button(host, *top_row->add(std::move(help)));
@@ -275,7 +282,7 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
     const std::string boss = d->kind == dungeons::Kind::ScoreBoss ? json::text(p, "boss_id")
                              : d->kind == dungeons::Kind::Crystal ? std::string("vigil_shard")
                                                                   : std::string("cave_warden");
-    const Value *def = host.db() ? host.db()->bosses.if_contains(boss) : nullptr;
+    const Value *def = host.session().db() ? host.session().db()->bosses.if_contains(boss) : nullptr;
     const std::string actor =
         def && def->is_object() ? json::text(def->get_object(), "visual_id", boss) : boss;
     auto scene = dk::arena_scene(id, actor_portrait::portrait(host, actor), 300, 380, "DungeonScene");
@@ -338,19 +345,21 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
     auto plate = dk::enter_plate(
         host, open ? std::string("ENTER") : upper_case(dungeons::lock_label(*game, id)), count,
         [h, id, mult, reward, picked, on_enter] {
-            const Dict result = dungeons::enter(*h->game(), id, mult, false, reward, picked);
-            h->_close_modal();
-            h->_toast_message(json::text(result, "message"));
+            const Dict result = dungeons::enter(*h->session().game(), id, mult, false, reward, picked);
+            h->modals()._close_modal();
+            h->feedback()._toast_message(json::text(result, "message"));
             if (!json::flag(result, "ok"))
                 return;
             if (on_enter)
                 on_enter();
-            h->_navigate(ScreenHost::ROUTE_BATTLE);
+            h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
         },
         true, "DungeonEnter", !open || entries < mult);
     if (!open)
-        plate->tooltip =
-            host.db() ? content_unlocks::message(content_unlocks::gates(*host.db()), id, host.db()) : "";
+        plate->tooltip = host.session().db()
+                             ? content_unlocks::message(content_unlocks::gates(*host.session().db()), id,
+                                                        host.session().db())
+                             : "";
     else if (entries < mult)
         plate->tooltip = "No entries left today.";
     else if (passes > 0)
@@ -362,7 +371,7 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
 
     // The lobby wears the flow frame, whose plate stands in for the backdrop.
     flow_chrome_kit::dress_window(host, LOBBY_FRAME_PAD);
-    if (PanelContainer *panel = host.modal_panel())
+    if (PanelContainer *panel = host.modals().modal_panel())
         if (Node *backdrop = panel->find_child("LobbyBackdrop"))
             if (auto *art = dynamic_cast<CanvasItem *>(backdrop))
                 art->set_visible(false);

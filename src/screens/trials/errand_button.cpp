@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "screens/trials/raven_errands_ui.h"
 #include "trials/raven_errands.h"
+#include "ui/host_session.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -20,7 +21,7 @@ void ErrandButton::process(double dt) {
 }
 
 bool ErrandButton::poll() {
-    GameState *game = host->game();
+    GameState *game = host->session().game();
     if (!game)
         return wanted_ = false;
     if (raven_errands::refresh(*game))

@@ -18,6 +18,10 @@
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "screens/trials/raven_errands_ui.h"
 #include "trials/morvane_chronicle.h"
+#include "ui/host_battle.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -80,7 +84,7 @@ std::string player_typed(const std::string &text, double share) {
 } // namespace
 
 ChroniclePlayer *ChroniclePlayer::play(ScreenHost &host, std::string_view diff, int64_t n) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return nullptr;
     auto made = std::make_unique<ChroniclePlayer>(host);
@@ -94,7 +98,7 @@ ChroniclePlayer *ChroniclePlayer::play(ScreenHost &host, std::string_view diff, 
 }
 
 ChroniclePlayer *ChroniclePlayer::play_tale(ScreenHost &host, std::string_view id, int64_t n) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return nullptr;
     auto made = std::make_unique<ChroniclePlayer>(host);
@@ -114,18 +118,18 @@ ChroniclePlayer *ChroniclePlayer::play_tale(ScreenHost &host, std::string_view i
 }
 
 ChroniclePlayer *ChroniclePlayer::play_errand(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return nullptr;
     const raven_errands::Errand *e = raven_errands::current(raven_errands::doc(*game), game->state());
     if (!e) {
-        host._toast_message(raven_errands::NONE_OPEN);
+        host.feedback()._toast_message(raven_errands::NONE_OPEN);
         return nullptr;
     }
     auto made = std::make_unique<ChroniclePlayer>(host);
     made->errand_ = true;
     made->n_ = e->n;
-    made->ch_ = raven_errands::chapter(*e, raven_errands::title(host.db(), *e));
+    made->ch_ = raven_errands::chapter(*e, raven_errands::title(host.session().db(), *e));
     ChroniclePlayer *player = host.add(std::move(made));
     player->build();
     player->start_lines(player->ch_.intro, Phase::Intro);
@@ -154,7 +158,7 @@ void ChroniclePlayer::build() {
     backdrop_->set_mouse_filter(MouseFilter::Ignore);
 
     arena_ = add(std::make_unique<SpecialBattleField>("ChronicleArena"));
-    arena_->game = host_->game();
+    arena_->game = host_->session().game();
     arena_->set_clip_contents(true);
     arena_->set_mouse_filter(MouseFilter::Ignore);
     arena_->set_anchors(Sides(0, 0, 1, PLAYER_BAND_SHARE));
@@ -162,15 +166,15 @@ void ChroniclePlayer::build() {
     std::unique_ptr<BattleView> view = make_leaf_battle_view();
     view->set_name("ChronicleView");
     view->set_mouse_filter(MouseFilter::Ignore);
-    view->set_world(host_->game(), host_->db());
+    view->set_world(host_->session().game(), host_->session().db());
     view_ = arena_->add(std::move(view));
     view_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     actors_ = arena_->add(std::make_unique<PlayerActors>());
     actors_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
 
     NodeRef self(this);
-    auto skip = host_->_small_button(
-        "SKIP",
+    auto skip = widgets::small_button(
+        host_->kit(), "SKIP",
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->_skip();
@@ -201,18 +205,18 @@ void ChroniclePlayer::build() {
     portrait_->set_stretch_mode(StretchMode::KeepAspectCentered);
     portrait_->set_ignore_texture_size(true);
     portrait_->set_mouse_filter(MouseFilter::Ignore);
-    name_ = left->add(host_->_label("", 22, Color::bytes(0xff, 0xd2, 0x3a)));
+    name_ = left->add(widgets::label(host_->kit(), "", 22, Color::bytes(0xff, 0xd2, 0x3a)));
     name_->set_name("ChronicleSpeaker");
     name_->set_horizontal_alignment(TextAlign::Center);
     auto *right = row->make_child<VBoxContainer>("ChronicleTextColumn");
     right->set_h_size_flags(EXPAND_FILL);
     right->set_mouse_filter(MouseFilter::Ignore);
-    text_ = right->add(host_->_label("", 24));
+    text_ = right->add(widgets::label(host_->kit(), "", 24));
     text_->set_name("ChronicleText");
     text_->set_autowrap(TextWrap::Word);
     text_->set_v_size_flags(EXPAND_FILL);
     text_->set_mouse_filter(MouseFilter::Ignore);
-    Label *hint = right->add(host_->_label("NEXT ››", 18, Color::bytes(0xb7, 0xb8, 0xb3)));
+    Label *hint = right->add(widgets::label(host_->kit(), "NEXT ››", 18, Color::bytes(0xb7, 0xb8, 0xb3)));
     hint->set_name("ChronicleNextHint");
     hint->set_horizontal_alignment(TextAlign::Right);
     hint->set_mouse_filter(MouseFilter::Ignore);
@@ -225,7 +229,7 @@ double ChroniclePlayer::shown_share() const {
 }
 
 ChroniclePlayer::Speaker ChroniclePlayer::speaker(std::string_view who) const {
-    const GameState *game = host_->game();
+    const GameState *game = host_->session().game();
     const ContentDB *db = game ? game->data().get() : nullptr;
     if (who == "foe") {
         if (!ch_.boss.empty()) {
@@ -294,7 +298,7 @@ void ChroniclePlayer::_next() {
         lines_done();
         return;
     }
-    host_->play_ui_cue("page");
+    host_->feedback().play_ui_cue("page");
     show_line();
 }
 
@@ -315,7 +319,7 @@ void ChroniclePlayer::lines_done() {
 }
 
 void ChroniclePlayer::start_battle() {
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     mc::Begun begun;
     if (game && errand_) {
         raven_errands::Begun errand = raven_errands::begin(*game);
@@ -331,7 +335,7 @@ void ChroniclePlayer::start_battle() {
     if (!begun.trial) {
         const std::string message = json::text(begun.result, "message", mc::NO_START);
         close();
-        host_->_toast_message(message);
+        host_->feedback()._toast_message(message);
         return;
     }
     trial_ = std::move(begun.trial);
@@ -396,7 +400,7 @@ void ChroniclePlayer::end_battle() {
     events_.disconnect();
     if (trial_)
         retired_.push_back(std::move(trial_));
-    arena_->game = host_->game();
+    arena_->game = host_->session().game();
     if (frame_) {
         frame_->queue_free();
         frame_ = nullptr;
@@ -409,13 +413,13 @@ void ChroniclePlayer::step(double dt) {
     if (closing_ || !host_ref_.alive())
         return;
     retired_.clear();
-    if (host_->suspended())
+    if (host_->session().suspended())
         return;
     const double delta = std::isfinite(dt) ? std::clamp(dt, 0.0, PLAYER_STEP_CAP) : 0.0;
     presence_ += delta;
     if (presence_ >= morvane_chronicle_player::PRESENCE_EVERY) {
         presence_ = 0.0;
-        if (GameState *world = host_->game())
+        if (GameState *world = host_->session().game())
             world->record_foreground_presence();
     }
     // The question holds everything: no line types on and no fight clock runs out under it.
@@ -459,10 +463,10 @@ void ChroniclePlayer::push_own_snapshot() {
     BattleSnapshot s;
     s.phase = FightPhase::Fighting;
     s.stage = ch_.arena_stage;
-    if (const ContentDB *db = host_->db())
+    if (const ContentDB *db = host_->session().db())
         s.region_id =
             json::text(*db->stage(int(std::clamp<int64_t>(ch_.arena_stage, 0, 100'000'000))), "region_id");
-    s.stage_visual_envelope = host_->_stage_visual_envelope(ch_.arena_stage);
+    s.stage_visual_envelope = host_->battle()._stage_visual_envelope(ch_.arena_stage);
     s.camera_offset = Point{0.0, 0.0};
     s.encounter_phase = EncounterPhase::Wave;
     s.fill_viewport = true;
@@ -482,7 +486,7 @@ void ChroniclePlayer::finish(bool won) {
         return;
     }
     phase_ = Phase::Done;
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     Dict settled;
     if (won && game) {
         settled = mc::complete(*game, diff_, n_, won_battle_.get());
@@ -494,7 +498,7 @@ void ChroniclePlayer::finish(bool won) {
     const std::string title = ch_.title;
     close();
     if (won && !json::flag(settled, "ok"))
-        host->_toast_message(json::text(settled, "message", ScreenHost::DEFAULT_FAILURE));
+        host->feedback()._toast_message(json::text(settled, "message", HostFeedback::DEFAULT_FAILURE));
     ResultSheet sheet;
     sheet.outcome = won ? "victory" : "defeat";
     sheet.name = "chronicle_result";
@@ -509,7 +513,7 @@ void ChroniclePlayer::finish(bool won) {
 
 void ChroniclePlayer::finish_errand(bool won) {
     phase_ = Phase::Done;
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     Dict settled;
     if (won && game) {
         // The sandbox's own result decides, never the path that closed the fight.
@@ -520,7 +524,7 @@ void ChroniclePlayer::finish_errand(bool won) {
     ScreenHost *host = host_;
     close();
     if (won && !json::flag(settled, "ok"))
-        host->_toast_message(json::text(settled, "message", ScreenHost::DEFAULT_FAILURE));
+        host->feedback()._toast_message(json::text(settled, "message", HostFeedback::DEFAULT_FAILURE));
     ResultSheet sheet;
     sheet.outcome = won ? "victory" : "defeat";
     sheet.name = "errand_result";
@@ -535,7 +539,7 @@ void ChroniclePlayer::finish_errand(bool won) {
 
 void ChroniclePlayer::finish_tale() {
     phase_ = Phase::Done;
-    GameState *game = host_->game();
+    GameState *game = host_->session().game();
     const Dict read = game ? mc::read_tale(*game, tale_id_, n_) : Dict{};
     ScreenHost *host = host_;
     const std::string id = tale_id_;
@@ -577,9 +581,9 @@ void ChroniclePlayer::music(bool on) {
     if (!host_ref_.alive())
         return;
     if (on)
-        host_->set_music_context(morvane_chronicle_player::MUSIC);
-    else if (host_->music_context() == morvane_chronicle_player::MUSIC)
-        host_->set_music_context("");
+        host_->feedback().set_music_context(morvane_chronicle_player::MUSIC);
+    else if (host_->feedback().music_context() == morvane_chronicle_player::MUSIC)
+        host_->feedback().set_music_context("");
 }
 
 void ChroniclePlayer::back_request() {
@@ -619,7 +623,7 @@ void ChroniclePlayer::show_prompt() {
     const char *title = errand_             ? "LEAVE THE ERRAND?"
                         : !tale_id_.empty() ? "LEAVE THE TALE?"
                                             : "LEAVE THE CHAPTER?";
-    Label *heading = column->add(host_->_label(title, 30, ui_kit::GOLD));
+    Label *heading = column->add(widgets::label(host_->kit(), title, 30, ui_kit::GOLD));
     heading->set_name("ChronicleLeaveTitle");
     heading->set_horizontal_alignment(TextAlign::Center);
     heading->set_autowrap(TextWrap::Word);
@@ -630,15 +634,15 @@ void ChroniclePlayer::show_prompt() {
     const char *note = open_fight ? "The fight is lost and nothing is paid."
                        : won      ? "Your victory is kept."
                                   : "You can start again later.";
-    Label *said = column->add(host_->_label(note, 22, ui_kit::BONE));
+    Label *said = column->add(widgets::label(host_->kit(), note, 22, ui_kit::BONE));
     said->set_name("ChronicleLeaveNote");
     said->set_horizontal_alignment(TextAlign::Center);
     said->set_autowrap(TextWrap::Word);
     auto *row = column->make_child<HBoxContainer>("ChronicleLeaveActions");
     row->set_alignment(BoxAlign::Center);
     row->add_theme_constant_override("separation", 16);
-    auto leave = host_->_small_button(
-        "LEAVE",
+    auto leave = widgets::small_button(
+        host_->kit(), "LEAVE",
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->_leave();
@@ -646,8 +650,8 @@ void ChroniclePlayer::show_prompt() {
         true, button_w, 56);
     leave->set_name("ChronicleLeaveConfirm");
     row->add(std::move(leave));
-    auto stay = host_->_small_button(
-        "STAY",
+    auto stay = widgets::small_button(
+        host_->kit(), "STAY",
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())
                 p->hide_prompt();

@@ -11,6 +11,9 @@
 #include "screens/trials/morvane_chronicle_player.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/dungeon_kit.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -56,16 +59,16 @@ Color book_lighter(Color c) {
 }
 
 const mc::Document &book_doc(ScreenHost &host) {
-    return mc::doc(host.db());
+    return mc::doc(host.session().db());
 }
 
 const Dict &book_state(ScreenHost &host) {
     static const Dict none;
-    return host.game() ? host.game()->state().view() : none;
+    return host.session().game() ? host.session().game()->state().view() : none;
 }
 
 bool book_has(ScreenHost &host, const std::string &path) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     return pack && !path.empty() && pack->exists(path);
 }
 
@@ -75,7 +78,7 @@ std::string book_short(int64_t amount) {
 
 // The actor a chapter's art shows: its boss, else its first foe.
 std::string book_actor(ScreenHost &host, const ChronicleChapter &ch) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (!ch.boss.empty()) {
         const Value *row = db ? db->bosses.if_contains(ch.boss) : nullptr;
         const std::string visual =
@@ -130,7 +133,7 @@ VBoxContainer &book_page(ScreenHost &host, const std::string &name, const std::s
     VBoxContainer &box = *lobby.box;
     box.add_theme_constant_override("separation", dk::ENTRY_SPACING);
     if (!sub.empty()) {
-        Label *label = box.add(host._label(sub, 24, ui_kit::MUTED));
+        Label *label = box.add(widgets::label(host.kit(), sub, 24, ui_kit::MUTED));
         label->set_name("ChronicleSub");
         label->set_horizontal_alignment(TextAlign::Center);
     }
@@ -204,7 +207,8 @@ void difficulty_tile(ScreenHost &host, Control &row, std::string_view diff) {
         if (e.kind == InputKind::Pointer && e.phase == PointerPhase::Up && !e.hover)
             episodes(*h, id);
     });
-    Label *name = tile->add(host._label(mc::difficulty_name(book, diff), 26, book_lighter(look.rim)));
+    Label *name =
+        tile->add(widgets::label(host.kit(), mc::difficulty_name(book, diff), 26, book_lighter(look.rim)));
     name->set_horizontal_alignment(TextAlign::Center);
     tile->add(wk::icon_tile(host, wk::Icon(look.emblem), look.rim, 72))
         ->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -232,12 +236,12 @@ void difficulty_tile(ScreenHost &host, Control &row, std::string_view diff) {
     if (next != book.chapters.end()) {
         const mc::Reward r = mc::reward(book, diff, next->n);
         reward_row->add(wk::icon_tile(host, wk::Icon(reward_icon(r.wallet)), wk::TILE_RIM, 40));
-        reward_row->add(host._label(book_short(r.amount), 22, ui_kit::GOLD));
+        reward_row->add(widgets::label(host.kit(), book_short(r.amount), 22, ui_kit::GOLD));
     } else {
-        reward_row->add(host._label("✓", 26, ui_kit::GREEN));
+        reward_row->add(widgets::label(host.kit(), "✓", 26, ui_kit::GREEN));
     }
-    auto open = host._small_button(
-        "Open", [h, id] { episodes(*h, id); }, true, 140, 56);
+    auto open = widgets::small_button(
+        host.kit(), "Open", [h, id] { episodes(*h, id); }, true, 140, 56);
     open->set_name("ChronicleOpen_" + id);
     open->set_h_size_flags(SizeFlags{Place::Center, false});
     tile->add(std::move(open));
@@ -314,7 +318,7 @@ void episodes(ScreenHost &host, std::string_view diff) {
         r.call = [h, id, index] { chapters(*h, id, index); };
         row_card(host, *list, r);
     }
-    host.set_modal_back([h] { show(*h, "main"); });
+    host.modals().set_modal_back([h] { show(*h, "main"); });
 }
 
 void chapters(ScreenHost &host, std::string_view diff, int64_t e) {
@@ -342,7 +346,7 @@ void chapters(ScreenHost &host, std::string_view diff, int64_t e) {
         r.call = [h, id, n] { start_window(*h, id, n); };
         row_card(host, *list, r);
     }
-    host.set_modal_back([h, id] { episodes(*h, id); });
+    host.modals().set_modal_back([h, id] { episodes(*h, id); });
 }
 
 void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
@@ -352,7 +356,8 @@ void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
     const std::string id(diff);
     ScreenHost *h = &host;
     VBoxContainer *box = dk::entry_window(host, fill("%d. %s", {ch.local, ch.title}), "ChronicleStart");
-    box->add(host._label("Reward", 24, ui_kit::MUTED))->set_horizontal_alignment(TextAlign::Center);
+    box->add(widgets::label(host.kit(), "Reward", 24, ui_kit::MUTED))
+        ->set_horizontal_alignment(TextAlign::Center);
     auto *reward_row = dk::centered_row(*box, "ChronicleReward");
     const mc::Reward r = mc::reward(book, diff, n);
     reward_row->add(wk::reward_chip(host, wk::Icon(reward_icon(r.wallet)), book_short(r.amount),
@@ -375,12 +380,12 @@ void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
     actions->add(dk::entry_action(
         host, "Start",
         [h, id, n] {
-            h->_close_modal();
+            h->modals()._close_modal();
             ChroniclePlayer::play(*h, id, n);
         },
         true, "ChronicleStartPlay"));
     const int64_t e = ch.episode;
-    host.set_modal_back([h, id, e] { chapters(*h, id, e); });
+    host.modals().set_modal_back([h, id, e] { chapters(*h, id, e); });
 }
 
 void tale_chapters(ScreenHost &host, std::string_view id) {
@@ -411,7 +416,7 @@ void tale_chapters(ScreenHost &host, std::string_view id) {
         r.call = [h, tale, n] { tale_start(*h, tale, n); };
         row_card(host, *list, r);
     }
-    host.set_modal_back([h] { show(*h, "sub"); });
+    host.modals().set_modal_back([h] { show(*h, "sub"); });
 }
 
 void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
@@ -422,7 +427,8 @@ void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
     const std::string title =
         n >= 1 && n <= int64_t(t.chapters.size()) ? t.chapters[size_t(n - 1)].title : "";
     VBoxContainer *box = dk::entry_window(host, fill("%d. %s", {n, title}), "ChronicleTaleStart");
-    box->add(host._label("Reward", 24, ui_kit::MUTED))->set_horizontal_alignment(TextAlign::Center);
+    box->add(widgets::label(host.kit(), "Reward", 24, ui_kit::MUTED))
+        ->set_horizontal_alignment(TextAlign::Center);
     auto *reward_row = dk::centered_row(*box, "ChronicleReward");
     const mc::Reward r = mc::tale_reward(book, id, n);
     reward_row->add(wk::reward_chip(host, wk::Icon(reward_icon(r.wallet)), book_short(r.amount),
@@ -431,11 +437,11 @@ void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
     actions->add(dk::entry_action(
         host, "Start",
         [h, tale, n] {
-            h->_close_modal();
+            h->modals()._close_modal();
             ChroniclePlayer::play_tale(*h, tale, n);
         },
         true, "ChronicleStartPlay"));
-    host.set_modal_back([h, tale] { tale_chapters(*h, tale); });
+    host.modals().set_modal_back([h, tale] { tale_chapters(*h, tale); });
 }
 
 } // namespace morvane_chronicle_ui

@@ -14,6 +14,11 @@
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "shop/dungeon_keys.h"
 #include "trials/raven_errands.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -38,7 +43,7 @@ bool errand_busy(const GameState &game) {
 }
 
 bool errand_has(ScreenHost &host, const std::string &path) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     return pack && pack->exists(path);
 }
 
@@ -83,9 +88,9 @@ void errand_tick(ScreenHost &host, Label &clock_label, re::Status built) {
     t->timeout.connect([host_ref, label_ref, built] {
         auto *h = host_ref.as<ScreenHost>();
         auto *l = label_ref.as<Label>();
-        if (!h || !l || !h->game())
+        if (!h || !l || !h->session().game())
             return;
-        GameState &game = *h->game();
+        GameState &game = *h->session().game();
         const double now = re::now(game);
         if (re::status(re::doc(game), game.state(), now) != built) {
             if (Tree *tree = h->tree())
@@ -101,7 +106,7 @@ void errand_tick(ScreenHost &host, Label &clock_label, re::Status built) {
 }
 
 void errand_portrait(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
-    TextureRef face = actor_portrait::still(host, errand_actor(host.db(), e));
+    TextureRef face = actor_portrait::still(host, errand_actor(host.session().db(), e));
     if (!face)
         return;
     auto column = std::make_unique<VBoxContainer>("ErrandPortraitColumn");
@@ -122,8 +127,8 @@ void errand_portrait(ScreenHost &host, VBoxContainer &box, const re::Errand &e) 
 void errand_reward(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
     auto well = std::make_unique<VBoxContainer>("ErrandRewardWell");
     well->set_mouse_filter(MouseFilter::Ignore);
-    auto caption =
-        host._label(ui_kit::tr_text(box, "Elimination Rewards"), ui_kit::FONT_HEADER, ui_kit::GOLD);
+    auto caption = widgets::label(host.kit(), ui_kit::tr_text(box, "Elimination Rewards"),
+                                  ui_kit::FONT_HEADER, ui_kit::GOLD);
     caption->set_horizontal_alignment(TextAlign::Center);
     well->add(std::move(caption));
     auto row = std::make_unique<HBoxContainer>("ErrandRewards");
@@ -138,7 +143,7 @@ void errand_reward(ScreenHost &host, VBoxContainer &box, const re::Errand &e) {
 }
 
 void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || (s != re::Status::Active && s != re::Status::Expired))
         return;
     auto row = std::make_unique<HBoxContainer>("ErrandActions");
@@ -146,10 +151,10 @@ void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
     row->set_mouse_filter(MouseFilter::Ignore);
     ScreenHost *h = &host;
     if (s == re::Status::Active) {
-        auto battle = host._small_button(
-            ui_kit::tr_text(box, "Battle"),
+        auto battle = widgets::small_button(
+            host.kit(), ui_kit::tr_text(box, "Battle"),
             [h] {
-                h->_close_modal();
+                h->modals()._close_modal();
                 ChroniclePlayer::play_errand(*h);
             },
             true, 220, 80);
@@ -167,7 +172,7 @@ void errand_actions(ScreenHost &host, VBoxContainer &box, re::Status s) {
 }
 
 void errand_build(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     errand_refresh(*game);
@@ -190,20 +195,20 @@ void errand_build(ScreenHost &host) {
     top->add_theme_constant_override("separation", wk::ROW_GAP);
     const std::string art = errand_has(host, RAVEN_ART) ? RAVEN_ART : RAVEN_ICON;
     auto raven = std::make_unique<TextureRect>("ErrandRaven");
-    raven->set_texture(host._hud_picture(art));
+    raven->set_texture(widgets::hud_picture(host.kit(), art));
     raven->set_custom_minimum_size(e ? Vec2{200, 228} : Vec2{84, 84});
     raven->set_stretch_mode(StretchMode::KeepAspectCentered);
     raven->set_ignore_texture_size(true);
     raven->set_mouse_filter(MouseFilter::Ignore);
     top->add(std::move(raven));
-    auto words = host._label(errand_words(*box, s, e), ui_kit::FONT_BODY, ui_kit::BONE);
+    auto words = widgets::label(host.kit(), errand_words(*box, s, e), ui_kit::FONT_BODY, ui_kit::BONE);
     words->set_name("ErrandWords");
     words->set_autowrap(TextWrap::Word);
     words->set_h_size_flags(EXPAND_FILL);
     top->add(std::move(words));
     box->add(std::move(top));
     if (!e) {
-        host.window_park_mark(PARK_ID, box);
+        host.routes().window_park_mark(PARK_ID, box);
         return;
     }
 
@@ -212,8 +217,9 @@ void errand_build(ScreenHost &host) {
     plate->set_h_size_flags(SizeFlags{Place::Center, false});
     plate->set_mouse_filter(MouseFilter::Ignore);
     const bool expired = s == re::Status::Expired;
-    auto clock_label = host._label(clock(expired ? 0 : re::seconds_left(d, game->state(), now)), 44,
-                                   expired ? ui_kit::RED : ui_kit::BONE, "title");
+    auto clock_label =
+        widgets::label(host.kit(), clock(expired ? 0 : re::seconds_left(d, game->state(), now)), 44,
+                       expired ? ui_kit::RED : ui_kit::BONE, "title");
     clock_label->set_name("ErrandClock");
     clock_label->set_horizontal_alignment(TextAlign::Center);
     Label *clock_node = plate->add(std::move(clock_label));
@@ -221,7 +227,8 @@ void errand_build(ScreenHost &host) {
     if (!expired)
         errand_tick(host, *clock_node, s);
     if (s == re::Status::Waiting) {
-        auto note = host._label(ui_kit::tr_text(*box, "The raven is on its way."), ui_kit::FONT_SMALL);
+        auto note =
+            widgets::label(host.kit(), ui_kit::tr_text(*box, "The raven is on its way."), ui_kit::FONT_SMALL);
         note->set_name("ErrandOnItsWay");
         note->set_horizontal_alignment(TextAlign::Center);
         box->add(std::move(note));
@@ -229,7 +236,7 @@ void errand_build(ScreenHost &host) {
     errand_portrait(host, *box, *e);
     errand_reward(host, *box, *e);
     errand_actions(host, *box, s);
-    host.window_park_mark(PARK_ID, box);
+    host.routes().window_park_mark(PARK_ID, box);
 }
 
 } // namespace
@@ -268,24 +275,24 @@ std::string clock(int64_t seconds) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     if (errand_busy(*game)) {
-        host._toast_message(ui_kit::tr_text(host, re::CANNOT_START));
+        host.feedback()._toast_message(ui_kit::tr_text(host, re::CANNOT_START));
         return;
     }
     errand_refresh(*game);
-    if (host.window_reuse(PARK_ID))
+    if (host.routes().window_reuse(PARK_ID))
         return;
     errand_build(host);
 }
 
 void _recharge(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
-    VBoxContainer *box = host._modal("NOTIFICATION", true);
+    VBoxContainer *box = host.modals()._modal("NOTIFICATION", true);
     if (!box)
         return;
     box->set_name("ErrandRechargeConfirm");
@@ -294,17 +301,17 @@ void _recharge(ScreenHost &host) {
     wk::confirm(
         host, *box, fill(ui_kit::tr_text(*box, ERRAND_CONFIRM_TEXT), {price}), "Confirm",
         [h] {
-            h->_close_modal();
-            if (GameState *g = h->game()) {
+            h->modals()._close_modal();
+            if (GameState *g = h->session().game()) {
                 const Dict result = re::recharge(*g);
                 if (!json::flag(result, "ok"))
-                    h->_toast_message(json::text(result, "message"));
+                    h->feedback()._toast_message(json::text(result, "message"));
             }
             show(*h);
         },
         "Cancel",
         [h] {
-            h->_close_modal();
+            h->modals()._close_modal();
             show(*h);
         },
         "ErrandRechargeOk", "ErrandRechargeCancel");

@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
+#include "ui/host_session.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -46,7 +47,7 @@ void efficiency_row(ScreenHost &host, Control &box, const char *name, const std:
 
 // The essence screen's icon: an essence's own picture when packaged, else the common one.
 std::string efficiency_essence_icon(ScreenHost &host, std::string_view id) {
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     const bool plain = !id.empty() && id.size() <= 48 && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
@@ -144,7 +145,7 @@ PerHour per_hour(GameState &game, const Measured &measured) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     VBoxContainer *box = wk::window(host, "STAGE EFFICIENCY", "StageEfficiency");
@@ -152,7 +153,7 @@ void show(ScreenHost &host) {
         return;
     box->add_theme_constant_override("separation", 10);
     const int64_t stage = game->combat().stage;
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     const std::string name = db && stage >= 1 && stage <= INT32_MAX
                                  ? json::text(*db->stage(int(stage)), "name_en")
                                  : std::string();

@@ -18,6 +18,11 @@
 #include "presentation/actor_portrait.h"
 #include "trials/stage_preview.h"
 #include "ui/element_matchup_ui.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/rarity_tones.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -45,7 +50,7 @@ constexpr int SELECT_REGION_SPAN = 20; // stages of a generated region
 // A picture when the texture is there, else the drawn skull, so a tile is never empty.
 std::unique_ptr<Control> select_picture(ScreenHost &host, TextureRef texture, float px, const char *name) {
     if (!texture) {
-        auto glyph = host._hud_glyph(SKULL, px);
+        auto glyph = widgets::hud_glyph(host.kit(), SKULL, px);
         glyph->set_name(name);
         glyph->set_mouse_filter(MouseFilter::Ignore);
         return glyph;
@@ -74,9 +79,9 @@ std::unique_ptr<PanelContainer> select_frame(const char *name, Color rim, float 
 
 // An icon by packaged path, the skull when the file is missing.
 std::unique_ptr<Control> select_icon(ScreenHost &host, std::string_view path, float px, const char *name) {
-    TextureRef texture = path.empty() ? nullptr : host._hud_picture(path);
+    TextureRef texture = path.empty() ? nullptr : widgets::hud_picture(host.kit(), path);
     if (!texture)
-        texture = host._hud_picture(SKULL);
+        texture = widgets::hud_picture(host.kit(), SKULL);
     return select_picture(host, std::move(texture), px, name);
 }
 
@@ -88,7 +93,7 @@ std::unique_ptr<PanelContainer> guardian_tile(ScreenHost &host, const Dict &prev
     auto tile = select_frame("StageGuardian", boss ? SELECT_BOSS_RIM : wk::TILE_RIM, px);
     TextureRef portrait = actor_portrait::portrait(host, guardian_actor(host, number));
     if (!portrait)
-        portrait = host._hud_picture(SKULL);
+        portrait = widgets::hud_picture(host.kit(), SKULL);
     tile->add(select_picture(host, std::move(portrait), px - 8, "GuardianArt"));
     tile->set_meta("boss_rim", boss);
     if (number_badge)
@@ -100,8 +105,8 @@ std::unique_ptr<PanelContainer> guardian_tile(ScreenHost &host, const Dict &prev
 
 // The preview of a stage with its equipment drop, as the stage list shows it.
 Dict select_preview(ScreenHost &host, int64_t number) {
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game || !db)
         return {};
     const Dict equipment = game->stage_equipment_drop_preview(number);
@@ -231,14 +236,14 @@ void region_pager(ScreenHost &host, VBoxContainer &box, const RegionPlace &place
     row->add_theme_constant_override("separation", 8);
     ScreenHost *h = &host;
     auto side = [&](const char *name, const char *glyph, const std::string &to) {
-        auto button = host._small_button(
-            glyph, [h, to] { show(*h, to); }, false, 64, 56);
+        auto button = widgets::small_button(
+            host.kit(), glyph, [h, to] { show(*h, to); }, false, 64, 56);
         button->set_name(name);
         button->set_disabled(to.empty());
         return button;
     };
     row->add(side("StageRegionPrev", "‹", place.previous));
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     const Dict region = db ? db->region(place.id) : Dict();
     std::string name = json::text(region, "name_en");
     if (name.empty())
@@ -261,8 +266,8 @@ bool select_plain_id(std::string_view id) {
 }
 
 void region_art(ScreenHost &host, VBoxContainer &box, const std::string &region_id) {
-    const ContentDB *db = host.db();
-    FileSystem *pack = host.services().pack;
+    const ContentDB *db = host.session().db();
+    FileSystem *pack = host.session().services().pack;
     if (!db || !pack)
         return;
     std::string art = json::text(db->region(region_id), "template_region_id");
@@ -273,7 +278,7 @@ void region_art(ScreenHost &host, VBoxContainer &box, const std::string &region_
     const std::string path = "assets/presentation/world/" + art + "_scene.png";
     if (!pack->exists(path))
         return;
-    TextureRef texture = host._hud_picture(path);
+    TextureRef texture = widgets::hud_picture(host.kit(), path);
     if (!texture)
         return;
     auto picture = std::make_unique<TextureRect>("StageRegionArt");
@@ -303,7 +308,7 @@ void element_pill(ScreenHost &host, Control &row, const char *name, const std::s
 }
 
 void element_strip(ScreenHost &host, VBoxContainer &box, const std::string &region_id) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (!db)
         return;
     const std::string element = element_affinity::region_element(*db, region_id);
@@ -326,8 +331,8 @@ void element_strip(ScreenHost &host, VBoxContainer &box, const std::string &regi
 }
 
 std::string select_stat_icon(ScreenHost &host, std::string_view id) {
-    const ScreenContent *content = host.screen_content();
-    FileSystem *pack = host.services().pack;
+    const ScreenContent *content = host.session().screen_content();
+    FileSystem *pack = host.session().services().pack;
     return content && pack ? stat_icons::for_id(content->stat_icons, *pack, id) : std::string();
 }
 
@@ -402,11 +407,11 @@ std::string guardian_actor(const ContentDB &db, const Dict &actors, int64_t numb
 }
 
 std::string guardian_actor(ScreenHost &host, int64_t number) {
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (!db)
         return fallback_actor("");
     Tree *tree = host.tree();
-    FileSystem *pack = host.services().pack;
+    FileSystem *pack = host.session().services().pack;
     const Dict &actors =
         tree && pack ? actor_manifest::actors(*tree, *pack) : actor_manifest::cached_actors(tree);
     return guardian_actor(*db, actors, number);
@@ -482,8 +487,8 @@ RegionPlace region_place(const ContentDB &db, std::string_view region_id) {
 }
 
 void show(ScreenHost &host, std::string_view region_id) {
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game || !db || game->state().empty())
         return;
     const int64_t current = game->combat().stage;
@@ -492,7 +497,7 @@ void show(ScreenHost &host, std::string_view region_id) {
     if (!place.exists)
         return;
     const List extra{Value(place.id), current};
-    if (host.window_reuse(std::string(PARK_ID), extra))
+    if (host.routes().window_reuse(std::string(PARK_ID), extra))
         return;
     VBoxContainer *box = wk::window(host, "SELECT REGION", "StageSelect");
     if (!box)
@@ -506,11 +511,11 @@ void show(ScreenHost &host, std::string_view region_id) {
     const int64_t highest = json::whole(game->state(), "highest_stage");
     for (int number : db->available_stage_numbers(place.id))
         stage_card(host, *list, number, current, highest, place.id);
-    host.window_park_mark(std::string(PARK_ID), box, extra);
+    host.routes().window_park_mark(std::string(PARK_ID), box, extra);
 }
 
 Control *foe_stats(ScreenHost &host, Control &box, int64_t number) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const HeroStats stats = game ? game->hero_stats() : HeroStats{};
     const double evasion = GameState::_stage_evasion(number, false, false);
     const double accuracy = GameState::_stage_accuracy(number, false);
@@ -565,8 +570,8 @@ Control *foe_stats(ScreenHost &host, Control &box, int64_t number) {
 }
 
 void detail(ScreenHost &host, int64_t number) {
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game || !db)
         return;
     const Dict preview = select_preview(host, number);
@@ -579,7 +584,7 @@ void detail(ScreenHost &host, int64_t number) {
         return;
     box->add_theme_constant_override("separation", 10);
     ScreenHost *h = &host;
-    host.set_modal_back([h, region] { show(*h, region); });
+    host.modals().set_modal_back([h, region] { show(*h, region); });
 
     auto *head = box->make_child<HBoxContainer>("StageDetailHead");
     head->add_theme_constant_override("separation", 16);
@@ -671,21 +676,21 @@ void detail(ScreenHost &host, int64_t number) {
 }
 
 void select(ScreenHost &host, int64_t number) {
-    GameState *game = host.game();
-    const ContentDB *db = host.db();
+    GameState *game = host.session().game();
+    const ContentDB *db = host.session().db();
     if (!game || !db)
         return;
     const Dict result = number >= 1 && number <= db->max_stage()
                             ? game->begin_stage(number)
                             : Dict{{"ok", false}, {"message", "This stage is still locked."}};
     if (!json::flag(result, "ok")) {
-        host._toast_message(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
-        host.play_ui_cue("error");
+        host.feedback()._toast_message(json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
+        host.feedback().play_ui_cue("error");
     }
-    host.clear_page_signature();
-    host._update_hud();
-    host._close_modal();
-    host._navigate(ScreenHost::ROUTE_BATTLE);
+    host.session().clear_page_signature();
+    host.session()._update_hud();
+    host.modals()._close_modal();
+    host.routes()._navigate(HostRoutes::ROUTE_BATTLE);
 }
 
 } // namespace stage_select_ui

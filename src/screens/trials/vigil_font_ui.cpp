@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "trials/vigil_font.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -22,7 +23,7 @@ bool needs_attention(const Dict & /*state*/) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     VBoxContainer *box = window_kit::window(host, "VIGIL FONT", NAME);

@@ -7,6 +7,10 @@
 #include "mantles/memory_tree.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
@@ -43,7 +47,7 @@ constexpr LibraryIcon TILE_ICON_OF[] = {
 constexpr int CAPTION_OUTLINE = 4;
 
 bool library_has_art(ScreenHost &host, const std::string &path) {
-    return !path.empty() && static_cast<bool>(host._hud_picture(path));
+    return !path.empty() && static_cast<bool>(widgets::hud_picture(host.kit(), path));
 }
 
 // The pages whose feature shows its own help, by the window that shows it.
@@ -108,8 +112,8 @@ Dict args_for(const ScreenHost &host, std::string_view id) {
         return Dict{{"seconds", int64_t(std::lround(CinderMineTrial::TIME_LIMIT))}};
     if (id == "growth_points" || id == "growth_enhance")
         return help_sheet::topic_args(host, id);
-    if (id == "memory_tree" && host.game()) {
-        const memory_tree::Tree &tree = memory_tree::doc(host.game()->data().get());
+    if (id == "memory_tree" && host.session().game()) {
+        const memory_tree::Tree &tree = memory_tree::doc(host.session().game()->data().get());
         return Dict{{"ads", tree.ad_daily}, {"minutes", tree.ad_minutes}};
     }
     return {};
@@ -146,7 +150,7 @@ VBoxContainer *open(ScreenHost &host) {
         return nullptr;
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { h->_show_settings(); });
+    host.modals().set_modal_back([h] { h->routes()._show_settings(); });
     auto *grid = box->make_child<GridContainer>("HelpGrid");
     grid->set_columns(COLUMNS);
     grid->add_theme_constant_override("h_separation", int(GRID_GAP));
@@ -154,7 +158,7 @@ VBoxContainer *open(ScreenHost &host) {
     grid->set_h_size_flags(EXPAND_FILL);
     for (const std::string &id : page_ids(host)) {
         const std::string shown = caption(host, id);
-        auto tile = host._button("", [h, id] { open_page(*h, id); });
+        auto tile = widgets::button(host.kit(), "", [h, id] { open_page(*h, id); });
         tile->set_name("HelpPage_" + id);
         tile->set_custom_minimum_size({0, TILE_H});
         tile->set_h_size_flags(EXPAND_FILL);
@@ -164,7 +168,7 @@ VBoxContainer *open(ScreenHost &host) {
         stack->set_alignment(BoxAlign::Center);
         stack->set_mouse_filter(MouseFilter::Ignore);
         const std::string icon = icon_of(host, id);
-        std::unique_ptr<Control> art = icon.empty() ? host._hud_glyph(ICON, TILE_ICON)
+        std::unique_ptr<Control> art = icon.empty() ? widgets::hud_glyph(host.kit(), ICON, TILE_ICON)
                                                     : window_kit::icon_tile(host, window_kit::Icon(icon),
                                                                             window_kit::TILE_RIM, TILE_ICON);
         art->set_name("HelpPageIcon");
@@ -201,8 +205,8 @@ void open_page(ScreenHost &host, std::string_view id) {
     if (!library_feature_help(host, id))
         help_sheet::open(host, id, args_for(host, id));
     // Whatever the feature's own help set, closing the topic comes back here.
-    host.set_modal_back([h] {
-        h->_close_modal();
+    host.modals().set_modal_back([h] {
+        h->modals()._close_modal();
         open(*h);
     });
 }

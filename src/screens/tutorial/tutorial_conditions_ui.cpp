@@ -4,6 +4,9 @@
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 namespace tutorial_conditions_ui {
@@ -79,7 +82,7 @@ Control *find_visible(Node &root, Control *window, const std::vector<std::string
 
 Control *find_visible(ScreenHost &host, const std::vector<std::string> &names, std::string_view marker,
                       bool uncovered) {
-    return find_visible(host, host.overlay(), names, marker, uncovered);
+    return find_visible(host, host.modals().overlay(), names, marker, uncovered);
 }
 
 bool occluded(const Control &widget) {
@@ -95,19 +98,19 @@ bool occluded(const Control &widget) {
 }
 
 bool window_open(const ScreenHost &host) {
-    const Control *open = host.overlay();
+    const Control *open = host.modals().overlay();
     return open && open->is_visible_in_tree();
 }
 
 std::string window_title(const ScreenHost &host) {
     if (!window_open(host))
         return {};
-    const Label *title = host.modal_title_text();
+    const Label *title = host.modals().modal_title_text();
     return title ? title->text() : std::string();
 }
 
 int64_t HostTree::page_index() const {
-    return host_.page_index();
+    return host_.routes().page_index();
 }
 
 bool HostTree::window_open() const {
@@ -119,7 +122,7 @@ std::string HostTree::window_title() const {
 }
 
 std::string HostTree::combat_mode() const {
-    const GameState *game = host_.game();
+    const GameState *game = host_.session().game();
     return game ? std::string(text_of(game->combat().mode)) : std::string("field");
 }
 

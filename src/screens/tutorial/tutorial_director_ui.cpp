@@ -13,6 +13,10 @@
 #include "screens/tutorial/tutorial_overlay.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/encounter_presentation.h"
+#include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -25,7 +29,7 @@ namespace td = tutorial_director;
 
 const tutorial_catalog::Catalog &director_catalog(const ScreenHost &host) {
     static const tutorial_catalog::Catalog none;
-    return host.db() ? tutorial_catalog::of(*host.db()) : none;
+    return host.session().db() ? tutorial_catalog::of(*host.session().db()) : none;
 }
 
 bool director_child_shown(const ScreenHost &host, const char *name) {
@@ -56,7 +60,7 @@ TutorialDirector *TutorialDirector::of(const Node *host) {
 TutorialDirector *TutorialDirector::ensure(ScreenHost &host) {
     if (TutorialDirector *made = of(&host); made && !made->queued_for_freeing())
         return made;
-    if (!host.db())
+    if (!host.session().db())
         return nullptr;
     const bool headless = !host.tree() || host.tree()->platform().headless();
     if (headless && !json::flag(host.meta(), ALLOW_HEADLESS))
@@ -90,8 +94,8 @@ TutorialOverlay *TutorialDirector::overlay() const {
 }
 
 GameState *TutorialDirector::game() const {
-    GameState *g = host_.game();
-    return g && host_.started() && !g->state().empty() ? g : nullptr;
+    GameState *g = host_.session().game();
+    return g && host_.session().started() && !g->state().empty() ? g : nullptr;
 }
 
 Dict *TutorialDirector::record() const {
@@ -100,17 +104,17 @@ Dict *TutorialDirector::record() const {
 }
 
 double TutorialDirector::now() const {
-    const Clock *clock = host_.services().clock;
+    const Clock *clock = host_.session().services().clock;
     return clock ? clock->monotonic_ms() / 1000.0 : 0.0;
 }
 
 int64_t TutorialDirector::server_now() const {
-    const ServerClock *clock = host_.services().server_clock;
+    const ServerClock *clock = host_.session().services().server_clock;
     return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
 }
 
 const content_unlocks::Gates *TutorialDirector::gates() const {
-    return host_.db() ? &content_unlocks::gates(*host_.db()) : nullptr;
+    return host_.session().db() ? &content_unlocks::gates(*host_.session().db()) : nullptr;
 }
 
 List TutorialDirector::pending() const {
@@ -127,8 +131,8 @@ void TutorialDirector::process(double dt) {
     // The injected clock drives the gaps, so a test moves them by hand; without one the frame's own
     // time does.
     double step = dt;
-    if (host_.services().clock) {
-        const double ms = host_.services().clock->monotonic_ms();
+    if (host_.session().services().clock) {
+        const double ms = host_.session().services().clock->monotonic_ms();
         step = last_ms_ < 0 ? 0.0 : std::max(0.0, (ms - last_ms_) / 1000.0);
         last_ms_ = ms;
     }
@@ -154,7 +158,7 @@ void TutorialDirector::process(double dt) {
 // The screen.
 
 int64_t TutorialDirector::page_index() const {
-    return host_.page_index();
+    return host_.routes().page_index();
 }
 
 bool TutorialDirector::window_open() const {
@@ -179,7 +183,7 @@ bool TutorialDirector::ready() const {
 }
 
 bool TutorialDirector::story_playing() const {
-    return host_.story_scene_active();
+    return host_.routes().story_scene_active();
 }
 
 bool TutorialDirector::icon_help_shown() const {
@@ -202,7 +206,7 @@ std::string TutorialDirector::encounter_state() const {
 }
 
 bool TutorialDirector::map_open() const {
-    return host_.host_mark("sealed_mine_ui") != nullptr;
+    return host_.routes().host_mark("sealed_mine_ui") != nullptr;
 }
 
 // Starting, stopping and the ends.
@@ -217,7 +221,7 @@ bool TutorialDirector::replay(std::string_view id) {
     if (!r || !catalog_.get_def(id))
         return false;
     if (window_open())
-        host_._close_modal();
+        host_.modals()._close_modal();
     return rules_.replay(record(), id, now());
 }
 
@@ -321,20 +325,20 @@ namespace {
 
 // The answer reaches the host's director when there is one, else the record through the game.
 void director_answer(ScreenHost &host, bool show) {
-    host.set_modal_back({});
+    host.modals().set_modal_back({});
     if (TutorialDirector *d = TutorialDirector::of(&host))
         d->set_enabled(show);
-    else if (GameState *g = host.game(); g && !g->state().empty())
+    else if (GameState *g = host.session().game(); g && !g->state().empty())
         g->set_tutorials_enabled(show);
-    host._close_modal();
+    host.modals()._close_modal();
     if (!show)
-        host._toast_message(TutorialDirector::OFF_TOAST);
+        host.feedback()._toast_message(TutorialDirector::OFF_TOAST);
 }
 
 } // namespace
 
 VBoxContainer *tutorial_director_ui::open_opt_in(ScreenHost &host) {
-    VBoxContainer *box = host._modal(TutorialDirector::OPT_IN_TITLE, true);
+    VBoxContainer *box = host.modals()._modal(TutorialDirector::OPT_IN_TITLE, true);
     if (!box)
         return nullptr;
     box->set_name("TutorialOptIn");
@@ -346,12 +350,12 @@ VBoxContainer *tutorial_director_ui::open_opt_in(ScreenHost &host) {
         host, *box, message, "SHOW", [h] { director_answer(*h, true); }, "SKIP",
         [h] { director_answer(*h, false); }, "TutorialOptInShow", "TutorialOptInSkip",
         std::string(tutorial_library_ui::ICON));
-    host.set_modal_back([h] { director_answer(*h, true); });
+    host.modals().set_modal_back([h] { director_answer(*h, true); });
     return box;
 }
 
 void tutorial_director_ui::settings_row(ScreenHost &host, VBoxContainer &box) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const bool on = !json::flag(game->tutorial_record(), "off");
@@ -364,13 +368,13 @@ void tutorial_director_ui::settings_row(ScreenHost &host, VBoxContainer &box) {
     window_kit::_kit_button(host, *toggle, on);
     toggle->set_custom_minimum_size({DIRECTOR_SWITCH_W, ui_kit::CONTROL});
     toggle->pressed.connect([h, on] {
-        h->play_ui_cue("click");
+        h->feedback().play_ui_cue("click");
         if (TutorialDirector *d = TutorialDirector::of(h))
             d->set_enabled(!on);
-        else if (GameState *g = h->game())
+        else if (GameState *g = h->session().game())
             g->set_tutorials_enabled(!on);
         if (h->tree())
-            h->tree()->defer(h, [h] { h->_show_settings(); });
+            h->tree()->defer(h, [h] { h->routes()._show_settings(); });
     });
     toggle->set_name("TutorialSwitch");
     row->add_child(std::move(toggle));

@@ -12,6 +12,10 @@
 #include "tutorial/tutorial_conditions.h"
 #include "tutorial/tutorial_state.h"
 #include "ui/help_sheet.h"
+#include "ui/host_modals.h"
+#include "ui/host_routes.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -31,7 +35,7 @@ bool library_lists(const Dict &record, std::string_view key, std::string_view id
 }
 
 bool library_art(ScreenHost &host, std::string_view path) {
-    return !path.empty() && static_cast<bool>(host._hud_picture(path));
+    return !path.empty() && static_cast<bool>(widgets::hud_picture(host.kit(), path));
 }
 
 std::string library_icon(ScreenHost &host, const Tutorial &t) {
@@ -44,7 +48,7 @@ std::string library_icon(ScreenHost &host, const Tutorial &t) {
 
 // A badge picture `side` square on the top-right corner of `on`.
 void library_badge(ScreenHost &host, Control &on, const char *name, float side) {
-    TextureRef art = host._hud_picture(BADGE);
+    TextureRef art = widgets::hud_picture(host.kit(), BADGE);
     if (!art)
         return;
     auto *badge = on.make_child<TextureRect>(name);
@@ -62,11 +66,11 @@ void library_badge(ScreenHost &host, Control &on, const char *name, float side) 
 
 void library_press(ScreenHost &host, std::string id) {
     TutorialDirector *director = TutorialDirector::ensure(host);
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     const Tutorial *t = director ? director->catalog().get_def(id) : nullptr;
     if (!director || !game || !t)
         return;
-    host._close_modal();
+    host.modals()._close_modal();
     const Dict &record = game->tutorial_record();
     const bool waiting = library_lists(record, "catchup", id) || library_lists(record, "queue", id);
     if (tutorial_state::is_closed(record, id, t->version) || !waiting)
@@ -139,14 +143,15 @@ void library_row(ScreenHost &host, Control &box, const Tutorial &t, const Dict &
 } // namespace
 
 bool is_open(const ScreenHost &host, const Tutorial &t) {
-    const GameState *game = host.game();
+    const GameState *game = host.session().game();
     if (!game || game->state().empty())
         return false;
     const Dict &state = game->state().view();
     const tutorial_catalog::Trigger &trigger = t.trigger;
     if (trigger.type == "gate")
-        return host.db() ? content_unlocks::open(content_unlocks::gates(*host.db()), state, trigger.gate)
-                         : true;
+        return host.session().db()
+                   ? content_unlocks::open(content_unlocks::gates(*host.session().db()), state, trigger.gate)
+                   : true;
     if (trigger.type == "stage")
         return json::whole(state, "highest_stage", 0) >= trigger.value.value_or(0);
     if (trigger.type == "level")
@@ -158,8 +163,9 @@ bool is_open(const ScreenHost &host, const Tutorial &t) {
 
 std::string lock_text(const ScreenHost &host, const Tutorial &t) {
     const tutorial_catalog::Trigger &trigger = t.trigger;
-    if (trigger.type == "gate" && host.db())
-        return content_unlocks::label(content_unlocks::gates(*host.db()), trigger.gate, host.db());
+    if (trigger.type == "gate" && host.session().db())
+        return content_unlocks::label(content_unlocks::gates(*host.session().db()), trigger.gate,
+                                      host.session().db());
     if (trigger.type == "stage")
         return fill(ui_kit::tr_text(host, "Stage %d"), {trigger.value.value_or(0)});
     if (trigger.type == "level")
@@ -168,28 +174,28 @@ std::string lock_text(const ScreenHost &host, const Tutorial &t) {
 }
 
 int pending_count(ScreenHost &host) {
-    GameState *game = host.game();
-    if (!game || game->state().empty() || !host.db())
+    GameState *game = host.session().game();
+    if (!game || game->state().empty() || !host.session().db())
         return 0;
     const Dict &record = game->tutorial_record();
     int count = 0;
-    for (const Tutorial &t : tutorial_catalog::of(*host.db()).all())
+    for (const Tutorial &t : tutorial_catalog::of(*host.session().db()).all())
         if (library_lists(record, "catchup", t.id) && is_open(host, t))
             ++count;
     return count;
 }
 
 VBoxContainer *open(ScreenHost &host, std::string_view system) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     VBoxContainer *box = window_kit::window(host, TITLE, "GuideLibrary");
     if (!box)
         return nullptr;
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     ScreenHost *h = &host;
-    host.set_modal_back([h] { h->_show_settings(); });
-    if (!game || game->state().empty() || !host.db())
+    host.modals().set_modal_back([h] { h->routes()._show_settings(); });
+    if (!game || game->state().empty() || !host.session().db())
         return box;
-    const tutorial_catalog::Catalog &catalog = tutorial_catalog::of(*host.db());
+    const tutorial_catalog::Catalog &catalog = tutorial_catalog::of(*host.session().db());
     const Dict &record = game->tutorial_record();
     Control *focus = nullptr;
     for (const tutorial_catalog::System &s : catalog.systems) {
@@ -211,7 +217,7 @@ VBoxContainer *open(ScreenHost &host, std::string_view system) {
         const NodeRef ref(focus);
         box->tree()->defer(box, [h, ref] {
             auto *header = ref.as<Control>();
-            if (ScrollContainer *scroll = h->modal_scroll(); scroll && header)
+            if (ScrollContainer *scroll = h->modals().modal_scroll(); scroll && header)
                 scroll->ensure_control_visible(header);
         });
     }
@@ -219,7 +225,7 @@ VBoxContainer *open(ScreenHost &host, std::string_view system) {
 }
 
 void decorate_entry(ScreenHost &host, Button &button) {
-    if (TextureRef icon = host._hud_picture(ICON)) {
+    if (TextureRef icon = widgets::hud_picture(host.kit(), ICON)) {
         button.set_icon(icon);
         button.add_theme_constant_override("icon_max_width", int(ENTRY_ICON));
     }
@@ -228,12 +234,12 @@ void decorate_entry(ScreenHost &host, Button &button) {
 }
 
 void settings_entry(ScreenHost &host, VBoxContainer &box) {
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     ScreenHost *h = &host;
-    auto guide = host._button(TITLE, [h] {
-        if (GameState *g = h->game())
+    auto guide = widgets::button(host.kit(), TITLE, [h] {
+        if (GameState *g = h->session().game())
             g->analytics().settings_action("tutorials");
         open(*h);
     });

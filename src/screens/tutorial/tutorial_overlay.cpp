@@ -5,6 +5,8 @@
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "screens/tutorial/tutorial_overlay_layout.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -46,7 +48,7 @@ TutorialOverlay::TutorialOverlay(ScreenHost &host) : Control(NAME), host_(host) 
     frame_ = root_->make_child<PanelContainer>("TutorialFrame");
     frame_->set_mouse_filter(MouseFilter::Ignore);
     frame_->hide();
-    frame_art_ = host_._hud_picture(overlay_art("tutorial_frame.png"));
+    frame_art_ = widgets::hud_picture(host_.kit(), overlay_art("tutorial_frame.png"));
     if (frame_art_) {
         auto skin = std::make_shared<StyleBoxTexture>();
         skin->texture = frame_art_;
@@ -66,10 +68,10 @@ TutorialOverlay::TutorialOverlay(ScreenHost &host) : Control(NAME), host_(host) 
     hand_->set_ignore_texture_size(true);
     hand_->set_stretch_mode(StretchMode::Scale);
     hand_->hide();
-    hand_art_ = host_._hud_picture(overlay_art("tutorial_hand_tap_strip.png"));
+    hand_art_ = widgets::hud_picture(host_.kit(), overlay_art("tutorial_hand_tap_strip.png"));
     if (hand_art_) {
         std::tie(hand_frames_, hand_frame_w_) = strip(hand_art_);
-    } else if ((hand_art_ = host_._hud_picture(overlay_art("tutorial_hand.png")))) {
+    } else if ((hand_art_ = widgets::hud_picture(host_.kit(), overlay_art("tutorial_hand.png")))) {
         hand_frames_ = 1;
         hand_frame_w_ = hand_art_->width();
     }
@@ -131,8 +133,8 @@ TutorialOverlay::~TutorialOverlay() {
 // A button whose release fires `signal`, unless its press already fired early.
 std::unique_ptr<Button> TutorialOverlay::_button(const char *name, const char *text, float width,
                                                  float height, Signal<> &signal) {
-    std::unique_ptr<Button> made = host_._small_button(
-        text, [] {}, false, width, height);
+    std::unique_ptr<Button> made = widgets::small_button(
+        host_.kit(), text, [] {}, false, width, height);
     Button *b = made.get();
     b->set_name(name);
     b->pressed.connect([this, b, &signal] {
@@ -150,7 +152,7 @@ std::unique_ptr<Button> TutorialOverlay::_button(const char *name, const char *t
 }
 
 double TutorialOverlay::_now_ms() const {
-    const Clock *clock = host_.services().clock;
+    const Clock *clock = host_.session().services().clock;
     return clock ? clock->monotonic_ms() : t_ * 1000.0;
 }
 
@@ -234,7 +236,7 @@ void TutorialOverlay::show_message(const Message &m) {
     title_->set_text(title);
     title_->set_visible(!title.empty());
     text_->set_text(m.text);
-    TextureRef icon = m.icon.empty() ? TextureRef{} : host_._hud_picture(m.icon);
+    TextureRef icon = m.icon.empty() ? TextureRef{} : widgets::hud_picture(host_.kit(), m.icon);
     icon_->set_texture(icon);
     icon_->set_visible(static_cast<bool>(icon));
     next_->set_text(m.next.empty() ? "" : ui_kit::tr_text(*this, m.next));
@@ -350,7 +352,7 @@ void TutorialOverlay::play_fx(std::string_view kind, Vec2 centre, float px) {
                        : kind == "burst"    ? "tutorial_unlock_burst_strip.png"
                        : kind == "complete" ? "tutorial_complete_strip.png"
                                             : nullptr;
-    TextureRef art = file ? host_._hud_picture(overlay_art(file)) : TextureRef{};
+    TextureRef art = file ? widgets::hud_picture(host_.kit(), overlay_art(file)) : TextureRef{};
     if (!art)
         return;
     _install_filter();

@@ -9,6 +9,7 @@
 #include "screens/tutorial/tutorial_director_ui.h"
 #include "screens/tutorial/tutorial_overlay.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/host_modals.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -126,7 +127,7 @@ Control *TutorialStepRunner::_place() {
         return nullptr;
     ScreenHost &host = director_.host();
     Control *target = tutorial_runner_ui::find_target(host, run_.step);
-    Control *window = host.overlay();
+    Control *window = host.modals().overlay();
     if (!target || (window && director_.window_open() && !window->is_ancestor_of(target))) {
         overlay->set_target(std::nullopt, false);
         return nullptr;
@@ -177,7 +178,7 @@ void TutorialStepRunner::frame(double dt) {
     ScreenHost &host = director_.host();
     TutorialOverlay *overlay = director_.overlay();
     Control *target = tutorial_runner_ui::find_target(host, run_.step);
-    Control *window = host.overlay();
+    Control *window = host.modals().overlay();
     tr::Frame f;
     f.result_screen = director_.result_screen_up();
     f.window_open = director_.window_open();

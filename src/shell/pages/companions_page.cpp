@@ -4,6 +4,8 @@
 #include "game/game_state.h"
 #include "screens/companions/witness_support_ui.h"
 #include "shell/route_pages.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -13,7 +15,7 @@
 // brings it. A tap opens its support window.
 void route_pages::build_companions(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "ALLIES");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game)
         return;
     auto *list = page.make_child<VBoxContainer>("CompanionSlots");
@@ -26,8 +28,8 @@ void route_pages::build_companions(ScreenHost &host, VBoxContainer &page) {
                                                  {companions_v2::companion_level(game->state(), d.id)})
                                           : fill(ui_kit::tr_text(host, "Stage %d boss"), {d.stage});
         const std::string id(d.id);
-        auto slot = host._small_button(
-            fill("%s · %s", {std::string(d.name), status}),
+        auto slot = widgets::small_button(
+            host.kit(), fill("%s · %s", {std::string(d.name), status}),
             [h, id] { witness_support_ui::show_page(*h, id); }, joined, 0, ui_kit::CONTROL_LG);
         slot->set_name("CompanionSlot_" + id);
         slot->set_auto_translate(AutoTranslate::Off);

@@ -55,7 +55,7 @@ void gear_change(ScreenHost &host, std::function<void(AtlasMain &)> change) {
     if (!atlas)
         return;
     change(*atlas);
-    host.play_ui_cue("click");
+    host.feedback().play_ui_cue("click");
     if (Tree *tree = host.tree())
         tree->defer(&host, [atlas] { atlas->_rebuild_page(); });
 }
@@ -68,14 +68,14 @@ std::string gear_wallet_text(int64_t cubes) {
 }
 
 void gear_after(ScreenHost &host, const Dict &result) {
-    host.play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
-    host.clear_page_signature();
-    host._update_hud();
+    host.feedback().play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
+    host.session().clear_page_signature();
+    host.session()._update_hud();
 }
 
 std::unique_ptr<Button> gear_tab(ScreenHost &host, const char *caption, const char *name, bool selected,
                                  std::function<void()> action) {
-    auto tab = host._small_button(caption, std::move(action), selected, 0, ui_kit::CONTROL_SM);
+    auto tab = widgets::small_button(host.kit(), caption, std::move(action), selected, 0, ui_kit::CONTROL_SM);
     tab->set_name(name);
     tab->set_toggle_mode(true);
     tab->set_pressed_no_signal(selected);
@@ -91,7 +91,7 @@ void gear_door(ScreenHost &host, HBoxContainer &tabs, const char *caption, const
     tabs.add_child(gear_tab(host, caption, name, false, [&host, strip = &tabs, id = std::string(name), open] {
         if (auto *tab = dynamic_cast<Button *>(strip->find_child(id)))
             tab->set_pressed_no_signal(false);
-        host.play_ui_cue("click");
+        host.feedback().play_ui_cue("click");
         open(host);
     }));
 }
@@ -110,13 +110,14 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         slot->set_name("EquippedSlot");
         slot->pressed.connect([&host, id] { equipment_detail_ui::show(host, id, 0); });
         worn->add_child(std::move(slot));
-        auto name = host._label(json::text(*equipped, "name", id), ui_kit::FONT_BODY, ui_kit::GOLD);
+        auto name =
+            widgets::label(host.kit(), json::text(*equipped, "name", id), ui_kit::FONT_BODY, ui_kit::GOLD);
         name->set_name("EquippedName");
         name->set_h_size_flags(EXPAND_FILL);
         name->set_v_size_flags(SizeFlags{Place::Center, false});
         worn->add_child(std::move(name));
     } else {
-        auto none = host._label("Nothing equipped", ui_kit::FONT_BODY, ui_kit::MUTED);
+        auto none = widgets::label(host.kit(), "Nothing equipped", ui_kit::FONT_BODY, ui_kit::MUTED);
         none->set_name("EquippedName");
         worn->add_child(std::move(none));
     }
@@ -144,14 +145,15 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         tap->add_theme_stylebox_override(state, ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     tap->accessible_name = "Combine all";
     tap->pressed.connect([&host, category] {
-        gear_after(host, host.game()->equipment_collection().batch_combine(*host.game(), category));
+        gear_after(host, host.session().game()->equipment_collection().batch_combine(*host.session().game(),
+                                                                                     category));
     });
 
     const int64_t overflow = int64_t(json::list(game.state(), "overflow_items").size());
     if (overflow > 0) {
-        auto claim = host._small_button(
-            fill("CLAIM LOOT · %d", {overflow}), [&host] { gear_after(host, host.game()->claim_overflow()); },
-            true, 0, ui_kit::CONTROL);
+        auto claim = widgets::small_button(
+            host.kit(), fill("CLAIM LOOT · %d", {overflow}),
+            [&host] { gear_after(host, host.session().game()->claim_overflow()); }, true, 0, ui_kit::CONTROL);
         claim->set_name("ClaimOverflowLoot");
         actions->add_child(std::move(claim));
     }
@@ -169,7 +171,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         slot->pressed.connect([&host, id] {
             if (auto *atlas = dynamic_cast<AtlasMain *>(&host))
                 atlas->_collection_selected = id;
-            host.play_ui_cue("click");
+            host.feedback().play_ui_cue("click");
             equipment_detail_ui::show(host, id, 0);
         });
         grid->add_child(std::move(slot));
@@ -209,7 +211,7 @@ void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const Gea
         const Dict &entry = v.get_object();
         const Dict &item = json::rec(entry, "item");
         const std::string item_id = json::text(entry, "item_id");
-        const Dict &definition = json::rec(host.db()->items, item_id);
+        const Dict &definition = json::rec(host.session().db()->items, item_id);
         if (!gear_filter_passes(in.filter, json::text(definition, "slot")))
             continue;
         const std::string uid = json::text(item, "uid");
@@ -220,14 +222,15 @@ void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const Gea
         caption += fill("  ×%d", {json::whole(entry, "copies")});
         if (worn)
             caption += "  · E";
-        auto row = host._button(caption, [&host, uid] { equipment_detail_ui::show_item(host, uid); });
+        auto row =
+            widgets::button(host.kit(), caption, [&host, uid] { equipment_detail_ui::show_item(host, uid); });
         row->set_name(fill("BagItem_%s", {uid}));
         row->set_custom_minimum_size({0, ui_kit::CONTROL});
         list->add_child(std::move(row));
         ++shown;
     }
     if (shown == 0) {
-        auto empty = host._label("The bag is empty.", ui_kit::FONT_BODY, ui_kit::MUTED);
+        auto empty = widgets::label(host.kit(), "The bag is empty.", ui_kit::FONT_BODY, ui_kit::MUTED);
         empty->set_name("BagEmpty");
         empty->set_horizontal_alignment(TextAlign::Center);
         list->add_child(std::move(empty));
@@ -238,7 +241,7 @@ void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const Gea
 
 void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "GEAR");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     const GearInputs in = gear_inputs(host);
@@ -260,8 +263,9 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     // The weapons category's entries; the page cache key holds the stones' gate.
     if (!talisman && skill_stones::is_open(*game)) {
         auto *entries = page.make_child<HBoxContainer>("GearWeaponEntries");
-        auto stones = host._small_button(
-            "Skill Stones", [&host] { skill_stones_ui::show(host); }, false, 0, ui_kit::CONTROL_SM);
+        auto stones = widgets::small_button(
+            host.kit(), "Skill Stones", [&host] { skill_stones_ui::show(host); }, false, 0,
+            ui_kit::CONTROL_SM);
         stones->set_name("GearSkillStones");
         entries->add_child(std::move(stones));
     }
@@ -275,17 +279,17 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     const std::string material = game->equipment_collection().material_name(language);
     wallet->accessible_name = fill("%s: %d", {material, cubes});
     wallet->tooltip = material;
-    auto title = host._label(material, ui_kit::FONT_SMALL, ui_kit::MUTED);
+    auto title = widgets::label(host.kit(), material, ui_kit::FONT_SMALL, ui_kit::MUTED);
     title->set_name("SealEmberTitle");
     title->set_v_size_flags(SizeFlags{Place::Center, false});
     wallet->add_child(std::move(title));
-    auto count = host._label(gear_wallet_text(cubes), ui_kit::FONT_BODY, ui_kit::GOLD);
+    auto count = widgets::label(host.kit(), gear_wallet_text(cubes), ui_kit::FONT_BODY, ui_kit::GOLD);
     count->set_name("SealEmberCount");
     count->set_v_size_flags(SizeFlags{Place::Center, false});
     wallet->add_child(std::move(count));
     const bool open = in.collection_open;
-    auto toggle = host._small_button(
-        open ? "OPEN BAG" : "EQUIPMENT",
+    auto toggle = widgets::small_button(
+        host.kit(), open ? "OPEN BAG" : "EQUIPMENT",
         [&host, open] { gear_change(host, [open](AtlasMain &a) { a._collection_open = !open; }); }, false, 0,
         ui_kit::CONTROL_SM);
     toggle->set_name("GearBagToggle");

@@ -61,8 +61,8 @@ void route_pages::build_hero(ScreenHost &host, VBoxContainer &page) {
     sections->add_theme_constant_override("separation", 6);
     for (int i = 0; i < int(HERO_SECTIONS.size()); ++i) {
         const bool selected = i == current;
-        auto tab = host._small_button(
-            HERO_SECTIONS[size_t(i)],
+        auto tab = widgets::small_button(
+            host.kit(), HERO_SECTIONS[size_t(i)],
             [&host, atlas, i] {
                 if (!atlas || atlas->_character_tab == i)
                     return;

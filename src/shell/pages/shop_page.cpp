@@ -46,8 +46,8 @@ void route_pages::build_shop(ScreenHost &host, VBoxContainer &page) {
     for (const ShopTab &t : SHOP_TABS) {
         const bool selected = current == t.id;
         const std::string id = t.id;
-        auto tab = host._small_button(
-            t.caption,
+        auto tab = widgets::small_button(
+            host.kit(), t.caption,
             [&host, atlas, id] {
                 if (!atlas || shop_page::shown_tab(atlas->shop) == id)
                     return;

@@ -13,6 +13,8 @@
 #include "screens/skills/skill_mastery_ui.h"
 #include "shell/route_pages.h"
 #include "skills/skill_proficiency.h"
+#include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -22,8 +24,8 @@
 namespace {
 
 std::unique_ptr<Button> skills_entry(ScreenHost &host, const char *caption, const char *name) {
-    auto entry = host._small_button(
-        caption, [] {}, false, 0, ui_kit::CONTROL_SM);
+    auto entry = widgets::small_button(
+        host.kit(), caption, [] {}, false, 0, ui_kit::CONTROL_SM);
     entry->set_name(name);
     entry->set_h_size_flags(EXPAND_FILL);
     return entry;
@@ -43,7 +45,7 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
     locked_entry::gate(host, *mastery, "skill_mastery", [h] { skill_mastery_ui::show(*h); });
     entries->add_child(std::move(mastery));
 
-    const ContentDB *db = host.db();
+    const ContentDB *db = host.session().db();
     if (!db)
         return;
     const Dict &state = game.state();
@@ -52,9 +54,10 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
     const int64_t per = skill_proficiency::points_per_level(*db);
     auto *lore = page.make_child<VBoxContainer>("SkillLoreStrip");
     lore->add_theme_constant_override("separation", 4);
-    auto title = host._label(fill("Skill Lore Lv.%d · +%d%% damage",
-                                  {level, int64_t(std::lround(skill_proficiency::bonus_percent(level)))}),
-                             ui_kit::FONT_SMALL, ui_kit::GOLD);
+    auto title = widgets::label(host.kit(),
+                                fill("Skill Lore Lv.%d · +%d%% damage",
+                                     {level, int64_t(std::lround(skill_proficiency::bonus_percent(level)))}),
+                                ui_kit::FONT_SMALL, ui_kit::GOLD);
     title->set_name("SkillLoreTitle");
     title->set_auto_translate(AutoTranslate::Off);
     title->set_horizontal_alignment(TextAlign::Center);
@@ -70,7 +73,7 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
 
 void route_pages::build_skills(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "SKILLS");
-    GameState *game = host.game();
+    GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
     skills_heading(host, page, *game);
