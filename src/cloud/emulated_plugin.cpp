@@ -49,8 +49,9 @@ Dict emulated_record(const List &args, size_t i) {
 EmulatedPlugin::EmulatedPlugin(std::shared_ptr<EmulatedServer> server, const Clock &clock)
     : CloudPlugin(MORVANE_CLOUD), device_(std::make_unique<Mock>(std::move(server), clock)), clock_(&clock) {
     links_.emplace_back(device_->auth_done.connect([this](const Dict &d) { send("auth_result", d); }));
-    links_.emplace_back(device_->read_done.connect([this](const Dict &d) { send("cloud_read", d); }));
-    links_.emplace_back(device_->write_done.connect([this](const Dict &d) { send("cloud_write", d); }));
+    links_.emplace_back(device_->read_done.connect([this](const Dict &d) { send_answer("cloud_read", d); }));
+    links_.emplace_back(
+        device_->write_done.connect([this](const Dict &d) { send_answer("cloud_write", d); }));
     links_.emplace_back(device_->chat_update.connect([this](const Dict &d) { send("chat_update", d); }));
     links_.emplace_back(device_->push_event.connect([this](const Dict &d) { send("push_event", d); }));
     links_.emplace_back(device_->net_event.connect([this](const Dict &d) { send("net_event", d); }));
@@ -74,6 +75,16 @@ EmulatedPlugin::~EmulatedPlugin() {
 
 void EmulatedPlugin::send(std::string_view signal, const Dict &payload) {
     post(signal, json::print(Value(payload)).text);
+}
+
+void EmulatedPlugin::send_answer(std::string_view signal, const Dict &payload) {
+    if (answering_ < 0) {
+        send(signal, payload);
+        return;
+    }
+    Dict answer = payload;
+    answer["request"] = answering_;
+    send(signal, answer);
 }
 
 bool EmulatedPlugin::has_method(std::string_view method) const {
@@ -109,11 +120,15 @@ Value EmulatedPlugin::call(std::string_view method, const List &args) {
         return Value(nullptr);
     }
     if (method == "readSave") {
+        answering_ = args.size() > 0 ? json::whole(args[0], -1) : -1;
         d.read_save();
+        answering_ = -1;
         return Value(nullptr);
     }
     if (method == "writeSave") {
+        answering_ = args.size() > 2 ? json::whole(args[2], -1) : -1;
         d.write_save(emulated_record(args, 0), emulated_text(args, 1));
+        answering_ = -1;
         return Value(nullptr);
     }
     if (method == "logEvent") {

@@ -9,6 +9,7 @@
 #include "cloud/plugin.h"
 #include "cloud/server_emulation.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,12 @@ public:
 
 private:
     void send(std::string_view signal, const Dict &payload);
+    // A save read or write answer, carrying the id of the request it answers.
+    void send_answer(std::string_view signal, const Dict &payload);
 
     std::unique_ptr<Mock> device_;
+    // The request id of the save read or write the device is answering; -1 outside one.
+    int64_t answering_ = -1;
     const Clock *clock_;
     std::vector<ScopedConnection> links_;
 };
