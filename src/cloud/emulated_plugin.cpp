@@ -1,6 +1,5 @@
 #include "cloud/emulated_plugin.h"
 
-#include "base/log.h"
 #include "cloud/sqlite_store.h"
 
 #include <array>
@@ -57,16 +56,23 @@ EmulatedPlugin::EmulatedPlugin(std::shared_ptr<EmulatedServer> server, const Clo
     links_.emplace_back(device_->net_event.connect([this](const Dict &d) { send("net_event", d); }));
 }
 
-std::shared_ptr<EmulatedPlugin> EmulatedPlugin::on_folder(FileSystem &data, const Clock &clock) {
-    std::shared_ptr<SqliteStore> store;
+std::shared_ptr<EmulatedPlugin> EmulatedPlugin::on_folder(FileSystem &data, const Clock &clock,
+                                                          std::string *error) {
     const std::string file = data.absolute(SqliteStore::STORE_FILE);
-    std::string error = "no data folder";
-    if (!file.empty() && data.make_dirs("").ok)
-        store = SqliteStore::open(file, &error);
-    if (!store)
-        log_line::warn("MORVANE_CLOUD", "emulated plugin on a memory store: " + error);
-    return std::make_shared<EmulatedPlugin>(
-        store ? std::make_shared<EmulatedServer>(std::move(store)) : nullptr, clock);
+    std::string why = "no data folder";
+    std::shared_ptr<SqliteStore> store;
+    if (!file.empty()) {
+        if (FileResult made = data.make_dirs(""); !made.ok)
+            why = "data folder not made: " + made.error;
+        else if (store = SqliteStore::open(file, &why); store)
+            return std::make_shared<EmulatedPlugin>(std::make_shared<EmulatedServer>(std::move(store)),
+                                                    clock);
+        else
+            why = file + ": " + why;
+    }
+    if (error)
+        *error = why;
+    return nullptr;
 }
 
 EmulatedPlugin::~EmulatedPlugin() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,10 @@ public:
     EmulatedPlugin(std::shared_ptr<EmulatedServer> server, const Clock &clock);
     ~EmulatedPlugin() override;
     // A device on the server kept in the SQLite store of the data folder `data`, so accounts and the
-    // cloud slot last across runs; on a memory store when that cannot be opened.
-    static std::shared_ptr<EmulatedPlugin> on_folder(FileSystem &data, const Clock &clock);
+    // cloud slot last across runs. Null, with `error` set, when that store cannot be opened: a server
+    // in memory would take the player's uploads and lose them at exit.
+    static std::shared_ptr<EmulatedPlugin> on_folder(FileSystem &data, const Clock &clock,
+                                                     std::string *error = nullptr);
 
     // The device behind the plugin, as the tests and the tour play the phone through it.
     Mock &device() { return *device_; }
