@@ -287,8 +287,16 @@ int main(int argc, char **argv) {
     // the online gate, the session and its timers run as on a phone.
     if (emulated_plugin) {
         emulated_data = std::make_unique<RealFileSystem>(options.data_dir);
-        plugins.add(EmulatedPlugin::on_folder(*emulated_data, emulated_clock));
-        log_line::info("DRAVIK_START", "emulated server registered as " + std::string(MORVANE_CLOUD));
+        std::string error;
+        if (std::shared_ptr<EmulatedPlugin> plugin =
+                EmulatedPlugin::on_folder(*emulated_data, emulated_clock, &error)) {
+            plugins.add(std::move(plugin));
+            log_line::info("DRAVIK_START", "emulated server registered as " + std::string(MORVANE_CLOUD));
+        } else {
+            // As without the plugin when the server's file cannot be opened: the game plays offline.
+            log_line::warn("MORVANE_CLOUD", "server emulation off: " + error);
+            offline = offline || !fake_plugin;
+        }
     }
     if (fake_plugin) {
         plugins.add(ScriptedPlugin::with_preset());

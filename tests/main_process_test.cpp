@@ -337,6 +337,30 @@ TEST_F(DravikProcess, TheSaveFolderIsTheOneNamed) {
     EXPECT_TRUE(fs::is_directory(data_dir_));
 }
 
+// With the emulated server behind the plugin path, a server file that is not a store leaves the game
+// offline with one line, as without the plugin: no server in memory takes uploads it would lose, and
+// the file is not touched.
+TEST_F(DravikProcess, AServerFileThatIsNoStorePlaysOfflineAndStaysAsItWas) {
+    const fs::path data = dir_ / "bad_server";
+    fs::create_directories(data);
+    const std::string bytes = "a file some other program left under the server's name";
+    std::ofstream(data / "emulated_server.sqlite3", std::ios::binary) << bytes;
+    Child child({"--headless", "--frames", "20", "--emulated-plugin", "--data-dir", data.string()},
+                env(false));
+    ASSERT_TRUE(child.started());
+    std::optional<int> status = child.wait_exit(PATIENCE);
+    ASSERT_TRUE(status) << "still running; printed:\n" << child.output();
+    EXPECT_EQ(describe(*status), "exit 0") << child.output();
+    const std::string &said = child.output();
+    const size_t off = said.find("server emulation off");
+    ASSERT_NE(off, std::string::npos) << said;
+    EXPECT_EQ(said.find("server emulation off", off + 1), std::string::npos) << "one line: " << said;
+    EXPECT_EQ(said.find("emulated server registered"), std::string::npos) << said;
+    EXPECT_EQ(said.find("write ok"), std::string::npos) << said;
+    std::ifstream in(data / "emulated_server.sqlite3", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
+}
+
 // A pack folder made from the built one: its folders linked in, less the paths left out; a path given
 // a text holds that text. The folders on the way to either are made, their other entries linked.
 struct PackSpec {

@@ -53,8 +53,8 @@ bool saves_write_replacing(FileSystem &files, const std::string &path, std::stri
     return true;
 }
 
-std::string saves_json(const Dict &raw) {
-    json::Printed printed = json::print(Value(raw));
+std::string saves_json(const Value &raw) {
+    json::Printed printed = json::print(raw);
     return printed.ok() ? std::move(printed.text) : std::string();
 }
 
@@ -192,7 +192,7 @@ bool write_once(FileSystem &files, std::string_view path, std::string_view text)
     return bool(files.write_text(path, text));
 }
 
-bool snapshot(FileSystem &files, std::string_view save_path, const SaveHooks &hooks, const Dict &raw) {
+bool snapshot(FileSystem &files, std::string_view save_path, const SaveHooks &hooks, const Value &raw) {
     saves_call(hooks.wait_for_save);
     for (const std::string &from : {std::string(save_path), saves_with(save_path, ".bak")}) {
         if (!files.exists(from))
@@ -201,7 +201,7 @@ bool snapshot(FileSystem &files, std::string_view save_path, const SaveHooks &ho
         if (!text || !write_once(files, from + std::string(SNAPSHOT), *text))
             return false;
     }
-    if (!raw.empty()) {
+    if (!raw.is_null() && !(raw.is_object() && raw.get_object().empty())) {
         const std::string text = saves_json(raw);
         if (text.empty() || !write_once(files, saves_with(save_path, SNAPSHOT_CLOUD), text))
             return false;
@@ -209,7 +209,7 @@ bool snapshot(FileSystem &files, std::string_view save_path, const SaveHooks &ho
     return true;
 }
 
-bool keep_unreadable(FileSystem &files, std::string_view save_path, const Dict &raw) {
+bool keep_unreadable(FileSystem &files, std::string_view save_path, const Value &raw) {
     const std::string text = saves_json(raw);
     if (text.empty() || text.size() > csl::MAX_RAW)
         return false;

@@ -77,10 +77,11 @@ void clear_live_save(FileSystem &files, std::string_view save_path, const SaveHo
 // A file that exists counts as written and is never replaced.
 bool write_once(FileSystem &files, std::string_view path, std::string_view text);
 // The one-time copies of the save file and its `.bak`, and of the cloud document read (`raw`, or
-// an empty record); false when one could not be written.
-bool snapshot(FileSystem &files, std::string_view save_path, const SaveHooks &hooks, const Dict &raw);
-// The first cloud document that would not open, kept once and never larger than the envelope bound.
-bool keep_unreadable(FileSystem &files, std::string_view save_path, const Dict &raw);
+// null or an empty record for none); false when one could not be written.
+bool snapshot(FileSystem &files, std::string_view save_path, const SaveHooks &hooks, const Value &raw);
+// The first cloud document that would not open, kept once and never larger than the envelope bound;
+// whatever the server sent, a record or not, is kept as its JSON.
+bool keep_unreadable(FileSystem &files, std::string_view save_path, const Value &raw);
 
 // The one-time recovery: installs `.pre_cloud.bak` when it is strictly ahead of both the local save
 // and the cloud save (`cloud`: an opened cloud save or an empty record). {done, installed}: `done`

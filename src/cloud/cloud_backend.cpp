@@ -5,6 +5,7 @@
 #include "cloud/server_emulation.h"
 #include "cloud/sqlite_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -236,8 +237,8 @@ std::string Android::current_uid() const {
     return v.is_string() ? std::string(v.as_string()) : std::string();
 }
 
-void Android::await(std::deque<Awaited> &queue) {
-    queue.push_back(Awaited{clock_->monotonic_ms() + OP_TIMEOUT_MS});
+void Android::await(std::deque<Awaited> &queue, int64_t request) {
+    queue.push_back(Awaited{clock_->monotonic_ms() + OP_TIMEOUT_MS, request});
 }
 
 void Android::sign_in(bool interactive, bool allow_silent) {
@@ -256,13 +257,13 @@ void Android::sign_out() {
 
 void Android::read_save() {
     const int64_t id = next_id();
-    await(reads_);
+    await(reads_, id);
     plugin_->call("readSave", List{id});
 }
 
 void Android::write_save(const Dict &doc, std::string_view expected) {
     const int64_t id = next_id();
-    await(writes_);
+    await(writes_, id);
     plugin_->call("writeSave", List{backend_json_of(doc), expected, id});
 }
 
@@ -309,13 +310,19 @@ void Android::op(std::string_view name, const Dict &args, OpCallback callback) {
 void Android::chat_listen(std::string_view channel, int64_t limit, double since_s) {
     if (!documents_)
         return;
+    listening_.emplace(channel);
     const int64_t since = std::isfinite(since_s) ? json::saturate_int64(std::trunc(since_s)) : 0;
     plugin_->call("chatListen", List{channel, limit, since});
 }
 
 void Android::chat_stop(std::string_view channel) {
-    if (documents_)
-        plugin_->call("chatStop", List{channel});
+    if (!documents_)
+        return;
+    if (channel.empty())
+        listening_.clear();
+    else if (auto it = listening_.find(channel); it != listening_.end())
+        listening_.erase(it);
+    plugin_->call("chatStop", List{channel});
 }
 
 std::string Android::notification_status() {
@@ -337,6 +344,7 @@ void Android::request_notification_permission() {
         Backend::request_notification_permission();
         return;
     }
+    ++permissions_asked_;
     plugin_->call("requestNotificationPermission", {});
 }
 
@@ -391,10 +399,10 @@ void Android::deliver(const Arrival &arrival) {
         on_op_reply(reply);
         return;
     case Channel::Chat:
-        chat_update.emit(reply);
+        deliver_chat(reply);
         return;
     case Channel::Push:
-        push_event.emit(reply);
+        deliver_push(reply);
         return;
     case Channel::Net:
         net_event.emit(reply);
@@ -404,16 +412,45 @@ void Android::deliver(const Arrival &arrival) {
 
 void Android::deliver_in_order(std::deque<Awaited> &queue, Signal<const Dict &> &signal,
                                std::string_view what, const Dict &reply) {
-    // The plugin answers these in the order they were asked: the first answer is the oldest request's.
-    if (!queue.empty()) {
-        const bool late = queue.front().answered;
-        queue.pop_front();
-        if (late) {
-            log_line::info("MORVANE_CLOUD", fill("late %s answer dropped", {what}));
-            return;
-        }
+    // The plugin answers these in the order they were asked: an answer that names no request is the
+    // oldest one's. One that names a request goes to that request or to none: a sign-in was handed
+    // no id, so only reads and writes are found by theirs.
+    auto owed = queue.begin();
+    if (reply.contains("request") && owed != queue.end() && owed->request >= 0) {
+        const int64_t id = backend_request_of(reply);
+        owed = std::find_if(queue.begin(), queue.end(), [id](const Awaited &a) { return a.request == id; });
+    }
+    if (owed == queue.end()) {
+        log_line::info("MORVANE_CLOUD", fill("unasked %s answer dropped", {what}));
+        return;
+    }
+    const bool late = owed->answered;
+    queue.erase(owed);
+    if (late) {
+        log_line::info("MORVANE_CLOUD", fill("late %s answer dropped", {what}));
+        return;
     }
     signal.emit(reply);
+}
+
+void Android::deliver_chat(const Dict &update) {
+    // Updates come only for a listener this transport started and has not stopped.
+    const Value *channel = update.if_contains("channel");
+    if (!channel || !channel->is_string() || !listening_.contains(std::string_view(channel->get_string()))) {
+        log_line::info("MORVANE_SOCIAL",
+                       fill("chat update for %s dropped: no listener", {backend_field(update, "channel")}));
+        return;
+    }
+    chat_update.emit(update);
+}
+
+void Android::deliver_push(const Dict &event) {
+    if (permissions_asked_ <= 0) {
+        log_line::info("MORVANE_SOCIAL", "unasked notification permission answer dropped");
+        return;
+    }
+    --permissions_asked_;
+    push_event.emit(event);
 }
 
 void Android::on_op_reply(const Dict &reply) {
@@ -423,6 +460,10 @@ void Android::on_op_reply(const Dict &reply) {
                                 backend_field(reply, "error_code"), backend_field(reply, "firestore_code")}));
     auto it = pending_.find(backend_request_of(reply));
     if (it == pending_.end())
+        return;
+    // A reply of another op under this id answers nothing: the request goes on waiting for its own.
+    if (const Value *op = reply.if_contains("op");
+        op && !(op->is_string() && op->get_string() == it->second.op))
         return;
     OpCallback callback = std::move(it->second.callback);
     pending_.erase(it);

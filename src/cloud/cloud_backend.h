@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,8 +125,11 @@ class Unavailable : public Backend {};
 
 // The native plugin. Requests take ids from one counter that only grows; op replies find their
 // callback by id in any order. Save reads, save writes and sign-ins are answered in the order they
-// were asked. A request the plugin leaves unanswered for `OP_TIMEOUT_MS` is answered as failed at a
-// drain, and the plugin's late answer to it is dropped.
+// were asked; a read or write answer that names its request goes to that one. A request the plugin
+// leaves unanswered for `OP_TIMEOUT_MS` is answered as failed at a drain, and the plugin's late answer
+// to it is dropped. An answer that no waiting request of its kind is owed (never asked for, given
+// twice, a chat update for a channel nobody listens to) is dropped with one log line: it reaches
+// no handler, so it changes nothing.
 class Android : public Backend {
 public:
     // `plugin` is not null; `registry` (optional) drains this transport at the end of each of its polls.
@@ -176,8 +180,10 @@ private:
         double deadline_ms;
     };
     // One outstanding read, write or sign-in; a timed-out one stays until the plugin's late answer.
+    // `request` is the id the plugin was handed (-1 for a sign-in, which carries none).
     struct Awaited {
         double deadline_ms;
+        int64_t request = -1;
         bool answered = false;
     };
     enum class Channel { Auth, Read, Write, Op, Chat, Push, Net };
@@ -188,10 +194,12 @@ private:
 
     int64_t next_id() { return ++counter_; }
     void listen(std::string_view signal, Channel channel);
-    void await(std::deque<Awaited> &queue);
+    void await(std::deque<Awaited> &queue, int64_t request = -1);
     void deliver(const Arrival &arrival);
     void deliver_in_order(std::deque<Awaited> &queue, Signal<const Dict &> &signal, std::string_view what,
                           const Dict &reply);
+    void deliver_chat(const Dict &update);
+    void deliver_push(const Dict &event);
     void on_op_reply(const Dict &reply);
     void expire();
     void expire_queue(std::deque<Awaited> &queue, Signal<const Dict &> &signal, const Dict &answer);
@@ -204,6 +212,9 @@ private:
     std::deque<Awaited> auths_;
     std::deque<Awaited> reads_;
     std::deque<Awaited> writes_;
+    // Notification permission requests still unanswered, and the channels listened to.
+    int64_t permissions_asked_ = 0;
+    std::set<std::string, std::less<>> listening_;
     std::mutex arrivals_lock_;
     std::vector<Arrival> arrivals_;
     std::vector<ScopedConnection> links_;

@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/account_saves.h"
+#include "cloud/cloud_answers.h"
 #include "cloud/cloud_save_logic.h"
 #include "cloud/cloud_sync.h"
 
@@ -160,9 +161,10 @@ void CloudSync::run_compare() {
     check_cloud();
 }
 
-void CloudSync::on_read(const Dict &reply) {
+void CloudSync::on_read(const Dict &answer) {
     if (status_ != "checking")
         return;
+    const Dict reply = cloud_answers::read(answer);
     // A read asked for an account signed out since then is no answer about this one.
     if (const std::string asked = json::text(reply, "uid"); !asked.empty() && asked != uid_)
         return;
@@ -174,7 +176,11 @@ void CloudSync::on_read(const Dict &reply) {
         read_retry_ = css::RETRY;
         return;
     }
-    const Dict raw = exists ? json::rec(reply, "data") : Dict{};
+    // The slot's document as sent; one that is no record is a document no game can open, never an
+    // empty slot.
+    const Value none;
+    const Value &sent = exists ? reply.at("data") : none;
+    const Dict raw = sent.is_object() ? sent.get_object() : Dict{};
     const std::string raw_checksum = json::text(raw, "checksum");
     log_line::info("MORVANE_CLOUD",
                    fill("read exists=%s checksum=%s cache=%s",
@@ -191,6 +197,7 @@ void CloudSync::on_read(const Dict &reply) {
         if (json::flag(opened, "ok"))
             cloud = std::move(opened);
     }
+    const bool unreadable = exists && cloud.empty();
     if (!files_ || save_path().empty()) {
         read_retry_ = css::RETRY;
         return;
@@ -198,7 +205,7 @@ void CloudSync::on_read(const Dict &reply) {
     const std::string path = save_path();
     const account_saves::SaveHooks hooks = save_hooks();
     if (!snapshot_done_) {
-        if (!account_saves::snapshot(*files_, path, hooks, raw)) {
+        if (!account_saves::snapshot(*files_, path, hooks, sent)) {
             read_retry_ = css::RETRY;
             return;
         }
@@ -220,12 +227,12 @@ void CloudSync::on_read(const Dict &reply) {
         local = local_info();
     }
     if (switch_pending_) {
-        settle_switch(local, cloud, raw, raw_checksum);
+        settle_switch(local, cloud, unreadable, raw_checksum);
         save_meta();
         return;
     }
-    if (!raw.empty() && cloud.empty()) {
-        account_saves::keep_unreadable(*files_, path, raw);
+    if (unreadable) {
+        account_saves::keep_unreadable(*files_, path, sent);
         // Progress that cannot be opened is never overwritten by less.
         if (local.empty() ||
             csl::compare_progress(json::rec(local, "summary"), json::rec(raw, "summary")) < 0) {
@@ -266,7 +273,7 @@ void CloudSync::finish_install(const std::string &raw_checksum) {
         host_.cloud_restored();
 }
 
-void CloudSync::settle_switch(const Dict &local, const Dict &cloud, const Dict &raw,
+void CloudSync::settle_switch(const Dict &local, const Dict &cloud, bool unreadable,
                               const std::string &raw_checksum) {
     const std::string path = save_path();
     const account_saves::SaveHooks hooks = save_hooks();
@@ -279,7 +286,7 @@ void CloudSync::settle_switch(const Dict &local, const Dict &cloud, const Dict &
     const bool use_copy =
         !own.empty() && (cloud.empty() || csl::compare_progress(csl::summary(json::rec(own, "state")),
                                                                 json::rec(cloud, "summary")) > 0);
-    if (!raw.empty() && cloud.empty() && !use_copy) {
+    if (unreadable && !use_copy) {
         read_retry_ = css::RETRY;
         return;
     }
@@ -360,12 +367,16 @@ void CloudSync::upload_now() {
     backend_->write_save(doc, expected);
 }
 
-void CloudSync::on_write(const Dict &reply) {
+void CloudSync::on_write(const Dict &answer) {
+    // No write waits: the answer is nobody's.
+    if (!in_flight_)
+        return;
     in_flight_ = false;
     if (upload_uid_ != uid_ || !signed_in()) {
         uploading_checksum_.clear();
         return;
     }
+    const Dict reply = cloud_answers::write(answer, uploading_checksum_, upload_uid_);
     if (json::flag(reply, "ok")) {
         log_line::info("MORVANE_CLOUD", fill("write ok checksum=%s", {sync_short(uploading_checksum_)}));
         meta_.cloud_checksum = uploading_checksum_;

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/arena_client.h"
+#include "cloud/cloud_answers.h"
 
 #include <algorithm>
 #include <array>
@@ -199,7 +200,8 @@ void CloudSync::auto_retry() {
         start_google_attempt();
 }
 
-void CloudSync::on_auth(const Dict &reply) {
+void CloudSync::on_auth(const Dict &answer) {
+    const Dict reply = cloud_answers::sign_in(answer);
     if (json::flag(reply, "ok"))
         on_auth_ok(reply);
     else
@@ -230,8 +232,9 @@ void CloudSync::on_auth_failed(const Dict &reply) {
             auth_error_ = auth_fail_text(reply);
     }
     if (signed_in()) {
-        // A guest's link to Google failed: the guest account stands.
-        set_status(previous_status_);
+        // A guest's link to Google failed: the guest account stands, in the status it had (a failure
+        // of any other attempt leaves the status as it is).
+        set_status(previous_status_.empty() ? status_ : previous_status_);
     } else {
         const bool network = backend_->network_online();
         set_status("guest");

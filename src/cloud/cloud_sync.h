@@ -249,7 +249,8 @@ private:
     void start_attempt(std::string_view kind);
     void start_google_attempt();
     void start_guest_attempt();
-    void on_auth(const Dict &reply);
+    // The transport's answer, checked before the handlers below read it (cloud/cloud_answers.h).
+    void on_auth(const Dict &answer);
     void on_auth_failed(const Dict &reply);
     void on_auth_ok(const Dict &reply);
     void save_meta();
@@ -286,12 +287,13 @@ private:
     Dict local_info();
     void become_owner();
     void check_cloud();
-    void on_read(const Dict &reply);
-    void settle_switch(const Dict &local, const Dict &cloud, const Dict &raw,
+    void on_read(const Dict &answer);
+    // `unreadable`: the slot holds a document that does not open.
+    void settle_switch(const Dict &local, const Dict &cloud, bool unreadable,
                        const std::string &raw_checksum);
     void finish_install(const std::string &raw_checksum);
     void upload_now();
-    void on_write(const Dict &reply);
+    void on_write(const Dict &answer);
     void progress_poll();
     void sync_tick(double dt);
 

@@ -1,6 +1,5 @@
 #include "cloud/emulated_plugin.h"
 
-#include "base/log.h"
 #include "cloud/sqlite_store.h"
 
 #include <array>
@@ -49,23 +48,31 @@ Dict emulated_record(const List &args, size_t i) {
 EmulatedPlugin::EmulatedPlugin(std::shared_ptr<EmulatedServer> server, const Clock &clock)
     : CloudPlugin(MORVANE_CLOUD), device_(std::make_unique<Mock>(std::move(server), clock)), clock_(&clock) {
     links_.emplace_back(device_->auth_done.connect([this](const Dict &d) { send("auth_result", d); }));
-    links_.emplace_back(device_->read_done.connect([this](const Dict &d) { send("cloud_read", d); }));
-    links_.emplace_back(device_->write_done.connect([this](const Dict &d) { send("cloud_write", d); }));
+    links_.emplace_back(device_->read_done.connect([this](const Dict &d) { send_answer("cloud_read", d); }));
+    links_.emplace_back(
+        device_->write_done.connect([this](const Dict &d) { send_answer("cloud_write", d); }));
     links_.emplace_back(device_->chat_update.connect([this](const Dict &d) { send("chat_update", d); }));
     links_.emplace_back(device_->push_event.connect([this](const Dict &d) { send("push_event", d); }));
     links_.emplace_back(device_->net_event.connect([this](const Dict &d) { send("net_event", d); }));
 }
 
-std::shared_ptr<EmulatedPlugin> EmulatedPlugin::on_folder(FileSystem &data, const Clock &clock) {
-    std::shared_ptr<SqliteStore> store;
+std::shared_ptr<EmulatedPlugin> EmulatedPlugin::on_folder(FileSystem &data, const Clock &clock,
+                                                          std::string *error) {
     const std::string file = data.absolute(SqliteStore::STORE_FILE);
-    std::string error = "no data folder";
-    if (!file.empty() && data.make_dirs("").ok)
-        store = SqliteStore::open(file, &error);
-    if (!store)
-        log_line::warn("MORVANE_CLOUD", "emulated plugin on a memory store: " + error);
-    return std::make_shared<EmulatedPlugin>(
-        store ? std::make_shared<EmulatedServer>(std::move(store)) : nullptr, clock);
+    std::string why = "no data folder";
+    std::shared_ptr<SqliteStore> store;
+    if (!file.empty()) {
+        if (FileResult made = data.make_dirs(""); !made.ok)
+            why = "data folder not made: " + made.error;
+        else if (store = SqliteStore::open(file, &why); store)
+            return std::make_shared<EmulatedPlugin>(std::make_shared<EmulatedServer>(std::move(store)),
+                                                    clock);
+        else
+            why = file + ": " + why;
+    }
+    if (error)
+        *error = why;
+    return nullptr;
 }
 
 EmulatedPlugin::~EmulatedPlugin() {
@@ -74,6 +81,16 @@ EmulatedPlugin::~EmulatedPlugin() {
 
 void EmulatedPlugin::send(std::string_view signal, const Dict &payload) {
     post(signal, json::print(Value(payload)).text);
+}
+
+void EmulatedPlugin::send_answer(std::string_view signal, const Dict &payload) {
+    if (answering_ < 0) {
+        send(signal, payload);
+        return;
+    }
+    Dict answer = payload;
+    answer["request"] = answering_;
+    send(signal, answer);
 }
 
 bool EmulatedPlugin::has_method(std::string_view method) const {
@@ -109,11 +126,15 @@ Value EmulatedPlugin::call(std::string_view method, const List &args) {
         return Value(nullptr);
     }
     if (method == "readSave") {
+        answering_ = args.size() > 0 ? json::whole(args[0], -1) : -1;
         d.read_save();
+        answering_ = -1;
         return Value(nullptr);
     }
     if (method == "writeSave") {
+        answering_ = args.size() > 2 ? json::whole(args[2], -1) : -1;
         d.write_save(emulated_record(args, 0), emulated_text(args, 1));
+        answering_ = -1;
         return Value(nullptr);
     }
     if (method == "logEvent") {

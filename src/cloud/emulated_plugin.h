@@ -9,7 +9,9 @@
 #include "cloud/plugin.h"
 #include "cloud/server_emulation.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +21,10 @@ public:
     EmulatedPlugin(std::shared_ptr<EmulatedServer> server, const Clock &clock);
     ~EmulatedPlugin() override;
     // A device on the server kept in the SQLite store of the data folder `data`, so accounts and the
-    // cloud slot last across runs; on a memory store when that cannot be opened.
-    static std::shared_ptr<EmulatedPlugin> on_folder(FileSystem &data, const Clock &clock);
+    // cloud slot last across runs. Null, with `error` set, when that store cannot be opened: a server
+    // in memory would take the player's uploads and lose them at exit.
+    static std::shared_ptr<EmulatedPlugin> on_folder(FileSystem &data, const Clock &clock,
+                                                     std::string *error = nullptr);
 
     // The device behind the plugin, as the tests and the tour play the phone through it.
     Mock &device() { return *device_; }
@@ -31,8 +35,12 @@ public:
 
 private:
     void send(std::string_view signal, const Dict &payload);
+    // A save read or write answer, carrying the id of the request it answers.
+    void send_answer(std::string_view signal, const Dict &payload);
 
     std::unique_ptr<Mock> device_;
+    // The request id of the save read or write the device is answering; -1 outside one.
+    int64_t answering_ = -1;
     const Clock *clock_;
     std::vector<ScopedConnection> links_;
 };

@@ -2,6 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
 namespace {
 
 constexpr const char *LITE_SCHEMA =
@@ -40,21 +47,120 @@ std::string sqlite_column(sqlite3_stmt *stmt, int column) {
                : std::string();
 }
 
+// The rows of `sql` with `text` bound as ?1 when given, each as its columns' text; nullopt with `why`
+// set on a failure.
+std::optional<std::vector<std::vector<std::string>>> lite_rows(sqlite3 *db, const char *sql, std::string &why,
+                                                               const std::string *text = nullptr) {
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK ||
+        (text &&
+         sqlite3_bind_text(stmt, 1, text->data(), int(text->size()), SQLITE_TRANSIENT) != SQLITE_OK)) {
+        why = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    std::vector<std::vector<std::string>> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            row.push_back(sqlite_column(stmt, c));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        why = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
+}
+
+// Every table and index of a database with the columns of each table, by "type name".
+using LiteSchema = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+std::optional<LiteSchema> lite_schema(sqlite3 *db, std::string &why) {
+    auto objects = lite_rows(db, "SELECT type, name FROM sqlite_master", why);
+    if (!objects)
+        return std::nullopt;
+    LiteSchema schema;
+    for (const std::vector<std::string> &object : *objects) {
+        auto &columns = schema[object[0] + " " + object[1]];
+        if (object[0] != "table")
+            continue;
+        auto info =
+            lite_rows(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)", why, &object[1]);
+        if (!info)
+            return std::nullopt;
+        columns = std::move(*info);
+    }
+    return schema;
+}
+
+// What the store's own statements make, read from a database in memory.
+std::optional<LiteSchema> lite_expected_schema(std::string &why) {
+    sqlite3 *db = nullptr;
+    std::optional<LiteSchema> schema;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, LITE_SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK)
+        schema = lite_schema(db, why);
+    else
+        why = db ? sqlite3_errmsg(db) : "no memory database";
+    sqlite3_close(db);
+    return schema;
+}
+
+// Why the database already at `file` is not this store's, or "" when it is one (perhaps of an older
+// game, without the later tables) or empty. Looked at read-only: nothing in the file changes, not
+// even its journal mode, before it is known to be the store's.
+std::string lite_refusal(const std::string &file) {
+    std::string why;
+    const std::optional<LiteSchema> expected = lite_expected_schema(why);
+    if (!expected)
+        return why;
+    sqlite3 *db = nullptr;
+    if (const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return why;
+    }
+    // Every page is read: a file cut short or with a damaged page shows here.
+    const auto check = lite_rows(db, "PRAGMA quick_check", why);
+    if (check && (check->size() != 1 || check->front() != std::vector<std::string>{"ok"}))
+        why = "damaged: " + (check->empty() ? std::string() : check->front().front());
+    std::optional<LiteSchema> found;
+    if (why.empty())
+        found = lite_schema(db, why);
+    sqlite3_close(db);
+    if (!found)
+        return why;
+    for (const auto &[object, columns] : *found) {
+        auto it = expected->find(object);
+        if (it == expected->end())
+            return "not this game's server store: it holds " + object;
+        if (it->second != columns)
+            return "not this game's server store: " + object + " has other columns";
+    }
+    return "";
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string &file, std::string *error) {
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto refuse = [&](std::string why) -> std::unique_ptr<SqliteStore> {
         if (error)
             *error = std::move(why);
         sqlite3_close(db);
         return nullptr;
     };
+    std::error_code missing;
+    if (std::filesystem::exists(file, missing))
+        if (std::string why = lite_refusal(file); !why.empty())
+            return refuse(std::move(why));
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         return refuse(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_busy_timeout(db, LITE_BUSY_MS);
-    // The first statement is where a file that is no database shows.
     char *message = nullptr;
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message) != SQLITE_OK ||
         sqlite3_exec(db, LITE_SCHEMA, nullptr, nullptr, &message) != SQLITE_OK) {

@@ -18,7 +18,8 @@ public:
     static constexpr const char *STORE_FILE = "emulated_server.sqlite3";
 
     // Opens the store at `file`, making it when missing; null with `error` set when the file cannot
-    // be opened or is no store.
+    // be opened or is no store. A file already there is read first without writing (every page, then
+    // its tables and their columns), so one that is not a store is refused as it was found.
     static std::unique_ptr<SqliteStore> open(const std::string &file, std::string *error = nullptr);
     ~SqliteStore() override;
 

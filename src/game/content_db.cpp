@@ -49,6 +49,51 @@ bool parse_whole(std::string_view s, int64_t &out) {
 // anything past this is no stage the game can reach.
 constexpr int64_t NUMBER_LIMIT = 100'000'000;
 
+// The main tables, as `read` and `read_table` name their files.
+constexpr std::string_view CDB_TABLES[] = {"items",  "skills", "classes", "skill_tree_nodes", "enemies",
+                                           "stages", "bosses", "regions", "balance",          "loot"};
+
+bool cdb_is_table(std::string_view path) {
+    constexpr std::string_view head = "data/", tail = ".json";
+    if (!path.starts_with(head) || !path.ends_with(tail))
+        return false;
+    const std::string_view name = path.substr(head.size(), path.size() - head.size() - tail.size());
+    return std::find(std::begin(CDB_TABLES), std::end(CDB_TABLES), name) != std::end(CDB_TABLES);
+}
+
+// The packaged root as one document's loader sees it: everything goes through, and a look at one of
+// the main tables is noted, since that document then hangs on more than its own file.
+class CdbTableWatch : public FileSystem {
+public:
+    explicit CdbTableWatch(FileSystem &base) : base_(base) {}
+    bool saw_table() const { return saw_table_; }
+
+    std::optional<std::string> read_text(std::string_view path) override {
+        return note(path).read_text(path);
+    }
+    FileResult write_text(std::string_view path, std::string_view text) override {
+        return base_.write_text(path, text);
+    }
+    bool exists(std::string_view path) override { return note(path).exists(path); }
+    FileResult copy(std::string_view from, std::string_view to) override { return base_.copy(from, to); }
+    FileResult remove(std::string_view path) override { return base_.remove(path); }
+    FileResult rename(std::string_view from, std::string_view to) override { return base_.rename(from, to); }
+    FileResult sync_dir(std::string_view dir) override { return base_.sync_dir(dir); }
+    std::optional<std::vector<std::string>> list(std::string_view dir) override { return base_.list(dir); }
+    std::optional<int64_t> size(std::string_view path) override { return note(path).size(path); }
+    std::optional<int64_t> mtime(std::string_view path) override { return note(path).mtime(path); }
+    std::string absolute(std::string_view path) override { return base_.absolute(path); }
+    bool read_only() const override { return base_.read_only(); }
+
+private:
+    FileSystem &note(std::string_view path) {
+        saw_table_ = saw_table_ || cdb_is_table(path);
+        return base_;
+    }
+    FileSystem &base_;
+    bool saw_table_ = false;
+};
+
 // The index of a region id exactly as `region_id` writes it, else 0.
 int64_t region_index(std::string_view id) {
     constexpr std::string_view prefix = "region_";
@@ -67,6 +112,11 @@ StageRecord::StageRecord() {
 }
 
 ContentDB::ContentDB(FileSystem &files) : files_(&files) {
+    load_all();
+}
+
+ContentDB::ContentDB(FileSystem &files, const ContentDB &documents_from)
+    : files_(&files), shared_documents_(documents_from.documents_) {
     load_all();
 }
 
@@ -141,9 +191,23 @@ void ContentDB::keep_authored_records() {
 }
 
 void ContentDB::load_documents() {
+    // The typed documents are read-only once loaded, so two databases may hold the same ones; one
+    // that looked at a main table may differ with it and is read again.
+    if (!shared_documents_.empty()) {
+        documents_.clear();
+        for (const LoadedDocument &d : shared_documents_)
+            documents_.push_back(d.reads_tables ? load_document(*d.record) : d);
+        return;
+    }
     documents_.clear();
     for (const ContentDocument &record : shipped_content_documents().documents)
-        documents_.push_back({&record, record.load(*files_, errors)});
+        documents_.push_back(load_document(record));
+}
+
+ContentDB::LoadedDocument ContentDB::load_document(const ContentDocument &record) {
+    CdbTableWatch watched(*files_);
+    std::shared_ptr<const void> value = record.load(watched, errors);
+    return {&record, std::move(value), watched.saw_table()};
 }
 
 // After the tables, the catalogue and every document are read.

@@ -55,6 +55,11 @@ class ContentDB {
 public:
     // Loads at once.
     explicit ContentDB(FileSystem &files);
+    // Loads at once, taking the content documents `documents_from` loaded instead of reading them
+    // again: for a root whose documents are the same and whose main tables may differ (the content
+    // fuzzing replaces one table a run). A document whose loader looked at a main table is read
+    // again, and references out of the documents are checked against this database's own tables.
+    ContentDB(FileSystem &files, const ContentDB &documents_from);
     ~ContentDB();
     ContentDB(const ContentDB &) = delete;
     ContentDB &operator=(const ContentDB &) = delete;
@@ -148,6 +153,8 @@ private:
     void recount_max_stage();
     void keep_authored_records();
     void load_documents();
+    struct LoadedDocument;
+    LoadedDocument load_document(const ContentDocument &record);
     void resolve_documents();
     // The region a numbered stage lies in, without making its record.
     std::string region_of(int number) const;
@@ -160,8 +167,12 @@ private:
     struct LoadedDocument {
         const ContentDocument *record = nullptr;
         std::shared_ptr<const void> value;
+        // Its loader looked at one of the main tables as well as its own file.
+        bool reads_tables = false;
     };
     std::vector<LoadedDocument> documents_;
+    // The documents taken from another database at construction; empty: read from `files_`.
+    std::vector<LoadedDocument> shared_documents_;
     std::map<int, std::shared_ptr<const Dict>> authored_records_;
     std::shared_ptr<const stage_cycles::Ladder> ladder_;
     // Recently made generated records, one slot per stage number modulo the size: any run of

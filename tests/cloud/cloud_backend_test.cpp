@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -213,6 +214,7 @@ TEST(AndroidBackend, AnswersReachTheGameOnlyAtTheFrameDrain) {
     EXPECT_EQ(r.got[0].first, "a");
 
     // Everything is in place before the call goes out: the id and the pending entry.
+    w.backend->sign_in(false, true);
     int64_t pending_inside = -1;
     w.plugin->add_method("getDoc", [&](const List &args) {
         pending_inside = int64_t(w.android->pending());
@@ -329,6 +331,121 @@ TEST(AndroidBackend, RepliesThatAreNoRecordOrAnsweredAlreadyAreDropped) {
     EXPECT_TRUE(sink.contains("MORVANE_SOCIAL get_doc ok=false read_failed UNAVAILABLE"));
     EXPECT_TRUE(sink.contains("MORVANE_SOCIAL  ok=false bad_reply "));
     EXPECT_EQ(w.android->pending(), 1u);
+}
+
+// Every kind of answer reaches its handler only for a request that waits for it: an answer nobody
+// asked for, or the same answer given again, is dropped with one log line and reaches nothing. A
+// chat listener hears many updates, so its repeat is an update after the listener stopped.
+TEST(AndroidBackend, AnAnswerNoRequestWaitsForReachesNoHandler) {
+    struct Row {
+        const char *kind;
+        const char *signal;
+        std::string payload;
+        std::function<void(Wire &, Replies &)> ask;
+        // After the first answer, before it comes again.
+        std::function<void(Wire &)> settle;
+        const char *log;
+    };
+    const Row rows[] = {
+        {"sign-in", "auth_result", R"({"ok":true,"uid":"u1"})",
+         [](Wire &w, Replies &) { w.backend->sign_in(true, true); }, nullptr,
+         "unasked sign-in answer dropped"},
+        {"save read", "cloud_read", R"({"ok":true,"exists":false})",
+         [](Wire &w, Replies &) { w.backend->read_save(); }, nullptr, "unasked save read answer dropped"},
+        {"save write", "cloud_write", R"({"ok":true,"checksum":"c1","uid":"u1"})",
+         [](Wire &w, Replies &) {
+             w.backend->write_save(Dict{{"checksum", "c1"}}, "");
+         },
+         nullptr, "unasked save write answer dropped"},
+        {"op", "op_result", R"({"request":1,"op":"get_doc","ok":true})",
+         [](Wire &w, Replies &r) {
+             w.backend->op("get_doc", Dict{{"path", "a"}}, r.to("doc"));
+         },
+         nullptr, "MORVANE_SOCIAL get_doc ok=true"},
+        {"chat update", "chat_update", R"({"channel":"world","ok":true,"messages":[]})",
+         [](Wire &w, Replies &) { w.backend->chat_listen("world", 50); },
+         [](Wire &w) { w.backend->chat_stop("world"); }, "chat update for world dropped: no listener"},
+        {"notification permission", "push_event", R"({"event":"permission","status":"granted"})",
+         [](Wire &w, Replies &) { w.backend->request_notification_permission(); }, nullptr,
+         "unasked notification permission answer dropped"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kind);
+        Wire w;
+        Replies r;
+        std::vector<Dict> chats, pushes;
+        w.backend->chat_update.connect([&](const Dict &d) { chats.push_back(d); });
+        w.backend->push_event.connect([&](const Dict &d) { pushes.push_back(d); });
+        const auto heard = [&] {
+            return w.auths.size() + w.reads.size() + w.writes.size() + r.got.size() + chats.size() +
+                   pushes.size();
+        };
+        const auto arrive = [&] {
+            w.plugin->reply(row.signal, row.payload, 1);
+            w.frame();
+            w.frame();
+        };
+        {
+            log_line::TestSink sink;
+            arrive();
+            EXPECT_EQ(heard(), 0u) << "unasked";
+            EXPECT_TRUE(sink.contains(row.log));
+        }
+        row.ask(w, r);
+        arrive();
+        EXPECT_EQ(heard(), 1u) << "asked";
+        if (row.settle)
+            row.settle(w);
+        log_line::TestSink sink;
+        arrive();
+        EXPECT_EQ(heard(), 1u) << "given again";
+        EXPECT_TRUE(sink.contains(row.log));
+    }
+}
+
+// Save reads and writes were handed their request's id: an answer that names one goes to that request
+// or to none, so an old answer given again is known even while a newer request waits. Sign-ins were
+// handed none and go by their order alone.
+TEST(AndroidBackend, SaveAnswersThatNameTheirRequestFindOnlyThatRequest) {
+    Wire w;
+    w.backend->read_save(); // id 1
+    w.plugin->reply("cloud_read", R"({"request":7,"ok":true,"exists":false})", 1);
+    w.plugin->reply("cloud_read", R"({"request":"1","ok":true,"exists":false})", 1);
+    w.plugin->reply("cloud_read", R"({"request":1.0,"ok":true,"exists":false,"tag":"first"})", 1);
+    w.frame();
+    w.frame();
+    ASSERT_EQ(w.reads.size(), 1u);
+    EXPECT_EQ(json::text(w.reads[0], "tag"), "first");
+
+    w.backend->read_save(); // id 2
+    w.plugin->reply("cloud_read", R"({"request":1,"ok":true,"exists":false,"tag":"again"})", 1);
+    w.plugin->reply("cloud_read", R"({"request":2,"ok":true,"exists":false,"tag":"second"})", 1);
+    w.frame();
+    w.frame();
+    ASSERT_EQ(w.reads.size(), 2u);
+    EXPECT_EQ(json::text(w.reads[1], "tag"), "second");
+
+    w.backend->sign_in(true, true);
+    w.plugin->reply("auth_result", R"({"request":99,"ok":true,"uid":"u1"})", 1);
+    w.frame();
+    w.frame();
+    EXPECT_EQ(w.auths.size(), 1u) << "a sign-in is not found by an id it was never given";
+}
+
+TEST(AndroidBackend, AReplyOfAnotherOpUnderAPendingIdLeavesTheRequestWaiting) {
+    Wire w;
+    Replies r;
+    w.backend->op("get_doc", Dict{{"path", "a"}}, r.to("doc"));
+    w.answer(1, "set_doc");
+    w.frame();
+    w.frame();
+    EXPECT_TRUE(r.got.empty());
+    EXPECT_EQ(w.android->pending(), 1u);
+    w.answer(1, "get_doc");
+    w.frame();
+    w.frame();
+    ASSERT_EQ(r.got.size(), 1u);
+    EXPECT_EQ(w.android->pending(), 0u);
 }
 
 // The plugin's text never becomes a format: "%s" in a reply prints as itself.

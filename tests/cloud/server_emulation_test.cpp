@@ -2,12 +2,20 @@
 
 #include "base/log.h"
 #include "cloud/cloud_save_logic.h"
+#include "cloud/emulated_plugin.h"
+#include "cloud/sqlite_store.h"
 #include "support/cloud_envelope.h"
 #include "support/store_engines.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 using namespace test_support;
 namespace emu = server_emulation;
@@ -463,4 +471,111 @@ TEST(DesktopServer, StartsOnTheEmulationUnlessOfflineOrTheStoreWillNotOpen) {
     EXPECT_EQ(cloud_backend::create(&no_plugin, clock, false, &data)->backend_name(), "unavailable");
     ASSERT_EQ(sink.lines().size(), 1u);
     EXPECT_TRUE(sink.contains("server emulation off"));
+}
+
+namespace {
+
+std::optional<std::string> store_bytes(const std::string &file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string &file, const std::string &bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A database of another program (or of a store with other columns), made with SQLite itself.
+void write_database(const std::string &file, const char *sql) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A store with enough documents to fill pages, then cut to half its length.
+void write_cut_store(const std::string &file) {
+    {
+        std::unique_ptr<SqliteStore> store = SqliteStore::open(file);
+        ASSERT_TRUE(store);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(
+                store->put("users/u" + std::to_string(i) + "/mail/m", Dict{{"text", std::string(300, 'm')}}));
+    }
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+}
+
+} // namespace
+
+// A file under the store's name that is not a store the game can trust is refused before anything
+// is written into it, on both desktop paths: the plugin path gives no plugin (the game then plays
+// offline, as main says in one line) and the emulation's own path gives no server. Nothing takes
+// the player's writes into memory, and the file stays byte for byte as it was.
+TEST(DesktopServer, AFileThatIsNoStoreIsLeftAsItWasAndNoServerTakesWrites) {
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &)> write;
+    };
+    std::string random(8192, '\0');
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (char &c : random) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        c = char(x >> 56);
+    }
+    const Case cases[] = {
+        {"text", [](const std::string &f) { write_bytes(f, "a file some other program left here"); }},
+        {"random bytes", [&](const std::string &f) { write_bytes(f, random); }},
+        {"a store cut in half", write_cut_store},
+        {"another program's database",
+         [](const std::string &f) {
+             write_database(f, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);");
+         }},
+        {"a documents table of other columns",
+         [](const std::string &f) {
+             write_database(f, "CREATE TABLE documents(path TEXT PRIMARY KEY, body TEXT);");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SqliteEngine engine;
+        c.write(engine.file());
+        const std::optional<std::string> before = store_bytes(engine.file());
+        ASSERT_TRUE(before);
+        ManualClock clock{SYSTEM_MS};
+        RealFileSystem data(engine.dir().string());
+
+        std::string error;
+        EXPECT_FALSE(SqliteStore::open(engine.file(), &error));
+        EXPECT_NE(error, "");
+        error.clear();
+        log_line::TestSink sink;
+        EXPECT_FALSE(EmulatedPlugin::on_folder(data, clock, &error));
+        EXPECT_NE(error.find(engine.file()), std::string::npos) << error;
+        PluginRegistry no_plugin;
+        EXPECT_EQ(cloud_backend::create(&no_plugin, clock, false, &data)->backend_name(), "unavailable");
+        EXPECT_EQ(sink.lines().size(), 1u) << "the emulation's own path says so once";
+        EXPECT_FALSE(sink.contains("write ok"));
+        EXPECT_EQ(store_bytes(engine.file()), before) << "refused as it was found";
+    }
+}
+
+// The same for a file the game may not read; the superuser reads every file, so it cannot see this.
+TEST(DesktopServer, AStoreFileThatCannotBeReadIsLeftAsItWas) {
+    SqliteEngine engine;
+    { ASSERT_TRUE(SqliteStore::open(engine.file())); }
+    const std::optional<std::string> before = store_bytes(engine.file());
+    std::filesystem::permissions(engine.file(), std::filesystem::perms::none);
+    if (std::ifstream(engine.file()).good()) {
+        std::filesystem::permissions(engine.file(), std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "this user reads a file of mode 000";
+    }
+    ManualClock clock{SYSTEM_MS};
+    RealFileSystem data(engine.dir().string());
+    std::string error;
+    EXPECT_FALSE(EmulatedPlugin::on_folder(data, clock, &error));
+    EXPECT_NE(error, "");
+    std::filesystem::permissions(engine.file(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(store_bytes(engine.file()), before);
 }

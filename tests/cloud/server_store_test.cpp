@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <thread>
 
@@ -212,6 +214,34 @@ TYPED_TEST(ServerStoreContract, QuotesAndCommentMarksReadBackLiterally) {
     ASSERT_TRUE(s.erase(path));
     EXPECT_TRUE(s.get("users/plain/mail/y"));
     EXPECT_FALSE(s.slot("other").empty());
+}
+
+// An empty file is a new store, and a store of an older game, without the later tables, opens and
+// gains them; what it held stays.
+TEST(SqliteStoreFile, AnEmptyFileOrAnOlderStoreOpens) {
+    {
+        SqliteEngine engine;
+        { std::ofstream out(engine.file(), std::ios::binary); }
+        std::string error;
+        std::unique_ptr<SqliteStore> store = SqliteStore::open(engine.file(), &error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_TRUE(store->put("config/app", Dict{{"a", 1}}));
+    }
+    SqliteEngine engine;
+    {
+        std::unique_ptr<SqliteStore> store = SqliteStore::open(engine.file());
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->put("config/app", Dict{{"a", 1}}));
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(engine.file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE store_keys", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::string error;
+    std::unique_ptr<SqliteStore> store = SqliteStore::open(engine.file(), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(store->get("config/app"));
+    EXPECT_TRUE(store->set_key("online", Value(true))) << store->last_error();
 }
 
 TEST(SqliteStoreFile, AFileThatIsNoStoreIsRefused) {

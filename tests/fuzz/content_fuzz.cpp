@@ -3,7 +3,8 @@
 // An input whose first byte has its high bit set goes on to a long fight: the character grown late,
 // then a walk over stages of every terminal kind, each boss fought out after its field, the first and
 // the last field run to their next cycle, with skills cast on their own. The short fight keeps the
-// rate up for the rest.
+// rate up for the rest. A text that is no JSON record stops before the database is built, and the
+// database takes the documents the shipped root loaded once, so a run reads only the ten tables.
 
 #include "base/log.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -35,13 +36,15 @@ template <size_t... N> const std::string &table_named(uint8_t byte, std::index_s
     return *name;
 }
 
-constexpr double STEP = 1.0 / 30.0;
+// A tenth of a second a step: the walk's timers, waves and bosses come round in a third of the steps
+// a 30-frame second would take.
+constexpr double STEP = 0.1;
 // A leader, a miniboss, a boss and a region boss of the first region, then the next region's first.
 constexpr int STAGES[] = {1, 5, 10, 20, 21};
 // Bounds on each part of a stage, so a fight that never ends cannot stall the run.
-constexpr int CYCLE_TICKS = 600;
-constexpr int FIELD_TICKS = 120;
-constexpr int BOSS_TICKS = 600;
+constexpr int CYCLE_TICKS = 200;
+constexpr int FIELD_TICKS = 40;
+constexpr int BOSS_TICKS = 200;
 
 void step(fuzz_world::Clocks &clocks, GameState &game, double dt) {
     clocks.clock.advance_ms(dt * 1000.0);
@@ -106,6 +109,10 @@ void long_fight(fuzz_world::Clocks &clocks, GameState &game) {
     game.state()["skill_slots"] = std::move(slots);
     game.state()["auto_skills"] = true;
     for (int number : STAGES) {
+        // Only the last stage saves, through the game's own saves of its field cycle and its victory:
+        // a save after every change of the walk would check much the same state against the same
+        // content again and again, and the fight would wait for each.
+        game.set_auto_save_enabled(number == std::end(STAGES)[-1]);
         if (!game.data()->has_stage(number) || !json::flag(game.begin_stage(number), "ok"))
             continue;
         // The first and the last field are cleared as fast as they stand in, through their waves,
@@ -132,10 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return -1;
     log_line::TestSink quiet;
     const uint8_t selector = data[0] & uint8_t(~fuzz_world::LONG_FIGHT);
-    fuzz_world::ReplacedTable pack(fuzz_world::shipped(),
-                                   table_named(selector, std::make_index_sequence<fuzz_world::TABLE_COUNT>()),
-                                   std::string(reinterpret_cast<const char *>(data + 1), size - 1));
-    auto content = std::make_shared<const ContentDB>(pack);
+    const std::string &table = table_named(selector, std::make_index_sequence<fuzz_world::TABLE_COUNT>());
+    const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
+    // Most mutations of a table's text are no JSON at all. The loader meets such a table with the one
+    // line "not a JSON record", whatever the text, so only the parser learns from it: the database is
+    // not built for it, and it does not join the corpus to breed more of its kind.
+    if (!json::parse_object(text).ok())
+        return -1;
+    fuzz_world::ReplacedTable pack(fuzz_world::shipped(), table, text);
+    auto content = std::make_shared<const ContentDB>(pack, fuzz_world::shipped_content());
     if (!content->errors.empty())
         return 0;
     crash_test::CrashFileSystem files;

@@ -10,6 +10,11 @@ FileSystem &shipped() {
     return pack;
 }
 
+const ContentDB &shipped_content() {
+    static const ContentDB content(shipped());
+    return content;
+}
+
 const std::array<std::string, TABLE_COUNT> &tables() {
     static const std::array<std::string, TABLE_COUNT> names = {
         "data/items.json",   "data/skills.json", "data/classes.json", "data/skill_tree_nodes.json",

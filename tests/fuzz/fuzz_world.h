@@ -16,8 +16,10 @@
 
 namespace fuzz_world {
 
-// The packaged root of the source tree (its data/ folder), read-only.
+// The packaged root of the source tree (its data/ folder), read-only, and the content loaded from it
+// once: a run's database takes its documents from it and reads only the main tables again.
 FileSystem &shipped();
+const ContentDB &shipped_content();
 // The tables the content database reads, in a fixed order; an input names one by its first byte
 // (its low seven bits; the high bit asks the content target for its long fight).
 inline constexpr size_t TABLE_COUNT = 10;
@@ -31,8 +33,7 @@ struct Clocks {
 };
 GameServices services(FileSystem &files, FileSystem &pack, Clocks &clocks);
 
-// The shipped root with the text of one file replaced. Keeps the shipped root's name, so the documents
-// cached per root stay the shipped ones and only the replaced table, read afresh, differs.
+// The shipped root with the text of one file replaced.
 class ReplacedTable : public FileSystem {
 public:
     ReplacedTable(FileSystem &base, std::string path, std::string text)

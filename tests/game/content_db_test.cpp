@@ -1,11 +1,13 @@
 #include "game/content_db.h"
 
 #include "base/digest.h"
+#include "game/content_documents.h"
 #include "support/content_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -520,6 +522,79 @@ TEST(ContentQueries, AffinityFingerprintFollowsTheDefendersAcrossLoads) {
 
     Dict expected{{"enemy_a", "earth"}, {"boss_a", ""}};
     EXPECT_EQ(second, digest::sha256_hex(json::print_sorted(expected).text));
+}
+
+// A packaged root that counts what is read through it.
+class CountingRoot : public FileSystem {
+public:
+    explicit CountingRoot(FileSystem &base) : base_(base) {}
+    std::optional<std::string> read_text(std::string_view path) override {
+        ++reads[std::string(path)];
+        return base_.read_text(path);
+    }
+    FileResult write_text(std::string_view, std::string_view) override {
+        return FileResult::fail("read-only");
+    }
+    bool exists(std::string_view path) override { return base_.exists(path); }
+    FileResult copy(std::string_view, std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult remove(std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult rename(std::string_view, std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult sync_dir(std::string_view) override { return FileResult::fail("read-only"); }
+    std::optional<std::vector<std::string>> list(std::string_view dir) override { return base_.list(dir); }
+    std::optional<int64_t> size(std::string_view path) override { return base_.size(path); }
+    std::optional<int64_t> mtime(std::string_view path) override { return base_.mtime(path); }
+    std::string absolute(std::string_view path) override { return base_.absolute(path); }
+    bool read_only() const override { return true; }
+
+    std::map<std::string, int> reads;
+
+private:
+    FileSystem &base_;
+};
+
+// A database on another's documents reads only its own tables and takes the documents as they are,
+// but for one whose loader looked at a table (the hunts take their enemies' names from the tables),
+// which it reads again. The references out of the documents are judged against its own tables: the
+// lore naming a boss that only the first root has is an error of the second.
+TEST(ContentLoad, ADatabaseOnAnotherDatabasesDocumentsReadsOnlyWhatMayDiffer) {
+    Root first;
+    fixture::minimal_content(first);
+    Dict boss = rows_of(first, "bosses", "bosses")[0].as_object();
+    boss["id"] = "boss_only_first";
+    rows_of(first, "bosses", "bosses").emplace_back(boss);
+    Dict &loot_tables = json::rec_mut(first.doc("data/loot.json"), "boss_tables");
+    loot_tables["boss_only_first"] = loot_tables.at("boss_a");
+    json::rec_mut(first.doc("data/progression/morvane_lore_v1.json"), "bosses")["might"] = "boss_only_first";
+    first.doc("data/adventure/wanted_v1.json") = fixture::wanted_rules();
+    first.write();
+    ContentDB base(first.pack());
+    ASSERT_EQ(base.errors, std::vector<std::string>{});
+
+    Root second;
+    fixture::minimal_content(second);
+    second.doc("data/adventure/wanted_v1.json") = fixture::wanted_rules();
+    rows_of(second, "items", "items")
+        .emplace_back(Dict{{"id", "item_second"}, {"prototype", true}, {"rarity", "rare"}});
+    second.write();
+    CountingRoot counted(second.pack());
+    ContentDB db(counted, base);
+
+    constexpr std::string_view HUNTS = "data/adventure/wanted_v1.json";
+    for (const ContentDocument &record : shipped_content_documents().documents)
+        EXPECT_EQ(db.document(record) == base.document(record), record.path != HUNTS) << record.path;
+    std::map<std::string, int> reads;
+    for (const char *table : {"items", "skills", "classes", "skill_tree_nodes", "enemies", "stages", "bosses",
+                              "regions", "balance", "loot", "combat/catalogue_skills_v1"})
+        reads[std::string("data/") + table + ".json"] = 1;
+    reads[std::string(HUNTS)] = 1;
+    reads["data/enemies.json"] = reads["data/bosses.json"] = 2;
+    EXPECT_EQ(counted.reads, reads);
+
+    EXPECT_TRUE(db.items.contains("item_second"));
+    EXPECT_FALSE(base.items.contains("item_second"));
+    EXPECT_EQ(db.errors,
+              std::vector<std::string>{"data/progression/morvane_lore_v1.json: bosses.might: names no "
+                                       "boss of the boss table: boss_only_first"});
 }
 
 } // namespace
