@@ -141,8 +141,7 @@ void SpecialBattleFrame::build() {
         "AUTO", [this] { toggle_auto(); }, ICE);
     toggle->set_name("SpecialBattleAuto");
     auto_button = field->add(std::move(toggle));
-    if (host)
-        host->_style_auto_control(*auto_button);
+    host->_style_auto_control(*auto_button);
     auto_button->set_custom_minimum_size({AUTO_SIDE, AUTO_SIDE});
     auto_button->set_anchors(Sides(1, 1, 1, 1));
     auto_button->set_offsets(Sides(-AUTO_IN - AUTO_SIDE, -AUTO_IN - AUTO_SIDE, -AUTO_IN, -AUTO_IN));

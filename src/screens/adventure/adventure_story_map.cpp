@@ -81,8 +81,9 @@ void story_access(const Dict &snap, std::string &text, std::string &state) {
 
 } // namespace
 
-AdventureStoryMap::AdventureStoryMap() : mine_ui(std::make_unique<CinderMineUi>(*this)) {
-    door_flag = [](std::string_view key) { return competitive_client::enabled(nullptr, key); };
+AdventureStoryMap::AdventureStoryMap()
+    : door_flag([](std::string_view key) { return competitive_client::enabled(nullptr, key); }),
+      mine_ui(std::make_unique<CinderMineUi>(*this)) {
     set_process(true);
 }
 
