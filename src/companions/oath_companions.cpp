@@ -191,8 +191,8 @@ OathCompanions::OathCompanions(const ContentDB *db, FileSystem *pack) : pack_(pa
         content_errors_.push_back(std::string(oc::PATH) + ": file: missing");
 }
 
-OathCompanions::OathCompanions(const Value *document, FileSystem *pack) : pack_(pack) {
-    content_errors_ = validator_kit::unloaded_content(document, "Oath companions", oc::PATH);
+OathCompanions::OathCompanions(const Value *document, FileSystem *pack)
+    : content_errors_(validator_kit::unloaded_content(document, "Oath companions", oc::PATH)), pack_(pack) {
     if (!content_errors_.empty())
         return;
     content_errors_ = oc::problems(document->get_object(), oc::PATH);

@@ -86,8 +86,9 @@ void when_playing(ScreenHost &host, std::function<void(GameState &)> ready) {
 void register_scene(Tree &tree, std::string scene, std::string node, int settle,
                     std::function<Control *(ScreenHost &)> build) {
     Tree *t = &tree;
-    tree.register_scene(
-        scene, [t, node, settle, build] { return std::make_unique<HostScene>(*t, node, settle, build); });
+    tree.register_scene(std::move(scene), [t, node, settle, build] {
+        return std::make_unique<HostScene>(*t, node, settle, build);
+    });
 }
 
 } // namespace host_scene

@@ -106,10 +106,11 @@ int64_t region_index(std::string_view id) {
 
 } // namespace
 
-StageRecord::StageRecord() {
-    static const auto empty = std::make_shared<const Dict>();
-    record_ = empty;
-}
+StageRecord::StageRecord()
+    : record_([] {
+          static const auto empty = std::make_shared<const Dict>();
+          return empty;
+      }()) {}
 
 ContentDB::ContentDB(FileSystem &files) : files_(&files) {
     load_all();

@@ -519,7 +519,7 @@ public:
     void _restore_path_snapshot(Dict previous);
     bool _commit_transaction_save(std::function<void()> rollback);
     void _rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
-                               std::string message);
+                               const std::string &message);
     void _discard_failed_save_temp();
     // The "save at once" commit: writes the whole game now, even while saves are deferred (`update_clock`
     // false keeps the last-seen clock), and on a failed save puts `previous`, the caller's snapshot, back

@@ -52,7 +52,7 @@ void GameState::_restore_path_snapshot(Dict previous) {
 }
 
 void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
-                                      std::string message) {
+                                      const std::string &message) {
     _put_back(previous, true);
     // The retry starts from the generator and id counter the first attempt had.
     rng().set_state(old_rng);

@@ -148,8 +148,7 @@ void SpecialBattleFrame::build() {
         host->kit(), "AUTO", [this] { toggle_auto(); }, ICE);
     toggle->set_name("SpecialBattleAuto");
     auto_button = field->add(std::move(toggle));
-    if (host)
-        host->battle()._style_auto_control(*auto_button);
+    host->battle()._style_auto_control(*auto_button);
     auto_button->set_custom_minimum_size({AUTO_SIDE, AUTO_SIDE});
     auto_button->set_anchors(Sides(1, 1, 1, 1));
     auto_button->set_offsets(Sides(-AUTO_IN - AUTO_SIDE, -AUTO_IN - AUTO_SIDE, -AUTO_IN, -AUTO_IN));
@@ -253,7 +252,7 @@ void SpecialBattleFrame::build_dock() {
 void SpecialBattleFrame::build_slots() {
     if (!dock)
         return;
-    for (Node *child : dock->children()) {
+    for (Node *child : dock->children_copy()) {
         std::unique_ptr<Node> gone = child->detach();
         if (Tree *t = tree(); t && gone)
             t->free_later(std::move(gone));

@@ -866,7 +866,7 @@ Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::s
 
     Dict previous = game._path_transaction_snapshot();
     // Every check runs on the working copy before anything is taken; a refusal puts the snapshot back.
-    auto refuse = [&](std::string message) {
+    auto refuse = [&](std::string_view message) {
         game._restore_path_snapshot(std::move(previous));
         return game._result(false, message);
     };

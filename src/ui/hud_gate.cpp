@@ -8,7 +8,6 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "presentation/battle_view.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"

@@ -4,7 +4,6 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "quests/quest_board.h"
-#include "screens/quests/quest_board_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"

@@ -133,6 +133,46 @@ TEST(StoryMapHub, TheMapRouteParksAndReattachesTheSameMapRebuildingOnlyWhatChang
     EXPECT_NE(other.get(), nullptr);
 }
 
+// The board's scroll takes the board's place in its column: under the tabs on the map, and at any
+// place in a column of four.
+TEST(StoryMapHub, TheScrollTakesTheBoardsPlaceInItsColumn) {
+    HubRun h;
+    h.route(AdventureStoryMap::ROUTE);
+    for (const char *tab : {"MapTabAdventure", "MapTabDungeon"}) {
+        h.run.tap(tab);
+        auto *scroll = h.run.find<ScrollContainer>("AdventureMapScroll");
+        ASSERT_NE(scroll, nullptr) << tab;
+        ASSERT_NE(h.run.find("MapTabs"), nullptr);
+        EXPECT_EQ(scroll->parent(), h.run.find("AdventureMapColumn")) << tab;
+        EXPECT_EQ(h.run.find("MapTabs")->parent(), scroll->parent()) << tab;
+        EXPECT_EQ(h.run.find("MapTabs")->index(), 0) << tab;
+        EXPECT_EQ(scroll->index(), 1) << tab << ": the board's place, not above the tabs";
+        EXPECT_EQ(h.run.find("AdventureMapArea")->parent(), scroll) << tab;
+    }
+
+    for (int place : {0, 1, 2, 3}) {
+        VBoxContainer column("Column");
+        Control *area = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            auto *c = column.make_child<Control>(i == place ? "Area" : "Other" + std::to_string(i));
+            area = i == place ? c : area;
+        }
+        ScrollContainer *scroll = AdventureStoryMap::scroll_in_place(*area);
+        ASSERT_NE(scroll, nullptr) << place;
+        EXPECT_EQ(scroll->parent(), &column) << place;
+        EXPECT_EQ(scroll->index(), place);
+        EXPECT_EQ(column.child_count(), 4) << place;
+        EXPECT_EQ(area->parent(), scroll) << place;
+        for (int i = 0; i < 4; ++i) {
+            if (i != place) {
+                EXPECT_EQ(column.child(i)->name(), "Other" + std::to_string(i)) << place;
+            }
+        }
+    }
+    Control alone("Alone");
+    EXPECT_EQ(AdventureStoryMap::scroll_in_place(alone), nullptr) << "no column, nothing to wrap";
+}
+
 TEST(StoryMapHub, TheDockHooksGoWithTheMapAndOnlyAnIdleMapLeaves) {
     HubRun h;
     h.route(AdventureStoryMap::ROUTE);

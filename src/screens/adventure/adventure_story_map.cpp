@@ -84,8 +84,9 @@ void story_access(const Dict &snap, std::string &text, std::string &state) {
 
 } // namespace
 
-AdventureStoryMap::AdventureStoryMap() : mine_ui(std::make_unique<CinderMineUi>(*this)) {
-    door_flag = [](std::string_view key) { return competitive_client::enabled(nullptr, key); };
+AdventureStoryMap::AdventureStoryMap()
+    : door_flag([](std::string_view key) { return competitive_client::enabled(nullptr, key); }),
+      mine_ui(std::make_unique<CinderMineUi>(*this)) {
     set_process(true);
 }
 
@@ -476,24 +477,30 @@ void AdventureStoryMap::add_hub_doors() {
         _call_out(*vault);
 }
 
-void AdventureStoryMap::add_scroll() {
-    Control *area = map_area();
-    Node *column = area ? area->parent() : nullptr;
+ScrollContainer *AdventureStoryMap::scroll_in_place(Control &area) {
+    Node *column = area.parent();
     if (!column)
-        return;
-    const int at = int(std::find(column->children().begin(), column->children().end(), area) -
-                       column->children().begin());
-    std::unique_ptr<Node> taken = column->remove_child(area);
+        return nullptr;
+    const int at = area.index();
+    std::unique_ptr<Node> taken = column->remove_child(&area);
     auto scroll = std::make_unique<ScrollContainer>("AdventureMapScroll");
     scroll->set_horizontal_mode(ScrollMode::Off);
     scroll->set_vertical_mode(ScrollMode::Never);
     scroll->set_v_size_flags(EXPAND_FILL);
     scroll->set_custom_minimum_size(Vec2(0, 180));
     scroll->set_mouse_filter(MouseFilter::Pass);
-    area->set_h_size_flags(EXPAND_FILL);
+    area.set_h_size_flags(EXPAND_FILL);
     scroll->add(std::move(taken));
     ScrollContainer *added = column->add(std::move(scroll));
     column->move_child(added, at);
+    return added;
+}
+
+void AdventureStoryMap::add_scroll() {
+    Control *area = map_area();
+    ScrollContainer *added = area ? scroll_in_place(*area) : nullptr;
+    if (!added)
+        return;
     NodeRef self(this);
     added->scrolled.connect([self, added] {
         auto *m = self.as<AdventureStoryMap>();

@@ -25,6 +25,7 @@ class AdventureRuntime;
 class CinderMineUi;
 class ContentDB;
 class ScreenHost;
+class ScrollContainer;
 class SpecialBattleFrame;
 class VBoxContainer;
 namespace adventure_runtime {
@@ -60,6 +61,9 @@ public:
     // Gone for good (a run entered from the map plays on the battle page).
     void close() override;
     bool parked() const { return parked_; }
+    // Puts `area` in the board's vertical scroll, in the area's place among its parent's children;
+    // null when it has no parent.
+    static ScrollContainer *scroll_in_place(Control &area);
 
     void _map() override;
     void _details(const adventure_map::MapPlace &place) override;

@@ -6,7 +6,6 @@
 #include "engine/widgets.h"
 #include "equipment/best_gear.h"
 #include "game/game_state.h"
-#include "screens/presets/battle_presets_ui.h"
 #include "ui/battle_presets_button.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"

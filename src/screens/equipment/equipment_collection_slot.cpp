@@ -11,7 +11,7 @@
 EquipmentCollectionSlot::EquipmentCollectionSlot(const Dict &row, bool selected, ScreenHost *host)
     : Button(PREFIX + json::text(row, "id")), host_(host) {
     make_parts();
-    configure(row, selected);
+    EquipmentCollectionSlot::configure(row, selected);
     configured_ = 0;
 }
 

@@ -6,7 +6,6 @@
 #include "events/morvane_guide.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "screens/trials/morvane_chronicle_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"

@@ -55,7 +55,8 @@ std::string growth_grouped(const GameState *game, double value) {
 }
 
 std::string growth_percent_sign(std::string text) {
-    return text + "%";
+    text += '%';
+    return text;
 }
 
 } // namespace

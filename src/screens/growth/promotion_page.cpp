@@ -11,8 +11,6 @@
 #include "growth/promotion.h"
 #include "mantles/memory_tree.h"
 #include "screens/growth/promotion_ui.h"
-#include "screens/mantles/memory_tree_ui.h"
-#include "screens/mantles/seal_mantles_ui.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/locked_entry.h"

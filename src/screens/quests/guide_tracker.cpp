@@ -169,7 +169,7 @@ GuideTracker::GuideTracker(ScreenHost &host) : Button(NODE_NAME), host_(host) {
     text->set_autowrap(TextWrap::WordSmart);
     text->set_max_lines(2);
     text->set_h_size_flags(EXPAND_FILL);
-    text_ = static_cast<Label *>(top->add_child(std::move(text)));
+    text_label_ = static_cast<Label *>(top->add_child(std::move(text)));
     auto *bottom = column->make_child<HBoxContainer>("GuideBottom");
     bottom->set_mouse_filter(MouseFilter::Ignore);
     bottom->add_theme_constant_override("separation", 4);
@@ -197,22 +197,22 @@ float GuideTracker::text_room_h() {
 }
 
 void GuideTracker::set_line_count(int lines) {
-    text_->set_max_lines(lines);
-    text_->remove_theme_constant_override("line_spacing");
-    const FontRef font = text_->theme_font();
+    text_label_->set_max_lines(lines);
+    text_label_->remove_theme_constant_override("line_spacing");
+    const FontRef font = text_label_->theme_font();
     if (!font || lines < 2)
         return;
-    const int px = text_->theme_font_size();
+    const int px = text_label_->theme_font_size();
     if (const std::optional<int> packed = gt::packed_spacing(
-            lines, font->height(px), text_->theme_constant("line_spacing", 0), text_room_h()))
-        text_->set_line_spacing(*packed);
+            lines, font->height(px), text_label_->theme_constant("line_spacing", 0), text_room_h()))
+        text_label_->set_line_spacing(*packed);
 }
 
 void GuideTracker::show_task(const std::string &text) {
-    const FontRef font = text_->theme_font();
+    const FontRef font = text_label_->theme_font();
     const gt::Fit fitted = gt::fit(font.get(), text);
-    text_->set_font_size(fitted.px);
-    text_->set_text(fitted.text);
+    text_label_->set_font_size(fitted.px);
+    text_label_->set_text(fitted.text);
     set_line_count(fitted.lines);
 }
 
@@ -234,7 +234,7 @@ void GuideTracker::refresh() {
 void GuideTracker::redraw() {
     ++redraws_;
     const Color ink = task_.done ? gt::TEXT_DONE : gt::TEXT;
-    text_->set_font_color(ink);
+    text_label_->set_font_color(ink);
     count_->set_font_color(ink);
     const std::string shown = ui_kit::tr_text(*this, task_.text);
     show_task(shown);

@@ -109,7 +109,7 @@ private:
     int looks_built_ = 0;
     // The looks by done flag and glow step; nine at most (the steady look and eight glows).
     std::array<StyleBoxRef, 1 + guide_tracker::GLOW_STEPS> looks_{};
-    Label *text_ = nullptr;
+    Label *text_label_ = nullptr;
     Label *count_ = nullptr;
     Label *reward_ = nullptr;
 };

@@ -36,7 +36,7 @@ LiquidResourceRow::LiquidResourceRow() : VBoxContainer("LiquidResourceRow") {
     ward_->set_mouse_filter(MouseFilter::Ignore);
     apply_form();
     configure_font(_body_font, _body_size);
-    _effects();
+    LiquidResourceRow::_effects();
 }
 
 void LiquidResourceRow::configure_font(FontRef font, int pixels) {
