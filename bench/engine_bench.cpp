@@ -113,7 +113,7 @@ void BM_Freeing1000Nodes(benchmark::State &state) {
         Node *list = tree.root().make_child<Node>("List");
         for (int i = 0; i < 1000; ++i)
             list->make_child<Node>("Row")->add_to_group("rows");
-        std::vector<Node *> rows = list->children();
+        std::vector<Node *> rows = list->children_copy();
         state.ResumeTiming();
         for (Node *r : rows)
             r->queue_free();

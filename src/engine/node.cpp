@@ -235,7 +235,7 @@ Node *Node::child(int index) const {
     return children_[size_t(index)].get();
 }
 
-std::vector<Node *> Node::children() const {
+std::vector<Node *> Node::children_copy() const {
     std::vector<Node *> out;
     out.reserve(children_.size());
     for (auto &c : children_)

@@ -8,7 +8,9 @@
 #include "base/json.h"
 #include "base/signal.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +50,69 @@ struct NodeLife {
     Node *node = nullptr;
 };
 } // namespace detail
+
+// A node's children in order, read in place from the node's own list: views from separate calls walk
+// the same list, so their iterators pair up. Adding, removing or moving a child of that node spoils
+// every walk of it under way; a caller that changes the children as it goes walks
+// `Node::children_copy()`.
+class NodeChildren {
+public:
+    class iterator {
+    public:
+        using iterator_concept = std::random_access_iterator_tag;
+        // A read gives the pointer by value, which the classic categories allow for input only.
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Node *;
+        using difference_type = std::ptrdiff_t;
+        using reference = Node *;
+
+        iterator() = default;
+        Node *operator*() const { return at_->get(); }
+        Node *operator[](difference_type n) const { return at_[n].get(); }
+        iterator &operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) { return iterator(at_++); }
+        iterator &operator--() {
+            --at_;
+            return *this;
+        }
+        iterator operator--(int) { return iterator(at_--); }
+        iterator &operator+=(difference_type n) {
+            at_ += n;
+            return *this;
+        }
+        iterator &operator-=(difference_type n) {
+            at_ -= n;
+            return *this;
+        }
+        friend iterator operator+(iterator i, difference_type n) { return i += n; }
+        friend iterator operator+(difference_type n, iterator i) { return i += n; }
+        friend iterator operator-(iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const iterator &a, const iterator &b) { return a.at_ - b.at_; }
+        bool operator==(const iterator &) const = default;
+        auto operator<=>(const iterator &) const = default;
+
+    private:
+        friend class NodeChildren;
+        explicit iterator(const std::unique_ptr<Node> *at) : at_(at) {}
+        const std::unique_ptr<Node> *at_ = nullptr;
+    };
+
+    iterator begin() const { return iterator(list_->data()); }
+    iterator end() const { return iterator(list_->data() + list_->size()); }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    Node *operator[](std::size_t index) const { return (*list_)[index].get(); }
+    Node *front() const { return list_->front().get(); }
+    Node *back() const { return list_->back().get(); }
+
+private:
+    friend class Node;
+    explicit NodeChildren(const std::vector<std::unique_ptr<Node>> &list) : list_(&list) {}
+    const std::vector<std::unique_ptr<Node>> *list_;
+};
 
 // A weak handle: empty once the node is destroyed.
 class NodeRef {
@@ -109,7 +174,9 @@ public:
     Node *parent() const { return parent_; }
     int child_count() const { return int(children_.size()); }
     Node *child(int index) const;
-    std::vector<Node *> children() const;
+    NodeChildren children() const { return NodeChildren(children_); }
+    // The children as they are now, for a caller that adds, removes or moves them while it walks.
+    std::vector<Node *> children_copy() const;
     // Position among the parent's children, -1 without a parent.
     int index() const { return index_; }
     bool is_ancestor_of(const Node *other) const;

@@ -245,7 +245,7 @@ void SpecialBattleFrame::build_dock() {
 void SpecialBattleFrame::build_slots() {
     if (!dock)
         return;
-    for (Node *child : dock->children()) {
+    for (Node *child : dock->children_copy()) {
         std::unique_ptr<Node> gone = child->detach();
         if (Tree *t = tree(); t && gone)
             t->free_later(std::move(gone));

@@ -641,7 +641,7 @@ void MainScreen::_rebuild_page() {
     ++_hud_find_generation;
     _forget_battle_page();
     // Parked pages of the cache and the children kept across clears stay.
-    for (Node *child : _page->children()) {
+    for (Node *child : _page->children_copy()) {
         if (page_parking::parked(child))
             continue;
         if (!screen_pass::marked(*child, "keep_on_clear"))

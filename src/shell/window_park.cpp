@@ -222,7 +222,7 @@ void AtlasMain::_pin_page_header() {
             ++count;
     const bool scroll_shown = _scroll && _scroll->is_visible_in_tree();
     if (_started && scroll_shown && _scroll->is_ancestor_of(_page)) {
-        for (Node *child : _page->children()) {
+        for (Node *child : _page->children_copy()) {
             auto *control = dynamic_cast<Control *>(child);
             if (!control || child->queued_for_freeing() || screen_pass::marked(*child, "keep_on_clear") ||
                 screen_pass::parked(*child))
@@ -244,7 +244,7 @@ void AtlasMain::_clear_sticky_header() {
     if (!band)
         return;
     if (Node *rows = band->find_child(STICKY_ROWS))
-        for (Node *row : rows->children())
+        for (Node *row : rows->children_copy())
             if (!screen_pass::parked(*row))
                 tree()->free_later(rows->remove_child(row));
     band->set_visible(false);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ private:
     std::vector<std::string> *log_;
 };
 
-std::vector<std::string> names_of(const std::vector<Node *> &nodes) {
+template <class Nodes> std::vector<std::string> names_of(const Nodes &nodes) {
     std::vector<std::string> out;
     for (Node *n : nodes)
         out.push_back(n->name());
@@ -63,6 +65,35 @@ TEST(NodeTree, ChildrenKeepTheirOrderThroughInsertAndMove) {
         EXPECT_EQ(root.child(i)->index(), i);
     EXPECT_EQ(root.child(-1)->name(), "Z");
     EXPECT_EQ(root.child(9), nullptr);
+}
+
+static_assert(std::random_access_iterator<NodeChildren::iterator>);
+
+// Every call reads the node's own list: iterators of separate calls pair up, and a view kept while
+// the list grows past its room reads the new list. A copy stands still while its walk removes.
+TEST(NodeTree, ChildViewsReadTheOwnListAndACopyStandsStill) {
+    Node root("R");
+    for (const char *name : {"A", "B", "C", "D"})
+        root.make_child<Node>(name);
+    Node *c = root.find_child("C");
+    EXPECT_EQ(std::find(root.children().begin(), root.children().end(), c) - root.children().begin(), 2);
+    EXPECT_EQ(root.children().size(), 4u);
+    EXPECT_EQ(root.children()[1]->name(), "B");
+    EXPECT_EQ(root.children().front()->name(), "A");
+    EXPECT_EQ(root.children().back()->name(), "D");
+    EXPECT_EQ(root.children().end() - root.children().begin(), 4);
+
+    const NodeChildren view = root.children();
+    for (int i = 0; i < 100; ++i)
+        root.make_child<Node>("More");
+    EXPECT_EQ(view.size(), 104u);
+    EXPECT_EQ(view[2], c);
+    EXPECT_EQ(*(view.end() - 1), root.child(-1));
+
+    for (Node *child : root.children_copy())
+        root.remove_child(child).reset();
+    EXPECT_TRUE(root.children().empty());
+    EXPECT_EQ(root.children().begin(), root.children().end());
 }
 
 TEST(NodeTree, DuplicateSiblingNamesGetSuffixes) {

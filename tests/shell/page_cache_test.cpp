@@ -183,7 +183,7 @@ TEST(PageCache, ParkedNodesHideTheirNamesAndRefsAndComeBackInOrder) {
     EXPECT_EQ(probe.get(), card3.get());
     EXPECT_EQ(f.run.find("SealEmberCount"), count_ref.get());
     // Restored nodes first, then the parked hero page, then the kept child.
-    std::vector<Node *> children = f.page()->children();
+    std::vector<Node *> children = f.page()->children_copy();
     ASSERT_FALSE(children.empty());
     EXPECT_EQ(children.back(), kept);
     bool seen_parked = false;

@@ -270,7 +270,7 @@ void AdventureMap::close() {
 void AdventureMap::_clear() {
     // Out of the tree at once, so nothing finds the old map by name, but kept until the next frame:
     // the button whose press rebuilds the map is still answering it.
-    const std::vector<Node *> old = children();
+    const std::vector<Node *> old = children_copy();
     for (Node *child : old)
         gone_.push_back(remove_child(child));
     set_process(true);
@@ -659,7 +659,7 @@ adventure_map::Marker *AdventureMap::_add_wanted_node(int64_t r) {
     bar->set_mouse_filter(MouseFilter::Ignore);
     bar->set_rect(Rect2(40, layout::PILL_PART.top() - 10, 120, 8));
     Control *bar_at = marker->add(std::move(bar));
-    marker->move_child(bar_at, int(marker->children().size()) - 2);
+    marker->move_child(bar_at, marker->child_count() - 2);
 
     const adventure_map::Access a = adventure_map::wanted_access(cleared, total, open, stage);
     set_node_access(*marker, a.text, a.state);

@@ -114,8 +114,8 @@ void SealedMineScreen::_lobby() {
     ScreenHost &host = *host_;
     GameState *game = host.game();
     set_visible(false);
-    while (!children().empty())
-        remove_child(children().back()).reset();
+    while (child_count() > 0)
+        remove_child(child(-1)).reset();
     frame_ = nullptr;
     retry_button_ = nullptr;
     if (!game)
@@ -278,8 +278,8 @@ void SealedMineScreen::_enter(int64_t revision) {
 void SealedMineScreen::_fight() {
     ScreenHost &host = *host_;
     SealedMineTrial *trial = runtime_.trial().get();
-    while (!children().empty())
-        remove_child(children().back()).reset();
+    while (child_count() > 0)
+        remove_child(child(-1)).reset();
     set_visible(true);
     if (const ContentDB *db = host.db()) {
         const StageRecord row = db->stage(int(std::clamp<int64_t>(trial->combat().stage, 0, INT32_MAX)));

@@ -245,7 +245,7 @@ std::string BattleSideHud::signature_of(const Dict &state, std::vector<Dict> *re
 
 void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
     // Out of the row at once, so the new chips take their names; destroyed at the end of the frame.
-    for (Node *child : spirit_row_->children()) {
+    for (Node *child : spirit_row_->children_copy()) {
         std::unique_ptr<Node> gone = spirit_row_->remove_child(child);
         if (Tree *t = tree())
             t->free_later(std::move(gone));

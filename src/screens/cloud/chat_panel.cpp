@@ -31,7 +31,7 @@ constexpr float ROW_BUTTON_H = 44;
 constexpr float STRIP_MAX_W = 460;
 
 void chat_clear(Container &box) {
-    for (Node *child : box.children()) {
+    for (Node *child : box.children_copy()) {
         std::unique_ptr<Node> gone = box.remove_child(child);
         if (Tree *t = box.tree())
             t->free_later(std::move(gone));

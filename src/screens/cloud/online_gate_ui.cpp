@@ -135,7 +135,7 @@ void OnlineGate::show_mode(const std::string &mode) {
 
 void OnlineGate::build_card(const ModeView &v) {
     // A button may be rebuilding the card from its own press: the old rows go at the end of the frame.
-    for (Node *child : card_->children()) {
+    for (Node *child : card_->children_copy()) {
         std::unique_ptr<Node> gone = card_->remove_child(child);
         if (tree())
             tree()->free_later(std::move(gone));

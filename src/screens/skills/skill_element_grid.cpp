@@ -353,7 +353,7 @@ bool grid_patch(ScreenHost &host, GridContainer &grid) {
             ++cells;
     if (cells != placed.size())
         return false;
-    for (Node *child : grid.children()) {
+    for (Node *child : grid.children_copy()) {
         const std::string &n = child->name();
         if (n.rfind(CELL_PREFIX, 0) != 0)
             continue;
@@ -367,7 +367,7 @@ bool grid_patch(ScreenHost &host, GridContainer &grid) {
                               json::whole(child->get_meta("skill_row")));
         std::unique_ptr<Node> old = grid.remove_child(child);
         grid.add_child(std::move(cell));
-        grid.move_child(grid.children().back(), index);
+        grid.move_child(grid.child(-1), index);
         if (Tree *t = host.tree())
             t->free_later(std::move(old));
     }
@@ -572,7 +572,7 @@ Control *build_preset_tabs(ScreenHost &host) {
             strip = child;
     if (!strip)
         return nullptr;
-    for (Node *child : chrome->children()) {
+    for (Node *child : chrome->children_copy()) {
         if (child->name().rfind(PRESET_TABS, 0) != 0)
             continue;
         if (child->queued_for_freeing()) {
