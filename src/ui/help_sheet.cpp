@@ -361,7 +361,7 @@ Dict topic_args(const ScreenHost &host, std::string_view id) {
 }
 
 Button *button(ScreenHost &host, Control &parent, std::string id, std::function<void()> back, Dict args,
-               std::string name) {
+               const std::string &name) {
     ScreenHost *h = &host;
     auto made = widgets::small_button(
         host.kit(), "?",

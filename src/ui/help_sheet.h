@@ -68,6 +68,6 @@ Dict topic_args(const ScreenHost &host, std::string_view id);
 // shows no "?" yet; else in a right-aligned row "WindowHelpRow" added to `parent`.
 inline constexpr const char *BUTTON = "WindowHelp";
 Button *button(ScreenHost &host, Control &parent, std::string id, std::function<void()> back, Dict args = {},
-               std::string name = BUTTON);
+               const std::string &name = BUTTON);
 
 } // namespace help_sheet

@@ -56,7 +56,7 @@ protected:
         ad_service::Host *adverts;
         const widgets::Kit *kit;
     };
-    ScreenHost(std::string name, Parts parts) : Control(std::move(name)), parts_(parts) {}
+    ScreenHost(std::string name, const Parts &parts) : Control(std::move(name)), parts_(parts) {}
 
 private:
     Parts parts_;
