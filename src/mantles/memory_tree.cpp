@@ -60,6 +60,13 @@ const Dict &tree_record(const Dict &state) {
     return json::rec(state, KEY);
 }
 
+// A saved node key: a node number written as plain decimal text; 0 for anything else.
+int64_t node_key(std::string_view key) {
+    const bool decimal = !key.empty() && key.size() <= 10 && key[0] != '0' &&
+                         key.find_first_not_of("0123456789") == std::string_view::npos;
+    return decimal ? std::stoll(std::string(key)) : 0;
+}
+
 int64_t tree_bounded(int64_t v, int64_t hi) {
     return std::clamp<int64_t>(v, 0, hi);
 }
@@ -574,10 +581,7 @@ bool valid(const Dict &state, SaveCheck &check) {
             return fail(check, KEY, "work must be empty or hold a node index or -1 and an until second");
     }
     for (const auto &kv : r.at("nodes").get_object()) {
-        const std::string key(kv.key());
-        const bool decimal = !key.empty() && key.size() <= 10 && key[0] != '0' &&
-                             key.find_first_not_of("0123456789") == std::string::npos;
-        if (!decimal)
+        if (!node_key(kv.key()))
             return fail(check, KEY, "nodes keys must be node numbers");
         if (!whole_in(&kv.value(), 0.0, double(TREE_LEVEL_LIMIT)))
             return fail(check, KEY, "node levels must be whole numbers of 0 or more");
@@ -593,7 +597,7 @@ bool valid(const Dict &state, SaveCheck &check) {
             return fail(check, KEY, "work must grow a node of the tree or a breakthrough");
     }
     for (const auto &kv : r.at("nodes").get_object()) {
-        const Node *n = node(check.data, std::stoll(std::string(kv.key())));
+        const Node *n = node(check.data, node_key(kv.key()));
         if (!n)
             return fail(check, KEY, "nodes must name nodes of the tree");
         if (json::whole(kv.value()) > n->max)
@@ -618,10 +622,9 @@ void repair_read(const GameState *game, Dict &state) {
         Dict kept;
         for (const auto &kv : nodes->get_object()) {
             const std::string key(kv.key());
-            const bool decimal = !key.empty() && key.size() <= 10 && key[0] != '0' &&
-                                 key.find_first_not_of("0123456789") == std::string::npos;
-            const Node *n = decimal ? node(db, std::stoll(key)) : nullptr;
-            if (decimal && !n)
+            const int64_t index = node_key(key);
+            const Node *n = index ? node(db, index) : nullptr;
+            if (index && !n)
                 continue;
             if (n && kv.value().is_number() && json::whole(kv.value()) > n->max)
                 kept[key] = n->max;

@@ -3,15 +3,15 @@
 // the handle through which a screen reaches the part of the host it needs. Each part is declared in
 // its own header, which a screen includes only when it uses that part:
 //   host.session()   ui/host_session.h   the game, its content and services, the refresh after a change
-//   host.routes()    ui/host_routes.h    routes, the host's own windows, window parking, host marks
+//   host.routes()    ui/host_routes.h    routes, the host's own windows, parking, marks, the registry
 //   host.modals()    ui/host_modals.h    the modal sheet
 //   host.feedback()  ui/host_feedback.h  the toast, the interface sound and the music context
 //   host.battle()    ui/host_battle.h    the battle page's places and dressing
 //   host.adverts()   shop/ad_service.h   the advert service's side of the host
 //   host.kit()       ui/host_widgets.h   what the kit's widgets are made with
-// The main screen (src/shell/main_screen.h) is the one host and makes every part; screens, windows
-// and battle layers take a `ScreenHost &`, so they never include it and a change to its internals
-// does not recompile them.
+// The shell's game screen is the one host and makes every part; screens, windows and battle layers
+// take a `ScreenHost &` and the parts they use, never the shell, so a change to its internals does
+// not recompile them.
 
 #include "engine/control.h"
 
