@@ -46,4 +46,10 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "adventure_schema",
+    .saved = SAVED,
+};
+
 } // namespace adventure_schema

@@ -36,4 +36,10 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "sealed_mine_schema",
+    .saved = SAVED,
+};
+
 } // namespace sealed_mine_schema

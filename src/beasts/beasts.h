@@ -273,4 +273,22 @@ std::shared_ptr<const void> load_rides(FileSystem &files, std::vector<std::strin
 inline constexpr ContentDocument RIDES_CONTENT{RIDE_PATH, load_rides, nullptr};
 const Rides &rides(const ContentDB &db);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{360, CONTENT}, {370, RIDES_CONTENT}};
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .tallies = placed<10, FIGHT_TALLY>,
+    .move_bonuses = placed<10, MOVE_BONUS>,
+};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_after_skills = placed<20, TICK_STEP>,
+};
+inline constexpr Feature FEATURE{
+    .name = "beasts",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP, &BUFF_STAT_STEP},
+    .content = FEATURE_CONTENT,
+    .strikes = &FEATURE_STRIKES,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace beasts

@@ -1,14 +1,16 @@
 #pragma once
 // What the fight pays into and asks of the feature modules: a counted field kill, a cleared field
 // cycle, the boss fight and the tick's steps. The fight owns these records of plain function pointers
-// and never includes a feature; each feature declares its records in its own header, and
-// src/composition/fight_payouts.cpp names them in the order the fight calls them. Most of them run in
+// and never includes a feature; each feature declares its records in its own header and places its
+// steps in its feature record (`FeaturePayouts`), from which the composition root flattens the lists
+// by their order keys. Most of them run in
 // the tick, so nothing here allocates or holds a closure.
 //
 // The records are constant: nothing in them changes after start-up, and several game states share
 // them.
 
 #include "base/json.h"
+#include "game/features.h"
 #include "game/saved_state.h"
 
 #include <cstdint>
@@ -112,6 +114,20 @@ struct FightPayouts {
     ChestPayouts chest;
     BossPayouts boss;
     TickPayouts tick;
+};
+
+// A feature's steps in the lists above, each placed by its order key.
+struct FeaturePayouts {
+    std::span<const Placed<KillPayout>> kill_before_drops{};
+    std::span<const Placed<KillPayout>> kill_after_drops{};
+    std::span<const Placed<KillPayout>> kill_after_xp{};
+    std::span<const Placed<GameStep>> chest_cycle_cleared{};
+    std::span<const Placed<GameStep>> boss_fight_start{};
+    std::span<const Placed<ClockStep>> tick_clocks{};
+    std::span<const Placed<TickStep>> tick_fighting{};
+    std::span<const Placed<TickStep>> tick_after_skills{};
+    std::span<const Placed<TickStep>> tick_before_removal{};
+    std::span<const Placed<TickStep>> tick_after_removal{};
 };
 
 // The game's payouts, defined at the composition root.

@@ -2,8 +2,8 @@
 // What the fight asks the feature modules while blows land: the factors and steps of a hit on an enemy
 // and on the hero, the hero's swing, the enemies' step, a spawned enemy, the walking speed, and a
 // catalogue skill's numbers and cast. The fight owns these records; each feature declares its own in
-// its header (`umbral_orb::HIT_FACTOR`) and the one list in src/composition/strike_hooks.cpp names them
-// in the order they run, so the combat folder includes no feature.
+// its header (`umbral_orb::HIT_FACTOR`) and places it in its feature record (`FeatureStrikes`); the lists
+// are flattened from the feature list by their order keys, so the combat folder includes no feature.
 //
 // The lists are constant and shared by every game state. The fight walks them in order through plain
 // function pointers: no look-up and no allocation per hit. A step that may emit may also end or replace
@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 #include "combat/brand_marks.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <optional>
@@ -159,6 +160,27 @@ struct StrikeHooks {
     // On the target of each hit of a skill that hits more than once.
     std::span<const EnemyTouch> multi_hit_steps;
     SkillBrand brand;
+};
+
+// A feature's entries in the lists above, each placed by its order key.
+struct FeatureStrikes {
+    std::span<const Placed<HitFactor>> hit_factors{};
+    std::span<const Placed<HitFactor>> late_hit_factors{};
+    std::span<const Placed<HitOpening>> hit_openings{};
+    std::span<const Placed<HitRaise>> hit_raises{};
+    std::span<const Placed<HitLanded>> hits_landed{};
+    std::span<const Placed<GuardFactor>> guard_factors{};
+    std::span<const Placed<StrikeBack>> strike_backs{};
+    std::span<const Placed<FightTally>> tallies{};
+    std::span<const Placed<SwingContact>> swing_contacts{};
+    std::span<const Placed<SwingLanded>> swings_landed{};
+    std::span<const Placed<MoveBonus>> move_bonuses{};
+    std::span<const Placed<EnemyStep>> enemy_steps{};
+    std::span<const Placed<EnemyClock>> enemy_clocks{};
+    std::span<const Placed<EnemyTouch>> spawn_steps{};
+    std::span<const Placed<SkillTuning>> skill_tunings{};
+    std::span<const Placed<CastStep>> cast_steps{};
+    std::span<const Placed<EnemyTouch>> multi_hit_steps{};
 };
 
 // The game's hooks, defined at the composition root.

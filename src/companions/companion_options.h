@@ -174,4 +174,16 @@ inline constexpr StatStep STAT_STEP{"companion_options", StatPoint::Companions, 
 void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
 inline constexpr SideModeFinish DUEL_FINISH{FightMode::Advance, finish_side_mode};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .side_modes = placed<30, DUEL_FINISH>,
+};
+inline constexpr Feature FEATURE{
+    .name = "companion_options",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<380, LOOKS_CONTENT>,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace companion_options

@@ -159,4 +159,25 @@ inline constexpr GuardFactor GUARD_FACTOR{guard_factor};
 void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
 inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .hit_factors = placed<20, HIT_FACTOR>,
+    .guard_factors = placed<10, GUARD_FACTOR>,
+};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_after_drops = placed<40, KILL_PAYOUT>,
+};
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .before_extras = placed<20, STAGE_CLEAR>,
+};
+inline constexpr Feature FEATURE{
+    .name = "companions_v2",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<390, CONTENT>,
+    .strikes = &FEATURE_STRIKES,
+    .payouts = &FEATURE_PAYOUTS,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace companions_v2

@@ -241,4 +241,18 @@ inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(g
 inline constexpr TickStep TICK_STEP{tick};
 inline constexpr GameStep BOSS_START{on_boss_start};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_before_drops = placed<10, KILL_PAYOUT>,
+    .boss_fight_start = placed<10, BOSS_START>,
+    .tick_after_skills = placed<10, TICK_STEP>,
+};
+inline constexpr Feature FEATURE{
+    .name = "familiars",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<490, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace familiars

@@ -86,6 +86,14 @@ inline constexpr StatStep STAT_STEP{"oath_companions", StatPoint::Equipment, nul
 Value fingerprint_piece(const GameState &game);
 inline constexpr FingerprintPiece FINGERPRINT{"oath_companions", fingerprint_piece};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "oath_companions",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<820, CONTENT>,
+};
+
 } // namespace oath_companions
 
 class OathCompanions {

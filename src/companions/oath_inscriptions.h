@@ -161,4 +161,15 @@ inline constexpr FingerprintPiece FINGERPRINT{"inscriptions", fingerprint_piece}
 void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
 inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .before_extras = placed<30, STAGE_CLEAR>,
+};
+inline constexpr Feature FEATURE{
+    .name = "oath_inscriptions",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP, &RECOVERY_STAT_STEP},
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace oath_inscriptions

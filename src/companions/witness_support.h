@@ -156,4 +156,16 @@ double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &tar
                   std::string_view skill_id);
 inline constexpr HitFactor HIT_FACTOR{hit_factor};
 inline constexpr EnemyTouch SPAWN_STEP{opening};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .hit_factors = placed<10, HIT_FACTOR>,
+    .spawn_steps = placed<10, SPAWN_STEP>,
+};
+inline constexpr Feature FEATURE{
+    .name = "witness_support",
+    .saved = SAVED,
+    .strikes = &FEATURE_STRIKES,
+};
+
 } // namespace witness_support

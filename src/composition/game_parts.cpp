@@ -8,6 +8,7 @@
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
 #include "companions/oath_companions.h"
+#include "composition/feature_list.h"
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/forge.h"
@@ -145,18 +146,6 @@ void game_parts_forget_offers(GameFight &fight) {
     fight.forget_offers();
 }
 
-// Before the starter items, in this order.
-constexpr LoadStep NEW_CHARACTER[] = {
-    regional_essence::NEW_CHARACTER,
-    soul_weapons::NEW_CHARACTER,
-    quest_summon::NEW_CHARACTER,
-    equipment_collection::NEW_CHARACTER,
-};
-
-constexpr LoadStep NEW_CHARACTER_AFTER_STORY[] = {
-    new_path::NEW_CHARACTER,
-};
-
 constexpr GamePartsKit GAME_PARTS{
     make_game_parts,
     destroy_game_parts,
@@ -165,8 +154,8 @@ constexpr GamePartsKit GAME_PARTS{
     game_parts_put_back_combat,
     game_parts_hold_reward,
     game_parts_forget_offers,
-    NEW_CHARACTER,
-    NEW_CHARACTER_AFTER_STORY,
+    feature_list::NEW_CHARACTER.hooks,
+    feature_list::NEW_CHARACTER_AFTER_STORY.hooks,
 };
 
 constexpr TrialLeave TRIAL_LEAVE{dungeons::boss_attempt, dungeons::boss_event, wanted_hunts::abandon};

@@ -1,37 +1,15 @@
-// The stage finish's side modes and victory steps, in the order a victory runs them.
+// The stage finish's side modes and victory steps, in the order a victory runs them, flattened from
+// the feature list by their order keys.
 
 #include "rewards/stage_finish_steps.h"
-#include "companions/companion_options.h"
-#include "companions/companions_v2.h"
-#include "companions/oath_inscriptions.h"
-#include "growth/promotion.h"
-#include "quests/quest_board.h"
-#include "relics/runes.h"
-#include "trials/dungeons.h"
-#include "trials/stage_milestones.h"
+#include "composition/feature_list.h"
 
 namespace {
 
-constexpr SideModeFinish FINISH_SIDE_MODES[] = {
-    promotion::TRIAL_FINISH,
-    dungeons::DUNGEON_FINISH,
-    companion_options::DUEL_FINISH,
-};
+namespace finish_flat = feature_list::finishes;
 
-// A first clear counts on the quest board, pays the companions' jade, earns sigils and mails the
-// stage's milestones, in this order.
-constexpr StageClearStep FINISH_BEFORE_EXTRAS[] = {
-    quest_board::STAGE_CLEAR,
-    companions_v2::STAGE_CLEAR,
-    oath_inscriptions::STAGE_CLEAR,
-    stage_milestones::STAGE_CLEAR,
-};
-
-constexpr StageClearStep FINISH_AFTER_EXTRAS[] = {
-    runes::STAGE_CLEAR,
-};
-
-constexpr StageFinishSteps STAGE_FINISH_STEPS{FINISH_SIDE_MODES, FINISH_BEFORE_EXTRAS, FINISH_AFTER_EXTRAS};
+constexpr StageFinishSteps STAGE_FINISH_STEPS{finish_flat::SIDE_MODES.hooks, finish_flat::BEFORE_EXTRAS.hooks,
+                                              finish_flat::AFTER_EXTRAS.hooks};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The composition root's lists for the hero's power: the stat recalculation's steps and readers, the
 // build fingerprint's pieces and the best gear's kinds. A feature declares its records in its own
-// header; adding one touches its files and a line here (its stat steps come with the feature list).
+// header; adding one touches its files and a line here (its stat steps come with its feature record).
 
 #include "game/stat_hooks.h"
 #include "beasts/beasts.h"
@@ -8,6 +8,7 @@
 #include "companions/oath_companions.h"
 #include "companions/oath_inscriptions.h"
 #include "companions/witness_support.h"
+#include "composition/feature_list.h"
 #include "equipment/best_gear.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/soul_weapons.h"
@@ -79,15 +80,32 @@ int64_t worn_garb_rank(const GameState &g) {
     return g.state().empty() ? 0 : wardens_garb::worn(g);
 }
 
-// Made once, then only read: the core steps and every feature's.
-std::vector<StatStep> gather_stat_steps() {
-    std::vector<StatStep> steps(std::begin(CORE_STAT_STEPS), std::end(CORE_STAT_STEPS));
-    for (const Feature &feature : shipped_features().features)
-        for (const StatStep *step : feature.stat_steps)
+// The core steps and every feature's, in the order they run: by point, then by order, a tie kept in
+// the order of the feature list.
+constexpr auto STAT_STEPS = [] {
+    constexpr size_t N = [] {
+        size_t n = std::size(CORE_STAT_STEPS);
+        for (const Feature *feature : feature_list::FEATURES)
+            for (const StatStep *step : feature->stat_steps)
+                n += step ? 1 : 0;
+        return n;
+    }();
+    std::array<StatStep, N> steps{};
+    size_t n = 0;
+    for (const StatStep &step : CORE_STAT_STEPS)
+        steps[n++] = step;
+    for (const Feature *feature : feature_list::FEATURES)
+        for (const StatStep *step : feature->stat_steps)
             if (step)
-                steps.push_back(*step);
+                steps[n++] = *step;
+    const auto before = [](const StatStep &a, const StatStep &b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+    };
+    for (size_t i = 1; i < N; ++i)
+        for (size_t j = i; j > 0 && before(steps[j], steps[j - 1]); --j)
+            std::swap(steps[j], steps[j - 1]);
     return steps;
-}
+}();
 
 constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
     oath_inscriptions::FINGERPRINT, witness_support::FINGERPRINT, oath_companions::FINGERPRINT,
@@ -112,10 +130,10 @@ constexpr best_gear::GearKindList BEST_GEAR{GEAR_KINDS};
 
 } // namespace
 
+constexpr StatHookList SHIPPED_STAT_HOOKS{worn_garb_rank, STAT_READERS, STAT_STEPS};
+
 const StatHookList &shipped_stat_hooks() {
-    static const std::vector<StatStep> steps = gather_stat_steps();
-    static const StatHookList hooks{worn_garb_rank, STAT_READERS, steps};
-    return hooks;
+    return SHIPPED_STAT_HOOKS;
 }
 
 const BuildFingerprintList &shipped_build_fingerprint() {

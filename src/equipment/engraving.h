@@ -157,4 +157,16 @@ bool valid_against(const Rules &rules, const Dict &state, SaveCheck &check);
 
 // What the fight asks of it (src/combat/fight_payouts.h): a counted kill's reward.
 inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, "rd_engraving"};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_after_drops = placed<30, KILL_PAYOUT>,
+};
+inline constexpr Feature FEATURE{
+    .name = "engraving",
+    .saved = SAVED,
+    .content = placed<570, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace engraving

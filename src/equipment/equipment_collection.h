@@ -181,4 +181,19 @@ inline constexpr GameStep CYCLE_CLEARED{grant_first_weapon_on_cycle};
 std::string collection_weapon(const GameState &game);
 // A new character starts with it the same way.
 inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .chest_cycle_cleared = placed<30, CYCLE_CLEARED>,
+};
+inline constexpr Feature FEATURE{
+    .name = "equipment_collection",
+    .saved = SAVED,
+    .read_repairs = placed<10, READ_REPAIR>,
+    .load_steps = placed<10, LOAD_STEP>,
+    .new_character = placed<40, NEW_CHARACTER>,
+    .content = placed<590, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace equipment_collection

@@ -115,4 +115,18 @@ void pay_kill(GameState &game, int64_t stage);
 inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_essence"};
 // A new character starts with it the same way.
 inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_after_drops = placed<20, KILL_PAYOUT>,
+};
+inline constexpr Feature FEATURE{
+    .name = "regional_essence",
+    .saved = SAVED,
+    .load_steps = placed<20, LOAD_STEP>,
+    .new_character = placed<10, NEW_CHARACTER>,
+    .content = placed<130, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace regional_essence

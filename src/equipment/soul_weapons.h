@@ -89,4 +89,13 @@ inline constexpr SavedFeature SAVED{SoulWeapons::KEY, valid_saved};
 // A new character starts with the sub-state.
 void ensure_new(GameState &game, Dict &state);
 inline constexpr LoadStep NEW_CHARACTER{ensure_new};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "soul_weapons",
+    .saved = SAVED,
+    .new_character = placed<20, NEW_CHARACTER>,
+    .content = placed<70, CONTENT>,
+};
+
 } // namespace soul_weapons

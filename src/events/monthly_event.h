@@ -199,4 +199,11 @@ bool add_wax(Dict &state, int64_t amount);
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "monthly_event",
+    .saved = SAVED,
+    .content = placed<910, CONTENT>,
+};
+
 } // namespace monthly_event

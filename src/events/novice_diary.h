@@ -158,4 +158,12 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 void repair_read(const GameState *game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "novice_diary",
+    .saved = SAVED,
+    .read_repairs = placed<80, READ_REPAIR>,
+    .content = placed<930, CONTENT>,
+};
+
 } // namespace novice_diary

@@ -1,10 +1,10 @@
 #pragma once
 // The content documents the feature modules own, as plain records of function pointers. A module
 // declares its record in its own header (`boss_knockback::CONTENT`) with a loader that reads the
-// document once into its typed struct; the list in src/composition/content_documents.cpp names them,
-// and the content database runs every loader at start-up, then the second pass that checks
-// references into the tables and the other documents. Rules read the typed struct through the
-// database afterwards: nothing reads a document in a fight step.
+// document once into its typed struct, and places it in its feature record; the list is flattened from
+// the feature list (src/composition/feature_list.h). The content database runs every loader at
+// start-up, then the second pass that checks references into the tables and the other documents. Rules read
+// the typed struct through the database afterwards: nothing reads a document in a fight step.
 //
 // Every problem is one line of the database's `errors`, naming the file, the row and the field
 // (`data/combat/boss_knockback_v1.json: cooldown_seconds: not a finite number`). A missing optional

@@ -1,8 +1,10 @@
 #pragma once
 // What the game needs of the feature modules, as plain records of function pointers. Each feature
-// declares its records in its own header (`runes::SAVED`, `runes::STAT_STEP`); the one list in
-// src/composition/feature_list.cpp names each feature once, in the saved-state check's order, so adding
-// a feature touches its own files and one line there. The save folder reads the list through
+// declares its one record in its own header (`runes::FEATURE`): its saved sub-state, stat steps, save
+// steps, content documents and its hooks into the fight and the stage finish, each hook placed in its
+// list by its own order key. The one list in src/composition/feature_list.h names each feature once, in
+// the saved-state check's order, and every other list is flattened from it at compile time, so adding a
+// feature touches its own files and one line there. The save folder reads the list through
 // `shipped_features()` and never includes a feature.
 //
 // The list is constant: nothing in it changes after start-up, and several game states share it.
@@ -10,11 +12,14 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "base/validator_kit.h"
+#include "game/content_documents.h"
 #include "game/stat_hooks.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 class ContentDB;
 class GameState;
@@ -43,15 +48,45 @@ struct LoadStep {
     void (*run)(GameState &game, Dict &state);
 };
 
-// One feature as the list names it: its saved sub-state (no key when it saves nothing of its own) and
-// its steps in the hero stat recalculation, each placed by its own point and order.
+// A hook and its place in its list, lower first. The shipped hooks are numbered in tens, so a new one
+// can sit between two without renumbering them; two hooks of one list never share a key. A feature that
+// places two hooks of one list names them, so the written hook order tells them apart.
+template <class Hook> struct Placed {
+    uint16_t order = 0;
+    Hook hook{};
+    std::string_view name{};
+};
+
+// A list of one placed hook, for the records: `.load_steps = placed<20, LOAD_STEP>`.
+template <uint16_t Order, const auto &Hook>
+inline constexpr std::array placed{Placed<std::remove_cvref_t<decltype(Hook)>>{Order, Hook}};
+
+// The hooks whose types live above this folder, each defined beside the hooks it holds.
+struct FeatureStrikes;  // combat/strike_hooks.h
+struct FeaturePayouts;  // combat/fight_payouts.h
+struct FeatureFinishes; // rewards/stage_finish_steps.h
+
+// One feature as the list names it: its saved sub-state (no key when it saves nothing of its own), its
+// steps in the hero stat recalculation (each placed by its own point and order) and its placed hooks.
 struct Feature {
+    std::string_view name;
     SavedFeature saved{};
     std::array<const StatStep *, 4> stat_steps{};
+    std::span<const Placed<SaveMigrationStep>> migrations{};
+    std::span<const Placed<SaveReadRepair>> read_repairs{};
+    std::span<const Placed<LoadStep>> load_steps{};
+    std::span<const Placed<LoadStep>> load_resets{};
+    // A new character's steps before the starter items, and those after its story is set.
+    std::span<const Placed<LoadStep>> new_character{};
+    std::span<const Placed<LoadStep>> new_character_after_story{};
+    std::span<const Placed<ContentDocument>> content{};
+    const FeatureStrikes *strikes = nullptr;
+    const FeaturePayouts *payouts = nullptr;
+    const FeatureFinishes *finishes = nullptr;
 };
 
 struct FeatureList {
-    std::span<const Feature> features;
+    std::span<const Feature *const> features;
     // The features' saved sub-states, in the order the saved-state check runs them, before the core keys.
     std::span<const SavedFeature> saved;
     // In the order they apply.

@@ -3,7 +3,7 @@
 // the hero declares its steps in its own header, each with the point of the recalculation it runs at;
 // the recalculation's own arithmetic runs between the points and takes some totals from readers, each
 // read at one fixed place. A step says where it runs: its point and its order within the point. The
-// features bring their steps through the feature list (src/composition/feature_list.cpp); the
+// features bring their steps in their records (src/composition/feature_list.h); the
 // recalculation's own steps and the readers are bound in src/composition/stat_hooks.cpp.
 //
 // Each game state holds its own `StatHooks` made from that list, so a test can replace a step or a

@@ -119,4 +119,11 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "drill_ledger",
+    .saved = SAVED,
+    .content = placed<230, CONTENT>,
+};
+
 } // namespace drill_ledger

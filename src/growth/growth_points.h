@@ -127,4 +127,15 @@ inline constexpr StatStep SECONDARY_STAT_STEP{"growth_secondary", StatPoint::Tre
                                               apply_secondary_to_hero, 110};
 inline constexpr StatStep PERCENT_STAT_STEP{"growth_percent", StatPoint::Final, nullptr,
                                             apply_percent_to_hero, 280};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "growth_points",
+    .saved = SAVED,
+    .stat_steps = {&TALENT_REFUND_STEP, &FLAT_STAT_STEP, &SECONDARY_STAT_STEP, &PERCENT_STAT_STEP},
+    .migrations = placed<20, MIGRATION>,
+    .read_repairs = placed<20, READ_REPAIR>,
+    .content = placed<220, CONTENT>,
+};
+
 } // namespace growth_points

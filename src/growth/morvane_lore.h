@@ -110,4 +110,11 @@ void settle(GameState &game, const DungeonRun &dungeon, bool success);
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "morvane_lore",
+    .saved = SAVED,
+    .content = placed<270, CONTENT>,
+};
+
 } // namespace morvane_lore

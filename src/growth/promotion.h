@@ -209,4 +209,23 @@ inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_re
 inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
 // Its place in the stage finish: a trial settles its own encounter.
 inline constexpr SideModeFinish TRIAL_FINISH{FightMode::Trial, finish_trial};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{410, RANKS_CONTENT}, {420, TRIALS_CONTENT}};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_before_removal = placed<10, BEFORE_REMOVAL>,
+    .tick_after_removal = placed<10, AFTER_REMOVAL>,
+};
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .side_modes = placed<10, TRIAL_FINISH>,
+};
+inline constexpr Feature FEATURE{
+    .name = "promotion",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = FEATURE_CONTENT,
+    .payouts = &FEATURE_PAYOUTS,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace promotion

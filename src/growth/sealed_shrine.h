@@ -27,4 +27,12 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its step in the hero stat recalculation; the recalculation reads `totals` for the item multipliers.
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"sealed_shrine", StatPoint::Bonuses, nullptr, apply_to_hero, 180};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "sealed_shrine",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+};
+
 } // namespace sealed_shrine

@@ -88,4 +88,11 @@ Dict totals(const Dict &state);
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "wyrmblood",
+    .saved = SAVED,
+    .content = placed<470, CONTENT>,
+};
+
 } // namespace wyrmblood

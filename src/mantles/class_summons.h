@@ -94,6 +94,13 @@ Dict empty();
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid_saved};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "class_summons",
+    .saved = SAVED,
+    .content = placed<800, CONTENT>,
+};
+
 } // namespace class_summons
 
 class ClassSummons {

@@ -195,4 +195,13 @@ void apply_amplify_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"constellation", StatPoint::Trees, nullptr, apply_to_hero, 100};
 inline constexpr StatStep AMPLIFY_STAT_STEP{"constellation_amplify", StatPoint::Bonuses, nullptr,
                                             apply_amplify_to_hero, 190};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "constellation",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP, &AMPLIFY_STAT_STEP},
+    .content = placed<260, CONTENT>,
+};
+
 } // namespace constellation

@@ -164,6 +164,16 @@ inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 // Its step in the hero stat recalculation, dungeon-only nodes counting in a dungeon fight.
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"memory_tree", StatPoint::Trees, nullptr, apply_to_hero, 90};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "memory_tree",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .read_repairs = placed<90, READ_REPAIR>,
+    .content = placed<250, CONTENT>,
+};
+
 } // namespace memory_tree
 
 // What the game keeps of the earned essence between changes of its first clears.

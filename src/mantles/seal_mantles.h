@@ -264,4 +264,19 @@ inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 // state's runtime.
 void record_cycle(GameState &game);
 inline constexpr GameStep CYCLE_CLEARED{record_cycle};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{790, CONTENT}, {810, AWAKENING_CONTENT}};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .chest_cycle_cleared = placed<10, CYCLE_CLEARED>,
+};
+inline constexpr Feature FEATURE{
+    .name = "seal_mantles",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .read_repairs = placed<60, READ_REPAIR>,
+    .content = FEATURE_CONTENT,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace seal_mantles

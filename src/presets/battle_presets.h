@@ -75,4 +75,11 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 void repair_read(const GameState *game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "battle_presets",
+    .saved = SAVED,
+    .read_repairs = placed<70, READ_REPAIR>,
+};
+
 } // namespace battle_presets

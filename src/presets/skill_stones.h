@@ -116,4 +116,16 @@ inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 // What the fight asks of the stones: a catalogue skill's numbers after the refinements'.
 inline constexpr SkillTuning SKILL_TUNING{.cooldown = cooldown, .duration = duration, .strikes = strikes};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .skill_tunings = placed<30, SKILL_TUNING>,
+};
+inline constexpr Feature FEATURE{
+    .name = "skill_stones",
+    .saved = SAVED,
+    .read_repairs = placed<40, READ_REPAIR>,
+    .content = placed<330, CONTENT>,
+    .strikes = &FEATURE_STRIKES,
+};
+
 } // namespace skill_stones

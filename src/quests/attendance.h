@@ -84,4 +84,11 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "attendance",
+    .saved = SAVED,
+    .content = placed<890, CONTENT>,
+};
+
 } // namespace attendance

@@ -142,4 +142,19 @@ inline constexpr KillPayout KILL_PAYOUT{count_kill, "rd_guide"};
 void count_cast(GameState &game, std::string_view id);
 inline constexpr CastStep CAST_STEP{count_cast};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .cast_steps = placed<10, CAST_STEP>,
+};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_after_drops = placed<50, KILL_PAYOUT>,
+};
+inline constexpr Feature FEATURE{
+    .name = "guide_quests",
+    .saved = SAVED,
+    .content = placed<900, CONTENT>,
+    .strikes = &FEATURE_STRIKES,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace guide_quests

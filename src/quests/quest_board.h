@@ -146,4 +146,17 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its step of a stage victory, for the stage finish's list.
 void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
 inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .before_extras = placed<10, STAGE_CLEAR>,
+};
+inline constexpr Feature FEATURE{
+    .name = "quest_board",
+    .saved = SAVED,
+    .load_resets = placed<10, LOAD_RESET>,
+    .content = placed<840, CONTENT>,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace quest_board

@@ -152,4 +152,12 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 void migrate(const GameState *game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{migrate};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "wanted_hunts",
+    .saved = SAVED,
+    .read_repairs = placed<50, READ_REPAIR>,
+    .content = placed<280, CONTENT>,
+};
+
 } // namespace wanted_hunts

@@ -145,4 +145,11 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "heros_legacy",
+    .saved = SAVED,
+    .content = placed<240, CONTENT>,
+};
+
 } // namespace heros_legacy

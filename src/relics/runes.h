@@ -210,4 +210,20 @@ inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_runes"};
 void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
 inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_after_drops = placed<10, KILL_PAYOUT>,
+};
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .after_extras = placed<10, STAGE_CLEAR>,
+};
+inline constexpr Feature FEATURE{
+    .name = "runes",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<440, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace runes

@@ -228,4 +228,16 @@ double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &tar
                   std::string_view skill_id);
 inline constexpr HitFactor HIT_FACTOR{hit_factor};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .late_hit_factors = placed<10, HIT_FACTOR>,
+};
+inline constexpr Feature FEATURE{
+    .name = "umbral_orb",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<450, CONTENT>,
+    .strikes = &FEATURE_STRIKES,
+};
+
 } // namespace umbral_orb

@@ -29,4 +29,10 @@ inline Dict grant(GameState &game) {
     return one_time_reward::grant(game, KEY);
 }
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "discord_reward",
+    .saved = SAVED,
+};
+
 } // namespace discord_reward

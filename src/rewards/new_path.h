@@ -67,4 +67,12 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // A new character's gifts start once its story is reconciled.
 void start(GameState &game, Dict &state);
 inline constexpr LoadStep NEW_CHARACTER{start};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "new_path",
+    .saved = SAVED,
+    .new_character_after_story = placed<10, NEW_CHARACTER>,
+};
+
 } // namespace new_path

@@ -82,4 +82,15 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // What the fight asks of it (src/combat/fight_payouts.h): its clock, every tick.
 inline constexpr ClockStep CLOCK_STEP{tick};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_clocks = placed<10, CLOCK_STEP>,
+};
+inline constexpr Feature FEATURE{
+    .name = "playtime_gifts",
+    .saved = SAVED,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace playtime_gifts

@@ -28,4 +28,10 @@ inline Dict grant(GameState &game) {
     return one_time_reward::grant(game, KEY);
 }
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "share_reward",
+    .saved = SAVED,
+};
+
 } // namespace share_reward

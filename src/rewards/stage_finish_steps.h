@@ -1,13 +1,15 @@
 #pragma once
 // What the stage finish (src/rewards/stage_finish.cpp) asks of the feature modules, as plain records of
 // function pointers: the side modes that settle their own encounter, and the steps a victory runs. Each
-// feature declares its records in its own header; src/composition/stage_finish_steps.cpp lists them in
-// the order they run, so the finish never names a feature.
+// feature declares its records in its own header and places them in its feature record
+// (`FeatureFinishes`); the composition root flattens them by their order keys, so the finish never
+// names a feature.
 //
 // The list is constant: nothing in it changes after start-up, and several game states share it.
 
 #include "base/json.h"
 #include "combat/combat_state.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <span>
@@ -54,6 +56,13 @@ struct StageFinishSteps {
     std::span<const StageClearStep> before_extras;
     // After them, before the best stage moves on.
     std::span<const StageClearStep> after_extras;
+};
+
+// A feature's entries in the lists above, each placed by its order key.
+struct FeatureFinishes {
+    std::span<const Placed<SideModeFinish>> side_modes{};
+    std::span<const Placed<StageClearStep>> before_extras{};
+    std::span<const Placed<StageClearStep>> after_extras{};
 };
 
 // The game's stage finish steps, defined at the composition root.

@@ -67,4 +67,11 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "patch_notes",
+    .saved = SAVED,
+    .content = placed<880, CONTENT>,
+};
+
 } // namespace patch_notes

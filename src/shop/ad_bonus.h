@@ -68,4 +68,10 @@ bool x2_available(const GameState &game, std::string_view kind, const Dict &rewa
 // Pays the doubled rows in one saved transaction and counts the advert: {ok, message, rows}.
 Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "ad_bonus",
+    .saved = SAVED,
+};
+
 } // namespace ad_bonus

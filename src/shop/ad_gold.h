@@ -78,4 +78,11 @@ bool defeat_ready(const Dict &state, int64_t today);
 // Pays the gold from the defeat panel, using up the pill that is up or the next one.
 Dict claim_defeat(GameState &game);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "ad_gold",
+    .saved = SAVED,
+    .content = placed<520, CONTENT>,
+};
+
 } // namespace ad_gold

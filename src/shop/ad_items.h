@@ -73,4 +73,11 @@ Dict grant(GameState &game, std::string_view id);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "ad_items",
+    .saved = SAVED,
+};
+
 } // namespace ad_items

@@ -76,4 +76,10 @@ void mark_rune(Dict &state, int64_t now);
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "ad_summons",
+    .saved = SAVED,
+};
+
 } // namespace ad_summons

@@ -160,4 +160,11 @@ void read_letter(GameState &game, int64_t id);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "mailbox",
+    .saved = SAVED,
+};
+
 } // namespace mailbox

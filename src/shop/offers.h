@@ -284,4 +284,11 @@ bool plain_id(std::string_view id);
 // reports are dropped and the answer is false.
 bool _save(GameState &game, Dict previous);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "offers",
+    .saved = SAVED,
+    .content = placed<600, CONTENT>,
+};
+
 } // namespace offers

@@ -134,4 +134,16 @@ inline constexpr SavedFeature SAVED{ProposedEconomy::KEY, valid_saved};
 // game state's runtime.
 void pay_kill(GameState &game, int64_t stage);
 inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_award_normal"};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_after_xp = placed<10, KILL_PAYOUT>,
+};
+inline constexpr Feature FEATURE{
+    .name = "proposed_economy",
+    .saved = SAVED,
+    .content = placed<560, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace proposed_economy

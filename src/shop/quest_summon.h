@@ -83,6 +83,19 @@ inline constexpr GameStep CYCLE_CLEARED{count_chest};
 // A new character starts with the sub-state.
 void ensure_new(GameState &game, Dict &state);
 inline constexpr LoadStep NEW_CHARACTER{ensure_new};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .chest_cycle_cleared = placed<20, CYCLE_CLEARED>,
+};
+inline constexpr Feature FEATURE{
+    .name = "quest_summon",
+    .saved = SAVED,
+    .new_character = placed<30, NEW_CHARACTER>,
+    .content = placed<140, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace quest_summon
 
 class QuestSummon {

@@ -49,4 +49,10 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "shop_goods",
+    .saved = SAVED,
+};
+
 } // namespace shop_goods

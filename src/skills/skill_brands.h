@@ -159,4 +159,16 @@ inline constexpr StrikeBack STRIKE_BACK{reflect};
 inline constexpr EnemyStep ENEMY_STEP{tick_enemy};
 inline constexpr SkillBrand BRAND{active, on_strike, on_cast};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .strike_backs = placed<10, STRIKE_BACK>,
+    .enemy_steps = placed<10, ENEMY_STEP>,
+};
+inline constexpr Feature FEATURE{
+    .name = "skill_brands",
+    .saved = SAVED,
+    .content = placed<320, CONTENT>,
+    .strikes = &FEATURE_STRIKES,
+};
+
 } // namespace skill_brands

@@ -195,4 +195,18 @@ inline constexpr StatStep STAT_STEP{"skill_mastery", StatPoint::SkillBonuses, nu
 int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits);
 double tuned_damage(const GameState &game, std::string_view id);
 inline constexpr SkillTuning SKILL_TUNING{.hits = tuned_hits, .damage = tuned_damage};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{340, CONTENT}, {350, TREE_CONTENT}};
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .skill_tunings = placed<10, SKILL_TUNING>,
+};
+inline constexpr Feature FEATURE{
+    .name = "skill_mastery",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = FEATURE_CONTENT,
+    .strikes = &FEATURE_STRIKES,
+};
+
 } // namespace skill_mastery

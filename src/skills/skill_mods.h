@@ -180,4 +180,18 @@ double tuned_duration(const GameState &game, std::string_view id, double base);
 int64_t counted_strikes(const GameState &game, std::string_view id, double base);
 inline constexpr SkillTuning SKILL_TUNING{
     .mana = tuned_mana, .cooldown = tuned_cooldown, .duration = tuned_duration, .target_damage = damage};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .skill_tunings = placed<20, SKILL_TUNING>,
+};
+inline constexpr Feature FEATURE{
+    .name = "skill_mods",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .read_repairs = placed<30, READ_REPAIR>,
+    .content = placed<300, CONTENT>,
+    .strikes = &FEATURE_STRIKES,
+};
+
 } // namespace skill_mods

@@ -40,4 +40,12 @@ inline constexpr SaveMigrationStep LORE_GAUGE_MIGRATION{"skill_lore_gauge_v1", l
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"skill_proficiency", StatPoint::SkillBonuses, nullptr, apply_to_hero,
                                     240};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "skill_proficiency",
+    .stat_steps = {&STAT_STEP},
+    .migrations = placed<60, LORE_GAUGE_MIGRATION>,
+};
+
 } // namespace skill_proficiency

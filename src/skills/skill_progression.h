@@ -90,4 +90,11 @@ void advert_summon(ad_service::Host &host, int64_t revision, std::function<void(
 // learned}, or an empty record when the counters are spent or the sub-state is broken.
 Dict earn_chest(GameState &game);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "skill_progression",
+    .saved = SAVED,
+    .content = placed<310, CONTENT>,
+};
+
 } // namespace skill_progression

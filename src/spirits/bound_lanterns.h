@@ -331,4 +331,25 @@ inline constexpr HitRaise HIT_RAISE{damage_after_critical};
 inline constexpr SwingContact SWING_CONTACT{contact};
 inline constexpr SwingLanded SWING_LANDED{after_normal};
 inline constexpr EnemyClock ENEMY_CLOCK{enemy_delta};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{760, CONTENT}, {770, LEVEL_COSTS_CONTENT}};
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .hit_openings = placed<10, HIT_OPENING>,
+    .hit_raises = placed<10, HIT_RAISE>,
+    .swing_contacts = placed<10, SWING_CONTACT>,
+    .swings_landed = placed<10, SWING_LANDED>,
+    .enemy_clocks = placed<10, ENEMY_CLOCK>,
+};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_fighting = placed<10, TICK_STEP>,
+};
+inline constexpr Feature FEATURE{
+    .name = "bound_lanterns",
+    .saved = SAVED,
+    .content = FEATURE_CONTENT,
+    .strikes = &FEATURE_STRIKES,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
 } // namespace bound_lanterns

@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "game/content_documents.h"
+#include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
 
@@ -68,4 +69,12 @@ void apply(const BoundLanterns &lanterns, HeroStats &stats, const Dict &state);
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"spirit_stats", StatPoint::SkillBonuses, nullptr, apply_to_hero, 260};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "spirit_stats",
+    .stat_steps = {&STAT_STEP},
+    .content = placed<780, CONTENT>,
+};
+
 } // namespace spirit_stats

@@ -213,4 +213,29 @@ inline constexpr EnemyTouch MULTI_HIT_STEP{break_layer_now};
 // Its place in the stage finish: a dungeon settles its own encounter, whatever ended it.
 void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
 inline constexpr SideModeFinish DUNGEON_FINISH{FightMode::Dungeon, finish_side_mode};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{200, CONTENT}, {210, TABLES_CONTENT}};
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .hits_landed = placed<10, HIT_LANDED>,
+    .multi_hit_steps = placed<10, MULTI_HIT_STEP>,
+};
+inline constexpr Placed<TickStep> FEATURE_TICK_BEFORE_REMOVAL[] = {{20, TICK_STEP, "tick"},
+                                                                   {30, BEFORE_REMOVAL, "before_removal"}};
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_before_removal = FEATURE_TICK_BEFORE_REMOVAL,
+    .tick_after_removal = placed<20, AFTER_REMOVAL>,
+};
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .side_modes = placed<20, DUNGEON_FINISH>,
+};
+inline constexpr Feature FEATURE{
+    .name = "dungeons",
+    .saved = SAVED,
+    .content = FEATURE_CONTENT,
+    .strikes = &FEATURE_STRIKES,
+    .payouts = &FEATURE_PAYOUTS,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace dungeons

@@ -159,4 +159,11 @@ Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial 
 // Marks a tale chapter read; the first reading pays. The record carries `first` and `reward`.
 Dict read_tale(GameState &game, std::string_view id, int64_t n);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "morvane_chronicle",
+    .saved = SAVED,
+    .content = placed<850, CONTENT>,
+};
+
 } // namespace morvane_chronicle

@@ -144,4 +144,11 @@ int64_t grant(GameState &game, std::string_view wallet, int64_t amount);
 // Pays a won errand fight begun inside the record's window; the next errand arrives after the interval.
 Dict complete(GameState &game, const Window &window);
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "raven_errands",
+    .saved = SAVED,
+    .content = placed<860, CONTENT>,
+};
+
 } // namespace raven_errands

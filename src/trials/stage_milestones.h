@@ -33,4 +33,15 @@ inline constexpr SaveMigrationStep MIGRATION{"stage_milestones_1028", migrate_10
 // Its step of a stage victory, for the stage finish's list.
 void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
 inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr FeatureFinishes FEATURE_FINISHES{
+    .before_extras = placed<40, STAGE_CLEAR>,
+};
+inline constexpr Feature FEATURE{
+    .name = "stage_milestones",
+    .migrations = placed<70, MIGRATION>,
+    .finishes = &FEATURE_FINISHES,
+};
+
 } // namespace stage_milestones

@@ -126,4 +126,12 @@ void apply(const Content &content, const Dict &state, HeroStats &stats);
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"vigil_font", StatPoint::Bonuses, nullptr, apply_to_hero, 210};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "vigil_font",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<460, CONTENT>,
+};
+
 } // namespace vigil_font

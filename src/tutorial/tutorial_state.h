@@ -63,4 +63,10 @@ Dict &classified_record(Dict &state, const tutorial_catalog::Catalog &catalog,
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"settings.tutorial", valid};
 
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "tutorial_state",
+    .saved = SAVED,
+};
+
 } // namespace tutorial_state

@@ -1,0 +1,317 @@
+#pragma once
+// The composition root's one list: every feature once, by its record (`runes::FEATURE`), in the order
+// the saved-state check runs their sub-states. Every other list the game walks (the save steps, the
+// content documents, the strike hooks, the fight's payouts, the stage finish's steps) is flattened from
+// it here at compile time, sorted by the order keys the records carry, so adding a feature touches its
+// own files and one line of FEATURES.
+
+#include "adventure/adventure_mode_catalog.h"
+#include "adventure/adventure_runtime.h"
+#include "adventure/adventure_schema.h"
+#include "adventure/cinder_mine_schema.h"
+#include "adventure/sealed_mine_schema.h"
+#include "beasts/beasts.h"
+#include "combat/actor_footprint.h"
+#include "combat/boss_knockback.h"
+#include "combat/element_affinity.h"
+#include "combat/fight_payouts.h"
+#include "combat/hero_pace.h"
+#include "combat/leader_actors.h"
+#include "combat/paperdoll_look.h"
+#include "combat/strike_hooks.h"
+#include "companions/companion_options.h"
+#include "companions/companions_v2.h"
+#include "companions/familiars.h"
+#include "companions/oath_companions.h"
+#include "companions/oath_inscriptions.h"
+#include "companions/witness_group_catalog.h"
+#include "companions/witness_support.h"
+#include "equipment/best_gear.h"
+#include "equipment/engraving.h"
+#include "equipment/equipment_collection.h"
+#include "equipment/forge.h"
+#include "equipment/regional_essence.h"
+#include "equipment/soul_weapons.h"
+#include "equipment/stage_drop_reference.h"
+#include "equipment/stage_equipment_drops.h"
+#include "equipment/stage_reference_farm.h"
+#include "events/monthly_event.h"
+#include "events/morvane_guide.h"
+#include "events/novice_diary.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
+#include "game/construction_tables.h"
+#include "game/content_documents.h"
+#include "game/features.h"
+#include "game/social_word_content.h"
+#include "game/stage_cycles.h"
+#include "growth/content_unlocks.h"
+#include "growth/drill_ledger.h"
+#include "growth/growth_points.h"
+#include "growth/morvane_lore.h"
+#include "growth/promotion.h"
+#include "growth/sealed_shrine.h"
+#include "growth/wardens_garb.h"
+#include "growth/wyrmblood.h"
+#include "growth/wyrmblood_awakening.h"
+#include "mantles/class_summons.h"
+#include "mantles/constellation.h"
+#include "mantles/memory_tree.h"
+#include "mantles/seal_mantles.h"
+#include "presets/battle_presets.h"
+#include "presets/skill_stones.h"
+#include "quests/attendance.h"
+#include "quests/guide_quests.h"
+#include "quests/quest_board.h"
+#include "quests/wanted_hunts.h"
+#include "relics/heros_legacy.h"
+#include "relics/runes.h"
+#include "relics/umbral_orb.h"
+#include "rewards/discord_reward.h"
+#include "rewards/new_path.h"
+#include "rewards/playtime_gifts.h"
+#include "rewards/share_reward.h"
+#include "rewards/stage_finish_steps.h"
+#include "save/migrations.h"
+#include "save/patch_notes.h"
+#include "shop/ad_bonus.h"
+#include "shop/ad_gold.h"
+#include "shop/ad_items.h"
+#include "shop/ad_summons.h"
+#include "shop/mailbox.h"
+#include "shop/offers.h"
+#include "shop/proposed_economy.h"
+#include "shop/quest_summon.h"
+#include "shop/shop_goods.h"
+#include "shop/summon_milestones.h"
+#include "skills/skill_brands.h"
+#include "skills/skill_mastery.h"
+#include "skills/skill_mods.h"
+#include "skills/skill_proficiency.h"
+#include "skills/skill_progression.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_stats.h"
+#include "story/homage.h"
+#include "story/story_passages.h"
+#include "trials/dungeons.h"
+#include "trials/morvane_chronicle.h"
+#include "trials/raven_errands.h"
+#include "trials/stage_milestones.h"
+#include "trials/vigil_font.h"
+#include "tutorial/help_pages.h"
+#include "tutorial/tutorial_catalog.h"
+#include "tutorial/tutorial_state.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace feature_list {
+
+inline constexpr const Feature *FEATURES[] = {
+    &skill_progression::FEATURE, &witness_support::FEATURE,   &oath_inscriptions::FEATURE,
+    &growth_points::FEATURE,     &promotion::FEATURE,         &runes::FEATURE,
+    &dungeons::FEATURE,          &morvane_lore::FEATURE,      &wanted_hunts::FEATURE,
+    &memory_tree::FEATURE,       &familiars::FEATURE,         &beasts::FEATURE,
+    &ad_summons::FEATURE,        &mailbox::FEATURE,           &offers::FEATURE,
+    &novice_diary::FEATURE,      &raven_errands::FEATURE,     &attendance::FEATURE,
+    &umbral_orb::FEATURE,        &sealed_shrine::FEATURE,     &constellation::FEATURE,
+    &morvane_chronicle::FEATURE, &shop_goods::FEATURE,        &share_reward::FEATURE,
+    &discord_reward::FEATURE,    &monthly_event::FEATURE,     &wyrmblood::FEATURE,
+    &vigil_font::FEATURE,        &skill_brands::FEATURE,      &skill_mods::FEATURE,
+    &skill_stones::FEATURE,      &skill_mastery::FEATURE,     &heros_legacy::FEATURE,
+    &drill_ledger::FEATURE,      &engraving::FEATURE,         &battle_presets::FEATURE,
+    &companions_v2::FEATURE,     &companion_options::FEATURE, &guide_quests::FEATURE,
+    &quest_board::FEATURE,       &ad_items::FEATURE,          &ad_gold::FEATURE,
+    &ad_bonus::FEATURE,          &new_path::FEATURE,          &patch_notes::FEATURE,
+    &playtime_gifts::FEATURE,    &oath_companions::FEATURE,   &adventure_schema::FEATURE,
+    &seal_mantles::FEATURE,      &class_summons::FEATURE,     &sealed_mine_schema::FEATURE,
+    &bound_lanterns::FEATURE,    &proposed_economy::FEATURE,  &equipment_collection::FEATURE,
+    &soul_weapons::FEATURE,      &quest_summon::FEATURE,      &regional_essence::FEATURE,
+    &tutorial_state::FEATURE,    &skill_proficiency::FEATURE, &spirit_stats::FEATURE,
+    &stage_milestones::FEATURE,
+};
+
+// The game's own entries of the lists, placed among the features' by the same keys.
+inline constexpr Placed<SaveMigrationStep> CORE_MIGRATIONS[] = {
+    {10, SaveMigrations::V4_MIGRATION_LEDGER},
+    {30, SaveMigrations::CATALOGUE_CRIT_SCALE},
+    {40, SaveMigrations::CATALOGUE_NO_DEFENSE},
+    {50, SaveMigrations::BATTERY_SAVER_SETTING},
+};
+inline constexpr Placed<ContentDocument> CORE_CONTENT[] = {
+    {10, element_affinity::RULES_CONTENT},
+    {20, element_affinity::REGIONS_CONTENT},
+    {30, boss_knockback::CONTENT},
+    {40, leader_actors::CONTENT},
+    {50, actor_footprint::CONTENT},
+    {60, hero_pace::CONTENT},
+    {80, content_unlocks::GATES_CONTENT},
+    {90, forge::CONTENT},
+    {100, catalogue_stage_drops::CONTENT},
+    {110, catalogue_stage_curve::CONTENT},
+    {120, stage_equipment_drops::CONTENT},
+    {150, construction_tables::ACTIVE_SLOT_PROGRESSION_CONTENT},
+    {160, construction_tables::NORMAL_ATTACK_PROFILES_CONTENT},
+    {170, construction_tables::ENCOUNTER_FLOW_CONTENT},
+    {180, construction_tables::FIELD_CYCLE_CONTENT},
+    {190, construction_tables::REGION_QUESTS_CONTENT},
+    {290, adventure_mode_catalog::CONTENT},
+    {400, stage_drop_reference::CONTENT},
+    {430, wardens_garb::CONTENT},
+    {480, wyrmblood_awakening::CONTENT},
+    {500, summon_milestones::CONTENT},
+    {510, best_gear::CONTENT},
+    {530, homage::CONTENT},
+    {540, story_passages::CONTENT},
+    {550, stage_reference_farm::CONTENT},
+    {580, paperdoll_look::CONTENT},
+    {610, stage_cycles::CONTENT},
+    {620, help_pages::CONTENT},
+    {630, tutorial_catalog::CONTENT},
+    {640, cinder_mine_schema::AREAS_CONTENT},
+    {650, cinder_mine_schema::RULES_CONTENT},
+    {660, adventure_runtime::ENTRIES_CONTENT},
+    {670, adventure_runtime::CHAPTER_CONTENT[0]},
+    {680, adventure_runtime::CHAPTER_CONTENT[1]},
+    {690, adventure_runtime::CHAPTER_CONTENT[2]},
+    {700, adventure_runtime::CHAPTER_CONTENT[3]},
+    {710, adventure_runtime::CHAPTER_CONTENT[4]},
+    {720, adventure_runtime::CHAPTER_CONTENT[5]},
+    {730, adventure_runtime::CHAPTER_CONTENT[6]},
+    {740, adventure_runtime::CHAPTER_CONTENT[7]},
+    {750, adventure_runtime::CHAPTER_CONTENT[8]},
+    {830, witness_group_catalog::CONTENT},
+    {870, social_word_content::CONTENT},
+    {920, morvane_guide::CONTENT},
+};
+inline constexpr Feature CORE{.name = "core", .migrations = CORE_MIGRATIONS, .content = CORE_CONTENT};
+
+// The records a list is flattened from: the game's own first, then every feature.
+inline constexpr auto SOURCES = [] {
+    std::array<const Feature *, std::size(FEATURES) + 1> all{&CORE};
+    for (size_t i = 0; i < std::size(FEATURES); ++i)
+        all[i + 1] = FEATURES[i];
+    return all;
+}();
+
+// Reached only while a list is flattened at compile time, where calling it stops the build.
+inline void two_hooks_of_one_list_share_an_order_key() {}
+
+// Where a flattened hook came from, for the hook-order test.
+struct From {
+    std::string_view feature;
+    uint16_t order = 0;
+    std::string_view name;
+};
+
+template <class Hook, size_t N> struct Flat {
+    std::array<Hook, N> hooks{};
+    std::array<From, N> from{};
+};
+
+// A list a record holds itself, and one it holds in one of its parts (strikes, payouts, finishes).
+template <auto List> constexpr auto own(const Feature &f) {
+    return f.*List;
+}
+template <auto Part, auto List> constexpr auto in_part(const Feature &f) {
+    using Span = std::remove_cvref_t<decltype((f.*Part)->*List)>;
+    return f.*Part ? (f.*Part)->*List : Span{};
+}
+
+// Every source's entries of one list, sorted by their keys; two entries sharing a key stop the build,
+// so no list's order is left to the order of the records.
+template <auto Of> constexpr auto flatten() {
+    using Entry = std::remove_cv_t<typename decltype(Of(CORE))::element_type>;
+    using Hook = decltype(Entry::hook);
+    constexpr size_t N = [] {
+        size_t n = 0;
+        for (const Feature *f : SOURCES)
+            n += Of(*f).size();
+        return n;
+    }();
+    std::array<Entry, N> entries{};
+    std::array<std::string_view, N> names{};
+    size_t n = 0;
+    for (const Feature *f : SOURCES)
+        for (const Entry &e : Of(*f)) {
+            entries[n] = e;
+            names[n++] = f->name;
+        }
+    for (size_t i = 1; i < N; ++i)
+        for (size_t j = i; j > 0 && entries[j].order < entries[j - 1].order; --j) {
+            std::swap(entries[j], entries[j - 1]);
+            std::swap(names[j], names[j - 1]);
+        }
+    Flat<Hook, N> flat{};
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0 && entries[i].order == entries[i - 1].order)
+            two_hooks_of_one_list_share_an_order_key();
+        flat.hooks[i] = entries[i].hook;
+        flat.from[i] = {names[i], entries[i].order, entries[i].name};
+    }
+    return flat;
+}
+
+inline constexpr auto MIGRATIONS = flatten<own<&Feature::migrations>>();
+inline constexpr auto READ_REPAIRS = flatten<own<&Feature::read_repairs>>();
+inline constexpr auto LOAD_STEPS = flatten<own<&Feature::load_steps>>();
+inline constexpr auto LOAD_RESETS = flatten<own<&Feature::load_resets>>();
+inline constexpr auto NEW_CHARACTER = flatten<own<&Feature::new_character>>();
+inline constexpr auto NEW_CHARACTER_AFTER_STORY = flatten<own<&Feature::new_character_after_story>>();
+inline constexpr auto CONTENT = flatten<own<&Feature::content>>();
+
+namespace strikes {
+inline constexpr auto HIT_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_factors>>();
+inline constexpr auto LATE_HIT_FACTORS =
+    flatten<in_part<&Feature::strikes, &FeatureStrikes::late_hit_factors>>();
+inline constexpr auto HIT_OPENINGS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_openings>>();
+inline constexpr auto HIT_RAISES = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_raises>>();
+inline constexpr auto HITS_LANDED = flatten<in_part<&Feature::strikes, &FeatureStrikes::hits_landed>>();
+inline constexpr auto GUARD_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::guard_factors>>();
+inline constexpr auto STRIKE_BACKS = flatten<in_part<&Feature::strikes, &FeatureStrikes::strike_backs>>();
+inline constexpr auto TALLIES = flatten<in_part<&Feature::strikes, &FeatureStrikes::tallies>>();
+inline constexpr auto SWING_CONTACTS = flatten<in_part<&Feature::strikes, &FeatureStrikes::swing_contacts>>();
+inline constexpr auto SWINGS_LANDED = flatten<in_part<&Feature::strikes, &FeatureStrikes::swings_landed>>();
+inline constexpr auto MOVE_BONUSES = flatten<in_part<&Feature::strikes, &FeatureStrikes::move_bonuses>>();
+inline constexpr auto ENEMY_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::enemy_steps>>();
+inline constexpr auto ENEMY_CLOCKS = flatten<in_part<&Feature::strikes, &FeatureStrikes::enemy_clocks>>();
+inline constexpr auto SPAWN_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::spawn_steps>>();
+inline constexpr auto SKILL_TUNINGS = flatten<in_part<&Feature::strikes, &FeatureStrikes::skill_tunings>>();
+inline constexpr auto CAST_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::cast_steps>>();
+inline constexpr auto MULTI_HIT_STEPS =
+    flatten<in_part<&Feature::strikes, &FeatureStrikes::multi_hit_steps>>();
+} // namespace strikes
+
+namespace payouts {
+inline constexpr auto KILL_BEFORE_DROPS =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::kill_before_drops>>();
+inline constexpr auto KILL_AFTER_DROPS =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::kill_after_drops>>();
+inline constexpr auto KILL_AFTER_XP = flatten<in_part<&Feature::payouts, &FeaturePayouts::kill_after_xp>>();
+inline constexpr auto CHEST_CYCLE_CLEARED =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::chest_cycle_cleared>>();
+inline constexpr auto BOSS_FIGHT_START =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::boss_fight_start>>();
+inline constexpr auto TICK_CLOCKS = flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_clocks>>();
+inline constexpr auto TICK_FIGHTING = flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_fighting>>();
+inline constexpr auto TICK_AFTER_SKILLS =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_after_skills>>();
+inline constexpr auto TICK_BEFORE_REMOVAL =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_before_removal>>();
+inline constexpr auto TICK_AFTER_REMOVAL =
+    flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_after_removal>>();
+} // namespace payouts
+
+namespace finishes {
+inline constexpr auto SIDE_MODES = flatten<in_part<&Feature::finishes, &FeatureFinishes::side_modes>>();
+inline constexpr auto BEFORE_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::before_extras>>();
+inline constexpr auto AFTER_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::after_extras>>();
+} // namespace finishes
+
+} // namespace feature_list
