@@ -193,12 +193,14 @@ inline constexpr Placed<ContentDocument> CORE_CONTENT[] = {
 inline constexpr Feature CORE{.name = "core", .migrations = CORE_MIGRATIONS, .content = CORE_CONTENT};
 
 // The records a list is flattened from: the game's own first, then every feature.
-inline constexpr auto SOURCES = [] {
-    std::array<const Feature *, std::size(FEATURES) + 1> all{&CORE};
-    for (size_t i = 0; i < std::size(FEATURES); ++i)
+inline constexpr size_t SOURCE_COUNT = std::size(FEATURES) + 1;
+constexpr std::array<const Feature *, SOURCE_COUNT> sources() {
+    std::array<const Feature *, SOURCE_COUNT> all{&CORE};
+    for (size_t i = 0; i + 1 < SOURCE_COUNT; ++i)
         all[i + 1] = FEATURES[i];
     return all;
-}();
+}
+inline constexpr std::array<const Feature *, SOURCE_COUNT> SOURCES = sources();
 
 // Reached only while a list is flattened at compile time, where calling it stops the build.
 inline void two_hooks_of_one_list_share_an_order_key() {}
