@@ -5,6 +5,7 @@
 #include "combat/combat_state.h"
 #include "companions/familiar_extras.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -290,7 +291,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &doc(const ContentDB *db) {
-    return content_document::of<Content>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Content>(db, CONTENT);
 }
 
 const Content &doc(const GameState &game) {
@@ -492,17 +493,12 @@ bool valid(const Content &c, const Dict &state) {
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
-        return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
     const Content &c = doc(check.data);
-    if (!c.loaded)
-        return validator_kit::fail(check, KEY, "its content did not load");
-    if (const char *why = fam_invalid_reason(c, v->get_object()))
-        return validator_kit::fail(check, KEY, why);
-    return true;
+    return feature_kit::valid_record(state, KEY, c.loaded, check, [&](const Dict &r) {
+        if (const char *why = fam_invalid_reason(c, r))
+            return validator_kit::fail(check, KEY, why);
+        return true;
+    });
 }
 
 // Operations.

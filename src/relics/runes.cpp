@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 #include "skills/skill_rarity.h"
@@ -368,7 +369,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &doc(const ContentDB *db) {
-    return content_document::of<Content>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Content>(db, CONTENT);
 }
 
 int64_t opening_rank(const ContentDB *db) {
@@ -459,27 +460,21 @@ int64_t resonance(const Dict &record, std::string_view word_id) {
 // A rune or runeword id the catalogue no longer has stays valid: a content update must never make a
 // save unwritable. Such a rune adds nothing and is shown as unknown.
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
-        return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
     const Content &c = doc(check.data);
-    if (!c.loaded)
-        return validator_kit::fail(check, KEY, "its content did not load");
-    const Dict &r = v->get_object();
-    std::string why;
-    if (validator_kit::whole_in(r.if_contains("version"), 1.0, 1.0)) {
-        for (const char *key : {"bag", "sockets", "altar"})
-            if (!validator_kit::is_record(r.if_contains(key)))
-                return validator_kit::fail(check, KEY, "an old record needs its bag, sockets and altar");
-        if (!rn_valid_current(migrate(r, c), c, why))
+    return feature_kit::valid_record(state, KEY, c.loaded, check, [&](const Dict &r) {
+        std::string why;
+        if (validator_kit::whole_in(r.if_contains("version"), 1.0, 1.0)) {
+            for (const char *key : {"bag", "sockets", "altar"})
+                if (!validator_kit::is_record(r.if_contains(key)))
+                    return validator_kit::fail(check, KEY, "an old record needs its bag, sockets and altar");
+            if (!rn_valid_current(migrate(r, c), c, why))
+                return validator_kit::fail(check, KEY, why);
+            return true;
+        }
+        if (!rn_valid_current(r, c, why))
             return validator_kit::fail(check, KEY, why);
         return true;
-    }
-    if (!rn_valid_current(r, c, why))
-        return validator_kit::fail(check, KEY, why);
-    return true;
+    });
 }
 
 // The promotion gate.

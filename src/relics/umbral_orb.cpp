@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "combat/enemy.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "shop/ad_items.h"
@@ -325,7 +326,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &doc(const ContentDB *db) {
-    return content_document::of<Content>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Content>(db, CONTENT);
 }
 
 const Content &doc(const GameState &game) {
@@ -587,39 +588,33 @@ Dict _commit_from(GameState &game, Dict snapshot, Dict record, const Dict &extra
 // The validator.
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
-        return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
     const Content &c = doc(check.data);
-    if (!c.loaded)
-        return validator_kit::fail(check, KEY, "its content did not load");
-    const Dict &r = v->get_object();
-    using validator_kit::is_list;
-    using validator_kit::is_record;
-    if (!is_record(r.if_contains("slots")) || !is_record(r.if_contains("filter")) ||
-        !is_record(r.if_contains("ads")) || !is_list(r.if_contains("pending")) ||
-        !is_list(r.if_contains("resonance")))
-        return validator_kit::fail(check, KEY,
-                                   "slots, filter and ads must be records, pending and resonance lists");
-    // The whole part of the level names a row of the table.
-    const Value *at = r.if_contains("level");
-    if (!validator_kit::number_in(at, 1.0, double(c.levels()) + 1.0) ||
-        std::floor(*json::finite_of(at)) > double(c.levels()))
-        return validator_kit::fail(check, KEY, "level out of range");
-    const double huge = std::numeric_limits<double>::max();
-    if (!validator_kit::number_in(r.if_contains("mana"), 0.0, huge) ||
-        !validator_kit::number_in(r.if_contains("used"), 0.0, huge))
-        return validator_kit::fail(check, KEY, "mana and used must be at least 0");
-    if (!validator_kit::whole_in(r.if_contains("fragments"), 0.0, double(LIMIT)))
-        return validator_kit::fail(check, KEY, "fragments out of range");
-    for (const auto &kv : r.at("slots").get_object()) {
-        const Dict *piece = kv.value().if_object();
-        if (!piece || !c.type_def(kv.key()) || json::text(*piece, "type") != kv.key())
-            return validator_kit::fail(check, KEY, "a slot holds no piece of its type");
-    }
-    return true;
+    return feature_kit::valid_record(state, KEY, c.loaded, check, [&](const Dict &r) {
+        using validator_kit::is_list;
+        using validator_kit::is_record;
+        if (!is_record(r.if_contains("slots")) || !is_record(r.if_contains("filter")) ||
+            !is_record(r.if_contains("ads")) || !is_list(r.if_contains("pending")) ||
+            !is_list(r.if_contains("resonance")))
+            return validator_kit::fail(check, KEY,
+                                       "slots, filter and ads must be records, pending and resonance lists");
+        // The whole part of the level names a row of the table.
+        const Value *at = r.if_contains("level");
+        if (!validator_kit::number_in(at, 1.0, double(c.levels()) + 1.0) ||
+            std::floor(*json::finite_of(at)) > double(c.levels()))
+            return validator_kit::fail(check, KEY, "level out of range");
+        const double huge = std::numeric_limits<double>::max();
+        if (!validator_kit::number_in(r.if_contains("mana"), 0.0, huge) ||
+            !validator_kit::number_in(r.if_contains("used"), 0.0, huge))
+            return validator_kit::fail(check, KEY, "mana and used must be at least 0");
+        if (!validator_kit::whole_in(r.if_contains("fragments"), 0.0, double(LIMIT)))
+            return validator_kit::fail(check, KEY, "fragments out of range");
+        for (const auto &kv : r.at("slots").get_object()) {
+            const Dict *piece = kv.value().if_object();
+            if (!piece || !c.type_def(kv.key()) || json::text(*piece, "type") != kv.key())
+                return validator_kit::fail(check, KEY, "a slot holds no piece of its type");
+        }
+        return true;
+    });
 }
 
 // The hooks.
