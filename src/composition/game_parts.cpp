@@ -34,6 +34,8 @@
 #include "story/quest_progress.h"
 #include "trials/dungeons.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
@@ -62,21 +64,29 @@ struct GameParts {
         if (!region_quests.empty())
             story_error = json::text(story->configure(region_quests), "error");
 
-        game.proposed_ = proposed.get();
-        game._essence_runtime = essence.get();
-        game._equipment_collection = equipment_collection.get();
-        game._soul_runtime = soul.get();
-        game._engraving_rules = engraving_rules;
-        game._quest_summon = quest_summon.get();
-        game._class_summons = class_summons.get();
-        game._bound_lanterns = bound_lanterns.get();
-        game._seal_mantles = seal_mantles.get();
-        game._oath_companions = oath_companions.get();
-        game._story_runtime = story.get();
-        game._mailbox_settings = &mailbox;
-        game._broadcasts = &broadcasts;
-        game._event_announcement = &event_announcement;
-        game._ash_hour = &ash_hour;
+        RuntimeSlots &slots = game.slots_;
+        slots.put(*proposed);
+        slots.put(*essence);
+        slots.put(*equipment_collection);
+        slots.put(*soul);
+        slots.put(*engraving_rules);
+        slots.put(*quest_summon);
+        slots.put(*class_summons);
+        slots.put(*bound_lanterns);
+        slots.put(*seal_mantles);
+        slots.put(*oath_companions);
+        slots.put(*story);
+        slots.put(mailbox);
+        slots.put(broadcasts);
+        slots.put(event_announcement);
+        slots.put(ash_hour);
+        slots.check_complete();
+        // A runtime that lost its slot would be read as another: nothing may start like that.
+        if (!slots.problems().empty()) {
+            for (const std::string &problem : slots.problems())
+                std::fprintf(stderr, "%s\n", problem.c_str());
+            std::abort();
+        }
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;

@@ -19,6 +19,7 @@
 #include "cloud/game_analytics.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
+#include "game/runtime_slots.h"
 #include "game/save_mode.h"
 #include "game/saved_state.h"
 #include "game/stat_hooks.h"
@@ -45,16 +46,6 @@ struct NormalAction;
 struct SaveJob;
 struct SaveResult;
 enum class FightMode;
-class ProposedEconomy;
-class RegionalEssence;
-class SoulWeapons;
-class EquipmentCollection;
-class QuestSummon;
-class ClassSummons;
-class BoundLanterns;
-class SealMantles;
-class OathCompanions;
-class QuestProgress;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
 struct ActingSkillsMemo;
@@ -63,21 +54,6 @@ namespace constellation {
 struct GainMemo;
 }
 struct GrowthQuotes;
-namespace engraving {
-struct Rules;
-}
-namespace mailbox {
-struct Settings;
-}
-namespace broadcasts {
-class Shelf;
-}
-namespace monthly_event {
-class Announcement;
-}
-namespace ash_hour {
-struct Switch;
-}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -675,26 +651,9 @@ public:
     const Dict &skill_cd_bank() const { return skill_cd_bank_; }
 
     // The feature runtimes, kept for the object's life and made with the other parts at the composition
-    // root (src/composition/game_parts.cpp).
-    ProposedEconomy &proposed() const { return *proposed_; }
-    RegionalEssence &essence_runtime() const { return *_essence_runtime; }
-    SoulWeapons &soul_runtime() const { return *_soul_runtime; }
-    EquipmentCollection &equipment_collection() const { return *_equipment_collection; }
-    QuestSummon &quest_summon() const { return *_quest_summon; }
-    ClassSummons &class_summons() const { return *_class_summons; }
-    BoundLanterns &bound_lanterns() const { return *_bound_lanterns; }
-    SealMantles &seal_mantles() const { return *_seal_mantles; }
-    OathCompanions &oath_companions() const { return *_oath_companions; }
-    QuestProgress &story_runtime() const { return *_story_runtime; }
-    // The mailbox's switches (src/shop/mailbox.h), this game's own and never saved.
-    mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
-    // The server broadcasts this game last fetched (src/cloud/broadcasts.h), its own.
-    broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
-    // The monthly event's window as the server announced it this run (src/events/monthly_event.h).
-    monthly_event::Announcement &event_announcement() const { return *_event_announcement; }
-    ash_hour::Switch &ash_hour() const { return *_ash_hour; }
-    // The engraving rules this game was made with; null when none could be read.
-    const engraving::Rules *engraving_rules() const { return _engraving_rules; }
+    // root (src/composition/game_parts.cpp); each type names its own slot (src/game/runtime_slots.h).
+    // They keep their own caches, so a const game lends them as they are.
+    template <class T> T &part() const { return slots_.get<T>(); }
 
     // The hero stat recalculation's results (src/hero/hero_stats.cpp): no stats before the first
     // recalculation with a character, and the talent effects found with them.
@@ -783,22 +742,8 @@ private:
     bool async_transaction_saves_ = true;
     bool debug_fail_next_commit_ = false;
 
-    // The feature runtimes, in the block that `parts_` owns; reached through the accessors.
-    ProposedEconomy *proposed_ = nullptr;
-    RegionalEssence *_essence_runtime = nullptr;
-    SoulWeapons *_soul_runtime = nullptr;
-    EquipmentCollection *_equipment_collection = nullptr;
-    QuestSummon *_quest_summon = nullptr;
-    ClassSummons *_class_summons = nullptr;
-    BoundLanterns *_bound_lanterns = nullptr;
-    SealMantles *_seal_mantles = nullptr;
-    OathCompanions *_oath_companions = nullptr;
-    QuestProgress *_story_runtime = nullptr;
-    const engraving::Rules *_engraving_rules = nullptr;
-    mailbox::Settings *_mailbox_settings = nullptr;
-    broadcasts::Shelf *_broadcasts = nullptr;
-    monthly_event::Announcement *_event_announcement = nullptr;
-    ash_hour::Switch *_ash_hour = nullptr;
+    // The feature runtimes, in the block that `parts_` owns.
+    RuntimeSlots slots_;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;

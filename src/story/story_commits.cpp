@@ -12,10 +12,10 @@ constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The ro
 
 Dict GameState::reconcile_story(bool existing_character, bool loading) {
     Dict result =
-        _story_runtime->evaluate(state(), state().if_contains("story"), existing_character, loading);
+        part<QuestProgress>().evaluate(state(), state().if_contains("story"), existing_character, loading);
     if (!json::flag(result, "ok")) {
         // Never a reason to stop a clear, its save or a load: the stored record stays as it was.
-        if (_story_runtime->first_stage_facts_refusal())
+        if (part<QuestProgress>().first_stage_facts_refusal())
             log_line::warn("MORVANE_STORY", "story kept as it was: " + json::text(result, "error"));
         return result;
     }
@@ -30,21 +30,22 @@ Dict GameState::reconcile_story(bool existing_character, bool loading) {
 
 Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
     const int64_t next = std::min<int64_t>(saver().generation(), QuestProgress::GENERATION_MAX - 1) + 1;
-    Dict result = _story_runtime->reserve_scene(state(), state().if_contains("story"), id, action, next);
+    Dict result =
+        part<QuestProgress>().reserve_scene(state(), state().if_contains("story"), id, action, next);
     if (!json::flag(result, "reserved"))
         return result;
     return _commit_story(std::move(result));
 }
 
 Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
-    Dict result = _story_runtime->finish_scene(state(), state().if_contains("story"), id, disposition);
+    Dict result = part<QuestProgress>().finish_scene(state(), state().if_contains("story"), id, disposition);
     if (!json::flag(result, "changed"))
         return result;
     return _commit_story(std::move(result));
 }
 
 Dict GameState::replay_story_scene(std::string_view id) {
-    return _story_runtime->replay_scene(state(), state().if_contains("story"), id);
+    return part<QuestProgress>().replay_scene(state(), state().if_contains("story"), id);
 }
 
 Dict GameState::_commit_story(Dict result) {
