@@ -4,6 +4,7 @@
 
 #include "game/game_parts.h"
 #include "cloud/broadcasts.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
@@ -20,7 +21,10 @@
 #include "game/content_documents.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
+#include "growth/growth_runtime.h"
 #include "mantles/class_summons.h"
+#include "mantles/constellation.h"
+#include "mantles/memory_tree.h"
 #include "mantles/seal_mantles.h"
 #include "presets/battle_presets.h"
 #include "quests/wanted_hunts.h"
@@ -80,6 +84,10 @@ struct GameParts {
         slots.put(broadcasts);
         slots.put(event_announcement);
         slots.put(ash_hour);
+        slots.put(growth_quotes);
+        slots.put(memory_tree_memo);
+        slots.put(constellation_memo);
+        slots.put(acting_skills_memo);
         slots.check_complete();
         // A runtime that lost its slot would be read as another: nothing may start like that.
         if (!slots.problems().empty()) {
@@ -108,6 +116,11 @@ struct GameParts {
     broadcasts::Shelf broadcasts;
     monthly_event::Announcement event_announcement;
     ash_hour::Switch ash_hour;
+    // The memos of rules that ask the same several times a step or a frame.
+    GrowthQuotes growth_quotes;
+    MemoryTreeMemo memory_tree_memo;
+    constellation::GainMemo constellation_memo;
+    ActingSkillsMemo acting_skills_memo;
     GameFight fight;
     GameSaver saver;
 };

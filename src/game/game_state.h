@@ -48,12 +48,6 @@ struct SaveResult;
 enum class FightMode;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
-struct ActingSkillsMemo;
-struct MemoryTreeMemo;
-namespace constellation {
-struct GainMemo;
-}
-struct GrowthQuotes;
 namespace proto_perf {
 class TickProfiler;
 }
@@ -142,14 +136,13 @@ public:
     const CombatState &combat() const { return *combat_; }
     inline int64_t combat_generation() const;
 
-    // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp), the event
-    // multiplier (src/rewards/ash_hour.cpp) and the story's reconciliation (src/story/story_commits.cpp).
+    // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp) and the
+    // story's reconciliation (src/story/story_commits.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
     // and the generator at 0, and no items yet.
     static Dict starting_state(std::string_view gender, std::string_view class_id);
     void _idle_combat();
-    double _event_mult() const;
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
     // Story commits (src/story/story_commits.cpp): a reserved or finished scene is saved at once, even while
@@ -157,7 +150,6 @@ public:
     Dict reserve_story_scene(std::string_view id, const Dict &action);
     Dict finish_story_scene(std::string_view id, std::string_view disposition);
     Dict replay_story_scene(std::string_view id);
-    Dict _commit_story(Dict result);
 
     // Operations that derived game states replace, each defined with its rules: `tick` in
     // src/combat/tick.cpp, `_finish_stage` in src/rewards/stage_finish.cpp, `_spawn_enemy` and
@@ -673,18 +665,6 @@ public:
     // The cloud sync node serving this game, if any.
     CloudLive &cloud_live() { return cloud_live_; }
     const CloudLive &cloud_live() const { return cloud_live_; }
-    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
-    // made at the first use.
-    ActingSkillsMemo &acting_skills_memo() const;
-    // The training quotes' preview probe and memo (src/growth/growth_runtime.cpp), made at the
-    // first use; main thread only.
-    GrowthQuotes &growth_quotes() const;
-    // The memory tree's earned essence, kept until the first clears change
-    // (src/mantles/memory_tree.cpp).
-    MemoryTreeMemo &memory_tree_memo() const;
-    // The firmament's gains by mode and reward, kept until its record changes
-    // (src/mantles/constellation.cpp).
-    constellation::GainMemo &constellation_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
@@ -721,6 +701,8 @@ private:
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).
     void _put_back(Dict &previous, bool whole);
+    // Every event window's multiplier of the field's rewards (src/rewards/ash_hour.cpp).
+    double _event_mult() const;
     // Raises the saver's generation to that of the newest save file or copy on disk, so a new
     // character's first save is newer than all of them (src/save/game_saver.cpp).
     void _catch_up_save_generation();
@@ -766,10 +748,6 @@ private:
     int64_t _build_light_key = 0;
     // What the light fingerprint was last made from.
     mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
-    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
-    mutable std::shared_ptr<GrowthQuotes> _growth_quotes;
-    mutable std::shared_ptr<MemoryTreeMemo> _memory_tree_memo;
-    mutable std::shared_ptr<constellation::GainMemo> _constellation_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

@@ -593,7 +593,7 @@ double gain(const ContentDB *db, const Dict &state, std::string_view mode, std::
 }
 
 double gain(const GameState &game, std::string_view mode, std::string_view buff) {
-    GainMemo &memo = game.constellation_memo();
+    GainMemo &memo = game.part<GainMemo>();
     const ContentDB *db = game.data().get();
     const void *content = db ? db->document(CONTENT) : nullptr;
     const uint64_t stamp = game.state().stamp(KEY);
@@ -848,9 +848,3 @@ void apply_amplify_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace constellation
-
-constellation::GainMemo &GameState::constellation_memo() const {
-    if (!_constellation_memo)
-        _constellation_memo = std::make_shared<constellation::GainMemo>();
-    return *_constellation_memo;
-}

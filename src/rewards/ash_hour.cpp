@@ -51,10 +51,10 @@ double mult(const GameState &game) {
     return mult(game.part<ash_hour::Switch>(), clock, mono_s);
 }
 
-} // namespace ash_hour
-
 // Every event window multiplies the field's rewards; together they stop at the broadcasts' cap.
-double GameState::_event_mult() const {
-    return broadcasts::combined(ash_hour::mult(*this),
-                                broadcasts::mult(&part<broadcasts::Shelf>(), services().server_clock));
+double event_mult(const GameState &game) {
+    return broadcasts::combined(
+        mult(game), broadcasts::mult(&game.part<broadcasts::Shelf>(), game.services().server_clock));
 }
+
+} // namespace ash_hour

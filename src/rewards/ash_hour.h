@@ -43,5 +43,7 @@ double mult(Switch &sw, const ServerClock *clock, int64_t mono_s);
 bool active(const GameState &game);
 int64_t seconds_to_change(const GameState &game);
 double mult(const GameState &game);
+// Every event window's multiplier together, stopped at the broadcasts' cap.
+double event_mult(const GameState &game);
 
 } // namespace ash_hour

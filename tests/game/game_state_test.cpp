@@ -2,6 +2,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "mantles/seal_mantles.h"
+#include "rewards/ash_hour.h"
 #include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save/save_writer.h"
@@ -191,8 +192,8 @@ TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
 TEST(GameStateCombat, EventMultiplierNeverExceedsItsCap) {
     GameFixture f;
     auto game = f.make();
-    EXPECT_LE(game->_event_mult(), 4.0);
-    EXPECT_GE(game->_event_mult(), 1.0);
+    EXPECT_LE(ash_hour::event_mult(*game), 4.0);
+    EXPECT_GE(ash_hour::event_mult(*game), 1.0);
 }
 
 TEST(NewGame, RefusalsChangeNothing) {

@@ -75,8 +75,9 @@ TEST(RuntimeSlots, ClashesAndHolesAreNamed) {
         slots.put(clock);
         slots.check_complete();
         EXPECT_EQ(slots.problems(), c.problems);
-        if (c.kettle)
+        if (c.kettle) {
             EXPECT_EQ(&slots.get<Kettle>(), &kettle); // the first one keeps it
+        }
     }
 }
 
