@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 
 #include <algorithm>
 #include <array>
@@ -73,6 +74,7 @@ int64_t mail_hours(const Broadcast &b, double now);
 // cache off, for the tour and the tests.
 class Shelf {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{12, "broadcasts"};
     const std::vector<Broadcast> &fetched() const { return fetched_; }
     void set(std::vector<Broadcast> fetched) {
         fetched_ = std::move(fetched);

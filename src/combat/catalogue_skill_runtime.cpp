@@ -13,36 +13,6 @@
 #include <charconv>
 #include <cmath>
 
-// What the acting list was last made from: the catalogue, the slots (an id, or "" with `text` false
-// for an entry that is not text), the two saved inputs of the slot capacity, and which slotless rows
-// were learned; with where each saved key stood, since the check runs several times a step.
-struct ActingSkillsMemo {
-    struct Slot {
-        bool text = false;
-        std::string id;
-    };
-    // Held, so that the rows below stay valid and a later catalogue is never mistaken for this one.
-    std::shared_ptr<const catalogue_skill_runtime::Catalogue> catalogue;
-    bool made = false;
-    bool slots_listed = false;
-    std::vector<Slot> slots;
-    int64_t floor = 0;
-    int64_t level = 0;
-    // The rows that need no slot, in file order, and which of them were learned.
-    std::vector<const catalogue_skill_runtime::Row *> free_rows;
-    std::vector<bool> learned;
-    std::vector<const catalogue_skill_runtime::Row *> acting;
-    // The ids of `acting` in the cooldowns' order, so that the upkeep of every step walks both once.
-    std::vector<std::string_view> acting_ids;
-    size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
-};
-
-ActingSkillsMemo &GameState::acting_skills_memo() const {
-    if (!_acting_memo)
-        _acting_memo = std::make_shared<ActingSkillsMemo>();
-    return *_acting_memo;
-}
-
 namespace catalogue_skill_runtime {
 
 namespace {
@@ -603,7 +573,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     const Catalogue &cat = *held;
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
-    ActingSkillsMemo &memo = game.acting_skills_memo();
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
     const Dict &state = game.state();
     const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
     const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
@@ -716,7 +686,7 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vec
         return;
     }
     // The list is nearly always the one the acting memo holds, whose ids are kept sorted.
-    const ActingSkillsMemo &memo = game.acting_skills_memo();
+    const ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
     const bool sorted = memo.made && memo.acting == acting;
     const auto acts = [&](std::string_view id) {
         return sorted ? std::binary_search(memo.acting_ids.begin(), memo.acting_ids.end(), id)

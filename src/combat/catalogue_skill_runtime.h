@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "combat/catalogue_battle.h"
 
 #include <cstdint>
@@ -225,3 +226,28 @@ void tick(GameState &game, double dt);
 void travel_tick(GameState &game, double dt);
 
 } // namespace catalogue_skill_runtime
+
+// What the acting list was last made from: the catalogue, the slots (an id, or "" with `text` false
+// for an entry that is not text), the two saved inputs of the slot capacity, and which slotless rows
+// were learned; with where each saved key stood, since the check runs several times a step.
+struct ActingSkillsMemo {
+    static constexpr RuntimeSlot RUNTIME_SLOT{18, "acting skills memo"};
+    struct Slot {
+        bool text = false;
+        std::string id;
+    };
+    // Held, so that the rows below stay valid and a later catalogue is never mistaken for this one.
+    std::shared_ptr<const catalogue_skill_runtime::Catalogue> catalogue;
+    bool made = false;
+    bool slots_listed = false;
+    std::vector<Slot> slots;
+    int64_t floor = 0;
+    int64_t level = 0;
+    // The rows that need no slot, in file order, and which of them were learned.
+    std::vector<const catalogue_skill_runtime::Row *> free_rows;
+    std::vector<bool> learned;
+    std::vector<const catalogue_skill_runtime::Row *> acting;
+    // The ids of `acting` in the cooldowns' order, so that the upkeep of every step walks both once.
+    std::vector<std::string_view> acting_ids;
+    size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
+};

@@ -11,6 +11,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -98,6 +99,7 @@ inline constexpr Feature FEATURE{
 
 class OathCompanions {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{9, "oath companions"};
     static constexpr const char *UNAVAILABLE =
         "Companion record unavailable; existing progress is preserved.";
     static constexpr const char *AWAITS_APPROVAL = "This Companion awaits balance approval.";

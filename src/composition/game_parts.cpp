@@ -4,6 +4,7 @@
 
 #include "game/game_parts.h"
 #include "cloud/broadcasts.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
@@ -21,7 +22,10 @@
 #include "game/content_documents.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
+#include "growth/growth_runtime.h"
 #include "mantles/class_summons.h"
+#include "mantles/constellation.h"
+#include "mantles/memory_tree.h"
 #include "mantles/seal_mantles.h"
 #include "presets/battle_presets.h"
 #include "quests/wanted_hunts.h"
@@ -35,6 +39,8 @@
 #include "story/quest_progress.h"
 #include "trials/dungeons.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
@@ -63,21 +69,33 @@ struct GameParts {
         if (!region_quests.empty())
             story_error = json::text(story->configure(region_quests), "error");
 
-        game.proposed_ = proposed.get();
-        game._essence_runtime = essence.get();
-        game._equipment_collection = equipment_collection.get();
-        game._soul_runtime = soul.get();
-        game._engraving_rules = engraving_rules;
-        game._quest_summon = quest_summon.get();
-        game._class_summons = class_summons.get();
-        game._bound_lanterns = bound_lanterns.get();
-        game._seal_mantles = seal_mantles.get();
-        game._oath_companions = oath_companions.get();
-        game._story_runtime = story.get();
-        game._mailbox_settings = &mailbox;
-        game._broadcasts = &broadcasts;
-        game._event_announcement = &event_announcement;
-        game._ash_hour = &ash_hour;
+        RuntimeSlots &slots = game.slots_;
+        slots.put(*proposed);
+        slots.put(*essence);
+        slots.put(*equipment_collection);
+        slots.put(*soul);
+        slots.put(*engraving_rules);
+        slots.put(*quest_summon);
+        slots.put(*class_summons);
+        slots.put(*bound_lanterns);
+        slots.put(*seal_mantles);
+        slots.put(*oath_companions);
+        slots.put(*story);
+        slots.put(mailbox);
+        slots.put(broadcasts);
+        slots.put(event_announcement);
+        slots.put(ash_hour);
+        slots.put(growth_quotes);
+        slots.put(memory_tree_memo);
+        slots.put(constellation_memo);
+        slots.put(acting_skills_memo);
+        slots.check_complete();
+        // A runtime that lost its slot would be read as another: nothing may start like that.
+        if (!slots.problems().empty()) {
+            for (const std::string &problem : slots.problems())
+                std::fprintf(stderr, "%s\n", problem.c_str());
+            std::abort();
+        }
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
@@ -99,6 +117,11 @@ struct GameParts {
     broadcasts::Shelf broadcasts;
     monthly_event::Announcement event_announcement;
     ash_hour::Switch ash_hour;
+    // The memos of rules that ask the same several times a step or a frame.
+    GrowthQuotes growth_quotes;
+    MemoryTreeMemo memory_tree_memo;
+    constellation::GainMemo constellation_memo;
+    ActingSkillsMemo acting_skills_memo;
     GameFight fight;
     GameSaver saver;
 };

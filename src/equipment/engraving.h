@@ -6,7 +6,7 @@
 //
 // "data/economy/engraving_v1.json" is read once with the content database, and its boards are checked
 // against the soul weapon recipes once every document is read; the game state keeps the parsed rules
-// it was made with (`_engraving_rules`). The engraving screen calls the player operations, the
+// it was made with in a runtime slot. The engraving screen calls the player operations, the
 // hero stat recalculation `apply`, the field kill reward `on_kill`, the saved-state check `valid`.
 //
 // Threads: main thread, except `valid`, which the save thread runs on the candidate; it reads only the
@@ -14,6 +14,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
@@ -52,6 +53,7 @@ using Cell = std::pair<int64_t, int64_t>;
 
 // The parsed document.
 struct Rules {
+    static constexpr RuntimeSlot RUNTIME_SLOT{.index = 4, .name = "engraving rules", .read_only = true};
     struct Level {
         int64_t cost = 0;
         int64_t level_up_cost = 0;

@@ -14,6 +14,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
@@ -33,6 +34,7 @@ class GameState;
 
 class EquipmentCollection {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{2, "equipment collection"};
     static constexpr std::string_view KEY = "equipment_collection";
     // The first of its documents; the others are read with it.
     static constexpr std::string_view PATH = "data/equipment/collection_contract.json";

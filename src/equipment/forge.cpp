@@ -140,7 +140,7 @@ Dict GameState::equip(std::string_view uid) {
     const std::string name = item_name(data().get(), *item);
 
     Dict snapshot = _path_transaction_snapshot();
-    _equipment_collection->ensure(state());
+    part<EquipmentCollection>().ensure(state());
     if (slot == "weapon") {
         // A legacy weapon and a collection weapon are never worn together.
         json::rec_mut(json::rec_mut(state(), EquipmentCollection::KEY), "equipped")["weapon"] = "";
@@ -159,14 +159,14 @@ Dict GameState::claim_overflow() {
     if (reward_pending(*this))
         return _result(false, PENDING, Dict{{"claimed", 0}});
     Dict snapshot = _path_transaction_snapshot();
-    _equipment_collection->ensure(state());
+    part<EquipmentCollection>().ensure(state());
     List kept = std::move(json::list_mut(state(), "overflow_items"));
     state()["overflow_items"] = List{};
     int64_t claimed = 0;
     for (Value &record : kept) {
         if (record.is_object())
             if (const std::string type = _overflow_collection_type(record.get_object()); !type.empty())
-                _equipment_collection->grant_copies(state(), type, 1);
+                part<EquipmentCollection>().grant_copies(state(), type, 1);
         json::list_mut(state(), "inventory").push_back(std::move(record));
         ++claimed;
     }

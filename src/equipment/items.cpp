@@ -170,7 +170,7 @@ Dict *GameState::inventory_item(std::string_view uid) {
 bool GameState::is_item_equipped(std::string_view uid) const {
     if (uid.empty())
         return false;
-    const bool collection_weapon = !_equipment_collection->active_weapon(state()).empty();
+    const bool collection_weapon = !part<EquipmentCollection>().active_weapon(state()).empty();
     for (const auto &kv : json::rec(state(), "equipped")) {
         if (!kv.value().is_string() || kv.value().get_string() != uid)
             continue;
@@ -201,7 +201,7 @@ template <class Visit> bool each_worn_slot(const Dict &equipped, bool collection
 const std::vector<GameState::WornItem> &GameState::_worn_items() const {
     const List &inventory = json::list(state(), "inventory");
     const Dict &equipped = json::rec(state(), "equipped");
-    const bool collection_weapon = !_equipment_collection->active_weapon(state()).empty();
+    const bool collection_weapon = !part<EquipmentCollection>().active_weapon(state()).empty();
     if (_worn_memo_valid && _worn_memo_content == data().get() && _worn_memo_inventory == inventory.size()) {
         size_t at = 0;
         const bool same =

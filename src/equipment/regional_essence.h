@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
@@ -24,6 +25,7 @@ class GameState;
 
 class RegionalEssence {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{1, "regional essence"};
     static constexpr std::string_view PATH = "data/economy/regional_essence.json";
     static constexpr int64_t LIMIT = 1'000'000'000'000;
     // The exchange targets, and the drop colours in their order.

@@ -2,7 +2,7 @@
 // Soul weapons: a fixed list of recipes, each forged once from regional essence and, for most, a spare
 // copy of a collection weapon. Clearing a recipe's stage earns its blueprint; one forged soul weapon is
 // held in hand and adds its flat attack; a forged one can be broken down again for Pale souls. The
-// game state keeps one runtime for its life (`_soul_runtime`); screens reach it through the game
+// game state keeps one runtime for its life in a runtime slot; screens reach it through the game
 // state's facades and read `recipes` and `order` directly.
 //
 // "data/economy/soul_weapons.json" is read once per packaged root and shared. Threads: `valid` runs on
@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -26,6 +27,7 @@ class EquipmentCollection;
 
 class SoulWeapons {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{3, "soul weapons"};
     static constexpr std::string_view KEY = "soul_weapons";
     static constexpr std::string_view PATH = "data/economy/soul_weapons.json";
     static constexpr int64_t ESSENCE_LIMIT = 1'000'000'000'000;

@@ -8,6 +8,7 @@
 // never saved; before the first one a saved, unsettled event carries on with its saved window.
 
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -117,6 +118,7 @@ Dict to_json(const Window &w);
 // What the server announced this run; each game state holds one, never saved.
 class Announcement {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{13, "event announcement"};
     // An invalid window counts as announcing none.
     void set_remote(const Value &w);
     bool known() const { return known_; }

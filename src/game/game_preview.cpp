@@ -44,6 +44,6 @@ std::unique_ptr<GameState> GameState::make_preview() const {
     preview->_uid = _uid;
     preview->stat_hooks_ = stat_hooks_;
     // A mantle quote's probes recalculate with this game's own mantle rules.
-    preview->_seal_mantles = _seal_mantles;
+    preview->slots_.borrow_lent(slots_);
     return preview;
 }

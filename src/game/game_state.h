@@ -19,6 +19,7 @@
 #include "cloud/game_analytics.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
+#include "game/runtime_slots.h"
 #include "game/save_mode.h"
 #include "game/saved_state.h"
 #include "game/stat_hooks.h"
@@ -45,39 +46,8 @@ struct NormalAction;
 struct SaveJob;
 struct SaveResult;
 enum class FightMode;
-class ProposedEconomy;
-class RegionalEssence;
-class SoulWeapons;
-class EquipmentCollection;
-class QuestSummon;
-class ClassSummons;
-class BoundLanterns;
-class SealMantles;
-class OathCompanions;
-class QuestProgress;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
-struct ActingSkillsMemo;
-struct MemoryTreeMemo;
-namespace constellation {
-struct GainMemo;
-}
-struct GrowthQuotes;
-namespace engraving {
-struct Rules;
-}
-namespace mailbox {
-struct Settings;
-}
-namespace broadcasts {
-class Shelf;
-}
-namespace monthly_event {
-class Announcement;
-}
-namespace ash_hour {
-struct Switch;
-}
 namespace proto_perf {
 class TickProfiler;
 }
@@ -166,14 +136,13 @@ public:
     const CombatState &combat() const { return *combat_; }
     inline int64_t combat_generation() const;
 
-    // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp), the event
-    // multiplier (src/rewards/ash_hour.cpp) and the story's reconciliation (src/story/story_commits.cpp).
+    // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp) and the
+    // story's reconciliation (src/story/story_commits.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
     // and the generator at 0, and no items yet.
     static Dict starting_state(std::string_view gender, std::string_view class_id);
     void _idle_combat();
-    double _event_mult() const;
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
     // Story commits (src/story/story_commits.cpp): a reserved or finished scene is saved at once, even while
@@ -181,7 +150,6 @@ public:
     Dict reserve_story_scene(std::string_view id, const Dict &action);
     Dict finish_story_scene(std::string_view id, std::string_view disposition);
     Dict replay_story_scene(std::string_view id);
-    Dict _commit_story(Dict result);
 
     // Operations that derived game states replace, each defined with its rules: `tick` in
     // src/combat/tick.cpp, `_finish_stage` in src/rewards/stage_finish.cpp, `_spawn_enemy` and
@@ -675,26 +643,9 @@ public:
     const Dict &skill_cd_bank() const { return skill_cd_bank_; }
 
     // The feature runtimes, kept for the object's life and made with the other parts at the composition
-    // root (src/composition/game_parts.cpp).
-    ProposedEconomy &proposed() const { return *proposed_; }
-    RegionalEssence &essence_runtime() const { return *_essence_runtime; }
-    SoulWeapons &soul_runtime() const { return *_soul_runtime; }
-    EquipmentCollection &equipment_collection() const { return *_equipment_collection; }
-    QuestSummon &quest_summon() const { return *_quest_summon; }
-    ClassSummons &class_summons() const { return *_class_summons; }
-    BoundLanterns &bound_lanterns() const { return *_bound_lanterns; }
-    SealMantles &seal_mantles() const { return *_seal_mantles; }
-    OathCompanions &oath_companions() const { return *_oath_companions; }
-    QuestProgress &story_runtime() const { return *_story_runtime; }
-    // The mailbox's switches (src/shop/mailbox.h), this game's own and never saved.
-    mailbox::Settings &mailbox_settings() const { return *_mailbox_settings; }
-    // The server broadcasts this game last fetched (src/cloud/broadcasts.h), its own.
-    broadcasts::Shelf &broadcasts() const { return *_broadcasts; }
-    // The monthly event's window as the server announced it this run (src/events/monthly_event.h).
-    monthly_event::Announcement &event_announcement() const { return *_event_announcement; }
-    ash_hour::Switch &ash_hour() const { return *_ash_hour; }
-    // The engraving rules this game was made with; null when none could be read.
-    const engraving::Rules *engraving_rules() const { return _engraving_rules; }
+    // root (src/composition/game_parts.cpp); each type names its own slot (src/game/runtime_slots.h).
+    // They keep their own caches, so a const game lends them as they are.
+    template <class T> T &part() const { return slots_.get<T>(); }
 
     // The hero stat recalculation's results (src/hero/hero_stats.cpp): no stats before the first
     // recalculation with a character, and the talent effects found with them.
@@ -714,18 +665,6 @@ public:
     // The cloud sync node serving this game, if any.
     CloudLive &cloud_live() { return cloud_live_; }
     const CloudLive &cloud_live() const { return cloud_live_; }
-    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
-    // made at the first use.
-    ActingSkillsMemo &acting_skills_memo() const;
-    // The training quotes' preview probe and memo (src/growth/growth_runtime.cpp), made at the
-    // first use; main thread only.
-    GrowthQuotes &growth_quotes() const;
-    // The memory tree's earned essence, kept until the first clears change
-    // (src/mantles/memory_tree.cpp).
-    MemoryTreeMemo &memory_tree_memo() const;
-    // The firmament's gains by mode and reward, kept until its record changes
-    // (src/mantles/constellation.cpp).
-    constellation::GainMemo &constellation_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
@@ -762,6 +701,8 @@ private:
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).
     void _put_back(Dict &previous, bool whole);
+    // Every event window's multiplier of the field's rewards (src/rewards/ash_hour.cpp).
+    double _event_mult() const;
     // Raises the saver's generation to that of the newest save file or copy on disk, so a new
     // character's first save is newer than all of them (src/save/game_saver.cpp).
     void _catch_up_save_generation();
@@ -783,22 +724,8 @@ private:
     bool async_transaction_saves_ = true;
     bool debug_fail_next_commit_ = false;
 
-    // The feature runtimes, in the block that `parts_` owns; reached through the accessors.
-    ProposedEconomy *proposed_ = nullptr;
-    RegionalEssence *_essence_runtime = nullptr;
-    SoulWeapons *_soul_runtime = nullptr;
-    EquipmentCollection *_equipment_collection = nullptr;
-    QuestSummon *_quest_summon = nullptr;
-    ClassSummons *_class_summons = nullptr;
-    BoundLanterns *_bound_lanterns = nullptr;
-    SealMantles *_seal_mantles = nullptr;
-    OathCompanions *_oath_companions = nullptr;
-    QuestProgress *_story_runtime = nullptr;
-    const engraving::Rules *_engraving_rules = nullptr;
-    mailbox::Settings *_mailbox_settings = nullptr;
-    broadcasts::Shelf *_broadcasts = nullptr;
-    monthly_event::Announcement *_event_announcement = nullptr;
-    ash_hour::Switch *_ash_hour = nullptr;
+    // The feature runtimes, in the block that `parts_` owns.
+    RuntimeSlots slots_;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;
@@ -821,10 +748,6 @@ private:
     int64_t _build_light_key = 0;
     // What the light fingerprint was last made from.
     mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
-    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
-    mutable std::shared_ptr<GrowthQuotes> _growth_quotes;
-    mutable std::shared_ptr<MemoryTreeMemo> _memory_tree_memo;
-    mutable std::shared_ptr<constellation::GainMemo> _constellation_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

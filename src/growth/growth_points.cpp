@@ -446,25 +446,15 @@ void apply_percent_to_hero(GameState &game, HeroStats &stats) {
     apply_percent(stats, game.data().get(), game.state());
 }
 
-} // namespace growth_points
-
-// The facade's growth point operations.
-
-Dict GameState::growth_points_spend(std::string_view stat, int64_t count) {
-    return growth_points::spend(*this, stat, count);
-}
-
-Dict GameState::growth_points_reset() {
-    return growth_points::reset(*this);
-}
-
-Dict GameState::growth_points_summary() {
-    const ContentDB *db = data().get();
-    growth_points::ensure(db, state());
+Dict summary_of(GameState &game) {
+    const ContentDB *db = game.data().get();
+    growth_points::ensure(db, game.state());
     Dict summary;
-    summary["available"] = growth_points::available(db, state());
-    summary["budget"] = growth_points::budget(db, state());
-    summary["spent"] = json::rec(json::rec(state(), growth_points::KEY), "spent");
-    summary["rules"] = growth_points::rules(*this);
+    summary["available"] = growth_points::available(db, game.state());
+    summary["budget"] = growth_points::budget(db, game.state());
+    summary["spent"] = json::rec(json::rec(game.state(), growth_points::KEY), "spent");
+    summary["rules"] = growth_points::rules(game);
     return summary;
 }
+
+} // namespace growth_points

@@ -102,6 +102,8 @@ void apply_percent(HeroStats &stats, const ContentDB *db, const Dict &state);
 // The player's operations; result records.
 Dict spend(GameState &game, std::string_view stat, int64_t count);
 Dict reset(GameState &game);
+// What is available, the budget, what is spent by stat and the rules, brought up to date first.
+Dict summary_of(GameState &game);
 
 // True without the sub-state; otherwise the record's shape, the refund's bound and, against loaded
 // content, the stat ids and the budget. Only reads.

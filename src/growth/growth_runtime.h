@@ -10,6 +10,7 @@
 // sandboxed game never reads the main game's quotes. Main thread only.
 
 #include "base/json.h"
+#include "base/runtime_slot.h"
 
 #include <array>
 #include <cstdint>
@@ -77,6 +78,7 @@ Dict buy(GameState &game, const Dict &shown);
 // Kept by the game state it serves. The probe is rebuilt only for another content database or
 // another game-state class.
 struct GrowthQuotes {
+    static constexpr RuntimeSlot RUNTIME_SLOT{15, "growth quotes"};
     std::unique_ptr<GameState> probe;
     const ContentDB *probe_data = nullptr;
     std::optional<std::type_index> probe_kind;

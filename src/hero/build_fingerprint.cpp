@@ -99,19 +99,19 @@ std::string GameState::_build_hash() {
     affinity["rules"] = data() ? element_affinity::fingerprint(*data()) : "";
     affinity["defenders"] = data() ? data()->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
-    Dict talisman = equipment_collection().talisman_bonus(state());
+    Dict talisman = part<EquipmentCollection>().talisman_bonus(state());
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
             kv.value() = std::round(*n * 1e6) / 1e6;
     input["talisman_power"] = std::move(talisman);
     Dict soul;
-    soul["id"] = soul_runtime().equipped_id(state());
-    soul["attack"] = soul_runtime().attack_bonus(state());
+    soul["id"] = part<SoulWeapons>().equipped_id(state());
+    soul["attack"] = part<SoulWeapons>().attack_bonus(state());
     input["soul_weapon"] = std::move(soul);
-    if (Dict power = equipment_collection().weapon_power(state()); !power.empty()) {
+    if (Dict power = part<EquipmentCollection>().weapon_power(state()); !power.empty()) {
         Dict weapon;
         weapon["types"] = std::move(power);
-        weapon["equipped"] = equipment_collection().active_weapon(state());
+        weapon["equipped"] = part<EquipmentCollection>().active_weapon(state());
         input["collection_weapon"] = std::move(weapon);
     }
     // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
@@ -144,7 +144,7 @@ std::string GameState::_build_hash() {
 
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(proposed().relic_bonuses(state()));
+    outer.emplace_back(part<ProposedEconomy>().relic_bonuses(state()));
     outer.emplace_back(ECONOMY_REVISION);
     return digest::sha256_hex(canonical(outer));
 }
@@ -244,7 +244,7 @@ std::string GameState::_paperdoll_sword() const {
     if (!services_.pack)
         return "";
     return paperdoll_look::resolve_sword(paperdoll_look::look(data_.get()), state(),
-                                         equipment_collection().active_weapon(state()));
+                                         part<EquipmentCollection>().active_weapon(state()));
 }
 
 int64_t GameState::_paperdoll_garb() const {
@@ -263,7 +263,7 @@ Dict GameState::hero_snapshot() {
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = _fight_stats().weapon_type;
     s["armor_type"] = _fight_stats().armor_type;
-    s["collection_weapon_art"] = equipment_collection().held_art(state());
+    s["collection_weapon_art"] = part<EquipmentCollection>().held_art(state());
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

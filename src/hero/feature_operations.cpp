@@ -35,7 +35,7 @@ void GameState::_auto_grant_nodes() {
 }
 
 Dict GameState::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
-    return essence_runtime().exchange(*this, target, amount, expected_revision);
+    return part<RegionalEssence>().exchange(*this, target, amount, expected_revision);
 }
 
 Dict GameState::essence_snapshot(std::string_view region_id) const {
@@ -44,71 +44,71 @@ Dict GameState::essence_snapshot(std::string_view region_id) const {
         const StageRecord stage = data()->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
-    return essence_runtime().snapshot(state(), region);
+    return part<RegionalEssence>().snapshot(state(), region);
 }
 
 // Equipment collection.
 
 List GameState::equipment_collection_rows(std::string_view category) {
-    return equipment_collection().rows(state().edit(), category);
+    return part<EquipmentCollection>().rows(state().edit(), category);
 }
 
 Dict GameState::equipment_collection_row(std::string_view id) {
-    return equipment_collection().row(state().edit(), id);
+    return part<EquipmentCollection>().row(state().edit(), id);
 }
 
 Dict GameState::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
-    return equipment_collection().equip_weapon(*this, id, expected_revision);
+    return part<EquipmentCollection>().equip_weapon(*this, id, expected_revision);
 }
 
 Dict GameState::equip_collection_talisman(std::string_view id, int64_t expected_revision) {
-    return equipment_collection().equip_talisman(*this, id, expected_revision);
+    return part<EquipmentCollection>().equip_talisman(*this, id, expected_revision);
 }
 
 Dict GameState::claim_first_collection_weapon(int64_t expected_revision) {
-    return equipment_collection().claim_first_weapon(*this, expected_revision);
+    return part<EquipmentCollection>().claim_first_weapon(*this, expected_revision);
 }
 
 Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision) {
-    return equipment_collection().combine(*this, id, quantity, expected_revision);
+    return part<EquipmentCollection>().combine(*this, id, quantity, expected_revision);
 }
 
 Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
-    return equipment_collection().enhance(*this, id, expected_revision);
+    return part<EquipmentCollection>().enhance(*this, id, expected_revision);
 }
 
 // Equipment and relic draws.
 
 Dict GameState::summon_collection_weapons(int64_t count, int64_t expected_sequence) {
-    return proposed().draw_weapon(*this, count, expected_sequence, "weapon");
+    return part<ProposedEconomy>().draw_weapon(*this, count, expected_sequence, "weapon");
 }
 
 Dict GameState::summon_collection_talismans(int64_t count, int64_t expected_sequence) {
-    return proposed().draw_weapon(*this, count, expected_sequence, "accessory");
+    return part<ProposedEconomy>().draw_weapon(*this, count, expected_sequence, "accessory");
 }
 
 Dict GameState::collection_summon_preview(int64_t count) {
-    return proposed().weapon_preview(*this, count, "weapon");
+    return part<ProposedEconomy>().weapon_preview(*this, count, "weapon");
 }
 
 Dict GameState::talisman_summon_preview(int64_t count) {
-    return proposed().weapon_preview(*this, count, "accessory");
+    return part<ProposedEconomy>().weapon_preview(*this, count, "accessory");
 }
 
 bool GameState::free_first_weapon_available() {
-    return proposed().free_first_available(state().edit());
+    return part<ProposedEconomy>().free_first_available(state().edit());
 }
 
 Dict GameState::summon_free_first_weapon() {
-    return proposed().draw_free_first(*this);
+    return part<ProposedEconomy>().draw_free_first(*this);
 }
 
 Dict GameState::summon_relics(int64_t count, int64_t expected_sequence, bool free) {
-    return proposed().draw_relic(*this, count, expected_sequence, free);
+    return part<ProposedEconomy>().draw_relic(*this, count, expected_sequence, free);
 }
 
 Dict GameState::relic_summon_preview(int64_t count) {
-    return proposed().relic_preview(*this, count);
+    return part<ProposedEconomy>().relic_preview(*this, count);
 }
 
 Dict GameState::collection_milestone_preview(std::string_view category) {
@@ -172,24 +172,24 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
 // Soul weapons.
 
 Dict GameState::soul_weapon_preview(std::string_view id) {
-    return soul_runtime().preview(*this, id);
+    return part<SoulWeapons>().preview(*this, id);
 }
 
 Dict GameState::soul_weapons_snapshot() {
-    soul_runtime().ensure(state());
+    part<SoulWeapons>().ensure(state());
     Dict snapshot;
     snapshot["state"] = json::rec(state(), SoulWeapons::KEY);
-    snapshot["recipes"] = soul_runtime().recipes();
-    snapshot["attack"] = soul_runtime().attack_bonus(state());
+    snapshot["recipes"] = part<SoulWeapons>().recipes();
+    snapshot["attack"] = part<SoulWeapons>().attack_bonus(state());
     return snapshot;
 }
 
 Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
-    return soul_runtime().craft(*this, id, proposal);
+    return part<SoulWeapons>().craft(*this, id, proposal);
 }
 
 Dict GameState::equip_soul_weapon(std::string_view id) {
-    return soul_runtime().equip(*this, id);
+    return part<SoulWeapons>().equip(*this, id);
 }
 
 // Skill previews and quest rewards.
@@ -201,11 +201,11 @@ Dict GameState::skill_effect_preview(std::string_view id) const {
 }
 
 List GameState::quest_reward_rows() {
-    return quest_summon().rows(state());
+    return part<QuestSummon>().rows(state());
 }
 
 Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revision) {
-    return quest_summon().claim(*this, id, expected_revision);
+    return part<QuestSummon>().claim(*this, id, expected_revision);
 }
 
 // The hero's body.

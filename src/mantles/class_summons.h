@@ -11,6 +11,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -105,6 +106,7 @@ inline constexpr Feature FEATURE{
 
 class ClassSummons {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{6, "class summons"};
     // Configuration: `configure` takes a document (null when it could not be read) when it meets the
     // content rules and answers whether it did; `configure_from` takes the one the database checked.
     bool configure(const Value *document, std::string_view name);

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -154,6 +155,7 @@ double gain(const GameState &game, std::string_view mode, std::string_view buff)
 // What the game keeps of the engraved nodes: per mode and reward the summed percent, each node's
 // value already raised by its sign's completion.
 struct GainMemo {
+    static constexpr RuntimeSlot RUNTIME_SLOT{17, "constellation memo"};
     const void *content = nullptr;
     uint64_t stamp = 0;
     bool known = false;

@@ -14,6 +14,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -178,6 +179,7 @@ inline constexpr Feature FEATURE{
 
 // What the game keeps of the earned essence between changes of its first clears.
 struct MemoryTreeMemo {
+    static constexpr RuntimeSlot RUNTIME_SLOT{16, "memory tree memo"};
     const void *content = nullptr;
     uint64_t stamp = 0;
     bool known = false;

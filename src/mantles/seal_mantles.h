@@ -13,6 +13,7 @@
 // price sums the quotes cache are main-thread only.
 
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "equipment/best_gear.h"
@@ -89,6 +90,7 @@ inline constexpr ContentDocument AWAKENING_CONTENT{AWAKE_PATH, load_awakening, n
 
 class SealMantles {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{.index = 8, .name = "seal mantles", .lent_to_previews = true};
     static constexpr const char *UNREADABLE =
         "The mantle record cannot be read. Your character is unchanged.";
     static constexpr const char *RECORD_FULL = "The mantle record is full.";

@@ -506,7 +506,7 @@ bool owns_blade(const GameState &game, std::string_view weapon_id) {
 int64_t base_sockets(const GameState &game, std::string_view weapon_id) {
     if (weapon_id.empty())
         return 0;
-    const Dict def = game.equipment_collection().definition(weapon_id);
+    const Dict def = game.part<EquipmentCollection>().definition(weapon_id);
     const std::vector<int64_t> &table = rn_doc(game).sockets_by_rarity_index;
     if (def.empty() || table.empty())
         return 0;
@@ -909,41 +909,3 @@ void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport
 }
 
 } // namespace runes
-
-// The facade's rune operations.
-
-Dict GameState::rune_socket(std::string_view weapon_id, int64_t index, std::string_view rune_id) {
-    return runes::socket(*this, weapon_id, index, rune_id);
-}
-
-Dict GameState::rune_carve_word(std::string_view word_id) {
-    return runes::carve_word(*this, runes::equipped_weapon(*this), word_id);
-}
-
-Dict GameState::rune_temper(std::string_view rune_id) {
-    return runes::temper(*this, rune_id);
-}
-
-Dict GameState::rune_combine(std::string_view rune_id) {
-    return runes::combine(*this, rune_id);
-}
-
-Dict GameState::rune_summon(int64_t count, std::string_view funding) {
-    return runes::summon(*this, count, funding);
-}
-
-Dict GameState::rune_shatter(std::string_view rune_id, int64_t count) {
-    return runes::shatter(*this, rune_id, count);
-}
-
-Dict GameState::rune_transmute(std::string_view rune_id, std::string_view target_id) {
-    return runes::transmute(*this, rune_id, target_id);
-}
-
-Dict GameState::rune_reforge() {
-    return runes::reforge(*this);
-}
-
-Dict GameState::rune_resonate(std::string_view word_id) {
-    return runes::resonate(*this, word_id);
-}

@@ -3,6 +3,8 @@
 // server switches it on. The game's event multiplier, the buff tray and the reminder planner read it.
 // Its switch belongs to one game state (the cloud node sets it from the server's "ash_hour" flag).
 
+#include "base/runtime_slot.h"
+
 #include <cstdint>
 
 class GameState;
@@ -16,6 +18,7 @@ inline constexpr int64_t SPAN_S = 172800;
 
 // One game's switch, clock stand-in and one-second cache of the multiplier.
 struct Switch {
+    static constexpr RuntimeSlot RUNTIME_SLOT{14, "ash hour"};
     bool enabled = false;
     // Unix seconds standing in for the server clock when 0 or more (the tour and the tests); it also
     // turns the cache off.
@@ -40,5 +43,7 @@ double mult(Switch &sw, const ServerClock *clock, int64_t mono_s);
 bool active(const GameState &game);
 int64_t seconds_to_change(const GameState &game);
 double mult(const GameState &game);
+// Every event window's multiplier together, stopped at the broadcasts' cap.
+double event_mult(const GameState &game);
 
 } // namespace ash_hour

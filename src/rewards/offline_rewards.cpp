@@ -166,7 +166,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
     }
     const int64_t now = now_or_clock(*this, now_in);
     _join_reward_save();
-    essence_runtime().ensure(state());
+    part<RegionalEssence>().ensure(state());
     Dict previous = state();
 
     const Dict &essence = json::rec(state(), "regional_essence");
@@ -197,9 +197,10 @@ Dict GameState::prepare_offline(int64_t now_in) {
             std::floor(double(e.cubes) * ad_items::offline_factor(state(), "cube", start, span)));
         e.gold = std::isfinite(e.gold) ? std::min(e.gold, GOLD_CAP) : GOLD_CAP;
 
-        e.pale = json::whole(essence_runtime().accrue_offline(state().edit(), now, last, seconds), "amount");
+        e.pale =
+            json::whole(part<RegionalEssence>().accrue_offline(state().edit(), now, last, seconds), "amount");
 
-        const bool essence_open = essence_runtime().unlocked(state(), "offline");
+        const bool essence_open = part<RegionalEssence>().unlocked(state(), "offline");
         if (e.any() || (seconds > 0 && essence_open) || !pending_before.empty()) {
             Dict pending = pending_before;
             add_earned(pending, e);
@@ -319,7 +320,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
     _add_xp(double(json::whole(paid, "xp")));
 
     // A bare record here would fail the collection's check and make the claim unsaveable.
-    equipment_collection().ensure(state());
+    part<EquipmentCollection>().ensure(state());
     Dict &collection = state()["equipment_collection"].get_object();
     collection["cubes"] = clamp_to(
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
@@ -332,7 +333,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         clamp_to(static_cast<__int128>(diamonds_before) + json::whole(paid, "diamonds"), CURRENCY_CAP);
     const int64_t diamonds = json::whole(wallets, "diamond") - diamonds_before;
     if (const int64_t pale = json::whole(paid, "essence_pale"); pale > 0) {
-        essence_runtime().ensure(state());
+        part<RegionalEssence>().ensure(state());
         Dict &essence = state()["regional_essence"].get_object();
         Dict &purse = json::rec_mut(essence, "wallet");
         purse["essence_pale"] =

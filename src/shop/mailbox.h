@@ -10,6 +10,7 @@
 // commit through the path transaction.
 
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/features.h"
 #include "game/saved_state.h"
@@ -95,6 +96,7 @@ inline constexpr std::array<DailyExtra, 7> DAILY_EXTRA{{{"skill_ticket", 2},
 // states (and tests) keep theirs apart: with `gifts_enabled` off a refresh makes no update gift,
 // built-in letter or daily gift; a non-empty `version_override` stands for the app's version.
 struct Settings {
+    static constexpr RuntimeSlot RUNTIME_SLOT{11, "mailbox settings"};
     bool gifts_enabled = true;
     std::string version_override;
 };

@@ -18,6 +18,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
@@ -35,6 +36,7 @@ class GameState;
 
 class ProposedEconomy {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{0, "proposed economy"};
     static constexpr std::string_view KEY = "economy_balance_v2";
     static constexpr std::string_view PATH = "data/economy/economy_balance_v2.json";
     static constexpr int64_t CAP = 1'000'000'000'000;

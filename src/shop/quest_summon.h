@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
@@ -100,6 +101,7 @@ inline constexpr Feature FEATURE{
 
 class QuestSummon {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{5, "quest summon"};
     static constexpr const char *UNAVAILABLE = "This task reward is unavailable.";
     static constexpr const char *CHANGED = "This reward request has already changed. Review it again.";
     static constexpr const char *WALLET_FULL = "Diamond wallet is full.";

@@ -533,21 +533,3 @@ Dict earn_chest(GameState &game) {
 }
 
 } // namespace skill_progression
-
-// The facade's skill operations.
-
-Dict GameState::skill_upgrade_quote(std::string_view id) {
-    return skill_progression::quote(*this, id);
-}
-
-Dict GameState::upgrade_skill(std::string_view id) {
-    return skill_progression::upgrade(*this, id);
-}
-
-Dict GameState::skill_summon_quote(int64_t count) {
-    return skill_progression::summon_quote(*this, count);
-}
-
-Dict GameState::summon_skill_cards(int64_t count, int64_t revision) {
-    return skill_progression::summon(*this, count, revision);
-}

@@ -14,6 +14,7 @@
 // bound_lanterns_battle.cpp.
 
 #include "base/json.h"
+#include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
@@ -65,6 +66,7 @@ inline constexpr ContentDocument LEVEL_COSTS_CONTENT{LEVEL_COSTS_PATH, load_leve
 
 class BoundLanterns {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{7, "bound lanterns"};
     static constexpr std::string_view NAMESPACE = "bound_lanterns";
     static constexpr std::array<std::string_view, 9> ELEMENTS = {
         "fire", "ice", "lightning", "poison", "light", "dark", "water", "wind", "earth"};

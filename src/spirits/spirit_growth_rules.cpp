@@ -921,36 +921,32 @@ std::optional<Dict> spirits_closed(GameState &game) {
 
 } // namespace
 
-Dict GameState::claim_spirit(std::string_view id, int64_t expected_revision) {
-    return bound_lanterns().claim_spirit(*this, id, expected_revision);
-}
+namespace spirit_growth_rules {
 
-Dict GameState::equip_spirit_copy(std::string_view id, int64_t grade, int64_t slot,
-                                  int64_t expected_revision) {
-    if (std::optional<Dict> closed = spirits_closed(*this))
+Dict equip_spirit_copy(GameState &game, std::string_view id, int64_t grade, int64_t slot,
+                       int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(game))
         return *closed;
-    return spirit_growth_rules::equip_copy(bound_lanterns(), *this, id, grade, slot, expected_revision);
+    return spirit_growth_rules::equip_copy(game.part<BoundLanterns>(), game, id, grade, slot,
+                                           expected_revision);
 }
 
-Dict GameState::merge_spirit_copies(std::string_view id, int64_t grade, int64_t expected_revision) {
-    if (std::optional<Dict> closed = spirits_closed(*this))
+Dict merge_spirit_copies(GameState &game, std::string_view id, int64_t grade, int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(game))
         return *closed;
-    return spirit_growth_rules::merge(bound_lanterns(), *this, id, grade, expected_revision);
+    return spirit_growth_rules::merge(game.part<BoundLanterns>(), game, id, grade, expected_revision);
 }
 
-Dict GameState::merge_all_spirit_copies(int64_t expected_revision) {
-    if (std::optional<Dict> closed = spirits_closed(*this))
+Dict merge_all_spirit_copies(GameState &game, int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(game))
         return *closed;
-    return spirit_growth_rules::merge_all(bound_lanterns(), *this, expected_revision);
+    return spirit_growth_rules::merge_all(game.part<BoundLanterns>(), game, expected_revision);
 }
 
-Dict GameState::expand_spirit_inventory(std::string_view currency, int64_t expected_revision) {
-    if (std::optional<Dict> closed = spirits_closed(*this))
+Dict expand_spirit_inventory(GameState &game, std::string_view currency, int64_t expected_revision) {
+    if (std::optional<Dict> closed = spirits_closed(game))
         return *closed;
-    return spirit_growth_rules::expand(bound_lanterns(), *this, currency, expected_revision);
+    return spirit_growth_rules::expand(game.part<BoundLanterns>(), game, currency, expected_revision);
 }
 
-Dict GameState::grow_spirit(std::string_view uid, std::string_view axis, int64_t expected_revision,
-                            const List &ingredients) {
-    return bound_lanterns().grow(*this, uid, axis, expected_revision, ingredients);
-}
+} // namespace spirit_growth_rules

@@ -71,6 +71,13 @@ Dict merge_all_preview(const Dict &saved);
 Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revision);
 Dict expand(BoundLanterns &lanterns, GameState &game, std::string_view currency, int64_t expected_revision);
 
+// The player's spirit operations, refused while the spirits are closed.
+Dict equip_spirit_copy(GameState &game, std::string_view id, int64_t grade, int64_t slot,
+                       int64_t expected_revision);
+Dict merge_spirit_copies(GameState &game, std::string_view id, int64_t grade, int64_t expected_revision);
+Dict merge_all_spirit_copies(GameState &game, int64_t expected_revision);
+Dict expand_spirit_inventory(GameState &game, std::string_view currency, int64_t expected_revision);
+
 // Puts a fresh copy instance of a held copy into an open battle slot, emptying any other slot that
 // holds the same spirit.
 Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade, int64_t slot,

@@ -6,6 +6,7 @@
 // state stores under `story`. Quests pay nothing: every answer carries a zero economy delta.
 
 #include "base/json.h"
+#include "base/runtime_slot.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 class QuestProgress {
 public:
+    static constexpr RuntimeSlot RUNTIME_SLOT{10, "story"};
     static constexpr const char *REVISION = "story_20261009_01";
     static constexpr int64_t STAGE_MAX = 25;
     static constexpr int64_t GENERATION_MAX = 2'147'483'647;

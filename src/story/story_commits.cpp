@@ -1,5 +1,6 @@
 // The story commits: a reserved or finished scene is saved at once, even while saves are deferred.
 
+#include "story/story_commits.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "game/game_state.h"
@@ -10,56 +11,58 @@ namespace {
 constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";
 } // namespace
 
-Dict GameState::reconcile_story(bool existing_character, bool loading) {
-    Dict result =
-        _story_runtime->evaluate(state(), state().if_contains("story"), existing_character, loading);
+Dict StoryCommits::reconcile_story(GameState &game, bool existing_character, bool loading) {
+    Dict result = game.part<QuestProgress>().evaluate(game.state(), game.state().if_contains("story"),
+                                                      existing_character, loading);
     if (!json::flag(result, "ok")) {
         // Never a reason to stop a clear, its save or a load: the stored record stays as it was.
-        if (_story_runtime->first_stage_facts_refusal())
+        if (game.part<QuestProgress>().first_stage_facts_refusal())
             log_line::warn("MORVANE_STORY", "story kept as it was: " + json::text(result, "error"));
         return result;
     }
-    state()["story"] = json::rec(result, "story");
+    game.state()["story"] = json::rec(result, "story");
     // One copy only, replaced by the next, so it never grows with play.
     if (const Value *quarantined = result.if_contains("quarantined_namespace");
         quarantined && !quarantined->is_null())
-        state()["story_quarantine"] =
+        game.state()["story_quarantine"] =
             Dict{{"namespace", *quarantined}, {"reason", QuestProgress::QUARANTINE_REASON}};
     return result;
 }
 
-Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
-    const int64_t next = std::min<int64_t>(saver().generation(), QuestProgress::GENERATION_MAX - 1) + 1;
-    Dict result = _story_runtime->reserve_scene(state(), state().if_contains("story"), id, action, next);
+Dict StoryCommits::reserve_story_scene(GameState &game, std::string_view id, const Dict &action) {
+    const int64_t next = std::min<int64_t>(game.saver().generation(), QuestProgress::GENERATION_MAX - 1) + 1;
+    Dict result = game.part<QuestProgress>().reserve_scene(game.state(), game.state().if_contains("story"),
+                                                           id, action, next);
     if (!json::flag(result, "reserved"))
         return result;
-    return _commit_story(std::move(result));
+    return _commit_story(game, std::move(result));
 }
 
-Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
-    Dict result = _story_runtime->finish_scene(state(), state().if_contains("story"), id, disposition);
+Dict StoryCommits::finish_story_scene(GameState &game, std::string_view id, std::string_view disposition) {
+    Dict result = game.part<QuestProgress>().finish_scene(game.state(), game.state().if_contains("story"), id,
+                                                          disposition);
     if (!json::flag(result, "changed"))
         return result;
-    return _commit_story(std::move(result));
+    return _commit_story(game, std::move(result));
 }
 
-Dict GameState::replay_story_scene(std::string_view id) {
-    return _story_runtime->replay_scene(state(), state().if_contains("story"), id);
+Dict StoryCommits::replay_story_scene(GameState &game, std::string_view id) {
+    return game.part<QuestProgress>().replay_scene(game.state(), game.state().if_contains("story"), id);
 }
 
-Dict GameState::_commit_story(Dict result) {
+Dict StoryCommits::_commit_story(GameState &game, Dict result) {
     if (!json::flag(result, "ok"))
         return result;
     // A reward save still running may roll back into the old state; settle it before the copy.
-    _join_reward_save();
-    Dict previous = state();
-    state()["story"] = json::rec(result, "story");
-    if (auto_save_enabled()) {
+    game._join_reward_save();
+    Dict previous = game.state();
+    game.state()["story"] = json::rec(result, "story");
+    if (game.auto_save_enabled()) {
         // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
-        Dict saved = save_game(false);
+        Dict saved = game.save_game(false);
         if (!json::flag(saved, "ok")) {
-            state() = std::move(previous);
-            _discard_failed_save_temp();
+            game.state() = std::move(previous);
+            game._discard_failed_save_temp();
             Dict refused;
             refused["ok"] = false;
             refused["reserved"] = false;
@@ -67,6 +70,6 @@ Dict GameState::_commit_story(Dict result) {
             return refused;
         }
     }
-    changed().emit();
+    game.changed().emit();
     return result;
 }

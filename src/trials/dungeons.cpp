@@ -1248,11 +1248,6 @@ std::string boss_event(const Dict &attempt) {
 
 } // namespace dungeons
 
-// The drill ledger window enters the yard through the game at the deepest depth.
-Dict GameState::dungeon_enter(std::string_view id, int64_t mult, bool exp_drill, std::string_view reward) {
-    return dungeons::enter(*this, id, mult, exp_drill, reward, 0);
-}
-
 namespace dungeons {
 
 namespace {

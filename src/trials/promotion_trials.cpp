@@ -536,13 +536,3 @@ void finish_trial(GameState &game, bool success, std::string_view cause) {
 }
 
 } // namespace promotion
-
-// The facade's promotion operations.
-
-Dict GameState::promotion_info() {
-    return promotion::next_info(*this);
-}
-
-Dict GameState::promote() {
-    return promotion::start_trial(*this);
-}

@@ -130,7 +130,7 @@ std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
         return {};
     // Blessings are the main game's, even in the frame: the frame shows what the page shows.
     const ServerClock *clock = host_->session().services().server_clock;
-    const broadcasts::Shelf *shelf = &host_->session().game()->broadcasts();
+    const broadcasts::Shelf *shelf = &host_->session().game()->part<broadcasts::Shelf>();
     const double t = now();
     std::optional<double> ash;
     if (ash_hour::active(*host_->session().game()))
@@ -324,7 +324,7 @@ void BuffTray::tap_cell(int slot) {
     double left = lefts_[size_t(slot)];
     const ServerClock *clock = host_->session().services().server_clock;
     const broadcasts::Shelf *shelf =
-        host_->session().game() ? &host_->session().game()->broadcasts() : nullptr;
+        host_->session().game() ? &host_->session().game()->part<broadcasts::Shelf>() : nullptr;
     const Dict buff = clock ? broadcasts::active_buff(shelf, broadcasts::now(shelf, *clock)) : Dict{};
     if (!buff.empty())
         left = event_left(buff, broadcasts::now(shelf, *clock));

@@ -1,9 +1,12 @@
 #include "base/log.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
+#include "mantles/seal_mantles.h"
+#include "rewards/ash_hour.h"
 #include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save/save_writer.h"
+#include "shop/proposed_economy.h"
 #include "story/quest_progress.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
@@ -57,7 +60,7 @@ TEST(GameStateContent, ShippedConstructionTablesLoad) {
     EXPECT_TRUE(json::rec(game.encounter_flow(), "contact_frontage_world").contains("normal"));
     EXPECT_EQ(json::list(GameProbe(game).normal_profiles(), "fallback_contact_ratios").size(), 3u);
     EXPECT_TRUE(GameProbe(game).field_rules().contains("guardian_time_limit_seconds"));
-    EXPECT_TRUE(game.story_runtime().configured());
+    EXPECT_TRUE(game.part<QuestProgress>().configured());
 }
 
 TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
@@ -189,8 +192,8 @@ TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
 TEST(GameStateCombat, EventMultiplierNeverExceedsItsCap) {
     GameFixture f;
     auto game = f.make();
-    EXPECT_LE(game->_event_mult(), 4.0);
-    EXPECT_GE(game->_event_mult(), 1.0);
+    EXPECT_LE(ash_hour::event_mult(*game), 4.0);
+    EXPECT_GE(ash_hour::event_mult(*game), 1.0);
 }
 
 TEST(NewGame, RefusalsChangeNothing) {
@@ -338,6 +341,16 @@ TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
     EXPECT_EQ(json::text(a->state(), "gender"), "female");
     EXPECT_TRUE(other_disk.exists(SAVE));
     EXPECT_TRUE(g.f->disk.exists(SAVE));
+}
+
+// A preview quotes mantles with its source's rules and keeps every other runtime to itself.
+TEST(GameStates, APreviewBorrowsOnlyTheMantleRules) {
+    ContentGame g;
+    auto main = g.make();
+    auto preview = main->make_preview();
+    EXPECT_EQ(&preview->part<SealMantles>(), &main->part<SealMantles>());
+    EXPECT_NE(&preview->part<ProposedEconomy>(), &main->part<ProposedEconomy>());
+    EXPECT_NE(&preview->part<QuestProgress>(), &main->part<QuestProgress>());
 }
 
 // A trial state replaces saving; the commits and `_persist` must reach its replacement.

@@ -5,6 +5,7 @@
 #include "save/save_reader.h"
 #include "save/validation.h"
 #include "save_builder.h"
+#include "support/feature_probe.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 
@@ -484,7 +485,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     l.game->state() = small_state();
     l.game->set_defer_saves(true);
     Dict answer{{"ok", true}, {"story", Dict{{"seen", List{"r01_01"}}}}, {"reserved", true}};
-    Dict r = l.game->_commit_story(answer);
+    Dict r = FeatureProbe::commit_story(*l.game, answer);
     EXPECT_TRUE(json::flag(r, "reserved"));
     ASSERT_TRUE(l.f.disk.exists(SAVE));
     Dict read = l.game->_read_save(SAVE);
@@ -496,7 +497,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     l.f.faulty.fail_on(Op::Rename, SAVE);
     l.f.rec = {};
     answer["story"] = Dict{{"seen", List{"r01_02"}}};
-    r = l.game->_commit_story(answer);
+    r = FeatureProbe::commit_story(*l.game, answer);
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_FALSE(json::flag(r, "reserved"));
     EXPECT_EQ(json::text(r, "message"), "This passage could not be saved. The road continues.");
@@ -507,7 +508,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     EXPECT_EQ(l.f.rec.changed, 0);
 
     Dict refused{{"ok", false}, {"message", "no"}};
-    EXPECT_EQ(json::text(l.game->_commit_story(refused), "message"), "no");
+    EXPECT_EQ(json::text(FeatureProbe::commit_story(*l.game, refused), "message"), "no");
 }
 
 TEST(StoryCommit, UnreservedSceneWritesNothing) {
