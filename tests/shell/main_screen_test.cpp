@@ -430,6 +430,18 @@ TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
     EXPECT_TRUE(run.visible("NotificationRow"));
 }
 
+// The menu's Ranking, whose board is not built yet, answers its tap instead of doing nothing.
+TEST(GameScreen, TheRankingEntrySaysItIsNotOpenYet) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    run.tap("HamburgerMenu");
+    run.tap("TopMenuRanking");
+    run.frames(1);
+    EXPECT_TRUE(run.visible("NotificationRow"));
+    EXPECT_EQ(run.find<Label>("NotificationRow")->text(), "The ranking is not open yet.");
+}
+
 TEST(GameScreen, AnOlderSavesSoundVolumeStillSetsTheEffects) {
     Scratch data;
     GameRun run(data.str());
