@@ -30,9 +30,13 @@ Rect2 canvas_rect(const Control &c) {
 
 // What the page under the strip keeps of the height the two share: a third, and on a short
 // screen (a tablet's canvas, a landscape window) up to the floor while the strip keeps its own
-// floor, the height of an expanded panel's strip.
+// floor, the height of an expanded panel's strip. An upright canvas shorter than a phone's, a
+// tablet's, keeps the taller floor: the page's heading, its tabs and the first rows of its list,
+// so the page opens on its content.
 constexpr double FIT_PAGE_BODY_SHARE = 1.0 / 3.0;
 constexpr double FIT_PAGE_BODY_FLOOR = 160.0;
+constexpr double FIT_TABLET_BODY_FLOOR = 480.0;
+constexpr double FIT_PHONE_HEIGHT = 1280.0;
 constexpr double FIT_STRIP_FLOOR = 100.0;
 
 } // namespace
@@ -313,8 +317,10 @@ void MainScreen::_fit_battle_layout() {
             const double others = _root_box->combined_minimum_size().y -
                                   _context_arena->combined_minimum_size().y - body_minimum;
             const double room = std::max(0.0, viewport.y - margins.top - margins.bottom - others);
-            const double body = std::max({body_minimum, room * FIT_PAGE_BODY_SHARE,
-                                          std::min(FIT_PAGE_BODY_FLOOR, room - FIT_STRIP_FLOOR)});
+            const bool tablet = viewport.y > viewport.x && viewport.y < FIT_PHONE_HEIGHT;
+            const double floor = tablet ? FIT_TABLET_BODY_FLOOR : FIT_PAGE_BODY_FLOOR;
+            const double body =
+                std::max({body_minimum, room * FIT_PAGE_BODY_SHARE, std::min(floor, room - FIT_STRIP_FLOOR)});
             height = std::min(height, std::max(0.0, room - body));
         }
         _context_arena->set_custom_minimum_size({_context_arena->custom_minimum_size().x, float(height)});

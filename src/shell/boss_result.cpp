@@ -56,12 +56,19 @@ double now_seconds(const MainScreen &host) {
 void MainScreen::_show_boss_result(const Dict &record) {
     if (record.empty() || !_started || !game())
         return;
-    if (overlay()) {
+    // A loss met on another page waits for the fight: the panel never opens under a tap meant
+    // for the page in use.
+    const bool away = !json::flag(record, "success") && _page_index != ROUTE_BATTLE;
+    if (overlay() || away) {
         NodeRef self(this);
-        _defer_result([self, record] {
+        auto again = [self, record] {
             if (auto *host = self.as<MainScreen>())
                 host->_show_boss_result(record);
-        });
+        };
+        if (away)
+            _deferred_results.push_back(std::move(again));
+        else
+            _defer_result(std::move(again));
         return;
     }
     log_line::info("BOSS_RESULT", "stage " + std::to_string(json::whole(record, "stage")) +

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "rewards/discord_reward.h"
 #include "rewards/share_reward.h"
+#include "screens/cloud/play_review_ui.h"
 #include "shell/main_screen.h"
 #include "ui/reward_reveal.h"
 #include "ui/ui_kit.h"
@@ -65,8 +66,10 @@ void MainScreen::_share_game_link() {
 
 void MainScreen::_open_discord() {
     Device *device = services().device;
-    if (!device || !device->open_url(app_version::DISCORD_URL))
+    if (!device || !device->open_url(app_version::DISCORD_URL)) {
+        _toast_message(std::string(play_review_ui::LINK_FAILED));
         return;
+    }
     if (game() && !game()->state().empty() && !discord_reward::claimed(game()->state()))
         _discord_noted_ms = community_now(*this);
 }

@@ -177,8 +177,9 @@ void MainScreen::make_system_screen() {
     const Vec2 view = tree()->platform().view_size();
     _modal_frame->set_margins(Sides(0));
     _modal_panel->set_custom_minimum_size(view);
+    // Opaque: over the whole screen, the page under it would read through any see-through fill.
     _modal_panel->add_theme_stylebox_override(
-        "panel", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xfa), Color::bytes(0xc9, 0x94, 0x47), 0, 0));
+        "panel", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11), Color::bytes(0xc9, 0x94, 0x47), 0, 0));
     _fix_modal_height(view.y);
     modal_system_backdrop(*this);
     const float side = float(window_kit::SYSTEM_CLOSE_SIDE);

@@ -22,6 +22,7 @@
 #include "ui/proto_audio.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -295,13 +296,22 @@ void MainScreen::_show_offline() {
     box->set_name("OfflineReward");
     // What CLAIM pays, not the raw pending amounts: the claim takes its share of them.
     const Dict paid = offline_reward::amounts(pending->get_object(), 0);
-    auto line =
-        widgets::label(kit(),
-                       "While you were away: +" + BigNumber::short_text(json::num(paid, "gold", 0.0)) +
-                           " Gold, +" + BigNumber::short_text(json::num(paid, "xp", 0.0)) + " XP",
-                       ui_kit::FONT_BODY, ui_kit::BONE);
+    // How long the seal kept watch: the whole minutes the earnings count.
+    const int64_t minutes = std::max<int64_t>(0, json::whole(pending->get_object(), "seconds") / 60);
+    auto away = widgets::label(kit(), fill("Time away: %dh %dm", {minutes / 60, minutes % 60}),
+                               ui_kit::FONT_BODY, ui_kit::MUTED);
+    away->set_name("OfflineTimeAway");
+    away->set_auto_translate(AutoTranslate::Off);
+    box->add_child(std::move(away));
+    std::string earned = "While you were away: +" + BigNumber::short_text(json::num(paid, "gold", 0.0)) +
+                         " Gold, +" + BigNumber::short_text(json::num(paid, "xp", 0.0)) + " XP";
+    // The Soul Splinters the claim pays, named like the claim's own message does.
+    if (const double splinters = json::num(paid, "cubes", 0.0); splinters > 0)
+        earned += ", +" + BigNumber::short_text(splinters) + " Soul Splinters";
+    auto line = widgets::label(kit(), earned, ui_kit::FONT_BODY, ui_kit::BONE);
     line->set_name("OfflineAmounts");
     line->set_auto_translate(AutoTranslate::Off);
+    line->set_autowrap(TextWrap::WordSmart);
     box->add_child(std::move(line));
     auto claim = widgets::button(kit(), "CLAIM", nullptr, ui_kit::GOLD);
     claim->set_name("OfflineClaim");

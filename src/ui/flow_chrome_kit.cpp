@@ -5,6 +5,7 @@
 #include "ui/kit_frames.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
+#include "ui/window_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,15 @@ void dress_window(ScreenHost &host, float pad) {
     PanelContainer *panel = host.modals().modal_panel();
     if (!panel)
         return;
-    panel->add_theme_stylebox_override("panel", frame_box(pad, &host));
+    // A sheet over the whole screen keeps its fill opaque: the page under it stays hidden.
+    if (window_kit::whole_sheet(host)) {
+        const float m = std::max(finite_or(pad, FRAME_PAD), FRAME_RIM);
+        panel->add_theme_stylebox_override(
+            "panel",
+            with_margins(kit_frames::frame(FRAME_FILL.with_alpha(1), FRAME_EDGE, 2, &host), Sides(m)));
+    } else {
+        panel->add_theme_stylebox_override("panel", frame_box(pad, &host));
+    }
     if (Label *title = host.modals().modal_title_text()) {
         if (auto *band = dynamic_cast<PanelContainer *>(title->parent()))
             band->add_theme_stylebox_override("panel", plaque_box(PLAQUE_GEM, &host));

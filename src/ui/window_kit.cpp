@@ -20,6 +20,10 @@ namespace window_kit {
 
 namespace {
 
+// The modal panel's fill without its see-through.
+constexpr Color FULL_SHEET_FILL = Color::bytes(0x1e, 0x16, 0x11);
+constexpr std::string_view WHOLE_SHEET = "whole_sheet";
+
 // `m` (not negative) with `decimals` decimals, rounded, the integer part grouped and trailing zeros
 // and a trailing point dropped.
 std::string decimals_text(double m, int decimals) {
@@ -215,9 +219,19 @@ HBoxContainer *page_sheet(ScreenHost &host, double top_frac, bool edge) {
         PanelContainer *panel = host.modals().modal_panel();
         panel->set_custom_minimum_size({view.x - 2 * SHEET_SIDE, 0});
         host.modals()._fix_modal_height(view.y - top - bottom);
+        // A sheet the screen's whole height is the page for now: the page under it stays hidden.
+        host.modals().overlay()->set_meta(WHOLE_SHEET, top <= 0);
+        if (top <= 0)
+            panel->add_theme_stylebox_override(
+                "panel", ui_kit::flat(FULL_SHEET_FILL, Color::bytes(0xc9, 0x94, 0x47), 2, 8));
         host.modals().overlay()->set_meta("page_sheet", true);
     }
     return _page_actions(host);
+}
+
+bool whole_sheet(ScreenHost &host) {
+    const Control *open = host.modals().overlay();
+    return open && json::flag(open->meta(), WHOLE_SHEET);
 }
 
 Button *page_close(ScreenHost &host) {

@@ -209,6 +209,8 @@ VBoxContainer *window(ScreenHost &host, const std::string &title, const std::str
 // "PageActions" (in "PageBar", hidden while empty). Without an open window, a new row that is in
 // no window (held hidden by the host until the next such call).
 HBoxContainer *page_sheet(ScreenHost &host, double top_frac = 0.21, bool edge = true);
+// Whether the open window is a page sheet the screen's whole height, which hides the page.
+bool whole_sheet(ScreenHost &host);
 // The open window's "PageActions" row, made with its "PageBar" when missing; null without a
 // window. The buttons of a system screen's page bar are at least `SYSTEM_ACTION_MIN`.
 HBoxContainer *_page_actions(ScreenHost &host);

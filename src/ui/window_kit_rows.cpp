@@ -395,7 +395,8 @@ PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spe
     auto *title =
         text->add(_row_label(host, spec.title, ui_kit::FONT_BODY, done ? ui_kit::MUTED : ui_kit::BONE));
     title->set_name("RowTitle");
-    title->set_max_lines(2);
+    // Three lines: a row with a chip and an action leaves a task's name a narrow column.
+    title->set_max_lines(3);
     title->set_overrun(TextOverrun::WordEllipsis);
     if (!spec.subtitle.empty()) {
         auto sub = ui_kit::label(host, spec.subtitle, ui_kit::FONT_SMALL, ui_kit::MUTED, 2);

@@ -210,6 +210,22 @@ TEST(BossResult, AResultBehindAWindowWaitsForIt) {
     EXPECT_TRUE(p.panel());
 }
 
+// A loss while the player is on another page: the panel waits for the fight, so a tap meant for
+// that page never lands on it.
+TEST(BossResult, ALossMetOnAnotherPageWaitsForTheFight) {
+    Played p;
+    p.host()._navigate(5);
+    p.run.frames(2);
+    p.result(Dict{{"success", false}, {"stage", 3}});
+    p.run.frames(3);
+    EXPECT_FALSE(p.panel() && p.run.visible("DefeatPanel")) << "not over the hero page";
+    p.host()._navigate(MainScreen::ROUTE_BATTLE);
+    p.run.frames(3);
+    ASSERT_TRUE(p.panel());
+    EXPECT_TRUE(p.run.visible("DefeatPanel"));
+    EXPECT_EQ(json::whole(p.panel()->attempt(), "stage"), 3);
+}
+
 TEST(ChangeBody, ConfirmNeedsTheFullCostAndBothButtonsRunAfter) {
     for (int64_t diamonds : {int64_t(4999), int64_t(5000)}) {
         Played p;

@@ -430,6 +430,18 @@ TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
     EXPECT_TRUE(run.visible("NotificationRow"));
 }
 
+// The menu's Ranking, whose board is not built yet, answers its tap instead of doing nothing.
+TEST(GameScreen, TheRankingEntrySaysItIsNotOpenYet) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    run.tap("HamburgerMenu");
+    run.tap("TopMenuRanking");
+    run.frames(1);
+    EXPECT_TRUE(run.visible("NotificationRow"));
+    EXPECT_EQ(run.find<Label>("NotificationRow")->text(), "The ranking is not open yet.");
+}
+
 TEST(GameScreen, AnOlderSavesSoundVolumeStillSetsTheEffects) {
     Scratch data;
     GameRun run(data.str());
@@ -525,6 +537,7 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
         Dict &pending = run.game().state()["offline_pending"].get_object();
         pending["gold"] = 2'700.0;
         pending["xp"] = 1'600;
+        pending["cubes"] = 90;
         ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
     }
     GameRun run(data.str());
@@ -536,9 +549,13 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
     const Dict pending_before = json::rec(run.game().state(), "offline_pending");
     const Dict paid = offline_reward::amounts(pending_before, 0);
     ASSERT_LT(json::num(paid, "gold"), json::num(pending_before, "gold"));
+    // With the Soul Splinters it pays and the time the earnings count.
+    ASSERT_GT(json::num(paid, "cubes"), 0);
     EXPECT_EQ(run.find<Label>("OfflineAmounts")->text(),
               "While you were away: +" + BigNumber::short_text(json::num(paid, "gold")) + " Gold, +" +
-                  BigNumber::short_text(json::num(paid, "xp")) + " XP");
+                  BigNumber::short_text(json::num(paid, "xp")) + " XP, +" +
+                  BigNumber::short_text(json::num(paid, "cubes")) + " Soul Splinters");
+    EXPECT_EQ(run.find<Label>("OfflineTimeAway")->text(), "Time away: 2h 0m");
     run.tap("OfflineClaim");
     EXPECT_EQ(run.screen().overlay(), nullptr);
     EXPECT_TRUE(run.find<Label>("NotificationRow")->text().starts_with("Offline earnings claimed"))

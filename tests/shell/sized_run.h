@@ -43,6 +43,7 @@ public:
     App &app() { return app_; }
     Tree &tree() { return app_.tree(); }
     MainScreen &screen() { return *shell_.screen(); }
+    bool has_screen() { return shell_.screen() != nullptr; }
     // A short window's creation window scrolls, so the tap of the start may miss its button:
     // pressed where it is, the character is made.
     void make_character() {

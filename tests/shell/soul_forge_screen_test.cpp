@@ -184,6 +184,10 @@ TEST(SoulForgeScreen, EngravingWaitsForItsGateWeaponThenOpens) {
     EXPECT_TRUE(f.button("OpenEngraving")->disabled());
     ASSERT_TRUE(f.run.find<Label>("EngravingUnlock"));
     EXPECT_EQ(f.run.find<Label>("EngravingUnlock")->text(), "Forge Gloomreaver to open its board.");
+    // The shut door answers a tap with what opens it.
+    f.run.tap("OpenEngraving");
+    EXPECT_EQ(f.toast(), "Forge Gloomreaver to open its board.");
+    EXPECT_FALSE(f.run.find(engraving_ui::NAME));
     f.own({FORGE_GLOOM}, FORGE_GLOOM);
     f.open();
     EXPECT_FALSE(f.run.find("EngravingUnlock"));

@@ -39,14 +39,13 @@ bool calm(const ScreenHost &host) {
 
 void open_store(ScreenHost &host) {
     Device *device = host.session().device();
-    if (!device)
-        return;
 #ifdef __ANDROID__
     // The store app's own page first; the web page when the phone has no store app.
-    if (device->open_url("market://details?id=" + std::string(app_version::PACKAGE_ID)))
+    if (device && device->open_url("market://details?id=" + std::string(app_version::PACKAGE_ID)))
         return;
 #endif
-    device->open_url(app_version::STORE_URL);
+    if (!device || !device->open_url(app_version::STORE_URL))
+        host.feedback()._toast_message(std::string(LINK_FAILED));
 }
 
 void boot(ScreenHost &host) {

@@ -123,14 +123,25 @@ void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
     engrave_after(host, engraving::place(game, weapon, uid, *origin, rot), "engrave");
 }
 
-void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
+// The soul weapon whose forging opens the boards.
+std::string engrave_gate(const GameState &game) {
     const engraving::Rules &rules = engraving::rules(game);
     const std::vector<std::string> &order = game.part<SoulWeapons>().order();
-    const std::string gate = rules.unlock_index >= 0 && size_t(rules.unlock_index) < order.size()
-                                 ? order[size_t(rules.unlock_index)]
-                                 : "";
+    return rules.unlock_index >= 0 && size_t(rules.unlock_index) < order.size()
+               ? order[size_t(rules.unlock_index)]
+               : "";
+}
+
+std::string engrave_gate_name(const GameState &game) {
+    const std::string gate = engrave_gate(game);
     const Dict *recipe = game.part<SoulWeapons>().recipe(gate);
-    const std::string name = recipe ? json::text(*recipe, "name", gate) : gate;
+    return recipe ? json::text(*recipe, "name", gate) : gate;
+}
+
+void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
+    const engraving::Rules &rules = engraving::rules(game);
+    const std::string gate = engrave_gate(game);
+    const std::string name = engrave_gate_name(game);
     auto art =
         soul_forge_ui::_art(host, game.part<SoulWeapons>().icon(gate), 128, Color{0.42f, 0.42f, 0.42f, 1});
     art->set_name("EngravingLockedArt");
@@ -148,7 +159,7 @@ void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
     go.call = [&host] { soul_forge_ui::show(host); };
     card.action = std::move(go);
     window_kit::list_card(host, box, card);
-    auto line = window_kit::_row_label(host, fill("Forge %s to open its board.", {name}));
+    auto line = window_kit::_row_label(host, locked_reason(game));
     line->set_name("EngravingLockedLine");
     line->set_horizontal_alignment(TextAlign::Center);
     box.add_child(std::move(line));
@@ -442,6 +453,10 @@ void PieceGlyph::draw(Canvas &canvas) {
         else
             canvas.draw_rect(inner, fill_);
     }
+}
+
+std::string locked_reason(const GameState &game) {
+    return fill("Forge %s to open its board.", {engrave_gate_name(game)});
 }
 
 void show(ScreenHost &host) {

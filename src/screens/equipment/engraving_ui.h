@@ -53,6 +53,8 @@ Color gem_tint(Color rarity);
 
 // Builds or rebuilds the window.
 void show(ScreenHost &host);
+// Why the board is shut: "Forge %s to open its board." with the soul weapon that opens it.
+std::string locked_reason(const GameState &game);
 
 // One gem shape at a rarity and a number of quarter turns, drawn inside its rectangle: each cell the
 // rarity's plate with the tinted gem art inset, or drawn squares in the gem's colour without them.

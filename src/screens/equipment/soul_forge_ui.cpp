@@ -366,6 +366,9 @@ void forge_bar(ScreenHost &host, GameState &game, const Dict &snapshot) {
         host.kit(), "ENGRAVING", [&host] { engraving_ui::show(host); }, open, 240, 80);
     engrave->set_name("OpenEngraving");
     engrave->set_disabled(!open);
+    // A tap on the shut door says what opens it.
+    if (!open)
+        engrave->set_meta("blocked_reason", Value(engraving_ui::locked_reason(game)));
     bar->add_child(std::move(engrave));
 }
 
@@ -447,12 +450,8 @@ void show(ScreenHost &host) {
     forge_detail(host, *body, picked, json::rec(recipes, picked), souls);
     box->add_child(std::move(body));
     if (!engraving::unlocked(*game)) {
-        const int64_t gate = engraving::rules(*game).unlock_index;
-        const std::string gate_name = gate >= 0 && size_t(gate) < order.size()
-                                          ? json::text(json::rec(recipes, order[size_t(gate)]), "name")
-                                          : std::string();
-        auto line = ui_kit::label(host, fill("Forge %s to open its board.", {gate_name}), ui_kit::FONT_SMALL,
-                                  ui_kit::MUTED);
+        auto line =
+            ui_kit::label(host, engraving_ui::locked_reason(*game), ui_kit::FONT_SMALL, ui_kit::MUTED);
         line->set_name("EngravingUnlock");
         line->set_horizontal_alignment(TextAlign::Right);
         box->add_child(std::move(line));

@@ -301,6 +301,13 @@ void build(ScreenHost &host, VBoxContainer &parent) {
     points->set_name(AVAILABLE);
     Label *placed = amounts->add(std::move(points));
     amounts->move_child(placed, std::min(at, amounts->child_count() - 1));
+    // The tools, the reset, the amount and the help leave the count only what remains of the row:
+    // it takes that room from the spacer and shrinks its figures to it rather than widen the page.
+    if (auto *spacer = dynamic_cast<Control *>(amounts->find_child("GrowthAmountsSpacer")))
+        spacer->set_h_size_flags(SizeFlags{Place::Fill, false});
+    placed->set_h_size_flags(EXPAND_FILL);
+    placed->set_horizontal_alignment(TextAlign::Right);
+    ui_kit::hold(*placed, ui_kit::FONT_HEADER, 16);
     auto reset = ui_kit::icon_button(widgets::hud_picture(host.kit(), POINTS_RESET_ART), "Reset Growth",
                                      [h] { _confirm_reset(*h); });
     reset->set_name(RESET);

@@ -193,6 +193,9 @@ void card(ScreenHost &host, Control &box, const std::string &id, std::function<v
                            current.empty() ? BRAND_NO_RIM : brand_color(*game, current), "SkillBrandSlot");
     if (!current.empty())
         slot->pressed.connect([h, id, current, reopen] { detail(*h, id, current, reopen); });
+    else
+        // An empty slot only shows where the brand goes: it takes no tap it would not answer.
+        slot->set_mouse_filter(MouseFilter::Ignore);
     head->add_child(std::move(slot));
     auto *side = head->make_child<VBoxContainer>("SkillBrandState");
     side->set_h_size_flags(EXPAND_FILL);
