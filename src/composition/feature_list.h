@@ -265,8 +265,8 @@ template <auto List> constexpr auto own(const Feature &f) {
     return f.*List;
 }
 template <auto Part, auto List> constexpr auto in_part(const Feature &f) {
-    using Span = std::remove_cvref_t<decltype((f.*Part)->*List)>;
-    return f.*Part ? (f.*Part)->*List : Span{};
+    using Span = std::remove_cvref_t<decltype((f.*Part).part->*List)>;
+    return (f.*Part).given ? (f.*Part).part->*List : Span{};
 }
 
 // Every source's entries of one list, sorted by their keys; two entries sharing a key stop the build,

@@ -87,8 +87,7 @@ constexpr auto STAT_STEPS = [] {
     constexpr size_t N = [] {
         size_t n = std::size(CORE_STAT_STEPS);
         for (const Feature *feature : feature_list::FEATURES)
-            for (const StatStep *step : feature->stat_steps)
-                n += step ? 1 : 0;
+            n += feature->stat_steps.count;
         return n;
     }();
     std::array<StatStep, N> steps{};
@@ -97,8 +96,7 @@ constexpr auto STAT_STEPS = [] {
         steps[n++] = step;
     for (const Feature *feature : feature_list::FEATURES)
         for (const StatStep *step : feature->stat_steps)
-            if (step)
-                steps[n++] = *step;
+            steps[n++] = *step;
     const auto before = [](const StatStep &a, const StatStep &b) {
         return a.at != b.at ? a.at < b.at : a.order < b.order;
     };

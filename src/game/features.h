@@ -16,6 +16,7 @@
 #include "game/stat_hooks.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -66,12 +67,33 @@ struct FeatureStrikes;  // combat/strike_hooks.h
 struct FeaturePayouts;  // combat/fight_payouts.h
 struct FeatureFinishes; // rewards/stage_finish_steps.h
 
+// The records are read in constant expressions, where GCC with the null sanitizer cannot compare an
+// object's address with null: a record says what it holds by count and flag, never by a null pointer.
+struct FeatureStatSteps {
+    std::array<const StatStep *, 4> steps{};
+    size_t count = 0;
+    constexpr FeatureStatSteps() = default;
+    template <class... Step>
+    constexpr FeatureStatSteps(const Step *...given) : steps{given...}, count(sizeof...(Step)) {}
+    constexpr const StatStep *const *begin() const { return steps.data(); }
+    constexpr const StatStep *const *end() const { return steps.data() + count; }
+};
+
+// One of a record's parts whose type lives above this folder; `given` when the record holds it.
+template <class Part> struct FeaturePart {
+    const Part *part = nullptr;
+    bool given = false;
+    constexpr FeaturePart() = default;
+    constexpr FeaturePart(const Part *held) : part(held), given(true) {}
+    FeaturePart(std::nullptr_t) = delete;
+};
+
 // One feature as the list names it: its saved sub-state (no key when it saves nothing of its own), its
 // steps in the hero stat recalculation (each placed by its own point and order) and its placed hooks.
 struct Feature {
     std::string_view name;
     SavedFeature saved{};
-    std::array<const StatStep *, 4> stat_steps{};
+    FeatureStatSteps stat_steps{};
     std::span<const Placed<SaveMigrationStep>> migrations{};
     std::span<const Placed<SaveReadRepair>> read_repairs{};
     std::span<const Placed<LoadStep>> load_steps{};
@@ -80,9 +102,9 @@ struct Feature {
     std::span<const Placed<LoadStep>> new_character{};
     std::span<const Placed<LoadStep>> new_character_after_story{};
     std::span<const Placed<ContentDocument>> content{};
-    const FeatureStrikes *strikes = nullptr;
-    const FeaturePayouts *payouts = nullptr;
-    const FeatureFinishes *finishes = nullptr;
+    FeaturePart<FeatureStrikes> strikes{};
+    FeaturePart<FeaturePayouts> payouts{};
+    FeaturePart<FeatureFinishes> finishes{};
 };
 
 struct FeatureList {
