@@ -529,6 +529,10 @@ public:
     void _rebuild_panel_chrome();
     VBoxContainer *panel_battle_chrome() const override { return _panel_chrome; }
     static constexpr int SLOT_CHIP_FONT = 15;
+    // The expand control for a page that shows it outside the chrome (the hero page's tab strip):
+    // the chrome brought up to date for this page, then its control, made afresh when the chrome
+    // gave its own away on an earlier visit. The caller takes it over; null before start-up.
+    Control *_panel_expand_for_page();
     static constexpr float SLOT_CHIP_INSET = 0.17f, PASSIVE_TAG_W = 86;
     void _paint_slot_auto_tag(Control &tag);
     void _paint_slot_auto_tags();
