@@ -519,8 +519,12 @@ void MainScreen::_load_story_passages() {
 }
 
 void MainScreen::_connect_game() {
-    links_.emplace_back(
-        game()->event().connect([this](const std::string &message) { _toast_message(message); }));
+    links_.emplace_back(game()->event().connect([this](const std::string &message) {
+        if (_results_running > 0)
+            _results_told.push_back(message);
+        else
+            _toast_message(message);
+    }));
     links_.emplace_back(game()->changed().connect([this] { _refresh_timer = HUD_EVERY; }));
     links_.emplace_back(
         game()->combat_event().connect([this](const CombatEvent &event) { _combat_event_timed(event); }));

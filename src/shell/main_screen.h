@@ -184,6 +184,7 @@ public:
     PluginRegistry *ad_plugins() const override;
     ad_service::Service *ad_instance(bool make) const override;
     void _toast_answer(const std::string &message) override;
+    Dict _run_shown(const std::function<Dict()> &action, ResultShown shown) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
     void count_toast_down(double dt) override {
         if (_toast_time <= 0.0)
@@ -779,6 +780,9 @@ protected:
     acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
     std::unique_ptr<analytics_sessions::BootSteps> _analytics_boot;
+    // While an operation runs under `_run_shown`, the game's messages wait here for its answer.
+    int _results_running = 0;
+    std::vector<std::string> _results_told;
     std::unique_ptr<CloudSync> _cloud;
     // Made once the save is loaded, when it walks the store's paid purchases.
     std::unique_ptr<offers_store::Purchases> _purchases;
