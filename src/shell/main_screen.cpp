@@ -518,6 +518,10 @@ void MainScreen::_load_story_passages() {
     log_line::info("MORVANE_STORY", std::to_string(count) + " story passages");
 }
 
+Sides MainScreen::safe_margins() const {
+    return _safe_area ? _safe_area->margins() : Sides();
+}
+
 void MainScreen::_connect_game() {
     links_.emplace_back(game()->event().connect([this](const std::string &message) {
         if (_results_running > 0)
