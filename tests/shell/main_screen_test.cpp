@@ -135,6 +135,35 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
     EXPECT_EQ(second.screen().page_index(), 0);
 }
 
+// A layout still asking after the settle rounds is one that never converges; the warning stays for
+// those, so a saved game's start-up and the story map must settle without one.
+TEST(GameScreen, ASavedGameAndTheStoryMapSettleTheirLayout) {
+    Scratch data;
+    {
+        GameRun first(data.str());
+        create(first);
+        first.frames(3);
+    }
+    log_line::TestSink sink;
+    // Warmed up as in a window.
+    GameRun second(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
+    second.frames(30);
+    ASSERT_TRUE(second.screen().started());
+    auto unsettled = [&sink] {
+        std::vector<std::string> out;
+        for (const std::string &line : sink.lines())
+            if (line.find("layout still changing") != std::string::npos)
+                out.push_back(line);
+        return out;
+    };
+    EXPECT_EQ(unsettled(), std::vector<std::string>{}) << "on load";
+    for (int route : {1, AdventureStoryMap::ROUTE}) {
+        second.screen()._navigate(route);
+        second.frames(30);
+        EXPECT_EQ(unsettled(), std::vector<std::string>{}) << "on route " << route;
+    }
+}
+
 TEST(GameScreen, TheNameFieldChecksAsThePlayerTypes) {
     struct Case {
         std::string typed;
