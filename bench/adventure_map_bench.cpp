@@ -1,8 +1,9 @@
 // The adventure map: building it on the game screen, a redraw of its board with the procedural land
 // and with a terrain picture, its marker layout for 20 markers, and the whole frame with the map up,
 // redrawn in full on the software renderer at 720 × 1280. The story map hub: its view signature, a
-// reattach of the parked map against a new build, and a cinder mine run (one step of the mine, and
-// the whole frame with the run up).
+// reattach of the parked map against a new build, a frame of another page with the map parked
+// behind it against one with no map, and a cinder mine run (one step of the mine, and the whole
+// frame with the run up).
 #include "adventure/cinder_mine_runtime.h"
 #include "dummy_video.h"
 #include "engine/canvas_item.h"
@@ -16,6 +17,7 @@
 #include "screens/adventure/adventure_map_layout.h"
 #include "screens/adventure/adventure_story_map.h"
 #include "screens/adventure/cinder_mine_ui.h"
+#include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "shop/dungeon_keys.h"
@@ -145,6 +147,42 @@ void BM_StoryMapReattach(benchmark::State &state) {
     r.app.tree().flush_frees();
 }
 BENCHMARK(BM_StoryMapReattach)->Unit(benchmark::kMillisecond);
+
+// Frames of the gear page with the story map parked behind it, against the same page with no map
+// kept: a parked map costs a frame nothing (no build of the map or the page, no layout).
+void parked_map_frames(benchmark::State &state, bool parked) {
+    HeadlessGame &r = map_run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    if (AdventureStoryMap::reattach(host))
+        if (AdventureStoryMap *kept = AdventureStoryMap::on(host))
+            kept->close();
+    tree.step(FIXED_STEP);
+    if (parked) {
+        host._navigate(AdventureStoryMap::ROUTE);
+        tree.step(FIXED_STEP);
+    }
+    host._navigate(1);
+    tree.step(FIXED_STEP);
+    tree.step(FIXED_STEP);
+    auto *atlas = dynamic_cast<AtlasMain *>(&host);
+    const int builds = atlas ? atlas->page_builds : 0;
+    for (auto _ : state)
+        tree.step(FIXED_STEP);
+    state.counters["page_builds"] = atlas ? double(atlas->page_builds - builds) : -1.0;
+    state.counters["map_parked"] = host.routes().host_mark(AdventureStoryMap::PARKED_MARK) ? 1.0 : 0.0;
+    host._navigate(0);
+}
+
+void BM_GearPageFrameWithTheMapParked(benchmark::State &state) {
+    parked_map_frames(state, true);
+}
+BENCHMARK(BM_GearPageFrameWithTheMapParked)->Unit(benchmark::kMillisecond);
+
+void BM_GearPageFrameWithoutAMap(benchmark::State &state) {
+    parked_map_frames(state, false);
+}
+BENCHMARK(BM_GearPageFrameWithoutAMap)->Unit(benchmark::kMillisecond);
 
 // A cinder mine run on area 1 started over the map; a short series of frames keeps it running.
 AdventureStoryMap *mine_run(HeadlessGame &r) {

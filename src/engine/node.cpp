@@ -43,6 +43,7 @@ bool NodeRef::queued_for_freeing() const {
 Node::Node(std::string name)
     : id_(next_node_id.fetch_add(1)), name_(clean_name(std::move(name))),
       life_(std::make_shared<detail::NodeLife>()) {
+    given_length_ = name_.size();
     life_->node = this;
     live_nodes.fetch_add(1);
 }
@@ -63,6 +64,7 @@ int64_t Node::live_count() {
 
 void Node::set_name(std::string name) {
     name = clean_name(std::move(name));
+    given_length_ = name.size();
     if (name == name_)
         return;
     if (parent_) {
@@ -291,6 +293,21 @@ Node *Node::find_child(std::string_view name) const {
         if (c->name_ == name)
             return c.get();
     return nullptr;
+}
+
+Node *Node::find_given(std::string_view name, int index) const {
+    for (auto &c : children_)
+        if (c->given_name() == name && index-- == 0)
+            return c.get();
+    return nullptr;
+}
+
+std::vector<Node *> Node::children_given(std::string_view name) const {
+    std::vector<Node *> out;
+    for (auto &c : children_)
+        if (c->given_name() == name)
+            out.push_back(c.get());
+    return out;
 }
 
 Node *Node::get_node(std::string_view path) const {

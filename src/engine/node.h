@@ -145,6 +145,9 @@ public:
     const std::string &name() const { return name_; }
     // Sibling names are unique: a taken name gets a number appended ("Row" -> "Row2").
     void set_name(std::string name);
+    // The name as it was asked for, before any number was appended ("Row" for "Row2"); a node
+    // named "Row2" on purpose answers "Row2".
+    std::string_view given_name() const { return std::string_view(name_).substr(0, given_length_); }
     // "root/Shell/Page", for logs.
     std::string path() const;
 
@@ -187,6 +190,10 @@ public:
     // the parent). `find`: the first node below this one, depth first in child order, whose name
     // matches a pattern with `*` (any run) and `?` (one character); `find_all`: every match.
     Node *find_child(std::string_view name) const;
+    // Repeated rows: the `index`-th direct child (in child order) given exactly `name`, whatever
+    // number it was made unique with; `children_given` lists them all.
+    Node *find_given(std::string_view name, int index = 0) const;
+    std::vector<Node *> children_given(std::string_view name) const;
     Node *get_node(std::string_view path) const;
     Node *find(std::string_view pattern, bool recursive = true) const;
     std::vector<Node *> find_all(std::string_view pattern, bool recursive = true) const;
@@ -262,6 +269,8 @@ private:
 
     uint64_t id_;
     std::string name_;
+    // How much of `name_` was asked for; the rest is the number that made it unique.
+    size_t given_length_ = 0;
     Node *parent_ = nullptr;
     Tree *tree_ = nullptr;
     int index_ = -1;

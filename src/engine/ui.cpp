@@ -26,7 +26,7 @@ template <class Kind> void each_of(Node &node, const std::function<void(Kind &)>
 UiContext::UiContext(Tree &tree, FontLibrary *fonts, TextRenderer *text, TranslationService *translations)
     : tree_(tree), fonts_(fonts), text_(text), translations_(translations), theme_(Theme::make_default()) {
     tree_.set_service(this);
-    tree_.set_layout_pass([this] { return run_layout(); });
+    tree_.set_layout_pass([this] { return settle_round(); });
     follow_stretch();
     resize_link_ = tree_.notified.connect([this](Notice n) {
         if (n == Notice::ViewResized)
@@ -77,12 +77,28 @@ void UiContext::queue(Control *control) {
     }
 }
 
-bool UiContext::run_layout() {
+bool UiContext::settle_round() {
     if (tree_.frame() != frame_) {
         frame_ = tree_.frame();
         rounds_ = 0;
     }
     ++rounds_;
+    const bool changed = run_layout();
+    if (rounds_ >= Tree::MAX_SETTLE_ROUNDS) {
+        for (const NodeRef &ref : queue_) {
+            auto *c = ref.as<Control>();
+            if (c && !c->unsettled_logged_) {
+                c->unsettled_logged_ = true;
+                log_line::warn("UI_LAYOUT", "layout still changing after " +
+                                                std::to_string(Tree::MAX_SETTLE_ROUNDS) +
+                                                " rounds: " + c->path());
+            }
+        }
+    }
+    return changed;
+}
+
+bool UiContext::run_layout() {
     if (queue_.empty())
         return false;
     ++pass_;
@@ -117,17 +133,6 @@ bool UiContext::run_layout() {
     }
     queue_ = std::move(later);
     swept_at_ = queue_.size();
-    if (rounds_ >= Tree::MAX_SETTLE_ROUNDS) {
-        for (const NodeRef &ref : queue_) {
-            auto *c = ref.as<Control>();
-            if (c && !c->unsettled_logged_) {
-                c->unsettled_logged_ = true;
-                log_line::warn("UI_LAYOUT", "layout still changing after " +
-                                                std::to_string(Tree::MAX_SETTLE_ROUNDS) +
-                                                " rounds: " + c->path());
-            }
-        }
-    }
     return changed;
 }
 

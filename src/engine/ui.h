@@ -41,10 +41,13 @@ public:
     // Tells every control in the tree that theme items changed.
     void theme_changed();
 
-    // Layout. `queue` is called by controls; `run_layout` is the tree's layout phase and answers
-    // whether it placed anything.
+    // Layout. `queue` is called by controls; `run_layout` places what is queued now, for a screen
+    // that reads sizes before the frame's own layout, and answers whether it placed anything.
+    // `settle_round` is the tree's layout phase: one of the frame's settle rounds, the last of which
+    // names every control still asking (a layout that never converges).
     void queue(Control *control);
     bool run_layout();
+    bool settle_round();
     size_t queued() const { return queue_.size(); }
 
 private:

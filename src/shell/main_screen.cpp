@@ -518,9 +518,17 @@ void MainScreen::_load_story_passages() {
     log_line::info("MORVANE_STORY", std::to_string(count) + " story passages");
 }
 
+Sides MainScreen::safe_margins() const {
+    return _safe_area ? _safe_area->margins() : Sides();
+}
+
 void MainScreen::_connect_game() {
-    links_.emplace_back(
-        game()->event().connect([this](const std::string &message) { _toast_message(message); }));
+    links_.emplace_back(game()->event().connect([this](const std::string &message) {
+        if (_results_running > 0)
+            _results_told.push_back(message);
+        else
+            _toast_message(message);
+    }));
     links_.emplace_back(game()->changed().connect([this] { _refresh_timer = HUD_EVERY; }));
     links_.emplace_back(
         game()->combat_event().connect([this](const CombatEvent &event) { _combat_event_timed(event); }));

@@ -184,6 +184,7 @@ public:
     PluginRegistry *ad_plugins() const override;
     ad_service::Service *ad_instance(bool make) const override;
     void _toast_answer(const std::string &message) override;
+    Dict _run_shown(const std::function<Dict()> &action, ResultShown shown) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
     void count_toast_down(double dt) override {
         if (_toast_time <= 0.0)
@@ -318,6 +319,7 @@ public:
     void _after_battle_beat(bool won, std::function<void()> show);
     void _defer_result(std::function<void()> show);
     void close_chat_for_result() override;
+    Sides safe_margins() const override;
     // This screen opens every window in the same order.
     void set_modal_floor(int z) override { (void)z; }
     void set_host_mark(std::string_view key, Node *node) override;
@@ -527,6 +529,10 @@ public:
     std::string _panel_chrome_key();
     // The chrome step of a page rebuild for routes 2, 5 and 7.
     void _rebuild_panel_chrome();
+    // The expand control for a page that shows it outside the chrome (the hero page's tab strip):
+    // the chrome brought up to date for this page, then its control, made afresh when the chrome
+    // gave its own away on an earlier visit. The caller takes it over; null before start-up.
+    Control *_panel_expand_for_page();
     VBoxContainer *panel_battle_chrome() const override { return _panel_chrome; }
     static constexpr int SLOT_CHIP_FONT = 15;
     static constexpr float SLOT_CHIP_INSET = 0.17f, PASSIVE_TAG_W = 86;
@@ -774,6 +780,9 @@ protected:
     Device *device_ = nullptr;
     acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
+    // While an operation runs under `_run_shown`, the game's messages wait here for its answer.
+    int _results_running = 0;
+    std::vector<std::string> _results_told;
     std::unique_ptr<analytics_sessions::BootSteps> _analytics_boot;
     std::unique_ptr<CloudSync> _cloud;
     // Made once the save is loaded, when it walks the store's paid purchases.

@@ -96,15 +96,18 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     made->set_z_index(100);
     auto *dim = made->make_child<ColorRect>("ModalDim", Color(0, 0, 0, 0.6f));
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    // The dim covers the whole screen; the window keeps inside the safe area.
+    const Sides safe = safe_margins();
     auto *frame = made->make_child<MarginContainer>("ModalFrame");
     frame->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    frame->set_margins(safe);
     frame->set_mouse_filter(MouseFilter::Ignore);
     auto *center = frame->make_child<CenterContainer>("ModalCenter");
     center->set_mouse_filter(MouseFilter::Ignore);
     auto *panel = center->make_child<PanelContainer>("ModalPanel");
     panel->add_theme_stylebox_override(
         "panel", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xf5), Color::bytes(0xc9, 0x94, 0x47), 2, 8));
-    panel->set_custom_minimum_size({std::min(view.x - 40, compact ? 560.0f : 660.0f), 0});
+    panel->set_custom_minimum_size({std::min(view.x - safe.horizontal() - 40, compact ? 560.0f : 660.0f), 0});
     auto *column = panel->make_child<VBoxContainer>("ModalColumn");
     column->add_theme_constant_override("separation", ui_kit::GAP);
 
@@ -167,15 +170,16 @@ bool MainScreen::system_screen() const {
     return open && json::flag(open->meta(), "system_screen");
 }
 
-// Over the whole screen: no frame margins, the panel as large as the view, the scroll taking the
-// height, the larger close button and the page bar.
+// Over the whole screen: no frame margins but the safe area's, the panel as large as the view
+// inside them, the scroll taking the height, the larger close button and the page bar.
 void MainScreen::make_system_screen() {
     Control *open = overlay();
     if (!open || !_modal_panel)
         return;
     open->set_meta("system_screen", true);
-    const Vec2 view = tree()->platform().view_size();
-    _modal_frame->set_margins(Sides(0));
+    const Sides safe = safe_margins();
+    const Vec2 view = tree()->platform().view_size() - safe.total();
+    _modal_frame->set_margins(safe);
     _modal_panel->set_custom_minimum_size(view);
     // Opaque: over the whole screen, the page under it would read through any see-through fill.
     _modal_panel->add_theme_stylebox_override(

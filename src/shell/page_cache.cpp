@@ -12,6 +12,7 @@
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "growth/content_unlocks.h"
 #include "growth/promotion.h"
 #include "presets/skill_stones.h"
 #include "relics/umbral_orb.h"
@@ -206,6 +207,7 @@ std::string AtlasMain::_page_cache_shape(int route) {
             parts.push_back(List{});
         }
         parts.push_back(category == "accessory" ? false : skill_stones::is_open(*game()));
+        parts.push_back(content_unlocks::open(*game(), "soul_forge"));
         parts.push_back(Value(_collection_selected));
         parts.push_back(Value(_inventory_filter));
         parts.push_back(Value(json::text(json::rec(state, "settings"), "language", "en")));

@@ -76,7 +76,9 @@ void MainScreen::_rebuild_panel_chrome() {
     if (key == _panel_chrome_built_key && automatic && kept_valid) {
         _skill_buttons = _panel_chrome_buttons;
         _skill_labels = _panel_chrome_labels;
-        if (!_panel_chrome->find_child("ExpandPanelBattle"))
+        // Only where the chrome shows it: the hero page takes its own when it builds, so one put
+        // back on another route would wait hidden for nothing.
+        if (_page_index == SKILLS_ROUTE && !_panel_chrome->find_child("ExpandPanelBattle"))
             _build_panel_expand();
         return;
     }
@@ -91,6 +93,15 @@ void MainScreen::_rebuild_panel_chrome() {
     _panel_chrome_buttons = _skill_buttons;
     _panel_chrome_labels = _skill_labels;
     _panel_chrome_first = NodeRef(_panel_chrome_buttons.empty() ? nullptr : _panel_chrome_buttons.front());
+}
+
+Control *MainScreen::_panel_expand_for_page() {
+    _rebuild_panel_chrome();
+    if (!_panel_chrome || !_started)
+        return nullptr;
+    if (!_panel_chrome->find_child("ExpandPanelBattle"))
+        _build_panel_expand();
+    return dynamic_cast<Control *>(_panel_chrome->find_child("ExpandPanelBattle"));
 }
 
 void MainScreen::_build_panel_battle_chrome() {

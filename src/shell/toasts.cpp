@@ -360,6 +360,30 @@ void MainScreen::_perform(const std::function<Dict()> &action, std::string_view 
     _update_hud();
 }
 
+Dict MainScreen::_run_shown(const std::function<Dict()> &action, ResultShown shown) {
+    const size_t from = _results_told.size();
+    ++_results_running;
+    Dict result = action ? action() : Dict{{"ok", true}};
+    --_results_running;
+    std::vector<std::string> told(_results_told.begin() + long(from), _results_told.end());
+    _results_told.resize(from);
+    const bool quiet = shown != ResultShown::Toast && json::flag(result, "ok");
+    const std::string answer = json::text(result, "message");
+    bool kept_back = false;
+    for (std::string &message : told) {
+        if (quiet && !kept_back && message == answer) {
+            kept_back = true;
+            continue;
+        }
+        // An operation run inside another waits for the outer one's answer too.
+        if (_results_running > 0)
+            _results_told.push_back(std::move(message));
+        else
+            _toast_message(message);
+    }
+    return result;
+}
+
 void MainScreen::play_ui_cue(std::string_view cue) {
     if (audio && !_boot_holding && !boot_warming)
         audio->play_sound(cue);

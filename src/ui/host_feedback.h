@@ -5,11 +5,16 @@
 
 #include "base/json.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 class Label;
 class ProtoAudio;
+
+// How a window shows the answer of an operation it ran: its message toasted, written on the window
+// itself, or not at all. A refusal is toasted whichever the window chose.
+enum class ResultShown { Toast, OnWindow, Nothing };
 
 class HostFeedback {
 public:
@@ -24,6 +29,14 @@ public:
     // A refusal that answers the player's own tap: shown even where the fight's repeated refusals
     // (mana, cooldown, reach) are kept off the toast.
     virtual void _toast_answer(const std::string &message) { _toast_message(message); }
+    // Runs an operation of the game and answers its result. The game tells every result's message;
+    // a success's own message is toasted only when the window chose `Toast`, while other news the
+    // operation brings (an unlock, a stage cleared) is toasted as ever. A host without a toast
+    // only runs it.
+    virtual Dict _run_shown(const std::function<Dict()> &action, ResultShown shown) {
+        (void)shown;
+        return action ? action() : Dict{{"ok", true}};
+    }
     // A screen that holds the world counts the toast down in place of the host's stopped loop.
     virtual void count_toast_down(double dt) { (void)dt; }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The host's modal sheet, as a screen reaches it through `host.modals()` (ui/screen_host.h): one
 // window at a time over the page, its parts while it is open, and how it is dressed, sized, stacked
-// and closed. The window kit (ui/window_kit.h) builds on it.
+// and closed, and the screen's safe-area margins every window and overlay keeps its content inside.
+// The window kit (ui/window_kit.h) builds on it.
+
+#include "engine/layout.h"
 
 #include <functional>
 #include <string>
@@ -43,4 +46,7 @@ public:
     virtual void set_modal_floor(int z) = 0;
     // The chat panel closes before a result screen opens over it.
     virtual void close_chat_for_result() = 0;
+    // The screen's safe-area margins (a notch, rounded corners) in the host's units; none where
+    // the screen has none.
+    virtual Sides safe_margins() const { return {}; }
 };

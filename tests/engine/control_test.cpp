@@ -1,5 +1,6 @@
 #include "engine/containers.h"
 #include "engine/control.h"
+#include "engine/tree.h"
 #include "engine/ui.h"
 
 #include "base/log.h"
@@ -347,6 +348,44 @@ TEST(ContainerTree, ALayoutThatNeverSettlesIsLoggedOnceWithItsPath) {
         if (l.find("UI_LAYOUT") != std::string::npos && l.find("Screen/Box") != std::string::npos)
             ++hits;
     EXPECT_EQ(hits, 1);
+}
+
+// Grows once when it is first placed: a layout that converges on its second pass.
+class GrowsOnce : public Control {
+public:
+    GrowsOnce() : Control("GrowsOnce") {}
+    bool grown = false;
+
+protected:
+    Vec2 content_minimum_size() override { return {0, grown ? 40.0f : 0.0f}; }
+    void on_resized() override {
+        if (grown)
+            return;
+        grown = true;
+        update_minimum_size();
+    }
+};
+
+// A screen that measures several times in one frame before it builds (its own layout passes) uses
+// none of the frame's settle rounds: what it builds after converges without a warning.
+TEST(ContainerTree, LayoutPassesAScreenAsksForAreNoSettleRounds) {
+    log_line::TestSink sink;
+    Screen s;
+    auto *box = s.root->make_child<VBoxContainer>("Box");
+    box->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    s.frame();
+    GrowsOnce *once = nullptr;
+    s.tree.defer(box, [&s, box, &once] {
+        for (int i = 0; i < Tree::MAX_SETTLE_ROUNDS + 1; ++i)
+            s.ui.run_layout();
+        once = box->make_child<GrowsOnce>();
+    });
+    s.frame();
+    s.frame();
+    ASSERT_TRUE(once);
+    EXPECT_TRUE(once->grown);
+    for (const std::string &l : sink.lines())
+        EXPECT_EQ(l.find("UI_LAYOUT"), std::string::npos) << l;
 }
 
 TEST(Scroll, ContentScrollsWithinItsRangeAndToAChild) {

@@ -117,6 +117,40 @@ TEST(NodeTree, DuplicateSiblingNamesGetSuffixes) {
     EXPECT_EQ(root.find_child("Row2"), b);
 }
 
+// A repeated row is found by the name it was given and its place among its namesakes: the numbered
+// name of the second "Stage1" ("Stage12") is not the row a caller named "Stage12", and a row given
+// "RowIcon" is no "Row".
+TEST(NodeTree, RepeatedRowsAreFoundByTheirGivenNameAndIndex) {
+    Node root("R");
+    Node *first = root.make_child<Node>("Stage1");
+    Node *second = root.make_child<Node>("Stage1");
+    Node *twelfth = root.make_child<Node>("Stage12");
+    root.make_child<Node>("Stage1Icon");
+    Node *third = root.make_child<Node>("Stage1");
+    ASSERT_EQ(second->name(), "Stage12");
+    EXPECT_EQ(root.find_child("Stage12"), second) << "the numbered name shadows the one given";
+
+    EXPECT_EQ(second->given_name(), "Stage1");
+    EXPECT_EQ(twelfth->given_name(), "Stage12");
+    EXPECT_EQ(root.find_given("Stage1", 0), first);
+    EXPECT_EQ(root.find_given("Stage1", 1), second);
+    EXPECT_EQ(root.find_given("Stage1", 2), third);
+    EXPECT_EQ(root.find_given("Stage1", 3), nullptr);
+    EXPECT_EQ(root.find_given("Stage12"), twelfth);
+    EXPECT_EQ(root.children_given("Stage1"), (std::vector<Node *>{first, second, third}));
+
+    // The given name survives a move to a parent where the numbered name is free, and a rename
+    // back to the name it was numbered from.
+    Node other("O");
+    second->reparent(&other);
+    EXPECT_EQ(other.find_given("Stage1"), second);
+    second->reparent(&root, 1);
+    second->set_name("Stage1");
+    EXPECT_EQ(root.find_given("Stage1", 1), second);
+    second->set_name("Stage7");
+    EXPECT_EQ(root.children_given("Stage1"), (std::vector<Node *>{first, third}));
+}
+
 TEST(NodeTree, WideParentsStayUniqueAndFindable) {
     // Past a few children the parent indexes names; renames and removals must keep it right.
     Node root("R");

@@ -335,6 +335,50 @@ TEST(FrameLoopToast, WhenTheToastShows) {
     screen._navigate(0);
 }
 
+// An operation's own message is toasted only where its window chose the toast; news it brings
+// besides (here an unlock told before the answer) and a refusal are toasted whatever the choice.
+TEST(ResultToasts, ASuccessIsToastedOnlyWhereTheWindowChoseTheToast) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    MainScreen &screen = run.screen();
+    screen._navigate(1);
+    run.frames(2);
+    Label *toast = run.find<Label>("NotificationRow");
+    ASSERT_TRUE(toast);
+    struct Row {
+        const char *name;
+        ResultShown shown;
+        bool ok;
+        bool news;
+        const char *toasted;
+    };
+    const Row rows[] = {
+        {"a success its window toasts", ResultShown::Toast, true, true, "Gale Aim Lv.2"},
+        {"a success shown on the window", ResultShown::OnWindow, true, true, "The Relic Hall is open."},
+        {"a success shown nowhere", ResultShown::Nothing, true, true, "The Relic Hall is open."},
+        {"a success shown nowhere, nothing else told", ResultShown::Nothing, true, false, ""},
+        {"a refusal", ResultShown::Nothing, false, true, "Requires 2 Hollow Jade."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        toast->tooltip.clear();
+        GameState &game = run.game();
+        const Dict result = screen._run_shown(
+            [&] {
+                if (row.news)
+                    game.event().emit("The Relic Hall is open.");
+                return game._result(row.ok, row.ok ? "Gale Aim Lv.2" : "Requires 2 Hollow Jade.");
+            },
+            row.shown);
+        EXPECT_EQ(json::flag(result, "ok"), row.ok);
+        EXPECT_EQ(toast->tooltip, row.toasted);
+    }
+    // Outside a window's operation the game's messages are toasted as they come.
+    run.game().event().emit("Your blade is sharper.");
+    EXPECT_EQ(toast->tooltip, "Your blade is sharper.");
+}
+
 TEST(FrameLoopPage, ARebuildWaitsOutADrag) {
     Scratch data;
     GameRun run(data.str());

@@ -13,6 +13,7 @@
 #include "screens/shop/economy_summon_panel.h"
 #include "shell/atlas_main.h"
 #include "shop/proposed_economy.h"
+#include "ui/locked_entry.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,29 @@ TEST(GearDoors, EachDoorTabOpensItsWindowAndLeavesTheCategory) {
         EXPECT_EQ(atlas._collection_category, "weapon") << "a door is no category";
         EXPECT_FALSE(d.run.find<Button>(c.tab)->is_pressed()) << "a door does not stay lit";
     }
+}
+
+// A save from before the forge (no soul weapons kept) below the forge's stage finds the tab locked:
+// the tap explains the gate and opens nothing; once the stage is reached the same tab opens it.
+TEST(GearDoors, TheSoulForgeTabWaitsForItsUnlock) {
+    GearDoors d;
+    SavedState &state = d.run.game().state();
+    state.erase(SoulWeapons::KEY);
+    state["highest_stage"] = 1;
+    d.run.screen()._rebuild_page();
+    d.run.frames(1);
+    auto *tab = d.run.find<Button>("GearTabSoulForge");
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->has_meta(locked_entry::META));
+    d.run.tap("GearTabSoulForge");
+    d.run.frames(1);
+    EXPECT_FALSE(d.run.find(soul_forge_ui::NAME));
+    EXPECT_NE(d.toast().find("Soul Forge"), std::string::npos) << d.toast();
+
+    state["highest_stage"] = 10;
+    d.run.tap("GearTabSoulForge");
+    d.run.frames(1);
+    EXPECT_TRUE(d.run.find(soul_forge_ui::NAME));
 }
 
 TEST(RelicHall, ShowsEachRelicAtTheLevelItsLedgerHolds) {

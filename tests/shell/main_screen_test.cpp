@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -133,6 +134,65 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
     EXPECT_EQ(second.find("CreationWindow"), nullptr);
     EXPECT_NE(second.screen().overlay_title(), "CHOOSE BEARER");
     EXPECT_EQ(second.screen().page_index(), 0);
+}
+
+// A layout still asking after the settle rounds is one that never converges; the warning stays for
+// those, so a saved game's start-up and the story map must settle without one.
+TEST(GameScreen, ASavedGameAndTheStoryMapSettleTheirLayout) {
+    Scratch data;
+    {
+        GameRun first(data.str());
+        create(first);
+        first.frames(3);
+    }
+    log_line::TestSink sink;
+    // Warmed up as in a window.
+    GameRun second(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
+    second.frames(30);
+    ASSERT_TRUE(second.screen().started());
+    auto unsettled = [&sink] {
+        std::vector<std::string> out;
+        for (const std::string &line : sink.lines())
+            if (line.find("layout still changing") != std::string::npos)
+                out.push_back(line);
+        return out;
+    };
+    EXPECT_EQ(unsettled(), std::vector<std::string>{}) << "on load";
+    for (int route : {1, AdventureStoryMap::ROUTE}) {
+        second.screen()._navigate(route);
+        second.frames(30);
+        EXPECT_EQ(unsettled(), std::vector<std::string>{}) << "on route " << route;
+    }
+}
+
+// A phone with a notch and a home bar (the platform's safe area): a window and a full system screen
+// keep their panel inside the safe margins; only the dim reaches the edges.
+TEST(GameScreen, WindowsKeepInsideTheSafeArea) {
+    Scratch data;
+    setenv("DRAVIK_SAFE_AREA", "96,24,120,24", 1);
+    GameRun run(data.str());
+    unsetenv("DRAVIK_SAFE_AREA");
+    create(run);
+    MainScreen &screen = run.screen();
+    const Sides safe = screen.safe_margins();
+    ASSERT_GT(safe.top, 0);
+    const Vec2 view = run.app().tree().platform().view_size();
+    const Rect2 room(safe.left, safe.top, view.x - safe.horizontal(), view.y - safe.vertical());
+    for (bool system : {false, true}) {
+        SCOPED_TRACE(system ? "a system screen" : "a window");
+        screen._modal("MARGIN TEST");
+        if (system)
+            screen.make_system_screen();
+        run.frames(2);
+        const Rect2 panel = screen.modal_panel()->global_rect();
+        EXPECT_GE(panel.left(), room.left() - 0.5f);
+        EXPECT_GE(panel.top(), room.top() - 0.5f);
+        EXPECT_LE(panel.right(), room.right() + 0.5f);
+        EXPECT_LE(panel.bottom(), room.bottom() + 0.5f);
+        EXPECT_EQ(run.find("ModalDim")->global_rect(), Rect2(Vec2(), view));
+        screen._close_modal();
+        run.frames(1);
+    }
 }
 
 TEST(GameScreen, TheNameFieldChecksAsThePlayerTypes) {

@@ -196,7 +196,7 @@ void add_clock(Node &parent, const char *name, int &fired, bool running = true) 
 void build_hero_page(MainScreen &s, VBoxContainer &page, const char *row_name, HeroPageClocks &clocks) {
     auto *row = page.make_child<HBoxContainer>(row_name);
     row->add(ui_kit::label(s, "HERO", ui_kit::FONT_BODY, ui_kit::BONE));
-    if (Node *expand = s.panel_battle_chrome()->find_child("ExpandPanelBattle")) {
+    if (Node *expand = s._panel_expand_for_page()) {
         expand->reparent(row);
         static_cast<Control *>(expand)->set_custom_minimum_size({48, 48});
     }
@@ -235,8 +235,8 @@ TEST(RestoredHeroPage, TakesTheLiveExpandControlAndFiresItsRunningTimersOnce) {
         NodeRef taken(row->find_child("ExpandPanelBattle"));
         ASSERT_TRUE(taken.alive()) << "the page took the chrome's control";
         const int index = taken->index();
-        NodeRef live(h.panel_battle_chrome()->find_child("ExpandPanelBattle"));
-        ASSERT_TRUE(live.alive()) << "the chrome made itself a new one";
+        EXPECT_FALSE(h.panel_battle_chrome()->find_child("ExpandPanelBattle"))
+            << "the chrome keeps no spare control while it is hidden";
         f.go(0);
         if (c.chrome_rebuilt)
             f.state()["auto_skills"] = !json::flag(f.state(), "auto_skills");
@@ -247,14 +247,13 @@ TEST(RestoredHeroPage, TakesTheLiveExpandControlAndFiresItsRunningTimersOnce) {
 
         auto *shown = dynamic_cast<Control *>(row->find_child("ExpandPanelBattle"));
         ASSERT_TRUE(shown);
-        EXPECT_FALSE(taken.alive()) << "the stale control is freed";
+        if (c.chrome_rebuilt)
+            EXPECT_FALSE(taken.alive()) << "the stale control is freed for the rebuilt chrome's";
+        else
+            EXPECT_EQ(shown, taken.get()) << "a kept chrome has nothing newer: the page keeps its own";
         EXPECT_EQ(shown->parent(), row);
         EXPECT_EQ(shown->index(), index);
         EXPECT_EQ(shown->custom_minimum_size(), Vec2(48, 48));
-        if (c.chrome_rebuilt)
-            EXPECT_FALSE(live.alive()) << "the control of the chrome thrown away is not the one taken";
-        else
-            EXPECT_EQ(shown, live.get());
         EXPECT_FALSE(h.panel_battle_chrome()->find_child("ExpandPanelBattle"));
 
         EXPECT_EQ(clocks.stamp, 1) << "the page's running timer refreshed once";

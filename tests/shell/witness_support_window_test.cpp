@@ -432,6 +432,7 @@ TEST(SupportWindow, LevelUpRaisesAPassiveOncePerTapAndRepeatsWhileHeld) {
     EXPECT_EQ(cv::level_of(s.game().state(), "veyra", "gale_aim"), 1);
     EXPECT_EQ(cv::wallet(s.game().state(), "hollow_jade"), 100'000 - 2);
     EXPECT_EQ(s.inner("SupportPassive_gale_aim", "SupportPassiveLevel"), "Lv.1");
+    EXPECT_EQ(s.toast().find("Lv.1"), std::string::npos) << "the page shows the level; no toast says it";
 
     // Held: the first repeat after 0.4 s, then every 0.09 s, each on the rebuilt button.
     Control *b = s.find(name);

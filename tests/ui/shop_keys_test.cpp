@@ -34,13 +34,9 @@ Dict object(std::string_view text) {
     return json::parse_object(text).value.as_object();
 }
 
-// Siblings of one name are numbered from the second on ("Row", "Row2").
+// Siblings of one name are numbered from the second on ("Row", "Row2"); the name given is exact.
 bool is_named(const Node &n, std::string_view name) {
-    const std::string &own = n.name();
-    if (!own.starts_with(name))
-        return false;
-    return std::all_of(own.begin() + long(name.size()), own.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return n.given_name() == name;
 }
 
 std::vector<Node *> named(Node &root, std::string_view name) {
@@ -58,11 +54,7 @@ std::vector<Node *> named(Node &root, std::string_view name) {
 }
 
 std::vector<Node *> children_named(Node &parent, std::string_view name) {
-    std::vector<Node *> out;
-    for (Node *c : parent.children())
-        if (is_named(*c, name))
-            out.push_back(c);
-    return out;
+    return parent.children_given(name);
 }
 
 Label *label_in(Node &root, std::string_view name) {

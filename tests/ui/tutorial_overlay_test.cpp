@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace game_run;
@@ -102,6 +104,29 @@ TEST(TutorialOverlay, ANarrowSafeAreaGivesTheBoxItsWidth) {
         Sides(width / 2 - 150 - tl::SAFE_INSET, 0, width / 2 - 150 - tl::SAFE_INSET, 0));
     o.message();
     EXPECT_NEAR(o.overlay->box_rect().size.x, 300, 1.0f);
+}
+
+// A phone with a notch and a home bar (the platform's safe area): the box keeps inside the screen's
+// safe margins wherever a large target sends it, though nobody handed the overlay any.
+TEST(TutorialOverlay, TheBoxKeepsInsideTheScreensSafeArea) {
+    setenv("DRAVIK_SAFE_AREA", "160,0,200,0", 1);
+    OverlayRun o;
+    unsetenv("DRAVIK_SAFE_AREA");
+    const Sides margins = o.run.screen().safe_margins();
+    ASSERT_GT(margins.top, 0);
+    ASSERT_GT(margins.bottom, 0);
+    const Rect2 view = o.overlay->global_rect();
+    o.message();
+    // Below the middle the box goes to the top of the room, above it to the bottom.
+    const float h = view.size.y;
+    for (const Rect2 &target : {Rect2(40, h * 0.25f, 640, h * 0.7f), Rect2(40, h * 0.05f, 640, h * 0.7f)}) {
+        SCOPED_TRACE(target.top());
+        o.overlay->set_target(target, true);
+        o.run.frames(1);
+        const Rect2 box = o.overlay->box_rect();
+        EXPECT_GE(box.top(), view.top() + margins.top);
+        EXPECT_LE(box.bottom(), view.bottom() - margins.bottom);
+    }
 }
 
 TEST(TutorialOverlay, TapsOutsideTheBoxAreSwallowedForAWhile) {

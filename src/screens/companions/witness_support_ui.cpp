@@ -439,7 +439,10 @@ std::unique_ptr<Button> support_level_up(ScreenHost &host, GameState &game, cons
             GameState *g = h->session().game();
             if (!g)
                 return;
-            support_toast_result(*h, cv::enhance(*g, id, passive), false);
+            // The raised level shows on the page; a success is not toasted.
+            const Dict result =
+                h->feedback()._run_shown([&] { return cv::enhance(*g, id, passive); }, ResultShown::Nothing);
+            support_toast_result(*h, result, false);
             show_page(*h, id, "training", group);
         },
         covered, SUPPORT_LEVEL_UP_PREFIX + p.id, false, SUPPORT_LEVEL_UP.x, SUPPORT_LEVEL_UP.y);

@@ -5,6 +5,7 @@
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "screens/tutorial/tutorial_overlay_layout.h"
+#include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/screen_host.h"
@@ -214,6 +215,13 @@ void TutorialOverlay::set_safe_margins(Sides margins) {
     key_.reset();
 }
 
+// The host's margins, widened where the overlay was given wider ones.
+Sides TutorialOverlay::_margins() const {
+    const Sides host = host_.modals().safe_margins();
+    return Sides(std::max(host.left, safe_.left), std::max(host.top, safe_.top),
+                 std::max(host.right, safe_.right), std::max(host.bottom, safe_.bottom));
+}
+
 void TutorialOverlay::_fire_held() {
     for (Button *b : {next_, skip_, later_})
         if (b->is_visible_in_tree() && b->pressing()) {
@@ -256,9 +264,11 @@ void TutorialOverlay::set_target(std::optional<Rect2> rect, bool blocking, bool 
     const Rect2 grown = has ? rect->grown(tl::PAD) : Rect2();
     const bool hand = has && pointer && hand_frames_ > 0;
     const Rect2 view = _view();
-    const std::array<float, 10> key{
-        float(has),  grown.left(), grown.top(), grown.size.x, grown.size.y, float(has && blocking),
-        float(hand), view.size.x,  view.size.y, view.left()};
+    const Sides margins = _margins();
+    const std::array<float, 14> key{
+        float(has),    grown.left(),  grown.top(), grown.size.x, grown.size.y, float(has && blocking),
+        float(hand),   view.size.x,   view.size.y, view.left(),  margins.left, margins.top,
+        margins.right, margins.bottom};
     if (key_ && *key_ == key)
         return;
     key_ = key;
@@ -289,8 +299,10 @@ void TutorialOverlay::_layout() {
         frame_->set_size(f.size);
     }
     hand_->set_visible(hand_shown_ && is_visible());
-    const Rect2 safe_view(view.left() + safe_.left, view.top() + safe_.top,
-                          view.size.x - safe_.left - safe_.right, view.size.y - safe_.top - safe_.bottom);
+    const Sides margins = _margins();
+    const Rect2 safe_view(view.left() + margins.left, view.top() + margins.top,
+                          view.size.x - margins.left - margins.right,
+                          view.size.y - margins.top - margins.bottom);
     const Rect2 safe = safe_view.grown(-tl::SAFE_INSET);
     const float width = std::min(tl::BOX_W, std::max(0.0f, safe.size.x));
     const float height = box_->combined_height_for_width(width);

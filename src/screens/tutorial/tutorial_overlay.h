@@ -53,7 +53,8 @@ public:
     Rect2 target_rect() const { return target_; }
     bool has_target() const { return has_target_; }
     bool message_visible() const { return message_visible_; }
-    // The screen's safe-area margins, kept out of the box's room.
+    // The screen's safe-area margins, kept out of the box's room: the host's own, or wider ones
+    // given here.
     void set_safe_margins(Sides margins);
     // How many times the parts were laid out, for the checks that an unchanged target costs none.
     int layouts() const { return layouts_; }
@@ -68,6 +69,7 @@ private:
     void _install_filter();
     bool _filter(const InputEvent &e);
     void _layout();
+    Sides _margins() const;
     void _fire_held();
     void _arm_late_taps();
     void _animate();
@@ -92,7 +94,7 @@ private:
     bool message_visible_ = false;
     Rect2 target_;
     bool has_target_ = false, blocking_ = false, hand_shown_ = false, frame_drawn_ = false;
-    std::optional<std::array<float, 10>> key_;
+    std::optional<std::array<float, 14>> key_;
     Sides safe_;
     double swallow_until_ = -1;
     double late_until_ = -1;

@@ -21,6 +21,7 @@
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
 #include "ui/gear_category_chrome.h"
+#include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -84,16 +85,20 @@ std::unique_ptr<Button> gear_tab(ScreenHost &host, const char *caption, const ch
     return tab;
 }
 
-// A tab that opens a window: it never stays lit, since the category shown does not change.
+// A tab that opens a window: it never stays lit, since the category shown does not change. A door
+// behind a content gate stays locked until the gate opens.
 void gear_door(ScreenHost &host, HBoxContainer &tabs, const char *caption, const char *name,
-               void (*open)(ScreenHost &)) {
+               void (*open)(ScreenHost &), std::string_view gate = {}) {
     // The strip holds the tab, so it is there whenever the tab is pressed.
-    tabs.add_child(gear_tab(host, caption, name, false, [&host, strip = &tabs, id = std::string(name), open] {
-        if (auto *tab = dynamic_cast<Button *>(strip->find_child(id)))
-            tab->set_pressed_no_signal(false);
-        host.feedback().play_ui_cue("click");
-        open(host);
-    }));
+    Node *tab = tabs.add_child(
+        gear_tab(host, caption, name, false, [&host, strip = &tabs, id = std::string(name), open] {
+            if (auto *tab = dynamic_cast<Button *>(strip->find_child(id)))
+                tab->set_pressed_no_signal(false);
+            host.feedback().play_ui_cue("click");
+            open(host);
+        }));
+    if (!gate.empty())
+        locked_entry::gate(host, static_cast<Control &>(*tab), gate);
 }
 
 void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, const GearInputs &in) {
@@ -258,7 +263,7 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
         gear_change(host, [](AtlasMain &a) { a._collection_category = "accessory"; });
     }));
     gear_door(host, *tabs, "Relic", "RelicHallEntry", economy_summon_panel::show_relic_hall);
-    gear_door(host, *tabs, "Soul Forge", "GearTabSoulForge", soul_forge_ui::show);
+    gear_door(host, *tabs, "Soul Forge", "GearTabSoulForge", soul_forge_ui::show, "soul_forge");
 
     // The weapons category's entries; the page cache key holds the stones' gate.
     if (!talisman && skill_stones::is_open(*game)) {

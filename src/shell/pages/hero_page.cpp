@@ -23,12 +23,10 @@ namespace {
 constexpr std::array<const char *, 3> HERO_SECTIONS = {"Enhance", "Growth", "Promotion"};
 constexpr float HERO_EXPAND_SIDE = 48;
 
-// Brings the chrome up to date for this page first, so the control taken shows the expansion as
-// it is now; the chrome makes itself another when it next needs one.
+// The chrome's own control, so the expansion has one switch; the chrome makes itself another
+// only when it next shows one.
 void take_panel_expand(MainScreen &screen, HBoxContainer &strip) {
-    screen._rebuild_panel_chrome();
-    VBoxContainer *chrome = screen.panel_battle_chrome();
-    auto *expand = chrome ? dynamic_cast<Control *>(chrome->find_child("ExpandPanelBattle")) : nullptr;
+    Control *expand = screen._panel_expand_for_page();
     if (!expand)
         return;
     expand->reparent(&strip);
