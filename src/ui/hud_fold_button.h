@@ -42,12 +42,16 @@ protected:
 
 private:
     void toggle();
+    // Writes the drawer's state and saves it at once.
+    void set_open(bool open);
     ScreenHost *host_;
     Control *dot_ = nullptr;
     Control *arrow_ = nullptr;
     NodeRef plate_;
     bool plate_ready_ = false;
     bool save_failed_ = false;
+    // The page the drawer was last seen on; -1 before the first frame.
+    int page_ = -1;
 };
 
 namespace hud_fold_button {
