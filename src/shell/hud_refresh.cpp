@@ -18,6 +18,7 @@
 #include "growth/drill_ledger.h"
 #include "quests/wanted_hunts.h"
 #include "screens/cloud/arena_ui.h"
+#include "screens/growth/growth_panel.h"
 #include "screens/shop/shop_packs.h"
 #include "screens/trials/stage_efficiency_ui.h"
 #include "shell/main_screen.h"
@@ -96,11 +97,14 @@ void MainScreen::_refresh_nav_dots() {
                           return !shop_packs::region_of(*this, o).empty();
                       });
     const bool ally = game() && ad_attention::ally(*game());
+    const bool level = game() && growth_panel::level_ready(*game());
     for (Button *b : _nav) {
         if (!b)
             continue;
-        if (auto *dot = dynamic_cast<CanvasItem *>(b->find_child("NavigationDot")))
-            dot->set_visible(json::whole(b->get_meta("page_id", int64_t(-1)), -1) == 7 ? shop : ally);
+        if (auto *dot = dynamic_cast<CanvasItem *>(b->find_child("NavigationDot"))) {
+            const int64_t page = json::whole(b->get_meta("page_id", int64_t(-1)), -1);
+            dot->set_visible(page == 7 ? shop : page == ROUTE_HERO ? level : ally);
+        }
     }
 }
 

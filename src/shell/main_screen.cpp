@@ -402,7 +402,8 @@ void MainScreen::_build_shell() {
         b->set_meta("page_id", entry.route);
         const int route = entry.route;
         b->pressed.connect([this, route] { _navigate(route); });
-        if (route == 6 || route == 7) {
+        // HERO's dot says a level is paid for; the allies' and the shop's say something waits there.
+        if (route == ROUTE_HERO || route == 6 || route == 7) {
             auto *dot = b->make_child<ColorRect>("NavigationDot", ui_kit::RED);
             dot->set_size({12, 12});
             dot->set_position({6, 6});

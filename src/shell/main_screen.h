@@ -88,6 +88,8 @@ public:
     static constexpr double HUD_EVERY = 0.15;
     static constexpr double PRESENCE_EVERY = 5.0;
     static constexpr double BATTLE_STRIP_SHARE = 0.34;
+    // The hero page, where levels and training are bought.
+    static constexpr int ROUTE_HERO = 5;
     static constexpr const char *CONTENT_STOP = "Content could not be loaded: ";
     static constexpr int CONTENT_STOP_SHOWN = 5;
     static constexpr const char *QUIET_BACKGROUND = "3e3229";

@@ -17,6 +17,9 @@
 #include "ui/quest_button.h"
 #include "ui/screen_host.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr Color ARROW_COLOR = Color::bytes(0xe8, 0xdc, 0xc0);
@@ -70,6 +73,26 @@ bool covers_other(const ScreenHost &host, const Rect2 &r) {
             return true;
     }
     return false;
+}
+
+// The plate under the drawer icons that show now: from the right edge to the leftmost shown slot,
+// as many lines as are used, so an empty slot leaves no dark band over the fight. Empty when none
+// shows.
+Rect2 held_rect(const ScreenHost &host, const Rect2 &view, const Rect2 &field) {
+    const std::vector<std::string_view> slots = hud_gate::overflow(hud_gate::column_rows(view, field));
+    int cols = 0, lines = 0;
+    for (size_t k = 0; k < slots.size(); ++k) {
+        const auto *icon = dynamic_cast<const Control *>(host.find_child(slots[k]));
+        if (!icon || !icon->is_visible() || icon->queued_for_freeing())
+            continue;
+        cols = std::max(cols, int(k) % hud_gate::MORE_COLS + 1);
+        lines = std::max(lines, int(k) / hud_gate::MORE_COLS + 1);
+    }
+    if (cols == 0)
+        return Rect2();
+    const Rect2 whole = hud_gate::more_rect(view, field);
+    const float left = view.right() - 1 - float(cols) * hud_gate::PANEL_STEP - 4;
+    return Rect2(left, whole.top(), view.right() - left, float(lines) * hud_gate::ROW_H + 6);
 }
 
 std::unique_ptr<PanelContainer> make_plate() {
@@ -127,12 +150,18 @@ void HudFoldButton::toggle() {
     GameState *game = host_ ? host_->session().game() : nullptr;
     if (!game || game->state().empty())
         return;
+    host_->feedback().play_ui_cue("click");
+    set_open(!hud_gate::more_open(game->state()));
+}
+
+void HudFoldButton::set_open(bool open) {
+    GameState *game = host_ ? host_->session().game() : nullptr;
+    if (!game || game->state().empty())
+        return;
     Value &settings = game->state()["settings"];
     if (!settings.is_object())
         settings = Dict();
-    const bool open = !hud_gate::more_open(game->state());
     settings.get_object()[hud_gate::MORE_KEY] = open;
-    host_->feedback().play_ui_cue("click");
     arrow_->queue_redraw();
     // The drawer stays as tapped even when the save fails: the next save carries it.
     const Dict saved = game->save_game();
@@ -151,6 +180,11 @@ void HudFoldButton::sync() {
     ScreenHost *host = host_;
     if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
+    // The drawer belongs to the page it was opened on: another page finds it closed.
+    const int page = host->routes().page_index();
+    if (page != page_ && page_ >= 0 && drawer_open(host))
+        set_open(false);
+    page_ = page;
     Control *arena = hud_gate::arena_of(*host);
     const bool blocked = on_screen(host->modals().overlay());
     const bool special = hud_gate::special_fight(host);
@@ -181,10 +215,10 @@ void HudFoldButton::sync() {
             plate_ready_ = true;
         }
         if (plate_node && plate_ready_) {
-            const Rect2 r = hud_gate::more_rect(view, field);
+            const Rect2 r = held_rect(*host, view, field);
             plate_node->set_position(r.position - origin);
             plate_node->set_size(r.size);
-            plate_node->set_visible(drawer_open(host));
+            plate_node->set_visible(drawer_open(host) && r.size.x > 0);
         }
         arrow_->queue_redraw();
     } else if (plate_node) {

@@ -1,10 +1,10 @@
 #pragma once
 // The HUD's drawer button ("Side icons"): the left column's top cell of the HUD grid. A tap opens or
-// closes the More drawer (the saved `settings.hud_more_open`, saved at once); it draws the drawer's
-// backing plate, lights its dot when a side icon hidden in the closed drawer wants attention, and
-// hides the whole group of side icons whenever the HUD cannot show them (a window, a special fight,
-// an expanded panel, a short arena). Its frame's work runs after the other HUD widgets' (a deferred
-// call), so its hiding wins within a frame.
+// closes the More drawer (the saved `settings.hud_more_open`, saved at once), and another page finds
+// it closed; it draws the drawer's backing plate under the icons that show, lights its dot when a side icon
+// hidden in the closed drawer wants attention, and hides the whole group of side icons whenever the HUD
+// cannot show them (a window, a special fight, an expanded panel, a short arena). Its frame's work runs after
+// the other HUD widgets' (a deferred call), so its hiding wins within a frame.
 
 #include "engine/widgets.h"
 
@@ -42,12 +42,16 @@ protected:
 
 private:
     void toggle();
+    // Writes the drawer's state and saves it at once.
+    void set_open(bool open);
     ScreenHost *host_;
     Control *dot_ = nullptr;
     Control *arrow_ = nullptr;
     NodeRef plate_;
     bool plate_ready_ = false;
     bool save_failed_ = false;
+    // The page the drawer was last seen on; -1 before the first frame.
+    int page_ = -1;
 };
 
 namespace hud_fold_button {

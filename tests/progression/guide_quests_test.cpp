@@ -277,19 +277,21 @@ TEST(GuideQuestClaim, PaysMovesOnAndCountsTheNextTaskFromNow) {
     const Dict rec = gq::view(game.state());
     EXPECT_EQ(json::whole(rec, "step"), 1);
     EXPECT_EQ(json::whole(rec, "revision"), 1);
-    ASSERT_EQ(gq::step_def(d, 1).kind, "use_skill");
-    EXPECT_EQ(json::whole(rec, "base"), 7) << "the cast task starts at the count of the claim";
-    EXPECT_EQ(gq::current(game).value, 0);
+    ASSERT_EQ(gq::step_def(d, 1).kind, "level");
+    EXPECT_EQ(json::whole(rec, "base"), 0) << "a fact task has no base";
 
     // A full wallet: the claim still moves on and the wallet stays at its ceiling.
-    gq::bump(game.state(), "use_skill", gq::step_def(d, 1).need);
+    game.state()["level"] = gq::step_def(d, 1).need;
     json::rec_mut(game.state(), "wallets")["diamond"] = GameState::CURRENCY_CAP - 1;
     const Dict capped = gq::claim(game);
     ASSERT_TRUE(json::flag(capped, "ok"));
     EXPECT_EQ(g.diamonds(), GameState::CURRENCY_CAP);
     EXPECT_EQ(earned.events.back(), "earn diamond 1 guide") << "only what reached the wallet";
     EXPECT_EQ(json::whole(gq::view(game.state()), "step"), 2);
-    EXPECT_EQ(json::whole(gq::view(game.state()), "base"), 0) << "a fact task has no base";
+    ASSERT_EQ(gq::step_def(d, 2).kind, "use_skill");
+    EXPECT_EQ(json::whole(gq::view(game.state()), "base"), 7)
+        << "the cast task starts at the count of the claim";
+    EXPECT_EQ(gq::current(game).value, 0);
 }
 
 TEST(GuideQuestClaim, AFailedSaveChangesNothingAndReportsNothing) {

@@ -8,6 +8,7 @@
 #include "engine/font.h"
 #include "engine/image.h"
 #include "game/game_state.h"
+#include "game/growth_rules.h"
 #include "game_run.h"
 #include "quests/guide_quests.h"
 #include "screens/quests/guide_tracker.h"
@@ -308,4 +309,51 @@ TEST(GuideTrackerCard, ALanguageChangeRedrawsItAtOnce) {
     EXPECT_EQ(t->redraws(), drawn + 1);
     r.run.frames(30);
     EXPECT_EQ(t->redraws(), drawn + 1) << "the new language is part of what was drawn";
+}
+
+TEST(GuideTrackerCard, ANewBearerWithAFullBarIsLedToBuyALevel) {
+    TrackerRun r;
+    auto nav_dot = [&] {
+        Control *hero = r.run.find("Nav_HERO");
+        auto *dot = hero ? dynamic_cast<Control *>(hero->find_child("NavigationDot")) : nullptr;
+        return dot && dot->is_visible();
+    };
+    // The nav dots refresh once a second.
+    auto a_second = [&] {
+        r.clock.advance_ms(1100);
+        r.run.frames(12);
+    };
+
+    // The first task paid, the next one asks for levels.
+    gq::bump(r.game().state(), "kill", gq::doc(r.game()).steps[0].need);
+    r.run.frames(25);
+    r.tap();
+    r.run.frames(25);
+    ASSERT_EQ(r.tracker()->task().kind, "level");
+    a_second();
+    EXPECT_FALSE(nav_dot()) << "no dot before the bar is full";
+
+    const double cost = growth_rules::cost("level", 0, r.game().data().get());
+    ASSERT_GT(cost, 0);
+    r.game().state()["xp"] = cost;
+    a_second();
+    EXPECT_TRUE(nav_dot()) << "a full bar lights HERO";
+
+    // The task leads to the hero page, whose level row wears the dot.
+    r.tap();
+    r.run.frames(3);
+    ASSERT_EQ(r.run.screen().page_index(), MainScreen::ROUTE_HERO);
+    r.run.frames(30);
+    Control *buy = r.run.find("GrowthBuy_level");
+    ASSERT_TRUE(buy);
+    auto *row_dot = dynamic_cast<Control *>(buy->find("RedDot"));
+    ASSERT_TRUE(row_dot);
+    EXPECT_TRUE(row_dot->is_visible());
+
+    r.run.tap("GrowthBuy_level");
+    r.run.frames(3);
+    EXPECT_EQ(json::whole(r.game().state(), "level", 1), 2);
+    a_second();
+    EXPECT_FALSE(row_dot->is_visible()) << "the level spent the bar";
+    EXPECT_FALSE(nav_dot());
 }

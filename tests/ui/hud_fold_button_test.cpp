@@ -19,7 +19,9 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace game_run;
 
@@ -51,6 +53,8 @@ struct FoldRun {
         const Value *v = json::rec(payload.as_object(), "settings").if_contains("hud_more_open");
         return v && v->is_bool() ? (v->as_bool() ? "open" : "closed") : "-";
     }
+    // A second of frames: the side icons have asked their features whether they show.
+    void polled() { run.frames(65); }
     void press() {
         fold()->press();
         fold()->release();
@@ -64,6 +68,7 @@ Color pixel_at(const Image &shot, Vec2 at) {
 
 TEST(HudFoldButton, ATapFlipsTheDrawerAndSavesItAtOnce) {
     FoldRun r;
+    r.polled();
     ASSERT_TRUE(r.fold());
     ASSERT_TRUE(r.fold()->is_visible_in_tree());
     EXPECT_FALSE(r.open());
@@ -159,6 +164,7 @@ TEST(HudFoldButton, ItsDotLightsFromAFoldedIconHiddenInTheClosedDrawer) {
 
 TEST(HudFoldButton, ThePlateShowsFromTheButtonsSecondShownFrame) {
     FoldRun r;
+    r.polled();
     r.press();
     MainScreen &host = r.host();
     // A button made afresh, as at start-up.
@@ -174,8 +180,43 @@ TEST(HudFoldButton, ThePlateShowsFromTheButtonsSecondShownFrame) {
     EXPECT_TRUE(fresh->plate()->is_visible());
     const Rect2 view = hud_gate::view_of(*fresh);
     const Rect2 arena = hud_gate::arena_of(host)->global_rect();
-    EXPECT_EQ(fresh->plate()->global_rect(), hud_gate::more_rect(view, arena));
+    const Rect2 whole = hud_gate::more_rect(view, arena), plate = fresh->plate()->global_rect();
+    EXPECT_EQ(plate.top(), whole.top());
+    EXPECT_EQ(plate.right(), whole.right());
+    EXPECT_GE(plate.left(), whole.left());
     EXPECT_EQ(fresh->plate()->z_index(), 19);
+}
+
+// The open plate reaches only as far left as the leftmost drawer icon that shows, so empty slots
+// leave the fight uncovered. Another page finds the drawer closed.
+TEST(HudFoldButton, ThePlateHoldsTheShownIconsAndAnotherPageClosesTheDrawer) {
+    FoldRun r;
+    r.polled();
+    r.press();
+    r.run.frames(3);
+    MainScreen &host = r.host();
+    Control *plate = r.fold()->plate();
+    ASSERT_TRUE(plate);
+    const Rect2 view = hud_gate::view_of(*r.fold());
+    const Rect2 arena = hud_gate::arena_of(host)->global_rect();
+    const std::vector<std::string_view> slots = hud_gate::overflow(hud_gate::column_rows(view, arena));
+    float leftmost = view.right();
+    for (std::string_view name : slots)
+        if (auto *icon = dynamic_cast<Control *>(host.find_child(name)); icon && icon->is_visible())
+            leftmost = std::min(leftmost, icon->global_rect().left());
+    ASSERT_LT(leftmost, view.right()) << "the diary shows in a new game's drawer";
+    {
+        ASSERT_TRUE(plate->is_visible());
+        EXPECT_LE(plate->global_rect().left(), leftmost) << "under every shown icon";
+        EXPECT_GT(plate->global_rect().left(), leftmost - hud_gate::PANEL_STEP) << "no empty slot";
+    }
+    host._navigate(MainScreen::ROUTE_HERO);
+    r.run.frames(2);
+    EXPECT_FALSE(r.open()) << "another page closes the drawer";
+    EXPECT_EQ(r.saved_drawer(), "closed");
+    host._navigate(HostRoutes::ROUTE_BATTLE);
+    r.run.frames(2);
+    EXPECT_FALSE(r.open()) << "and it stays closed back on the fight";
 }
 
 // The battle page with the drawer open at four and at three rows: the plate is drawn dark under the
@@ -215,10 +256,13 @@ TEST(HudFoldButton, ShotsOfTheBattlePageAtFourAndThreeRows) {
 
         fold->press();
         fold->release();
+        // The diary shows in its slot: the plate holds it.
+        diary->set_visible(true);
         phone.frames(3);
         const Image open = phone.shot("hud_drawer_open_" + tag);
-        const Rect2 plate = hud_gate::more_rect(view, arena);
-        ASSERT_EQ(fold->plate()->global_rect(), plate);
+        const Rect2 plate = fold->plate()->global_rect();
+        ASSERT_TRUE(fold->plate()->is_visible());
+        EXPECT_EQ(plate.top(), hud_gate::more_rect(view, arena).top());
         // Inside the plate, left of every drawer slot: darker than the battle it covers.
         const Vec2 inside{plate.left() + 8, plate.top() + plate.size.y / 2};
         const Color under = px(closed, inside), over = px(open, inside);

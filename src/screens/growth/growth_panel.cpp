@@ -61,6 +61,18 @@ std::string growth_percent_sign(std::string text) {
 
 } // namespace
 
+bool level_ready(const GameState &game) {
+    const Dict &state = game.state();
+    if (state.empty())
+        return false;
+    const ContentDB *data = game.data().get();
+    const int64_t rank = json::whole(state, "level", 1) - 1;
+    if (rank < 0 || rank >= growth_rules::cap("level", data))
+        return false;
+    const double xp = json::num(state, "xp");
+    return std::isfinite(xp) && xp >= growth_rules::cost("level", rank, data);
+}
+
 int64_t request(const ScreenHost &host) {
     const int64_t r = json::whole(host.get_meta(REQUEST_MARK), 1);
     return r == 1 || r == 10 || r == 100 || r == -1 ? r : 1;
@@ -396,6 +408,11 @@ void GrowthPanel::build_row(VBoxContainer &target, std::string_view stat) {
     });
     if (const Clock *clock = host_.session().services().clock)
         hold_repeat::attach(*button, BUY_PREFIX + row.stat, *clock);
+    if (level) {
+        // Lit while the experience pays a level: the row to tap when the bar is full.
+        row.dot = NodeRef(dungeon_kit::red_dot(*button));
+        row.dot.as<Control>()->set_visible(false);
+    }
     row.button = NodeRef(line->add(std::move(buy)));
     rows_.push_back(std::move(row));
 }
@@ -571,6 +588,8 @@ void GrowthPanel::redraw(Row &r) {
         coin->set_visible(v.coin);
     if (auto *lock = r.lock.as<Control>())
         lock->set_visible(v.lock);
+    if (auto *dot = r.dot.as<Control>())
+        dot->set_visible(level_ready(*game));
     if (auto *button = r.button.as<Button>()) {
         if (!r.styled || r.shown_ok != v.ok) {
             r.styled = true;

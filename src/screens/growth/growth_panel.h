@@ -66,6 +66,10 @@ int64_t next_request(int64_t request);
 // "x1", "x10", "x100" or "MAX".
 std::string request_text(int64_t request);
 
+// Whether the saved experience pays the next character level now: the level row and the dock's
+// HERO button light their dots, so a new player finds where levels are bought.
+bool level_ready(const GameState &game);
+
 // Texts of a row.
 std::string display_name(std::string_view stat);
 // The host's wallet number form: abbreviated as the settings say (the default), else grouped.
@@ -122,7 +126,7 @@ private:
         std::string stat;
         Dict quote;
         std::string key;
-        NodeRef button, title, rank, preview, caption, price, coin, lock, bar, bar_text;
+        NodeRef button, title, rank, preview, caption, price, coin, lock, bar, bar_text, dot;
         bool shown_ok = false;
         bool styled = false;
         bool inside = true;
