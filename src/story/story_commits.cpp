@@ -51,7 +51,7 @@ Dict GameState::_commit_story(Dict result) {
     if (!json::flag(result, "ok"))
         return result;
     // A reward save still running may roll back into the old state; settle it before the copy.
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     state()["story"] = json::rec(result, "story");
     if (auto_save_enabled()) {
@@ -59,7 +59,7 @@ Dict GameState::_commit_story(Dict result) {
         Dict saved = save_game(false);
         if (!json::flag(saved, "ok")) {
             state() = std::move(previous);
-            _discard_failed_save_temp();
+            saver().discard_failed_save_temp();
             Dict refused;
             refused["ok"] = false;
             refused["reserved"] = false;

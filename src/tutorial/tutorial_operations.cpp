@@ -32,7 +32,7 @@ void GameState::tutorial_gates_seen() {
 bool GameState::save_tutorials() {
     if (state().empty())
         return false;
-    if (_commit_save(false))
+    if (saver().commit_save(false))
         return true;
     const std::string &error = saver().last_error();
     log_line::warn("TUTORIAL", "the tutorial record waits for the next save: " +
