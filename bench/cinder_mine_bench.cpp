@@ -7,6 +7,7 @@
 #include "combat/game_fight.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "shop/dungeon_keys.h"
 #include "support/fight_setup.h"
 #include "support/game_fixture.h"
@@ -41,7 +42,7 @@ struct MineBenchWorld {
         }
         game->state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
         dungeon_keys::add(game->state(), "glow", 100);
-        game->wait_for_save();
+        game->saver().wait_for_save();
         rt = std::make_unique<CinderMineRuntime>(*game);
     }
     // Enters area 1 and keeps the adventure record as the entry saved it.
@@ -82,7 +83,7 @@ void mine_checkpoint_per_kill(benchmark::State &st, bool deferred) {
             return;
         }
         st.PauseTiming();
-        w.game->wait_for_save();
+        w.game->saver().wait_for_save();
         st.ResumeTiming();
     }
     st.counters["inventory"] = double(json::list(w.game->state(), "inventory").size());

@@ -5,6 +5,7 @@
 // memo, and one 33-draw.
 
 #include "combat/combat_state.h"
+#include "save/game_saver.h"
 #include "shop/proposed_economy.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
@@ -98,7 +99,7 @@ void chest_commit(benchmark::State &bench, bool late, bool whole) {
     const int64_t target = json::whole(g.field_cycle_snapshot(), "target");
     for (auto _ : bench) {
         bench.PauseTiming();
-        g.wait_for_save();
+        g.saver().wait_for_save();
         Dict &c = cycle(g);
         c["kills"] = target;
         Enemy chest = fallen(g, 0);
@@ -107,11 +108,11 @@ void chest_commit(benchmark::State &bench, bool late, bool whole) {
         if (whole) {
             g._commit_field_cycle(&chest);
         } else {
-            auto snapshot = std::make_shared<Dict>(g._path_transaction_snapshot());
-            g._save_async(true, false, [snapshot] {});
+            auto snapshot = std::make_shared<Dict>(g.path_transaction_snapshot());
+            g.saver().save_async(true, false, [snapshot] {});
         }
     }
-    g.wait_for_save();
+    g.saver().wait_for_save();
 }
 
 void BM_ChestSnapshotAndHandOff(benchmark::State &bench, bool late) {

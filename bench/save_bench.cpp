@@ -10,9 +10,11 @@
 #include "base/rng.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
+#include "support/save_probe.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -199,9 +201,9 @@ struct Bench {
 void BM_SaveAsyncMainThreadBlock(benchmark::State &st) {
     Bench b;
     for (auto _ : st) {
-        b.game->_save_async(true, false);
+        b.game->saver().save_async(true, false);
         st.PauseTiming();
-        b.game->wait_for_save();
+        b.game->saver().wait_for_save();
         st.ResumeTiming();
     }
     st.counters["payload_bytes"] = double(json::print_sorted(b.game->state()).text.size());
@@ -231,13 +233,13 @@ void BM_SaveThreadTotal(benchmark::State &st) {
     size_t envelope = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        SaveJob job = b.game->_prepare_save_snapshot(true);
+        SaveJob job = SaveProbe(*b.game).prepare_save_snapshot(true);
         job.snapshot = save::_take_snapshot(b.game->state(), nullptr);
         st.ResumeTiming();
         SaveResult r = save::_write_save_files(job);
         st.PauseTiming();
         envelope = job.text.size();
-        b.game->_finish_save(r);
+        SaveProbe(*b.game).finish_save(r);
         if (!r.ok) {
             st.SkipWithError(r.message.c_str());
             break;
@@ -360,10 +362,10 @@ void BM_SaveBlockBySize(benchmark::State &st) {
         earn(*b.game, ++round);
         const auto start = std::chrono::steady_clock::now();
         const double cpu = thread_seconds();
-        b.game->_save_async(true, false);
+        b.game->saver().save_async(true, false);
         st.SetIterationTime(thread_seconds() - cpu);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        b.game->wait_for_save();
+        b.game->saver().wait_for_save();
         if (!b.game->saver().last_error().empty()) {
             st.SkipWithError(b.game->saver().last_error().c_str());
             break;
@@ -389,8 +391,8 @@ void BM_SaveWholeBySize(benchmark::State &st) {
     for (auto _ : st) {
         earn(*b.game, ++round);
         const auto start = Clock::now();
-        b.game->_save_async(true, false);
-        b.game->wait_for_save();
+        b.game->saver().save_async(true, false);
+        b.game->saver().wait_for_save();
         const auto saved = Clock::now();
         const bool ok = floor_save(b.fx.scratch.str(), *text);
         const auto floored = Clock::now();

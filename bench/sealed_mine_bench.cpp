@@ -8,6 +8,7 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "screens/adventure/sealed_mine_ui.h"
 #include "shell/main_screen.h"
 #include "support/game_fixture.h"
@@ -43,7 +44,7 @@ struct VaultBenchWorld {
         }
         game->state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
         game->state()["first_clears"] = List{1, 2, 3, 4, 5};
-        game->wait_for_save();
+        game->saver().wait_for_save();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

@@ -259,7 +259,7 @@ Dict AdventureRuntime::begin(GameState &game, const Dict &accepted) {
     if (!json::flag(trial->prepare_oath(game, json::whole(q, "id"), gate_), "ok"))
         return game._result(false, CANNOT_START);
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     json::rec_mut(record, "stock")["glow"] = glow - count;
     record["glow_spent"] = json::whole(record, "glow_spent") + count;
     record["seq"] = json::whole(q, "id");
@@ -271,7 +271,7 @@ Dict AdventureRuntime::begin(GameState &game, const Dict &accepted) {
                             {"rule", adventure_schema::RULE},
                             {"fingerprint", json::text(q, "fingerprint")}};
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, ENTRY_NOT_SAVED);
     trial_ = std::move(trial);
     owner_ = game.identity();
@@ -290,7 +290,7 @@ Dict AdventureRuntime::settle(GameState &game) {
     }
     if (!matches || (outcome != "won" && outcome != "failed" && outcome != "abandoned"))
         return game._result(false, NO_FINISHED);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     if (outcome == "won") {
         const bool first_win = !adventure_schema::in_story(record, chapter_id_);
@@ -306,7 +306,7 @@ Dict AdventureRuntime::settle(GameState &game) {
     }
     record["revision"] = runtime_next(record, "revision");
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, RESULT_NOT_SAVED);
     game.combat().paused = prior_pause_;
     trial_.reset();
@@ -319,12 +319,12 @@ Dict AdventureRuntime::recover(GameState &game, int64_t revision) {
     if (!json::flag(snap, "ok") || json::whole(snap, "revision") != revision ||
         json::rec(snap, "active").empty() || trial_)
         return game._result(false, NO_INTERRUPTED);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     return_escrow(record);
     record["revision"] = runtime_next(record, "revision");
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, RECOVERY_NOT_SAVED);
     return game._result(true, RECOVERED);
 }
@@ -342,7 +342,7 @@ Dict AdventureRuntime::claim(GameState &game, int64_t revision) {
     const int64_t wallet = held && readable ? json::whole(*held) : 0;
     if (!readable || wallet > GameState::CURRENCY_CAP - amount)
         return game._result(false, MAKE_ROOM);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     record["claimed_run"] = json::whole(pending, "id");
     record["pending"] = Dict{};
@@ -352,7 +352,7 @@ Dict AdventureRuntime::claim(GameState &game, int64_t revision) {
         wallets = Dict{};
     wallets.as_object()["diamond"] = wallet + amount;
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, REWARD_NOT_SAVED);
     return game._result(true, fill(CLAIMED, {amount}));
 }

@@ -313,7 +313,7 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     if (!json::flag(trial->prepare_mine(game, id, cinder_mine_runtime::ARENA_STAGE), "ok"))
         return game._result(false, cinder_mine_runtime::CANNOT_START);
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict mine = cinder_mine_record(record);
     mine["active"] = Dict{{"id", id},
                           {"mode", cinder_mine_runtime::MODE},
@@ -341,7 +341,7 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     record["seq"] = id;
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::ENTRY_NOT_SAVED);
     trial_ = std::move(trial);
     owner_ = game.identity();
@@ -372,9 +372,9 @@ Dict CinderMineRuntime::checkpoint(GameState &game) {
             continue;
         }
         record["revision"] = cinder_next(record, "revision");
-        Dict previous = game._path_transaction_snapshot();
+        Dict previous = game.path_transaction_snapshot();
         game.state()[adventure_schema::KEY] = std::move(record);
-        if (!game._commit_path_transaction(std::move(previous))) {
+        if (!game.commit_path_transaction(std::move(previous))) {
             last_error_ = cinder_mine_runtime::BOX_HELD;
             return game._result(false, cinder_mine_runtime::BOX_HELD);
         }
@@ -401,7 +401,7 @@ Dict CinderMineRuntime::settle(GameState &game) {
     if (!json::flag(saved, "ok"))
         return saved;
     const std::string outcome = trial_->ended_by();
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     Dict mine = cinder_mine_record(record);
     Dict pending = json::rec(mine, "active");
@@ -427,7 +427,7 @@ Dict CinderMineRuntime::settle(GameState &game) {
     record["mine"] = std::move(mine);
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::RESULT_HELD);
     game.combat().paused = prior_pause_;
     trial_.reset();
@@ -441,7 +441,7 @@ Dict CinderMineRuntime::recover(GameState &game, int64_t revision) {
     if (!json::flag(snap, "ok") || json::whole(snap, "revision") != revision ||
         json::rec(snap, "active").empty() || trial_)
         return game._result(false, cinder_mine_runtime::NO_INTERRUPTED);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     Dict mine = cinder_mine_record(record);
     Dict pending = json::rec(mine, "active");
@@ -451,7 +451,7 @@ Dict CinderMineRuntime::recover(GameState &game, int64_t revision) {
     record["mine"] = std::move(mine);
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::RECOVERY_HELD);
     return game._result(true, cinder_mine_runtime::RECOVERED);
 }
@@ -491,7 +491,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     if (!room)
         return game._result(false, cinder_mine_runtime::MAKE_ROOM);
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     game._add_currency(gold, 0.0);
     game.part<EquipmentCollection>().ensure(game.state());
     Value &collection = game.state()[EquipmentCollection::KEY];
@@ -513,7 +513,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     const Dict drop = runes::on_mine(game);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::REWARD_NOT_SAVED);
     // Told only once the payout is saved.
     for (const auto &[key, amount] : wallet_pay)

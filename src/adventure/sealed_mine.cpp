@@ -120,7 +120,7 @@ Dict SealedMine::begin(GameState &game, int64_t revision) {
     if (!json::flag(trial->prepare(game, json::whole(view, "stage"), attempts + 1), "ok"))
         return game._result(false, sealed_mine::CANNOT_BEGIN);
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     record["attempts"] = attempts + 1;
     record["revision"] = sealed_next(record, "revision");
     record["status"] = "active";
@@ -129,7 +129,7 @@ Dict SealedMine::begin(GameState &game, int64_t revision) {
     record["completed_run"] = 0;
     record["reward_iron"] = json::whole(view, "reward_iron");
     game.state()[sms::KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, sealed_mine::ENTRY_NOT_SAVED);
     trial_ = std::move(trial);
     owner_ = game.identity();
@@ -154,7 +154,7 @@ Dict SealedMine::settle(GameState &game) {
         return game._result(false, sealed_mine::IN_PROGRESS);
     const bool won = result == "won";
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = sealed_record(game);
     record["status"] = won ? "claimable" : "ready";
     if (won)
@@ -178,7 +178,7 @@ Dict SealedMine::settle(GameState &game) {
                 lanterns["cooldowns"] = *c;
         game.state()["bound_lanterns"] = std::move(lanterns);
     }
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, sealed_mine::RESULT_NOT_SAVED);
     game.combat().paused = prior_pause_;
     trial_.reset();
@@ -198,14 +198,14 @@ Dict SealedMine::recover_interrupted(GameState &game, int64_t revision) {
     if (trial_ || !json::flag(view, "ok") || json::text(view, "status") != "active" ||
         revision != json::whole(view, "revision"))
         return game._result(false, sealed_mine::NO_INTERRUPTED);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = sealed_record(game);
     record["status"] = "ready";
     record["last_outcome"] = "interrupted";
     record["reward_iron"] = 0;
     record["revision"] = sealed_next(record, "revision");
     game.state()[sms::KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, sealed_mine::RECOVERY_NOT_SAVED);
     return game._result(true, sealed_mine::RECOVERED);
 }
@@ -217,7 +217,7 @@ Dict SealedMine::claim(GameState &game, int64_t revision) {
         return game._result(false, sealed_mine::NO_REWARD);
     const int64_t amount = json::whole(view, "reward_iron");
     game.part<EquipmentCollection>().ensure(game.state());
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     // A full wallet keeps what it holds: the claim never waits on room.
     Value &collection = game.state()[EquipmentCollection::KEY];
     const int64_t held =
@@ -231,7 +231,7 @@ Dict SealedMine::claim(GameState &game, int64_t revision) {
     record["revision"] = std::min(sms::LIMIT, revision + 1);
     game.state()[sms::KEY] = std::move(record);
     const Dict drop = runes::on_mine(game);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, sealed_mine::REWARD_NOT_SAVED);
     std::string message = fill(sealed_mine::CLAIMED, {amount});
     if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())

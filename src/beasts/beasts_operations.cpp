@@ -76,13 +76,13 @@ Dict beast_commit(GameState &game, Dict sub, Dict previous, std::string_view mes
     sub["revision"] = beast_capped_sum(json::whole(sub, "revision"), 1);
     game.state()[KEY] = std::move(sub);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, BEAST_NOT_SAVED);
     return game._result(true, message, extra);
 }
 
 Dict beast_commit(GameState &game, Dict sub, std::string_view message, const Dict &extra = {}) {
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     return beast_commit(game, std::move(sub), std::move(previous), message, extra);
 }
 
@@ -144,7 +144,7 @@ Dict summon(GameState &game, int64_t count, std::string_view lure) {
     if (pool.empty())
         return game._result(false, "Nothing answers this call.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     // The call generator continues from where the last call left it; a text that is no generator
     // state starts a fresh one.
     Rng calls;
@@ -300,7 +300,7 @@ Dict buy(GameState &game, int64_t id) {
     const ShopRow *row = c.shop_row(id);
     if (!row)
         return game._result(false, "Unknown item.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     const int64_t day = beast_utc_day(int64_t(std::floor(beast_server_now(game))));
     const std::string key = fill("%d:%s", {row->id, period_key(row->period, day)});
     Dict sub = view(game.state());

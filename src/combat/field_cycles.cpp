@@ -12,6 +12,7 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -288,7 +289,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     if (chest)
         combat().field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
     // Only a commit that saves can roll back; a sandboxed game spares the deep copy.
-    auto snapshot = std::make_shared<Dict>(auto_save_enabled() ? _path_transaction_snapshot() : Dict{});
+    auto snapshot = std::make_shared<Dict>(auto_save_enabled() ? path_transaction_snapshot() : Dict{});
     const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     const double gold_before = json::num(state(), "gold");
@@ -376,9 +377,9 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         pending["success"] = false;
         pending["stage"] = stage;
         auto rollback = [this, snapshot, old_rng, old_uid, pending] {
-            _rollback_transaction(std::move(*snapshot), old_rng, old_uid, pending, "");
+            rollback_transaction(std::move(*snapshot), old_rng, old_uid, pending, "");
         };
-        if (!_commit_transaction_save(rollback))
+        if (!saver().commit_transaction_save(rollback))
             return;
     }
     proto_perf::tick_lap(tick_profiler(), "fc_save");

@@ -6,6 +6,7 @@
 #include "combat/step_timers.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,13 +47,13 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
         !skill->is_object() || json::text(skill->get_object(), "kind") != "active" || priority < 1 ||
         priority > 99)
         return _result(false, "Choose an unlocked skill and a priority from 1 to 99.");
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     json::rec_mut(state(), "skill_auto")[std::string(id)] =
         Dict{{"enabled", enabled}, {"priority", priority}};
-    if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
+    if (auto_save_enabled() && !save_path().empty() && !saver().commit_save()) {
         state() = std::move(previous);
-        _discard_failed_save_temp();
+        saver().discard_failed_save_temp();
         return _result(false, "Your Auto preference could not be saved. Please try again.");
     }
     _invalidate_combat_sample();
@@ -61,12 +62,12 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
 
 // Allowed in every phase: it changes no slot. A game that does not save (a trial) only switches.
 Dict GameState::set_auto_skills(bool enabled) {
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     state()["auto_skills"] = enabled;
-    if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
+    if (auto_save_enabled() && !save_path().empty() && !saver().commit_save()) {
         state() = std::move(previous);
-        _discard_failed_save_temp();
+        saver().discard_failed_save_temp();
         return _result(false, "Your Auto setting could not be saved. Please try again.");
     }
     return _result(true, enabled ? "Auto-cast on." : "Auto-cast off.");

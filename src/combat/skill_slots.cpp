@@ -137,7 +137,7 @@ Dict GameState::open_active_slot_early(int64_t index) {
     const Dict quote = active_slot_early_quote(index);
     if (!json::flag(quote, "ok"))
         return _result(false, json::text(quote, "message"));
-    _join_reward_save();
+    saver().join_reward_save();
     const std::string currency = json::text(quote, "currency");
     const int64_t cost = json::whole(quote, "cost");
     Dict &wallets = json::rec_mut(state(), "wallets");
@@ -160,11 +160,11 @@ namespace {
 // Saves a changed slot list; a failed save puts back the whole state and its fight hash.
 Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash, const char *failed,
                   const char *done) {
-    if (g.auto_save_enabled() && !g._commit_save()) {
+    if (g.auto_save_enabled() && !g.saver().commit_save()) {
         g.state() = std::move(previous);
         g._recalculate();
         g._set_combat_snapshot_hash(previous_hash);
-        g._discard_failed_save_temp();
+        g.saver().discard_failed_save_temp();
         return g._result(false, failed);
     }
     return g._result(true, done);
@@ -178,7 +178,7 @@ Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
     const int64_t capacity = active_skill_capacity();
     if (index < 0 || index >= capacity || !contains(available_skills(), id))
         return _result(false, "This skill is still locked.");
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     const std::string previous_hash = _combat_snapshot_hash;
 
@@ -205,7 +205,7 @@ Dict GameState::clear_skill_slot(std::string_view id) {
     const auto held = id.empty() ? slots.end() : std::find(slots.begin(), slots.end(), id);
     if (held == slots.end())
         return _result(false, "This skill is not equipped.");
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     const std::string previous_hash = _combat_snapshot_hash;
     held->clear();

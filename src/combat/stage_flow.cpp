@@ -6,6 +6,7 @@
 #include "combat/trial_leave.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ Dict GameState::begin_stage(int64_t number) {
     const std::string refusal = _stage_start_refusal(number);
     if (!refusal.empty())
         return _result(false, refusal);
-    _join_reward_save();
+    saver().join_reward_save();
     // A later refused restart is news again.
     fight_->forget_restart_refusal();
     const StageRecord held = data()->stage(int(number));
@@ -90,7 +91,7 @@ Dict GameState::begin_stage(int64_t number) {
 Dict GameState::stop_combat() {
     if (combat().phase() == FightPhase::RewardPending)
         return _result(false, "Save your victory before leaving this encounter.");
-    _join_reward_save();
+    saver().join_reward_save();
     if (is_trial_of_strength(combat().mode)) {
         const TrialLeave &leave = shipped_trial_leave();
         Dict attempt = leave.boss_attempt(*this);
@@ -129,7 +130,7 @@ Dict GameState::stop_combat() {
     combat().enemies.clear();
     fight_->spawn_queue().clear();
     combat().boss_telegraph = {};
-    _persist();
+    saver().persist();
     return _result(true, "Combat stopped. Your progress is safe.");
 }
 

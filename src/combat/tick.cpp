@@ -12,6 +12,7 @@
 #include "combat/step_timers.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ template <class Change> void move_number(SavedState &state, std::string_view key
 
 void GameState::tick(double delta) {
     proto_perf::tick_begin(tick_profiler());
-    _poll_save_thread();
+    saver().poll_save_thread();
     if (state().empty() || combat().phase() == FightPhase::RewardPending)
         return;
     // A clamp alone would let NaN through.
@@ -58,7 +59,7 @@ void GameState::tick(double delta) {
         _offers_poll();
     }
     move_number(state(), "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
-    _advance_save_timers(dt);
+    saver().advance_save_timers(dt);
     proto_perf::tick_lap(tick_profiler(), "head");
 
     if (combat().paused)
@@ -228,5 +229,5 @@ void GameState::_offers_poll() {
     if (!fight().offers_moved(sig))
         return;
     if (!pay.check_offers(*this).empty() && auto_save_enabled())
-        _commit_save();
+        saver().commit_save();
 }

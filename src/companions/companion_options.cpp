@@ -86,7 +86,7 @@ bool options_write(GameState &game, Dict record, Dict snapshot) {
         std::clamp<int64_t>(json::whole(record, "revision"), 0, OPTIONS_REVISION_CAP - 1) + 1;
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    return game._commit_path_transaction(std::move(snapshot));
+    return game.commit_path_transaction(std::move(snapshot));
 }
 
 // One rewrite of every open unlocked line: for each, the tier roll, then the stat. Answers the first
@@ -250,7 +250,7 @@ Dict toggle_lock(GameState &game, std::string_view id, int64_t line) {
         return game._result(false, "Choose an option line.");
     if (!line_open(member(game.state(), id).step, line))
         return game._result(false, "Win this line in an advancement duel.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = options_view(game.state());
     Dict m = options_member_record(game.state(), id);
     List &lines = options_lines(m);
@@ -272,7 +272,7 @@ Dict change(GameState &game, std::string_view id) {
         return game._result(false, "Unlock an open line first.");
     if (oath_inscriptions::balance(game.state()) < price)
         return game._result(false, fill("Requires %d Oath Sigils.", {price}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     oath_inscriptions::pay(game.state(), price);
     Dict record = options_view(game.state());
     Dict m = options_member_record(game.state(), id);
@@ -299,7 +299,7 @@ Dict auto_change(GameState &game, std::string_view id, int64_t min_tier, std::st
     int64_t balance = oath_inscriptions::balance(game.state());
     if (balance < price)
         return options_plain(false, fill("Requires %d Oath Sigils.", {price}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = options_view(game.state());
     Dict m = options_member_record(game.state(), id);
     List &lines = options_lines(m);
@@ -542,7 +542,7 @@ Dict equip(GameState &game, std::string_view id, std::string_view actor) {
     const Costume *row = game.data() ? costume(costumes(*game.data(), id), actor) : nullptr;
     if (!row || !costume_open(game.state(), id, *row))
         return game._result(false, "Win its advancement duel first.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = options_view(game.state());
     Dict m = options_member_record(game.state(), id);
     m["look"] = std::string(actor);

@@ -175,7 +175,7 @@ void finish_duel(GameState &game, bool success) {
         if (held.step < STEPS) {
             const int64_t diamonds = json::whole(preview, "diamonds");
             const int64_t jade = json::whole(preview, "jade");
-            Dict snapshot = game._path_transaction_snapshot();
+            Dict snapshot = game.path_transaction_snapshot();
             Dict record = json::rec(game.state(), KEY);
             if (record.empty())
                 record = Dict{{"version", 1}, {"revision", 0}, {"members", Dict{}}};
@@ -221,7 +221,7 @@ void finish_duel(GameState &game, bool success) {
             result.message =
                 fill("%s won · +%d Diamonds · +%d Hollow Jade", {costume_name, paid_diamonds, paid_jade});
             result.name = costume_name;
-            if (game._commit_path_transaction(std::move(snapshot))) {
+            if (game.commit_path_transaction(std::move(snapshot))) {
                 result.success = true;
                 result.rewards = List{Dict{{"type", "diamond"}, {"amount", paid_diamonds}},
                                       Dict{{"type", "hollow_jade"}, {"amount", paid_jade}}};

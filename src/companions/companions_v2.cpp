@@ -323,7 +323,7 @@ Dict enhance(GameState &game, std::string_view companion, std::string_view id) {
         if (wallet(state, entry.key()) < need)
             return game._result(false, fill("Requires %d %s.", {need, wallet_name(entry.key())}));
     }
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     for (const auto &entry : price) {
         const int64_t left = wallet(game.state(), entry.key()) - json::whole(entry.value());
         json::rec_mut(game.state(), "wallets")[entry.key()] = left;
@@ -335,7 +335,7 @@ Dict enhance(GameState &game, std::string_view companion, std::string_view id) {
     levels[id] = level + 1;
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Could not save. Nothing was spent.");
     return game._result(true, fill("%s Lv.%d", {p->name, level + 1}));
 }

@@ -34,11 +34,11 @@ int64_t extras_now(const GameState &game) {
 
 // Stores the working copy with its revision raised, recalculates and saves, or puts everything back.
 Dict extras_commit(GameState &game, Dict record, const Dict &extra = {}) {
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     record["revision"] = extras_counter(record, "revision") + 1;
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Could not be saved.");
     return game._result(true, "", extra);
 }

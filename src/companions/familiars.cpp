@@ -540,7 +540,7 @@ bool fam_store_and_commit(GameState &game, Dict snapshot, Dict record, uint64_t 
     game.state()[KEY] = std::move(record);
     if (recalculate)
         game._recalculate();
-    if (game._commit_path_transaction(std::move(snapshot)))
+    if (game.commit_path_transaction(std::move(snapshot)))
         return true;
     game.rng().set_state(rng_before);
     return false;
@@ -568,7 +568,7 @@ Dict summon(GameState &game, int64_t count, bool free) {
         return game._result(false, "More Diamonds needed.");
 
     const uint64_t rng_before = game.rng().state();
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     std::vector<std::string> got;
     got.reserve(size_t(count) * 2);
@@ -662,7 +662,7 @@ Dict combine(GameState &game, const std::vector<std::string> &picks) {
     const int64_t level = json::whole(quote, "level");
     const std::string group = json::text(quote, "group");
     const uint64_t rng_before = game.rng().state();
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     Dict &owned = json::rec_mut(record, "owned");
     for (const std::string &pick : picks) {
@@ -699,7 +699,7 @@ Dict equip(GameState &game, std::string_view k) {
         json::whole(json::rec(json::rec(game.state(), KEY), "owned"), k) < 1)
         return game._result(false, "Not owned.");
     const uint64_t rng_before = game.rng().state();
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     json::rec_mut(record, "equipped")[slot] = k;
     if (!fam_store_and_commit(game, std::move(snapshot), std::move(record), rng_before, true))

@@ -308,7 +308,7 @@ Dict OathCompanions::operate(GameState &game, Action action, int64_t expected_re
         (!owned || json::flag(view, "equipped") == wanted))
         return game._result(false, UNCHANGED);
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = empty();
     for (const auto &kv : oc::saved_record(game.state()))
         record[kv.key()] = kv.value();

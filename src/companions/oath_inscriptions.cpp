@@ -176,7 +176,7 @@ bool oath_locked(const Value &line) {
 // maximums.
 Dict oath_commit(GameState &game, Dict record, std::string message, const Dict &extra = {},
                  const std::function<void()> &also = {}) {
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const double hp = game.combat().hero_hp;
     const double focus = game.combat().focus;
     record["revision"] = oath_revision_after(record);
@@ -188,7 +188,7 @@ Dict oath_commit(GameState &game, Dict record, std::string message, const Dict &
         game.combat().hero_hp = std::min(hp, stats->health);
         game.combat().focus = std::min(focus, stats->mana_max);
     }
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return oath_answer(false, std::string(UNSAVED));
     game.changed().emit();
     return oath_answer(true, std::move(message), extra);

@@ -355,7 +355,7 @@ Dict change(GameState &game, std::string_view id, std::string_view track, int64_
         cost = json::whole(q, "cost");
     }
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict next = view(game.state());
     Dict &members = json::rec_mut(next, "members");
     Dict member = record(game.state(), id);
@@ -378,7 +378,7 @@ Dict change(GameState &game, std::string_view id, std::string_view track, int64_
         collection["cubes"] = std::max<int64_t>(0, json::whole(collection, "cubes") - cost);
     }
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, fill("%s · %s", {def->name, recruit ? "Joined" : "Level up"}));
 }

@@ -29,10 +29,10 @@ CloudGame cloud_game_of(GameState &game) {
         return false;
     };
     link.save_generation = [g] { return g->saver().generation(); };
-    link.save_pending = [g] { return g->has_pending_save(); };
+    link.save_pending = [g] { return g->saver().has_pending_save(); };
     link.changed = [g] { g->changed().emit(); };
-    link.wait_for_save = [g] { g->wait_for_save(); };
-    link.wipe_local_save = [g] { g->wipe_local_save(); };
+    link.wait_for_save = [g] { g->saver().wait_for_save(); };
+    link.wipe_local_save = [g] { g->saver().wipe_local_save(); };
     link.save_path = [g] { return g->save_path(); };
     link.set_ash_hour = [g](bool on) { g->part<ash_hour::Switch>().enabled = on; };
     link.state = [g]() -> const Dict * { return &g->state().view(); };
@@ -43,14 +43,14 @@ CloudGame cloud_game_of(GameState &game) {
     link.save_version = GameState::SAVE_VERSION;
     account_saves::SaveHooks &saves = link.saves;
     saves.flush = [g] {
-        if (g->has_pending_save())
-            g->flush_deferred_save();
-        g->wait_for_save();
+        if (g->saver().has_pending_save())
+            g->saver().flush_deferred_save();
+        g->saver().wait_for_save();
     };
-    saves.wait_for_save = [g] { g->wait_for_save(); };
+    saves.wait_for_save = [g] { g->saver().wait_for_save(); };
     saves.generation = [g] { return g->saver().generation(); };
     // The loader's own reading of one file: version range, checksum, migrations and the checks.
-    saves.accepts = [g](std::string_view path) { return !g->_read_save(path).empty(); };
+    saves.accepts = [g](std::string_view path) { return !g->saver().read_save(path).empty(); };
     saves.load = [g] {
         const Dict loaded = g->load_game(true);
         // A load that kept the live state (its flush failed) has not taken the installed save.
@@ -59,7 +59,7 @@ CloudGame cloud_game_of(GameState &game) {
     // The saver keeps no change waiting once the state is gone: its flush ran before the copies
     // were taken, and a save of an empty state writes nothing.
     saves.forget_state = [g] {
-        g->wait_for_save();
+        g->saver().wait_for_save();
         g->state() = Dict{};
     };
     SocialGame &social = link.social;

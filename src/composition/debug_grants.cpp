@@ -56,9 +56,9 @@ template <class Edit> Done transaction(GameState &game, Edit &&edit) {
         return {false, REFUSED};
     if (game.state().empty())
         return {false, "No game is loaded."};
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     std::string message = edit();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return {false, NOT_SAVED};
     return {true, std::move(message)};
 }
@@ -389,11 +389,11 @@ Done offline_away(GameState &game, int64_t back_unix) {
         return {false, REFUSED};
     if (game.state().empty())
         return {false, "No game is loaded."};
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     game.state()["offline_pending"] = Dict{};
     const Dict away = game.prepare_offline(back_unix);
     if (!json::flag(away, "ok")) {
-        game._restore_path_snapshot(std::move(previous));
+        game.restore_path_snapshot(std::move(previous));
         return {false, json::text(away, "message", NOT_SAVED)};
     }
     return {};

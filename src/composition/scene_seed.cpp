@@ -24,11 +24,11 @@ debug_grants::Done apply(GameState &game, const Dict &entries) {
         log_line::warn("SCENE_SEED", "refused: " + check.reason);
         return {false, fill(NOT_VALID, {check.reason})};
     }
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     for (const auto &entry : entries)
         game.state()[entry.key()] = entry.value();
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return {false, debug_grants::NOT_SAVED};
     return {};
 }

@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "relics/runes.h"
 #include "relics/umbral_orb.h"
+#include "save/game_saver.h"
 #include "screens/equipment/best_gear_prompt.h"
 #include "screens/growth/growth_panel.h"
 #include "shell/main_screen.h"
@@ -319,7 +320,7 @@ void after(ScreenHost &host, const dg::Done &done) {
         // A failed save tells its message; it stays on screen in place of the done note.
         std::string told;
         ScopedConnection listen(game->event().connect([&told](const std::string &m) { told = m; }));
-        game->_persist();
+        game->saver().persist();
         if (!told.empty())
             failure = told;
     }

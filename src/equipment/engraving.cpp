@@ -323,7 +323,7 @@ Dict commit(GameState &game, Dict snapshot, Dict edited, const std::string &mess
     edited["revision"] = std::min<int64_t>(json::whole(edited, "revision") + 1, int64_t(NUMBER_LIMIT));
     game.state()[KEY] = std::move(edited);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, WHOLE_MESSAGE);
     return game._result(true, message);
 }
@@ -622,7 +622,7 @@ Dict forge_piece(GameState &game) {
     const Rules::Level &level = level_row(game, game.state());
     if (chaos_of(e) < level.cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {level.cost}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - level.cost;
     Dict gem = roll(game, r, level, 1);
     const std::string message = gem_text(r, gem);
@@ -639,7 +639,7 @@ Dict reroll(GameState &game, std::string_view uid) {
     const Rules::Level &level = level_row(game, game.state());
     if (chaos_of(e) < level.cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {level.cost}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - level.cost;
     Dict gem = roll(game, r, level, std::max<int64_t>(1, json::whole(*old, "level", 1)));
     const std::string message = gem_text(r, gem);
@@ -659,7 +659,7 @@ Dict level_up(GameState &game, std::string_view uid) {
     const int64_t cost = level_cost(r, *gem);
     if (chaos_of(e) < cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {cost}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - cost;
     json::rec_mut(json::rec_mut(e, "pieces"), uid)["level"] = level + 1;
     return commit(game, std::move(snapshot), std::move(e), fill("Gem Lv. %d", {level + 1}));
@@ -676,7 +676,7 @@ Dict raise_chaos_level(GameState &game) {
     const int64_t cost = level_row(game, game.state()).level_up_cost;
     if (chaos_of(e) < cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {cost}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - cost;
     e["chaos_level"] = level + 1;
     return commit(game, std::move(snapshot), std::move(e), fill("Chaos Lv. %d", {level + 1}));
@@ -686,7 +686,7 @@ Dict discard(GameState &game, std::string_view uid) {
     Dict e = view(game.state());
     if (!in_pouch(e, uid))
         return game._result(false, "Lift the gem from its board first.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     remove_from_pouch(e, uid);
     json::erase_stable(json::rec_mut(e, "pieces"), uid);
     return commit(game, std::move(snapshot), std::move(e), "Gem shattered.");
@@ -696,7 +696,7 @@ Dict place(GameState &game, std::string_view weapon, std::string_view uid, Cell 
     if (!can_place(game, game.state(), weapon, uid, at, rot))
         return game._result(false, "The gem does not fit there.");
     Dict e = view(game.state());
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     remove_from_pouch(e, uid);
     Dict placement;
     placement["uid"] = std::string(uid);
@@ -720,7 +720,7 @@ Dict lift(GameState &game, std::string_view weapon, std::string_view uid) {
         return game._result(false, "Unknown gem.");
     if (int64_t(json::list(e, "inventory").size()) >= rules(game).inventory_slots)
         return game._result(false, "The gem pouch is full.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     placements.erase(it);
     json::list_mut(e, "inventory").emplace_back(std::string(uid));
     return commit(game, std::move(snapshot), std::move(e), "Gem lifted.");

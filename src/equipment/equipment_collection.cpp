@@ -1004,7 +1004,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     if (r.empty() || json::text(r, "category") != "weapon" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty() || json::text(r, "texture").empty())
         return game._result(false, "This weapon is unavailable.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     {
         Dict &live = game.state()[KEY].get_object();
         Dict &equipped = json::rec_mut(live, "equipped");
@@ -1014,7 +1014,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
         shipped_economy_hooks().blade_equipped(game, previous, id);
     }
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Equip could not be saved. Your previous weapon remains active.");
     return game._result(true, json::text(r, "name") + " equipped.");
 }
@@ -1027,12 +1027,12 @@ Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
     if (r.empty() || json::text(r, "category") != "accessory" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty())
         return game._result(false, "This talisman is unavailable.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     json::rec_mut(live, "equipped")["accessory"] = std::string(id);
     bump_revision(live);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Equip not saved. Previous talisman kept.");
     return game._result(true, json::text(r, "name") + " equipped.");
 }
@@ -1085,13 +1085,13 @@ Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_r
         return game._result(false, "This reward was already claimed or equipment changed.");
     if (json::whole(json::rec(game.state(), "quest_rewards"), "chests") < 1)
         return game._result(false, "Complete your first field chest.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     granted_record(live, id, 1);
     live["first_weapon_claimed"] = true;
     bump_revision(live);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reward could not be saved. Your earned claim remains available.");
     return game._result(true, "First weapon claimed.", Dict{{"id", id}, {"count", 1}});
 }
@@ -1161,13 +1161,13 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
     const int64_t cost = json::whole(*price);
     if (json::whole(collection, "cubes") < cost)
         return game._result(false, fill("Not enough %s.", {material_name()}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     live["cubes"] = json::whole(live, "cubes") - cost;
     json::rec_mut(json::rec_mut(live, "types"), id)["enhancement_level"] = next;
     bump_revision(live);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, fill("Enhancement could not be saved. %s was kept.", {material_name()}));
     return game._result(true, "Equipment enhanced.");
 }
@@ -1215,7 +1215,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     Dict preview = combine_preview(game.state(), id, quantity);
     if (!json::flag(preview, "ok"))
         return preview;
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     Dict &source = spendable_record(live, id);
     source["copies"] = copies_of(&source) - json::whole(preview, "consume");
@@ -1223,7 +1223,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     bump_revision(live);
     shipped_economy_hooks().quest_count(game, "combines", quantity);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Combination could not be saved. Copies were kept.");
     return game._result(true, "Equipment combined.", Dict{{"transaction", preview}});
 }
@@ -1339,7 +1339,7 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     const int k = content_->immortal_index(id);
     const int64_t copies = json::whole(quote, "copies"), shards = json::whole(quote, "light_shards");
     const int64_t next = json::whole(quote, "next");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     if (copies > 0) {
         Dict &source = spendable_record(live, content_->source_id[k]);
@@ -1353,7 +1353,7 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     bump_revision(game.state()[KEY].get_object());
     const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game, 1) : 0;
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Awakening could not be saved. Materials were kept.");
     return game._result(true, fill("Awakened to step %d.", {next}),
                         Dict{{"step", next}, {"umbral_fragments", fragments}});
@@ -1407,7 +1407,7 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     if (!json::flag(preview, "ok"))
         return game._result(false, json::text(preview, "message"),
                             Dict{{"reason", json::text(preview, "reason")}});
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const uint64_t generator = game.rng().state();
     const int64_t rolled =
         roll_refine(json::list(preview, "amounts"), json::list(preview, "weights"), game.rng().randf());
@@ -1419,7 +1419,7 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     bump_revision(live);
     json::rec_mut(game.state(), "wallets")["light_shards"] = wallet + granted;
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot))) {
+    if (!game.commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(generator);
         return game._result(false, "Refine could not be saved. The copy was kept.");
     }

@@ -2,8 +2,8 @@
 // locking, upgrading up to +10, claiming the items kept aside, the inventory catalogue, the equip
 // preview and training. Salvage is retired: items are never destroyed.
 
-#include "equipment/forge.h"
 #include "combat/combat_state.h"
+#include "equipment/forge.h"
 
 #include "base/format.h"
 #include "equipment/equipment_collection.h"
@@ -11,6 +11,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <array>
@@ -88,12 +89,12 @@ Dict GameState::forge() {
     if (!data())
         return _result(false, "The forge pool is empty; your resources were refunded.");
 
-    Dict snapshot = _path_transaction_snapshot();
+    Dict snapshot = path_transaction_snapshot();
     const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     // A refusal after the payment gives everything back, so the same forge can be repeated.
     auto undo = [&](std::string_view message) {
-        _restore_path_snapshot(std::move(snapshot));
+        restore_path_snapshot(std::move(snapshot));
         rng().set_state(old_rng);
         _uid = old_uid;
         return _result(false, message);
@@ -114,7 +115,7 @@ Dict GameState::forge() {
     if (item.empty())
         return undo("The forge could not create an item. Your resources were kept.");
 
-    if (!_commit_path_transaction(std::move(snapshot))) {
+    if (!commit_path_transaction(std::move(snapshot))) {
         rng().set_state(old_rng);
         _uid = old_uid;
         return _result(false, "The forge could not save your item. Your resources were kept.");
@@ -139,7 +140,7 @@ Dict GameState::equip(std::string_view uid) {
         return _result(false, "Legacy armour is retained. New equipment uses Weapons and Accessories.");
     const std::string name = item_name(data().get(), *item);
 
-    Dict snapshot = _path_transaction_snapshot();
+    Dict snapshot = path_transaction_snapshot();
     part<EquipmentCollection>().ensure(state());
     if (slot == "weapon") {
         // A legacy weapon and a collection weapon are never worn together.
@@ -148,7 +149,7 @@ Dict GameState::equip(std::string_view uid) {
     }
     json::rec_mut(state(), "equipped")[slot] = std::string(uid);
     _recalculate();
-    if (!_commit_path_transaction(std::move(snapshot)))
+    if (!commit_path_transaction(std::move(snapshot)))
         return _result(false, "Equip could not be saved. Your previous equipment remains active.");
     return _result(true, name + " equipped.");
 }
@@ -158,7 +159,7 @@ Dict GameState::claim_overflow() {
         return _result(false, "No pending equipment rewards.", Dict{{"claimed", 0}});
     if (reward_pending(*this))
         return _result(false, PENDING, Dict{{"claimed", 0}});
-    Dict snapshot = _path_transaction_snapshot();
+    Dict snapshot = path_transaction_snapshot();
     part<EquipmentCollection>().ensure(state());
     List kept = std::move(json::list_mut(state(), "overflow_items"));
     state()["overflow_items"] = List{};
@@ -172,7 +173,7 @@ Dict GameState::claim_overflow() {
     }
     EquipmentCollection::raise_revision(state());
     _recalculate();
-    if (!_commit_path_transaction(std::move(snapshot)))
+    if (!commit_path_transaction(std::move(snapshot)))
         return _result(false, "Loot could not be saved. Your overflow items were kept.",
                        Dict{{"claimed", 0}});
     return _result(true, fill("Claimed %d equipment copies.", {claimed}), Dict{{"claimed", claimed}});
@@ -237,9 +238,9 @@ Dict GameState::set_locked(std::string_view uid, bool value) {
         return _result(false, PENDING);
     if (!inventory_item(uid))
         return _result(false, "Item not found.");
-    Dict snapshot = _path_transaction_snapshot();
+    Dict snapshot = path_transaction_snapshot();
     (*inventory_item(uid))["locked"] = value;
-    if (!_commit_path_transaction(std::move(snapshot)))
+    if (!commit_path_transaction(std::move(snapshot)))
         return _result(false, "Protection could not be saved. Your previous setting was kept.");
     return _result(true, value ? "Item locked." : "Item unlocked.");
 }
@@ -275,9 +276,9 @@ Dict GameState::upgrade(std::string_view uid) {
         !(defer_saves() && auto_save_enabled()) || (debug_fail_next_commit() && development_build());
     Dict snapshot;
     if (needs_snapshot)
-        snapshot = _path_transaction_snapshot();
+        snapshot = path_transaction_snapshot();
     else
-        _join_reward_save();
+        saver().join_reward_save();
     _add_currency(-double(gold), -double(iron));
     Dict &live = *inventory_item(uid);
     const int64_t rank = upgrade_rank(live) + 1;
@@ -286,7 +287,7 @@ Dict GameState::upgrade(std::string_view uid) {
     live["spent_gold"] = std::clamp<int64_t>(json::whole(live, "spent_gold") + gold, 0, CURRENCY_CAP);
     const std::string name = item_name(data().get(), live);
     _recalculate();
-    if (!_commit_path_transaction(std::move(snapshot)))
+    if (!commit_path_transaction(std::move(snapshot)))
         return _result(false, "Upgrade could not be saved. Your resources and previous rank were kept.");
     return _result(true, fill("%s +%d", {name, rank}));
 }

@@ -8,6 +8,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -338,7 +339,7 @@ Dict RegionalEssence::accrue_offline(Dict &state, int64_t now, int64_t last, int
 
 Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t amount,
                                int64_t expected_revision) const {
-    game._join_reward_save();
+    game.saver().join_reward_save();
     ensure(game.state());
     const bool known = std::find(std::begin(TARGETS), std::end(TARGETS), target) != std::end(TARGETS);
     if (!known || amount <= 0 || amount > LIMIT)
@@ -354,13 +355,13 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
     if (json::whole(wallet, "essence_pale") < debit || json::whole(wallet, target) + credit > LIMIT)
         return game._result(false, "Not enough Pale Essence, or the balance limit was reached.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict &live = game.state()["regional_essence"].get_object();
     Dict &purse = json::rec_mut(live, "wallet");
     purse["essence_pale"] = json::whole(purse, "essence_pale") - static_cast<int64_t>(debit);
     purse[target] = json::whole(purse, target) + static_cast<int64_t>(credit);
     live["revision"] = json::whole(live, "revision") + 1;
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Exchange could not be saved. Your essence was kept.");
     Dict extra;
     extra["debit"] = static_cast<int64_t>(debit);

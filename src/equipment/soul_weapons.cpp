@@ -351,7 +351,7 @@ Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &propos
     const std::string soul = json::text(r, "soul");
     const Dict &weapon = json::rec(fresh, "weapon");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &essence = game.state()["regional_essence"].get_object();
     Dict &wallet = json::rec_mut(essence, "wallet");
     wallet[soul] = json::whole(wallet, soul) - souls_of(r);
@@ -377,7 +377,7 @@ Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &propos
         d["equipped"] = std::string(id);
     bump(d);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Forge could not be saved. Souls were kept.");
     return game._result(true, fill("%s forged.", {json::text(r, "name")}), Dict{{"id", std::string(id)}});
 }
@@ -403,7 +403,7 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     const int64_t amount = refund(game, id);
     game.part<RegionalEssence>().ensure(game.state());
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &d = game.state()[KEY].get_object();
     json::erase_stable(json::rec_mut(d, "owned"), id);
     bump(d);
@@ -413,7 +413,7 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
         capped(static_cast<__int128>(json::whole(wallet, "essence_pale")) + amount, ESSENCE_LIMIT);
     bump(essence);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Disassembly could not be saved.");
     return game._result(true, fill("%s returned %d Pale souls.", {json::text(*recipe(id), "name"), amount}));
 }
@@ -424,12 +424,12 @@ Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
         return game._result(false, "You do not own this soul weapon.");
     if (equipped_id(game.state()) == id)
         return game._result(false, "This soul weapon is already selected.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &d = game.state()[KEY].get_object();
     d["equipped"] = std::string(id);
     bump(d);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Equipment could not be saved. Your loadout was kept.");
     return game._result(true, id.empty() ? "Soul weapon unequipped." : "Soul weapon equipped.");
 }

@@ -475,11 +475,11 @@ Dict claim_missions(GameState &game, std::string_view id) {
     }
     if (total <= 0)
         return game._result(false, NOTHING_YET);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     record["wallet"] = capped(json::whole(record, "wallet", 0), total);
     record["earned"] = capped(json::whole(record, "earned", 0), total);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     return game._result(true, fill(PAID_WAX, {total}), Dict{{"moon_wax", total}});
 }
@@ -554,7 +554,7 @@ Dict claim_pass(GameState &game) {
     if (!visible(game))
         return game._result(false, ENDED);
     const Document &d = doc(game);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     List rewards;
     const int64_t reached = reached_tier(game.state(), d);
     for (int64_t tier = 1; tier <= reached; ++tier) {
@@ -577,10 +577,10 @@ Dict claim_pass(GameState &game) {
         }
     }
     if (rewards.empty()) {
-        game._restore_path_snapshot(std::move(snapshot));
+        game.restore_path_snapshot(std::move(snapshot));
         return game._result(false, NOT_YET);
     }
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     game._recalculate();
     return game._result(true, "", Dict{{"rewards", std::move(rewards)}});
@@ -668,7 +668,7 @@ Dict buy(GameState &game, std::string_view id, int64_t count) {
     const int64_t cost = row->price * count;
     if (wallet(game.state()) < cost)
         return game._result(false, SHORT_WAX);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &record = *record_of(game);
     record["wallet"] = wallet(game.state()) - cost;
     Dict &units = json::rec_mut(record, "shop");
@@ -677,10 +677,10 @@ Dict buy(GameState &game, std::string_view id, int64_t count) {
     reward["amount"] = json::whole(row->reward, "amount") * count;
     // Spending for a reward that cannot be paid would take the Moon Wax for nothing.
     if (!offers::pay(game, reward)) {
-        game._restore_path_snapshot(std::move(snapshot));
+        game.restore_path_snapshot(std::move(snapshot));
         return game._result(false, BUY_NOT_PAID);
     }
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, BUY_NOT_SAVED);
     game._recalculate();
     return game._result(true, "", Dict{{"reward", std::move(reward)}});

@@ -621,7 +621,7 @@ Dict claim(GameState &game, int64_t index) {
     if (picked.empty())
         return game._result(false, NOT_FINISHED);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     List &claimed_list = json::list_mut(record, "claimed");
     int64_t sum = 0;
@@ -632,7 +632,7 @@ Dict claim(GameState &game, int64_t index) {
     record["revision"] = next_revision(record);
     game.state()[KEY] = std::move(record);
     const Earned earned = pay_into(game, "diamond", sum, "");
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     // Reported only once the claim is saved.
     report(game, earned);
@@ -648,13 +648,13 @@ Dict claim_mile(GameState &game, int64_t points) {
         return game._result(false, NOT_YET);
     const Milestone paid = *row;
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     json::list_mut(record, "miles").emplace_back(points);
     record["revision"] = next_revision(record);
     game.state()[KEY] = std::move(record);
     const Earned earned = pay_into(game, paid.reward, paid.amount, paid.paid_item());
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     report(game, earned);
     game._recalculate();

@@ -43,8 +43,6 @@ struct CombatEvent;
 class CombatState;
 struct Enemy;
 struct NormalAction;
-struct SaveJob;
-struct SaveResult;
 enum class FightMode;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
@@ -154,9 +152,9 @@ public:
     // Operations that derived game states replace, each defined with its rules: `tick` in
     // src/combat/tick.cpp, `_finish_stage` in src/rewards/stage_finish.cpp, `_spawn_enemy` and
     // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
-    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` by the saver (src/save/game_saver.cpp),
-    // `load_game` in src/save/loader.cpp and `record_foreground_presence` in
-    // src/rewards/offline_rewards.cpp.
+    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` and `load_game` by the saver
+    // (src/save/game_saver.h, forwarded from src/composition/facade_save.cpp) and
+    // `record_foreground_presence` in src/rewards/offline_rewards.cpp.
     virtual void tick(double delta);
     virtual void _finish_stage(bool success, std::string_view reason = "",
                                std::string_view failure_cause = "unknown");
@@ -478,54 +476,23 @@ public:
     // Path transaction (src/game/path_transaction.cpp; the commits and the failed save's cleanup by the
     // saver, in src/save/game_saver.cpp). Pass the snapshot by move: after a false commit it has become
     // the live state. Taking the snapshot first settles a reward save still on the thread; an operation
-    // that skips the snapshot (or keeps its own copy for `_commit_save`) calls `_join_reward_save` before
-    // its first edit, so a reward rollback can never discard it.
-    Dict _path_transaction_snapshot();
-    bool _commit_path_transaction(Dict previous);
+    // that skips the snapshot (or keeps its own copy for `commit_save`) calls the saver's
+    // `join_reward_save` before its first edit, so a reward rollback can never discard it.
+    Dict path_transaction_snapshot();
+    bool commit_path_transaction(Dict previous);
     // Puts a snapshot back whole: for operations that refuse after an edit, or save at once and
     // roll back themselves.
-    void _restore_path_snapshot(Dict previous);
-    bool _commit_transaction_save(std::function<void()> rollback);
-    void _rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
-                               const std::string &message);
-    void _discard_failed_save_temp();
+    void restore_path_snapshot(Dict previous);
+    void rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
+                              const std::string &message);
     // The "save at once" commit: writes the whole game now, even while saves are deferred (`update_clock`
     // false keeps the last-seen clock), and on a failed save puts `previous`, the caller's snapshot, back
     // through the transaction rollback and answers false. True at once when nothing is saved.
     bool save_now(Dict previous, bool update_clock = true);
 
-    // Saving, by the saver (src/save/game_saver.h; these forward to it from src/save/game_saver.cpp, its
-    // bodies are in src/save/save_writer.cpp).
+    // Saving, loading and reading save files, by the saver (src/save/game_saver.h).
     GameSaver &saver() { return *saver_; }
     const GameSaver &saver() const { return *saver_; }
-    void _persist(bool update_clock = true);
-    bool _commit_save(bool update_clock = true);
-    bool flush_deferred_save();
-    bool has_pending_save() const;
-    void wait_for_save();
-    void _poll_save_thread();
-    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
-    void wipe_local_save();
-    // The tick's save timing: the deferred save and the 15-second autosave.
-    void _advance_save_timers(double dt);
-    SaveJob _prepare_save(bool update_clock);
-    SaveJob _prepare_save_snapshot(bool update_clock);
-    Dict _finish_save(const SaveResult &result);
-    void _keep_after_validation_reject();
-    bool _primary_is_our_verified_write();
-    // True while a reward save runs on the thread; state-changing entry points settle it first.
-    bool _reward_save_in_flight() const;
-    void _join_reward_save();
-
-    // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
-    // carries this object, so its feature runtimes and skill rules judge their parts; the main thread's
-    // reads may extend the stage horizon first. `logged` carries the reasons already logged for this
-    // file from one read to the next, so a file read again in the same load says each one once.
-    Dict _read_save(std::string_view path, bool allow_recovery = false,
-                    std::vector<std::string> *logged = nullptr);
-    bool _reject(std::string_view reason);
-    bool _valid_state(Dict &candidate, bool allow_identity_migration = false);
-    void _keep_pre_migration_copy(std::string_view source, int64_t version);
 
     // Skill rules the saved-state check asks for (src/combat/skill_slots.cpp; the auto-cast policies in
     // src/combat/skill_auto_policy.cpp). They read only what the object fixed when it was made (the
@@ -703,9 +670,14 @@ private:
     void _put_back(Dict &previous, bool whole);
     // Every event window's multiplier of the field's rewards (src/rewards/ash_hour.cpp).
     double _event_mult() const;
-    // Raises the saver's generation to that of the newest save file or copy on disk, so a new
-    // character's first save is newer than all of them (src/save/game_saver.cpp).
+    // The saver's steps that a new character and the path transaction take here, where the saver's
+    // type cannot be named (src/composition/facade_save.cpp).
+    void _join_reward_save();
+    void wait_for_save();
     void _catch_up_save_generation();
+    void _persist();
+    bool _commit_save(bool update_clock);
+    void _discard_failed_save_temp();
 
     Signal<> changed_;
     Signal<const std::string &> event_;

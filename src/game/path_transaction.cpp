@@ -35,7 +35,7 @@ void GameState::_put_back(Dict &previous, bool whole) {
     _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
 }
 
-Dict GameState::_path_transaction_snapshot() {
+Dict GameState::path_transaction_snapshot() {
     // A reward still being saved may yet roll back; settle it before anything new builds on it.
     _join_reward_save();
     Dict snapshot;
@@ -47,12 +47,12 @@ Dict GameState::_path_transaction_snapshot() {
     return snapshot;
 }
 
-void GameState::_restore_path_snapshot(Dict previous) {
+void GameState::restore_path_snapshot(Dict previous) {
     _put_back(previous, true);
 }
 
-void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
-                                      const std::string &message) {
+void GameState::rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
+                                     const std::string &message) {
     _put_back(previous, true);
     // The retry starts from the generator and id counter the first attempt had.
     rng().set_state(old_rng);
@@ -69,7 +69,7 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
 bool GameState::save_now(Dict previous, bool update_clock) {
     if (debug_fail_next_commit() && development_build()) {
         set_debug_fail_next_commit(false);
-        _rollback_transaction(std::move(previous), rng().state(), _uid, {}, "");
+        rollback_transaction(std::move(previous), rng().state(), _uid, {}, "");
         return false;
     }
     if (!auto_save_enabled() || save_path().empty()) {
@@ -82,7 +82,7 @@ bool GameState::save_now(Dict previous, bool update_clock) {
     const bool saved = _commit_save(update_clock);
     set_defer_saves(deferred);
     if (!saved) {
-        _rollback_transaction(std::move(previous), rng().state(), _uid, {}, "");
+        rollback_transaction(std::move(previous), rng().state(), _uid, {}, "");
         return false;
     }
     send_held_reports();

@@ -303,11 +303,11 @@ Dict advance(GameState &game) {
         return game._result(false, LEDGER_UNSAVED);
     if (!pending(game))
         return game._result(false, "");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const int64_t paid = row(db, grade(db, game.state())).over_points;
     write_grades(game);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, LEDGER_UNSAVED);
     return game._result(true, fill("Grade %d written · +%d Over Points", {grade(db, game.state()), paid}));
 }
@@ -328,13 +328,13 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
         return game._result(false, room < 1 ? std::string("This stat is at its grade cap.")
                                             : fill("Requires %d Over Points.", {cost}));
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(db, game.state());
     record["over"].get_object()[stat] = held + points;
     record["revision"] = raised(json::whole(record, "revision"));
     ledger_store(game, std::move(record));
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The Ledger could not be saved. Nothing was spent.");
     return game._result(true, fill("%s MAX Lv +%d", {s->name, points * step_of(db, stat)}));
 }
@@ -351,7 +351,7 @@ Dict reset(GameState &game) {
     if (diamonds < cost)
         return game._result(false, fill("Requires %d Diamond.", {cost}));
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     if (cost > 0)
         json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
     Dict record = view(db, game.state());
@@ -361,7 +361,7 @@ Dict reset(GameState &game) {
     // The lowered Max Lv cuts the growth stats, and the cut points return to the pool.
     growth_points::ensure(db, game.state());
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reset could not be saved. Nothing changed.");
     game.analytics().spend("diamond", cost, "drill_reset");
     return game._result(true, "Over Points returned.");

@@ -9,6 +9,7 @@
 #include "growth/sealed_shrine.h"
 #include "growth/wyrmblood.h"
 #include "growth/wyrmblood_awakening.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,14 +355,14 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
                             !(game.debug_fail_next_commit() && game.development_build());
     Dict snapshot;
     if (marks_only)
-        game._join_reward_save();
+        game.saver().join_reward_save();
     else
-        snapshot = game._path_transaction_snapshot();
+        snapshot = game.path_transaction_snapshot();
     Dict &record = game.state()[KEY].get_object();
     record["spent"].get_object()[stat] = held + points;
     record["revision"] = raised_revision(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Growth could not be saved. Nothing was spent.");
     return game._result(true, fill("%s +%d", {s->name, points}));
 }
@@ -376,7 +377,7 @@ Dict reset(GameState &game) {
     if (diamonds < cost)
         return game._result(false, fill("Requires %d Diamond.", {cost}));
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     if (cost > 0)
         json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
     Dict &record = game.state()[KEY].get_object();
@@ -384,7 +385,7 @@ Dict reset(GameState &game) {
         entry.value() = 0;
     record["revision"] = raised_revision(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reset could not be saved. Nothing changed.");
     game.analytics().spend("diamond", cost, "growth_reset");
     return game._result(true, "Growth points returned.");

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "growth/morvane_lore.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,9 +359,9 @@ Dict buy(GameState &game, const Dict &shown) {
     const bool sure = game.defer_saves() && game.auto_save_enabled() && !game.debug_fail_next_commit();
     Dict snapshot;
     if (sure)
-        game._join_reward_save();
+        game.saver().join_reward_save();
     else
-        snapshot = game._path_transaction_snapshot();
+        snapshot = game.path_transaction_snapshot();
     const int64_t after = json::whole(q, "after");
     const double cost = std::max(0.0, json::num(q, "cost"));
     if (stat == "level")
@@ -374,7 +375,7 @@ Dict buy(GameState &game, const Dict &shown) {
         game._add_currency(-cost, 0.0);
     }
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Growth could not be saved. Your resources are unchanged.");
     return game._result(true, "", q);
 }

@@ -302,7 +302,7 @@ void settle(GameState &game, const DungeonRun &dungeon, bool success) {
     Dict paid;
     const Document &d = doc(game);
     if (success && i && row(d, chain, grade)) {
-        Dict snapshot = game._path_transaction_snapshot();
+        Dict snapshot = game.path_transaction_snapshot();
         Dict lore = view(game.state());
         const int64_t cap_before = death_strike_cap(d, game.state());
         Dict &marks = json::rec_mut(lore, "cleared");
@@ -318,7 +318,7 @@ void settle(GameState &game, const DungeonRun &dungeon, bool success) {
             message += fill(" · %s +%s", {STAT_NAME[*i], BigNumber::short_text(stat)});
         if (gain > 0)
             message += fill(" · Deathblow max Lv +%d", {gain});
-        if (!game._commit_path_transaction(std::move(snapshot))) {
+        if (!game.commit_path_transaction(std::move(snapshot))) {
             message = "The trial result could not be saved.";
             paid = Dict{};
         }

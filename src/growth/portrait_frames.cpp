@@ -1,6 +1,7 @@
 #include "growth/portrait_frames.h"
 
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 
@@ -112,7 +113,7 @@ Dict buy(GameState &game, std::string_view id) {
                                                  0, GameState::CURRENCY_CAP);
     if (diamonds < cost)
         return frame_answer(false, "Not enough diamonds");
-    game._join_reward_save();
+    game.saver().join_reward_save();
     Dict previous = game.state();
     json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
     Value &slot = game.state()["player_profile"];

@@ -17,7 +17,7 @@ inline Dict commit(GameState &game, Dict snapshot, std::string_view key, Dict re
     record["revision"] = std::min(revision_limit, revision + 1);
     game.state()[key] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);
 }

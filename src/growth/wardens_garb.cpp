@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "growth/promotion.h"
+#include "save/game_saver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +207,7 @@ Dict GameState::set_worn_garb(int64_t rank) {
         return _result(false, "Create a character first.");
     if (rank != 0 && !wardens_garb::owns(*this, rank))
         return _result(false, "Earn this garb with a promotion first.");
-    _join_reward_save();
+    saver().join_reward_save();
     // What the save writes besides the profile is put back too, as it was.
     Dict previous = state();
     Dict profile =

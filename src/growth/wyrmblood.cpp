@@ -190,7 +190,7 @@ Dict reroll(GameState &game, int64_t page, bool advanced) {
     const int64_t ash = wb_whole(record, "ash", ASH_CAP);
     if (price > ash)
         return game._result(false, fill("Requires %d Wyrmheart Ash.", {price}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Rng rng = _stream(game, json::text(record, "rng_state"));
     Dict rolled = wb_roll(c, rng);
     record["rng_state"] = rng.state_text();
@@ -202,7 +202,7 @@ Dict reroll(GameState &game, int64_t page, bool advanced) {
     wb_bump(record);
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Wyrmblood could not be saved. Nothing was spent.");
     return game._result(true, "The blood stirs.");
 }
@@ -211,7 +211,7 @@ Dict settle(GameState &game, bool keep_new) {
     const std::optional<Pending> choice = pending(game.data().get(), game.state());
     if (!choice)
         return game._result(false, "Nothing to choose.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     if (keep_new)
         json::list_mut(record, "pages")[size_t(choice->page)] = choice->roll;
@@ -219,7 +219,7 @@ Dict settle(GameState &game, bool keep_new) {
     wb_bump(record);
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Wyrmblood could not be saved.");
     return game._result(true, keep_new ? "New blood kept." : "Old blood kept.");
 }

@@ -265,7 +265,7 @@ Dict ignite(GameState &game, bool random) {
     const int64_t cinder = wa_whole(block, "cinder", CINDER_CAP);
     if (price > cinder)
         return game._result(false, "Not enough Wyrm Cinder.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Rng rng = wyrmblood::_stream(game, json::text(block, "rng_state"));
     int64_t gain = 1;
     if (random) {
@@ -285,7 +285,7 @@ Dict ignite(GameState &game, bool random) {
     block["sparks"] = sparks;
     wa_store(game.state(), std::move(block));
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The awakening could not be saved. Nothing was spent.");
     std::string message;
     if (lit) {

@@ -14,6 +14,7 @@
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "game/social_word_content.h"
+#include "save/game_saver.h"
 #include "shop/proposed_economy.h"
 #include "shop/quest_summon.h"
 #include "shop/summon_milestones.h"
@@ -149,7 +150,7 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
     if (std::find(player_profile::AVATARS.begin(), player_profile::AVATARS.end(), avatar_id) ==
         player_profile::AVATARS.end())
         return refuse("Choose an available avatar.");
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     Dict profile =
         player_profile::normalize(state().if_contains("player_profile"), json::text(state(), "gender"));
@@ -231,7 +232,7 @@ Dict GameState::set_gender(std::string_view id) {
     if (diamonds < cost)
         return _result(false, "Not enough diamonds");
 
-    Dict snapshot = _path_transaction_snapshot();
+    Dict snapshot = path_transaction_snapshot();
     json::rec_mut(state(), "wallets")["diamond"] = diamonds - cost;
     if (Value *profile = state().if_contains("player_profile"); profile && profile->is_object()) {
         Dict &p = profile->get_object();
@@ -244,8 +245,8 @@ Dict GameState::set_gender(std::string_view id) {
     // Diamonds were spent: a change that could not be saved is not kept.
     Dict saved = save_game(true);
     if (!json::flag(saved, "ok")) {
-        _restore_path_snapshot(std::move(snapshot));
-        _discard_failed_save_temp();
+        restore_path_snapshot(std::move(snapshot));
+        saver().discard_failed_save_temp();
         return saved;
     }
     analytics().spend("diamond", cost, "body_change");

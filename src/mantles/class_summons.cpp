@@ -457,18 +457,18 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
                  {"pool_hash", content_.hash}, {"request_key", cs::digest_of(fresh)}};
     ledger["last_receipt"] = receipt;
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")[funding] = json::whole(fresh, "wallet") - cost;
     game.state()[cs::KEY] = std::move(ledger);
     game.state()[cs::MANTLES_KEY] = std::move(mantles);
     game.rng().set_state(shared_after);
     game._recalculate();
     if (!valid(game.state()) || !game.part<SealMantles>().valid(game.state())) {
-        game._restore_path_snapshot(std::move(snapshot));
+        game.restore_path_snapshot(std::move(snapshot));
         game.rng().set_state(shared_before);
         return game._result(false, cs::UNVERIFIED);
     }
-    if (!game._commit_path_transaction(std::move(snapshot))) {
+    if (!game.commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(shared_before);
         return game._result(false, cs::UNSAVED);
     }

@@ -648,7 +648,7 @@ Dict craft(GameState &game, std::string_view id) {
     const int64_t t_now = memory_tree::now(game);
     const Star &s = *star(db, id);
     const int64_t seconds = craft_seconds(db, game.state(), t_now, id);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = settled(db, game.state(), t_now);
     for (const auto &[key, amount] : s.cost) {
         if (amount <= 0)
@@ -681,7 +681,7 @@ Dict speed_up(GameState &game, std::string_view element, std::string_view kind) 
     if (price > diamonds)
         return game._result(false, "Not enough Diamond.");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const char *counter = ad ? "ads" : "paid";
     const int64_t used = firm_used_today(record, kind, t_now);
     record[counter] = Dict{{"day", firm_today(t_now)}, {"used", std::min(firm_daily(f, kind), used + 1)}};
@@ -705,7 +705,7 @@ Dict engrave(GameState &game, int64_t node_index, std::string_view star_id) {
         return game._result(false, UNKNOWN);
     if (!sign_open(db, game.state(), t_now, sign_of(node_index)))
         return game._result(false, "This sign is still dark.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = settled(db, game.state(), t_now);
     Dict &stock = record["stock"].as_object();
     const std::string id(star_id);
@@ -727,7 +727,7 @@ Dict engrave(GameState &game, int64_t node_index, std::string_view star_id) {
 
 Dict remove(GameState &game, int64_t node_index) {
     const ContentDB *db = game.data().get();
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = settled(db, game.state(), memory_tree::now(game));
     Dict &slots = record["slots"].as_object();
     const std::string key = std::to_string(node_index);
@@ -747,7 +747,7 @@ void collect(GameState &game) {
     Dict record = firm_working_copy(game.state());
     if (!firm_deliver(doc(game.data().get()), record, memory_tree::now(game)))
         return;
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     firm_commit(game, std::move(snapshot), std::move(record), {});
 }
 

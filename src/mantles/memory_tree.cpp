@@ -456,7 +456,7 @@ Dict upgrade(GameState &game, int64_t index) {
     const std::vector<int64_t> open = open_nodes(db, read(db, game.state(), t_now));
     if (!n || std::find(open.begin(), open.end(), index) == open.end())
         return game._result(false, "This memory is still sealed.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = tree_working_copy(game.state());
     tree_deliver(doc(db), record, t_now);
     if (tree_work(record).set)
@@ -487,7 +487,7 @@ Dict breakthrough(GameState &game) {
         return game._result(false, "No breakthrough is waiting.");
     if (r.total_nodes < row->need_nodes || r.tree_level < row->level)
         return game._result(false, "Grow more memories first.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = tree_working_copy(game.state());
     tree_deliver(doc(db), record, t_now);
     if (tree_work(record).set)
@@ -501,7 +501,7 @@ Dict ad_speedup(GameState &game) {
     const ContentDB *db = game.data().get();
     const Tree &t = doc(db);
     const int64_t t_now = now(game);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = tree_working_copy(game.state());
     tree_deliver(t, record, t_now);
     TreeWork w = tree_work(record);
@@ -533,7 +533,7 @@ void collect(GameState &game) {
     Dict record = tree_working_copy(game.state());
     if (!tree_deliver(doc(game.data().get()), record, t_now))
         return;
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     tree_commit(game, std::move(snapshot), std::move(record), "");
 }
 

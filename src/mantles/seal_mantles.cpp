@@ -255,7 +255,7 @@ Dict mantle_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::st
     game.state()[sm::KEY] = std::move(s);
     if (recalculate)
         game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);
 }
@@ -666,7 +666,7 @@ Dict SealMantles::claim_first(GameState &game, int64_t revision) const {
     const std::string first = first_id();
     if (mantle_copies(mantle_sub(game.state()), first) >= MANTLE_LIMIT)
         return game._result(false, "The mantle collection has reached its limit.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict s = mantle_working(game.state());
     json::rec_mut(s, "copies")[first] = mantle_copies(s, first) + 1;
     mantle_discover(s, first);
@@ -685,7 +685,7 @@ Dict SealMantles::equip(GameState &game, std::string_view id, int64_t revision) 
         return game._result(false, "Review the current mantle selection.");
     if (!id.empty() && (!enabled() || !record(id) || !mantle_owned(s, id)))
         return game._result(false, "Choose an owned mantle.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict working = mantle_working(game.state());
     working["equipped"] = id;
     return mantle_commit(game, std::move(snapshot), std::move(working), revision,
@@ -780,7 +780,7 @@ Dict SealMantles::claim_daily(GameState &game, int64_t revision) const {
     const std::string first = first_id();
     if (mantle_copies(mantle_sub(game.state()), first) >= MANTLE_LIMIT)
         return game._result(false, "Your mantle copy storage is full.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict s = mantle_working(game.state());
     json::rec_mut(s, "copies")[first] = mantle_copies(s, first) + 1;
     mantle_discover(s, first);

@@ -99,7 +99,7 @@ Dict grow_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::stri
     game.state()[sm::KEY] = std::move(s);
     if (recalculate)
         game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);
 }
@@ -249,7 +249,7 @@ Dict SealMantles::enhance(GameState &game, const Dict &shown) const {
         return game._result(false, RECORD_FULL);
     const int64_t count = json::whole(fresh, "count");
     const int64_t cost = json::whole(fresh, "cost");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict s = grow_with_level(grow_working(game.state()), id, json::whole(fresh, "rank") + count);
     Dict &wallet = json::rec_mut(game.state(), "equipment_collection");
     wallet["cubes"] = std::max<int64_t>(0, json::whole(wallet, "cubes") - cost);
@@ -302,7 +302,7 @@ Dict SealMantles::set_copy_protection(GameState &game, std::string_view id, bool
     const Dict now = copy_protection(s, id);
     if (json::flag(now, "locked") == locked && json::whole(now, "reserved") == reserved)
         return game._result(false, "Copy protection is already set.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict working = grow_working(game.state());
     Dict &p = json::rec_mut(working, "copy_protection");
     p["version"] = 1;
@@ -375,7 +375,7 @@ Dict SealMantles::combine(GameState &game, const Dict &shown) const {
         return game._result(false, RECORD_FULL);
     const std::string from = json::text(fresh, "source");
     const std::string to = json::text(fresh, "target");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict s = grow_working(game.state());
     Dict &copies = json::rec_mut(s, "copies");
     copies[from] = json::whole(fresh, "copies") - sm::COMBINE_COST;
@@ -468,7 +468,7 @@ Dict SealMantles::batch_combine(GameState &game, const Dict &shown) const {
         return game._result(false, "No complete batch is available. Copies are unchanged.");
     if (!grow_same(fresh, shown, {"content", "equipped", "before", "steps", "exchanges"}))
         return game._result(false, "The collection changed. Review Batch Combine again.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict next = json::rec(fresh, "next");
     const int64_t revision = json::whole(fresh, "revision");
     return grow_commit(game, std::move(snapshot), std::move(next), revision,
@@ -532,7 +532,7 @@ Dict SealMantles::awaken(GameState &game, const Dict &shown) const {
     const int64_t step = json::whole(fresh, "step");
     const int64_t rain = json::whole(fresh, "dark_rain");
     const int64_t shards = json::whole(fresh, "light_shards");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict s = grow_working(game.state());
     const std::string below = json::text(fresh, "below");
     if (rain > 0)

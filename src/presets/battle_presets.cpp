@@ -6,6 +6,7 @@
 #include "companions/familiars.h"
 #include "companions/oath_inscriptions.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "spirits/bound_lanterns.h"
 
 #include <algorithm>
@@ -253,13 +254,13 @@ std::vector<std::string> uids_in_presets(const Dict &state) {
 Dict save(GameState &game, int64_t index) {
     if (index < 0 || index >= COUNT)
         return game._result(false, "Choose a preset.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict sub = preset_working_copy(game.state());
     preset_at(sub, index) = current(game);
     sub["active"] = index;
     sub["revision"] = preset_raised(sub, PRESET_REVISION_CAP);
     preset_store(game, std::move(sub));
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED_MESSAGE);
     return game._result(true, fill("Preset %s saved.", {std::string(NAMES[size_t(index)])}));
 }
@@ -269,7 +270,7 @@ Dict apply(GameState &game, int64_t index) {
         return game._result(false, GameState::SKILLS_LOCKED_MESSAGE);
     if (index < 0 || index >= COUNT)
         return game._result(false, "Choose a preset.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict sub = preset_working_copy(game.state());
     const int64_t left = active(game.state());
     if (left != index) {
@@ -280,7 +281,7 @@ Dict apply(GameState &game, int64_t index) {
         // A failed save of the chosen preset also takes back the preset being left.
         Dict saved = save(game, index);
         if (!json::flag(saved, "ok"))
-            game._restore_path_snapshot(std::move(previous));
+            game.restore_path_snapshot(std::move(previous));
         return saved;
     }
     const Dict chosen = preset_at(sub, index);
@@ -299,12 +300,12 @@ Dict apply(GameState &game, int64_t index) {
     preset_store(game, std::move(sub));
     game._recalculate();
     Dict candidate = game.state();
-    if (!game._valid_state(candidate)) {
-        game._restore_path_snapshot(std::move(previous));
+    if (!game.saver().valid_state(candidate)) {
+        game.restore_path_snapshot(std::move(previous));
         game._recalculate();
         return game._result(false, STALE_MESSAGE);
     }
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, STALE_MESSAGE);
     return game._result(true, fill("Preset %s.", {std::string(NAMES[size_t(index)])}));
 }
@@ -314,7 +315,7 @@ Dict set_oath_page(GameState &game, int64_t index, std::string_view page) {
         return game._result(false, "Choose a page.");
     if (index < 0 || index >= COUNT)
         return game._result(false, "Choose a preset.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict sub = preset_working_copy(game.state());
     Dict &preset = preset_at(sub, index);
     if (preset.empty())
@@ -331,7 +332,7 @@ Dict set_oath_page(GameState &game, int64_t index, std::string_view page) {
         *oath = std::move(record);
         game._recalculate();
     }
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED_MESSAGE);
     return game._result(true, fill("Preset %s · page %s.",
                                    {std::string(NAMES[size_t(index)]), std::string(preset_page_name(page))}));

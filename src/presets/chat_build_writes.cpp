@@ -20,17 +20,17 @@ Dict refused(GameState &game, std::string_view message) {
 Dict write_slots(GameState &game, List slots, Dict extra) {
     if (game.skills_locked())
         return game._result(false, GameState::SKILLS_LOCKED_MESSAGE);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     game.state()["skill_slots"] = std::move(slots);
     game._recalculate();
     game._invalidate_combat_sample();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     return game._result(true, "", extra);
 }
 
 Dict write_preset(GameState &game, int64_t index, Dict preset, const Dict &extra) {
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict sub = game.state().view().contains(battle_presets::KEY) ? battle_presets::view(game.state().view())
                                                                  : battle_presets::empty();
     List &presets = json::list_mut(sub, "presets");

@@ -278,7 +278,7 @@ Dict equip(GameState &game, int64_t page, int64_t slot, int64_t index) {
             return game._result(false, "Already set.");
         message = fill("%s set.", {stone_name(game, index)});
     }
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict sub = view(game);
     List pages = fitted_pages(c, sub);
     pages[size_t(page)].get_array()[size_t(slot)] = index;
@@ -286,7 +286,7 @@ Dict equip(GameState &game, int64_t page, int64_t slot, int64_t index) {
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, REVISION_CAP);
     game.state()[KEY] = std::move(sub);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message);
 }

@@ -136,7 +136,7 @@ Dict claim(GameState &game, bool doubled) {
     const int64_t amount = base_reward(d, day) * (doubled ? 2 : 1);
     const Keys keys = key_amounts(d, doubled);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &wallets = json::rec_mut(game.state(), "wallets");
     const int64_t held = std::clamp<int64_t>(json::whole(wallets, "diamond", 0), 0, GameState::CURRENCY_CAP);
     const int64_t credited = std::min(GameState::CURRENCY_CAP - held, amount);
@@ -151,7 +151,7 @@ Dict claim(GameState &game, bool doubled) {
     record["last_day"] = day_now;
     record["revision"] = checkin_next_revision(record);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     // Reported only once the claim is saved.
     game.analytics().earn("diamond", credited, SYSTEM);

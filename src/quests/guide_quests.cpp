@@ -261,7 +261,7 @@ Dict claim(GameState &game) {
     const Task task = current(game);
     if (!task.known || !task.done)
         return game._result(false, NOT_FINISHED);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &wallets = json::rec_mut(game.state(), "wallets");
     const int64_t held = std::clamp<int64_t>(json::whole(wallets, "diamond", 0), 0, GameState::CURRENCY_CAP);
     const int64_t credited = std::min(GameState::CURRENCY_CAP - held, task.reward);
@@ -277,7 +277,7 @@ Dict claim(GameState &game) {
     if (!record.contains("counters") || !record.at("counters").is_object())
         record["counters"] = Dict{};
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     // Reported once the claim is saved, and only what reached the wallet.
     game.analytics().earn("diamond", credited, SYSTEM);

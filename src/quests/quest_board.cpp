@@ -541,7 +541,7 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
     roll_day(game);
     const Board &board = doc(game.data().get());
     const int64_t day = today(game);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = board_made(game.state());
     std::string message;
     int64_t diamonds = 0;
@@ -620,7 +620,7 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
     }
     record["revision"] = board_add(json::whole(record, "revision"), 1);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, UNSAVED);
     // Reported once the claim is saved.
     if (diamonds > 0)

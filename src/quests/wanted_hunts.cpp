@@ -448,7 +448,7 @@ Dict start(GameState &game, int64_t r, int64_t q) {
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
         return game._result(false, "Enter from a field stage.");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game);
     const int64_t seq = wanted_held(json::whole(record, "seq") + 1, COUNTER_LIMIT);
     record["seq"] = seq;
@@ -456,7 +456,7 @@ Dict start(GameState &game, int64_t r, int64_t q) {
     wanted_bump(record);
     game.state()[KEY] = std::move(record);
     wanted_set_stock(game.state(), s.stock - s.cost);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Entry was not saved. No candle spent.");
 
     const Region &region = *region_at(game, r);
@@ -551,7 +551,7 @@ void settle(GameState &game, const DungeonRun &run, bool success) {
                                             .message = "This hunt was already settled."});
         return;
     }
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game);
     const int64_t r = json::whole(active, "region");
     const int64_t q = json::whole(active, "quest");
@@ -597,7 +597,7 @@ void settle(GameState &game, const DungeonRun &run, bool success) {
                               .reward = std::move(reward),
                               .fraction = std::nullopt,
                               .message = message};
-    if (!game._commit_path_transaction(std::move(snapshot))) {
+    if (!game.commit_path_transaction(std::move(snapshot))) {
         // Nothing was paid, so nothing may be doubled; the hunt stays active for a later recovery.
         result.reward = Dict{};
         result.message = "The hunt result could not be saved.";
@@ -619,9 +619,9 @@ bool recover(GameState &game) {
     const Dict &active = wanted_active(game.state());
     if (active.empty() || wanted_live(game, active))
         return false;
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     wanted_release(game);
-    const bool saved = game._commit_path_transaction(std::move(snapshot));
+    const bool saved = game.commit_path_transaction(std::move(snapshot));
     if (saved)
         game.changed().emit();
     return saved;

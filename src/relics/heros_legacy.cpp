@@ -93,7 +93,7 @@ Dict legacy_commit(GameState &game, Dict previous, Dict sub, std::string_view me
     sub["revision"] = legacy_plus(double(legacy_count(sub, "revision")), 1.0);
     game.state()[KEY] = std::move(sub);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, message, extra);
 }
@@ -389,7 +389,7 @@ Dict level_up(GameState &game) {
     if (!met && s.bar < row.Exp)
         return game._result(false, fill("Needs %d EXP.", {row.Exp}));
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
     if (!met)
         record["exp"] = s.bar - row.Exp;
@@ -404,7 +404,7 @@ Dict collect(GameState &game) {
     const LegacyStanding s = legacy_standing_of(game);
     if (!s.ended)
         return game._result(false, "");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     return legacy_commit(game, std::move(snapshot), legacy_folded(game),
                          fill("Inheritor Lv. %d.", {s.level}));
 }
@@ -414,7 +414,7 @@ Dict start(GameState &game, std::string_view id) {
     if (!refusal.empty())
         return game._result(false, refusal);
     const Content &c = doc(game);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
     const Row &row = c.row(json::whole(record, "level"));
     Dict &ledger = json::rec_mut(json::rec_mut(game.state().edit(), ProposedEconomy::KEY), "relics");
@@ -453,7 +453,7 @@ Dict attempt(GameState &game, std::string_view lane) {
     if (!training && legacy_run_count(current, "willpower") < 1)
         return game._result(false, "No willpower left. Train first.");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
     Dict &r = record["run"].as_object();
     Rng stream;
@@ -500,7 +500,7 @@ Dict settle(GameState &game, bool keep_new) {
     if (keep_new && !done)
         return game._result(false, "Finish Glory and Frustration first.");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
     const std::string relic = json::text(current, "relic");
     if (keep_new) {

@@ -722,7 +722,7 @@ Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view wo
 }
 
 Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &extra) {
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     next["revision"] = std::min(LIMIT, rn_count(next, "revision") + 1);
     game.state()[KEY] = std::move(next);
     game._recalculate();
@@ -730,10 +730,10 @@ Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &e
     check.data = game.data().get();
     check.game = &game;
     if (!valid(game.state(), check)) {
-        game._restore_path_snapshot(std::move(snapshot));
+        game.restore_path_snapshot(std::move(snapshot));
         return game._result(false, SAVE_FAILED);
     }
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, message, extra);
 }

@@ -506,7 +506,7 @@ Dict skip(GameState &game) {
     const int64_t price = skip_cost(game);
     if (uo_diamonds(game.state()) < price)
         return game._result(false, "Not enough Diamonds.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     uo_take_diamonds(game, price);
     Dict record = view(game.state());
     record["ready_at"] = now(game);
@@ -527,7 +527,7 @@ Dict ad_skip(GameState &game) {
     const Content &c = doc(game);
     if (level_state(game.state(), c) != LevelState::Waiting || ads_left(game) <= 0 || ad_cooldown(game) > 0)
         return game._result(false, "No ad available.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict record = view(game.state());
     const int64_t day = today(game);
     Dict ads = json::rec(record, "ads");
@@ -572,14 +572,14 @@ void watch_ad_skip(ad_service::Host &host, std::function<void(const Dict &)> don
 // The commit step.
 
 Dict _commit(GameState &game, Dict record, const Dict &extra) {
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     return _commit_from(game, std::move(snapshot), std::move(record), extra);
 }
 
 Dict _commit_from(GameState &game, Dict snapshot, Dict record, const Dict &extra) {
     record["revision"] = std::min(LIMIT, uo_whole(record, "revision", 0, 0, LIMIT) + 1);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     game._recalculate();
     return game._result(true, "", extra);

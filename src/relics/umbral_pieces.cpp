@@ -421,7 +421,7 @@ Dict reset_awaken(GameState &game, std::string_view type_id) {
     const int64_t price = c.awaken_reset_diamonds;
     if (std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond")) < price)
         return up_refuse(game, "Not enough Diamonds.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &wallets = game.state().rec_mut("wallets");
     wallets["diamond"] = std::max<int64_t>(0, json::whole(wallets, "diamond") - price);
     Dict record = view(game.state());

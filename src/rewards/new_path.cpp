@@ -61,7 +61,7 @@ Dict claim(GameState &game) {
     const int64_t day_now = today(game);
     if (!can_claim(game.state(), day_now))
         return game._result(false, TOMORROW);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = json::rec(game.state(), KEY);
     const int64_t day = claimed(game.state());
     record["claimed"] = day + 1;
@@ -70,7 +70,7 @@ Dict claim(GameState &game) {
     const List paid = rows(day + 1);
     for (const Value &row : paid)
         offers::pay(game, row.as_object());
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     game._recalculate();
     return game._result(true, CLAIMED, Dict{{"rewards", paid}, {"day", day + 1}});

@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/reference_math.h"
 #include "rewards/offline_reward.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "shop/ad_items.h"
 
@@ -165,7 +166,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
         return r;
     }
     const int64_t now = now_or_clock(*this, now_in);
-    _join_reward_save();
+    saver().join_reward_save();
     part<RegionalEssence>().ensure(state());
     Dict previous = state();
 
@@ -215,7 +216,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
         // The save clock stays where the offline step put it: the time away was just counted up to it.
         if (!json::flag(save_game(false), "ok")) {
             state() = std::move(previous);
-            _discard_failed_save_temp();
+            saver().discard_failed_save_temp();
             Dict r;
             r["ok"] = false;
             r["message"] = NOT_SAVED;
@@ -311,7 +312,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
     const int64_t bonus = std::clamp<int64_t>(bonus_percent, 0, 100);
     const Dict paid = offline_reward::amounts(pending, bonus);
 
-    _join_reward_save();
+    saver().join_reward_save();
     Dict previous = state();
     const double gold_before = json::num(state(), "gold");
     const int64_t iron_before = json::whole(state(), "ash_iron");
@@ -344,7 +345,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
 
     if (auto_save_enabled() && !json::flag(save_game(true), "ok")) {
         state() = std::move(previous);
-        _discard_failed_save_temp();
+        saver().discard_failed_save_temp();
         return _result(false, CLAIM_NOT_SAVED);
     }
     // Reported only once the claim is on disk.

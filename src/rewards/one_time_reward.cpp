@@ -20,13 +20,13 @@ Dict grant(GameState &game, std::string_view key) {
         return game._result(false, NO_CHARACTER);
     if (claimed(game.state(), key))
         return game._result(false, ALREADY);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     game.state()[key] = Dict{{"version", 1}, {"claimed", true}};
     Dict &wallets = json::rec_mut(game.state(), "wallets");
     const int64_t held = std::clamp<int64_t>(json::whole(wallets, "diamond", 0), 0, GameState::CURRENCY_CAP);
     const int64_t credited = std::min(GameState::CURRENCY_CAP - held, DIAMONDS);
     wallets["diamond"] = held + credited;
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     game.analytics().earn("diamond", credited, key);
     return game._result(true, fill(PAID, {DIAMONDS, WORD}));

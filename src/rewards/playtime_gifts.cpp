@@ -162,7 +162,7 @@ Dict claim(GameState &game, int64_t minutes) {
     if (!gifts_claimable_in(record, minutes))
         return game._result(false, LONGER);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const List rows = rewards(game, minutes);
     const char *list = gifts_early(minutes) ? "claimed" : "claimed_late";
     Value &marks = record[list];
@@ -180,7 +180,7 @@ Dict claim(GameState &game, int64_t minutes) {
         else
             offers::pay(game, row);
     }
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     game._recalculate();
     return game._result(true, OPENED, Dict{{"rewards", rows}});

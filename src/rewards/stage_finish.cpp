@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "rewards/stage_finish_steps.h"
+#include "save/game_saver.h"
 #include "shop/offers.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ void GameState::_finish_victory(bool is_boss) {
     const std::string kind = json::text(terminal, "kind");
     const std::string boss_id = json::text(terminal, "boss_id");
 
-    auto snapshot = std::make_shared<Dict>(_path_transaction_snapshot());
+    auto snapshot = std::make_shared<Dict>(path_transaction_snapshot());
     const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     const double gold_before = json::num(state(), "gold");
@@ -299,7 +300,7 @@ void GameState::_finish_victory(bool is_boss) {
     state()["highest_stage"] = highest;
     if (highest > highest_before && data()) {
         // The save thread reads the stage catalogue; let it finish before the catalogue grows.
-        wait_for_save();
+        saver().wait_for_save();
         data()->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
     }
     // Trials, dungeons and duels have their own finishes; only the ordinary modes open offers.
@@ -372,9 +373,9 @@ void GameState::_finish_victory(bool is_boss) {
         pending["ash_iron"] = 0;
         pending["xp"] = 0.0;
         auto rollback = [this, snapshot, old_rng, old_uid, pending] {
-            _rollback_transaction(std::move(*snapshot), old_rng, old_uid, pending, PENDING_MESSAGE);
+            rollback_transaction(std::move(*snapshot), old_rng, old_uid, pending, PENDING_MESSAGE);
         };
-        if (!_commit_transaction_save(rollback))
+        if (!saver().commit_transaction_save(rollback))
             return;
     }
 

@@ -2,9 +2,9 @@
 // The saver of one game state: its save thread and the one save in flight on it, the generation of the
 // last save written, what it knows of the save file it wrote last (so that file may become `.bak`
 // without being read again), the deferred save and the autosave clocks, and the warnings of a failed or
-// refused save. The game state owns one and forwards its saving operations to it; the bodies live in
-// src/save/save_writer.cpp. Every call happens on the main thread, and only the job travels to the
-// save thread.
+// refused save. The game state owns one and hands it out as `saver()`; a save's bodies live in
+// src/save/save_writer.cpp, a load's in src/save/loader.cpp. Every call happens on the main thread,
+// and only the job travels to the save thread.
 
 #include "base/json.h"
 #include "save/save_writer.h"
@@ -31,8 +31,8 @@ public:
     // Saving now, on a change that must be kept, on a deferred change, and the one save of a frame.
     // `save_game` is the game state's own; a derived game state replaces it there.
     Dict save_game(bool update_clock);
-    void _persist(bool update_clock);
-    bool _commit_save(bool update_clock);
+    void persist(bool update_clock = true);
+    bool commit_save(bool update_clock = true);
     bool flush_deferred_save();
     bool has_pending_save() const;
     // A change is waiting for the deferred save (none runs for it yet).
@@ -42,23 +42,36 @@ public:
 
     // The save thread: one save at a time; the outcome is settled on the main thread when it is joined.
     void wait_for_save();
-    void _poll_save_thread();
-    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
-    // True while a reward save runs on the thread; state-changing entry points settle it first.
-    bool _reward_save_in_flight() const;
-    void _join_reward_save();
+    void poll_save_thread();
+    void save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
+    // State-changing entry points settle a reward save still on the thread first.
+    void join_reward_save();
     // The tick's save timing: the deferred save and the 15-second autosave.
-    void _advance_save_timers(double dt);
+    void advance_save_timers(double dt);
 
-    // The steps of one save, and what a refused save leaves.
-    SaveJob _prepare_save(bool update_clock);
-    SaveJob _prepare_save_snapshot(bool update_clock);
-    Dict _finish_save(const SaveResult &result);
-    void _keep_after_validation_reject();
-    bool _primary_is_our_verified_write();
+    // The saver's part of a path transaction (src/game/path_transaction.cpp): whether a commit saves
+    // now, waits for the deferred save or runs on the save thread, and what a failed save leaves on
+    // disk. `commit_path_transaction` puts `previous` back after a failed save and answers false.
+    bool commit_path_transaction(Dict previous);
+    bool commit_transaction_save(std::function<void()> rollback);
+    void discard_failed_save_temp();
 
     // Deletes the save file and every copy of it, and empties the saved state.
     void wipe_local_save();
+
+    // Loading (src/save/loader.cpp): the best copy on disk becomes the live state. `load_game` is the
+    // game state's own; a derived game state replaces it there.
+    Dict load_game(bool calculate_offline, int64_t now);
+    // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
+    // carries the game, so its feature runtimes and skill rules judge their parts; the main thread's
+    // reads may extend the stage horizon first. `logged` carries the reasons already logged for this
+    // file from one read to the next, so a file read again in the same load says each one once.
+    Dict read_save(std::string_view path, bool allow_recovery = false,
+                   std::vector<std::string> *logged = nullptr);
+    bool valid_state(Dict &candidate, bool allow_identity_migration = false);
+    // Raises the generation to that of the newest save file or copy on disk, so a new character's
+    // first save is newer than all of them.
+    void catch_up_save_generation();
 
     // What the last save or load left: the generation on disk, the message of the last failure, and
     // the read-back's or the reader's refusal.
@@ -86,10 +99,20 @@ public:
     bool tmp_is_restored_copy() const { return _tmp_is_restored_copy; }
 
 private:
+    // The steps of one save, and what a refused save leaves.
+    SaveJob _prepare_save(bool update_clock);
+    SaveJob _prepare_save_snapshot(bool update_clock);
+    Dict _finish_save(const SaveResult &result);
+    void _keep_after_validation_reject();
+    bool _primary_is_our_verified_write();
+    // True while a reward save runs on the thread.
+    bool _reward_save_in_flight() const;
     // Tells the player a save failed in the game's words; the system's reason goes to the log, once
     // per kind until a save goes through.
     void _tell_failure(const std::string &message);
+    void _keep_pre_migration_copy(std::string_view source, int64_t version);
     friend class GameProbe;
+    friend class SaveProbe;
 
     GameState &game_;
     std::unique_ptr<SaveFlight> _save_flight;

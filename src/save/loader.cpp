@@ -62,19 +62,19 @@ List distinct_clears(const List &saved) {
 
 } // namespace
 
-Dict GameState::load_game(bool calculate_offline, int64_t now) {
+Dict GameSaver::load_game(bool calculate_offline, int64_t now) {
     wait_for_save();
     // The files on disk must hold the latest play before they are read. When that flush fails they
     // do not, so the live state stays: an older file never replaces newer progress (the flush has
     // already told the player).
-    if (saver().save_pending() && !state().empty() && !flush_deferred_save()) {
+    if (save_pending() && !game_.state().empty() && !flush_deferred_save()) {
         Dict kept;
         kept["restored"] = false;
         kept["kept_live"] = true;
-        return _result(true, "", kept);
+        return game_._result(true, "", kept);
     }
-    FileSystem &files = *services().files;
-    const SavePaths siblings(save_path());
+    FileSystem &files = *game_.services().files;
+    const SavePaths siblings(game_.save_path());
     const std::array<std::string, 3> paths = siblings.copies();
 
     bool any = false;
@@ -87,22 +87,22 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // read first): the first pass leaves its state unread.
     auto first_read = [&](int i) {
         SaveCheck check;
-        check.data = data().get();
-        check.game = this;
+        check.data = game_.data().get();
+        check.game = &game_;
         check.extend_horizon = true;
         check.logged = std::move(logged[size_t(i)]);
         const SaveEnvelope envelope = read_save_envelope(files, paths[size_t(i)], check);
         Dict read;
         if (envelope.ok && (chosen.empty() || envelope.generation > json::whole(chosen, "generation")))
             read = read_save_payload(envelope, check);
-        saver().set_reject_reason(check.reason);
+        set_reject_reason(check.reason);
         logged[size_t(i)] = std::move(check.logged);
         return read;
     };
     auto pass = [&](bool recovery) {
-        for (int i = 0; i < 3 && !save_path().empty(); ++i) {
+        for (int i = 0; i < 3 && !game_.save_path().empty(); ++i) {
             any = any || files.exists(paths[i]);
-            Dict read = recovery ? _read_save(paths[i], true, &logged[size_t(i)]) : first_read(i);
+            Dict read = recovery ? read_save(paths[i], true, &logged[size_t(i)]) : first_read(i);
             if (read.empty())
                 continue;
             primary_good = primary_good || (i == 0 && !recovery);
@@ -126,11 +126,11 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
         }
     }
     if (chosen.empty()) {
-        saver().set_last_error(any ? INVALID : NO_SAVE);
+        set_last_error(any ? INVALID : NO_SAVE);
         // Built by hand: a failed load emits nothing; the caller shows character creation instead.
         Dict r;
         r["ok"] = false;
-        r["message"] = saver().last_error();
+        r["message"] = last_error();
         r["corrupt"] = any;
         return r;
     }
@@ -138,72 +138,73 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // A restored `.tmp` becomes the save file at once: the next save overwrites `.tmp` first, and one
     // that fails or is cut short must not take the newest copy with it.
     std::string source = paths[chosen_at];
-    saver().set_tmp_is_restored_copy(false);
+    set_tmp_is_restored_copy(false);
     // Whether the save file is now one this load read as a valid save, just as it lies.
     bool primary_verified = primary_good;
-    if (chosen_at == 1 && !read_only_session()) {
-        SaveResult replaced = save_writer::replace_with_tmp(files, save_path(), primary_good);
+    if (chosen_at == 1 && !game_.read_only_session()) {
+        SaveResult replaced = save_writer::replace_with_tmp(files, game_.save_path(), primary_good);
         if (replaced.ok) {
-            source = save_path();
+            source = game_.save_path();
             primary_verified = !repaired;
         } else {
-            saver().set_tmp_is_restored_copy(true);
+            set_tmp_is_restored_copy(true);
             log_line::warn("MORVANE_SAVE", "The restored copy stays as .tmp: " + replaced.message);
         }
     }
     // The first save after the load (the offline step's, often) keeps it as `.bak` without reading
     // it a second time.
     if (primary_verified)
-        saver().trust_primary(files.absolute(save_path()), files.size(save_path()).value_or(-1),
-                              files.mtime(save_path()).value_or(-1));
+        trust_primary(files.absolute(game_.save_path()), files.size(game_.save_path()).value_or(-1),
+                      files.mtime(game_.save_path()).value_or(-1));
     else
-        saver().trust_primary("", -1, 0);
+        trust_primary("", -1, 0);
 
     const int64_t version = json::whole(chosen, "version");
     const List recovered = json::list(chosen, "recovered");
-    state() = std::move(chosen["state"].get_object());
-    if (version < SAVE_VERSION)
+    game_.state() = std::move(chosen["state"].get_object());
+    if (version < GameState::SAVE_VERSION)
         _keep_pre_migration_copy(source, version);
 
     for (const LoadStep &step : shipped_features().load_steps)
-        step.run(*this, state().edit());
-    Dict &profile = json::rec_mut(state(), "player_profile");
+        step.run(game_, game_.state().edit());
+    Dict &profile = json::rec_mut(game_.state(), "player_profile");
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
 
-    state()["first_clears"] = distinct_clears(json::list(state(), "first_clears"));
+    game_.state()["first_clears"] = distinct_clears(json::list(game_.state(), "first_clears"));
 
-    saver().set_generation(json::whole(chosen, "generation"));
-    _uid = std::max<int64_t>(0, json::whole(state(), "uid_counter"));
-    rng().set_state_text(json::text(state(), "rng_state"));
-    state()["gold"] = std::clamp(json::num(state(), "gold"), 0.0, GOLD_CAP);
-    state()["ash_iron"] = std::clamp<int64_t>(json::whole(state(), "ash_iron"), 0, CURRENCY_CAP);
+    set_generation(json::whole(chosen, "generation"));
+    game_._uid = std::max<int64_t>(0, json::whole(game_.state(), "uid_counter"));
+    game_.rng().set_state_text(json::text(game_.state(), "rng_state"));
+    game_.state()["gold"] = std::clamp(json::num(game_.state(), "gold"), 0.0, GameState::GOLD_CAP);
+    game_.state()["ash_iron"] =
+        std::clamp<int64_t>(json::whole(game_.state(), "ash_iron"), 0, GameState::CURRENCY_CAP);
 
-    reconcile_story(!state().contains("story"), true);
+    game_.reconcile_story(!game_.state().contains("story"), true);
     for (const LoadStep &step : shipped_features().load_resets)
-        step.run(*this, state().edit());
-    shipped_game_parts().forget_offers(*fight_);
+        step.run(game_, game_.state().edit());
+    shipped_game_parts().forget_offers(game_.fight());
 
-    _idle_combat();
-    _auto_grant_nodes();
-    _recalculate();
-    _sync_skills(false);
+    game_._idle_combat();
+    game_._auto_grant_nodes();
+    game_._recalculate();
+    game_._sync_skills(false);
 
     // Its save puts a migrated or repaired state on disk at once; its failure does not fail the load.
     if (calculate_offline)
-        prepare_offline(now);
+        game_.prepare_offline(now);
 
-    saver().set_last_error("");
+    set_last_error("");
     Dict extra;
-    extra["offline"] = json::rec(state(), "offline_pending");
+    extra["offline"] = json::rec(game_.state(), "offline_pending");
     if (repaired) {
         extra["restored"] = true;
         extra["recovered"] = recovered;
-        return _result(
+        return game_._result(
             true, fill("Your character has returned. A damaged record (%s) was reset.", {joined(recovered)}),
             extra);
     }
     const bool from_copy = chosen_at > 0;
     extra["restored"] = from_copy;
-    return _result(true, from_copy ? "Backup save restored." : "Your character has returned.", extra);
+    return game_._result(true, from_copy ? "Backup save restored." : "Your character has returned.", extra);
 }

@@ -82,9 +82,9 @@ bool due(const Dict &state, std::string_view version, const Notes &all) {
 bool mark_seen(GameState &game, std::string_view version) {
     if (game.state().empty())
         return false;
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     game.state()[KEY] = std::string(version);
-    return game._commit_path_transaction(std::move(previous));
+    return game.commit_path_transaction(std::move(previous));
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

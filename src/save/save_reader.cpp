@@ -270,42 +270,35 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     return read_save_payload(read_save_envelope(files, path, check), check);
 }
 
-Dict GameState::_read_save(std::string_view path, bool allow_recovery, std::vector<std::string> *logged) {
+Dict GameSaver::read_save(std::string_view path, bool allow_recovery, std::vector<std::string> *logged) {
     SaveCheck check;
-    check.data = data().get();
-    check.game = this;
+    check.data = game_.data().get();
+    check.game = &game_;
     check.extend_horizon = true;
     check.allow_recovery = allow_recovery;
     if (logged)
         check.logged = std::move(*logged);
-    Dict result = read_save_file(*services_.files, path, check);
-    saver().set_reject_reason(check.reason);
+    Dict result = read_save_file(*game_.services().files, path, check);
+    set_reject_reason(check.reason);
     if (logged)
         *logged = std::move(check.logged);
     return result;
 }
 
-bool GameState::_reject(std::string_view reason) {
+bool GameSaver::valid_state(Dict &candidate, bool allow_identity_migration) {
     SaveCheck check;
-    save::_reject(check, reason);
-    saver().set_reject_reason(check.reason);
-    return false;
-}
-
-bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
-    SaveCheck check;
-    check.data = data().get();
-    check.game = this;
+    check.data = game_.data().get();
+    check.game = &game_;
     check.extend_horizon = true;
     check.allow_identity_migration = allow_identity_migration;
     const bool ok = save::_valid_state(candidate, check);
-    saver().set_reject_reason(check.reason);
+    set_reject_reason(check.reason);
     return ok;
 }
 
-void GameState::_keep_pre_migration_copy(std::string_view source, int64_t version) {
-    FileSystem &files = *services_.files;
-    const std::string copy = SavePaths(save_path()).pre_migration(version);
+void GameSaver::_keep_pre_migration_copy(std::string_view source, int64_t version) {
+    FileSystem &files = *game_.services().files;
+    const std::string copy = SavePaths(game_.save_path()).pre_migration(version);
     if (files.exists(copy) || !files.exists(source))
         return;
     if (FileResult r = files.copy(source, copy); !r)

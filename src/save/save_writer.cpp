@@ -313,7 +313,7 @@ Dict GameSaver::_finish_save(const SaveResult &result) {
             game_.analytics().save_rejected(result.reject_kind);
         }
         if (!result.keep_tmp)
-            game_._discard_failed_save_temp();
+            discard_failed_save_temp();
         Dict r;
         r["ok"] = false;
         r["message"] = last_error_;
@@ -366,7 +366,7 @@ Dict GameSaver::save_game(bool update_clock) {
     return _finish_save(save::_write_save_files(job));
 }
 
-void GameSaver::_persist(bool update_clock) {
+void GameSaver::persist(bool update_clock) {
     if (!game_.auto_save_enabled() || game_.state().empty())
         return;
     Dict r = game_.save_game(update_clock);
@@ -387,8 +387,8 @@ void GameSaver::_tell_failure(const std::string &message) {
     game_.event().emit(system_words ? std::string(save_writer::FALLBACK_MESSAGE) : message);
 }
 
-bool GameSaver::_commit_save(bool update_clock) {
-    _join_reward_save();
+bool GameSaver::commit_save(bool update_clock) {
+    join_reward_save();
     if (game_.defer_saves()) {
         mark_pending();
         return true;
@@ -426,7 +426,7 @@ bool GameSaver::_reward_save_in_flight() const {
     return _save_flight && static_cast<bool>(_save_flight->job.rollback);
 }
 
-void GameSaver::_join_reward_save() {
+void GameSaver::join_reward_save() {
     if (_reward_save_in_flight())
         wait_for_save();
 }
@@ -459,7 +459,7 @@ void GameSaver::wait_for_save() {
     }
 }
 
-void GameSaver::_poll_save_thread() {
+void GameSaver::poll_save_thread() {
     if (!_save_flight)
         return;
     // A reward save carries a rollback: nothing may change the state until its outcome is known.
@@ -467,7 +467,7 @@ void GameSaver::_poll_save_thread() {
         wait_for_save();
 }
 
-void GameSaver::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
+void GameSaver::save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
     wait_for_save();
     if (game_.state().empty() || game_.save_path().empty())
         return;
@@ -502,7 +502,7 @@ void GameSaver::_save_async(bool update_clock, bool deferred, std::function<void
     }
 }
 
-void GameSaver::_advance_save_timers(double dt) {
+void GameSaver::advance_save_timers(double dt) {
     if (!std::isfinite(dt) || dt < 0.0)
         dt = 0.0;
     if (_save_pending) {
@@ -512,7 +512,7 @@ void GameSaver::_advance_save_timers(double dt) {
              _save_pending_age >= GameState::DEFERRED_SAVE_MAX) &&
             !_save_flight) {
             if (game_.auto_save_enabled())
-                _save_async(true, true);
+                save_async(true, true);
             else
                 flush_deferred_save();
         }
@@ -522,7 +522,7 @@ void GameSaver::_advance_save_timers(double dt) {
     if (_save_timer >= GameState::AUTOSAVE_PERIOD && !_save_flight) {
         _save_timer = 0.0;
         if (game_.auto_save_enabled() && !game_.state().empty())
-            _save_async(true, false);
+            save_async(true, false);
     }
 }
 

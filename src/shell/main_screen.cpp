@@ -20,6 +20,7 @@
 #include "presentation/boot_cover.h"
 #include "presentation/catalogue_skill_fx.h"
 #include "presentation/legend_skill_view.h"
+#include "save/game_saver.h"
 #include "screens/cloud/analytics_sessions_ui.h"
 #include "screens/cloud/cloud_sync_ui.h"
 #include "screens/cloud/leaderboard_ui.h"
@@ -81,7 +82,7 @@ MainScreen::~MainScreen() {
         remove_child(child(-1)).reset();
     links_.clear();
     if (game_)
-        game_->wait_for_save();
+        game_->saver().wait_for_save();
 }
 
 PluginRegistry *MainScreen::ad_plugins() const {

@@ -79,12 +79,12 @@ double setting_volume(const GameState *game, const char *key, double fallback) {
 bool MainScreen::_change_setting(const std::string &key, Value value) {
     if (!game() || game()->state().empty())
         return false;
-    Dict previous = game()->_path_transaction_snapshot();
+    Dict previous = game()->path_transaction_snapshot();
     Value &settings = game()->state()["settings"];
     if (!settings.is_object())
         settings = Dict();
     settings.get_object()[key] = std::move(value);
-    const bool ok = game()->_commit_path_transaction(std::move(previous));
+    const bool ok = game()->commit_path_transaction(std::move(previous));
     if (!ok) {
         const std::string &error = game()->saver().last_error();
         _toast_message(error.empty() ? "Settings could not be saved." : error);

@@ -118,7 +118,7 @@ Dict claim(GameState &game, int64_t n) {
         return game._result(false, "Already opened today.");
     if (!claimable(game.state(), n, day))
         return game._result(false, "Watch more ads first.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state(), day);
     record["claimed"].as_array().push_back(n);
     game.state()[KEY] = std::move(record);
@@ -126,7 +126,7 @@ Dict claim(GameState &game, int64_t n) {
     for (const Value &row : rows)
         offers::pay(game, row.get_object());
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     return game._result(true, "Chest opened.", Dict{{"rewards", rows}});
 }
@@ -188,7 +188,7 @@ Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
     const List rows = x2_rows(kind, reward, game.state(), ad_bonus_now(game));
     if (rows.empty())
         return game._result(false, "Nothing to double.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state(), day);
     record["x2"] = json::whole(record, "x2") + 1;
     game.state()[KEY] = std::move(record);
@@ -206,7 +206,7 @@ Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
     // This advert is counted here, so the advert service does not count it again.
     ad_items::count_watch(game.state().edit(), day);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     return game._result(true, "Reward doubled.", Dict{{"rows", rows}});
 }

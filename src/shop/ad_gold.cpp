@@ -201,14 +201,14 @@ Dict claim(GameState &game) {
     if (!(json::num(record, "shown") > 0.0))
         return game._result(false, "The offer has passed.");
     const double gold = amount(game.state(), game);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     record["claimed"] = json::whole(record, "claimed") + 1;
     record["shown"] = 0.0;
     record["wait"] = INTERVAL;
     store(game.state().edit(), std::move(record));
     game._add_currency(gold, 0.0);
     ad_items::count_watch(game);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The gold could not be saved.");
     game.changed().emit();
     return game._result(true, fill("+%s Gold", {BigNumber::short_text(gold)}), Dict{{"gold", gold}});

@@ -128,7 +128,7 @@ Dict grant(GameState &game, std::string_view id) {
     const double now = std::floor(ad_items_now(game));
     if (used_today(game.state(), id, today) >= DAILY_LIMIT)
         return game._result(false, "Daily limit reached.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &state = game.state().edit();
     Dict &record = view(state, today);
     Dict &used = record["used"].as_object();
@@ -140,7 +140,7 @@ Dict grant(GameState &game, std::string_view id) {
     // The grant is this advert's own count: the service does not count it again.
     count_watch(state, today);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The blessing could not be saved.");
     return game._result(
         true, fill(GRANTED, {std::string(it->name), std::string(it->label), trimmed_decimal(it->mult, 0)}));

@@ -461,7 +461,7 @@ void refresh_and_save(GameState &game) {
 
 Dict claim(GameState &game, int64_t id) {
     refresh(game);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     const int64_t t = now(game);
     const Dict *found = nullptr;
     for (const Value &m : json::list(view(game.state()), "mails"))
@@ -475,11 +475,11 @@ Dict claim(GameState &game, int64_t id) {
         return game._result(false, CANNOT_CLAIM);
     const Dict mail = *found;
     if (!offers::pay(game, reward_row(mail))) {
-        game._restore_path_snapshot(std::move(previous));
+        game.restore_path_snapshot(std::move(previous));
         return game._result(false, CANNOT_CLAIM);
     }
     mail_remove(game, {id});
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     game._recalculate();
     return game._result(true, "",
@@ -490,7 +490,7 @@ Dict claim(GameState &game, int64_t id) {
 
 Dict claim_all(GameState &game) {
     refresh(game);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     std::vector<Dict> list;
     for (const Dict *m : mails(game.state(), now(game)))
         if (!is_letter(*m))
@@ -506,11 +506,11 @@ Dict claim_all(GameState &game) {
         paid.emplace_back(std::move(mail));
     }
     if (paid.empty()) {
-        game._restore_path_snapshot(std::move(previous));
+        game.restore_path_snapshot(std::move(previous));
         return game._result(false, CANNOT_CLAIM);
     }
     mail_remove(game, ids);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     game._recalculate();
     return game._result(true, "", Dict{{"mails", std::move(paid)}});

@@ -113,7 +113,7 @@ Dict _buy_with_keys(GameState &game, const Dict &offer) {
     const int64_t cost = json::whole(json::rec(offer, "cost"), "amount", 0);
     if (keys(game.state()) < cost)
         return game._result(false, "Not enough Ember Keys.", Dict{{"id", id}});
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     ensure(game);
     json::rec_mut(game.state(), "wallets")["ember_key"] = keys(game.state()) - cost;
     deliver_count(game, offer, now(game));
@@ -123,7 +123,7 @@ Dict _buy_with_keys(GameState &game, const Dict &offer) {
     for (const Value &row : json::list(offer, "rewards"))
         if (row.is_object())
             pay(game, row.get_object());
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The chest could not be saved. Nothing was spent.", Dict{{"id", id}});
     game._recalculate();
     return game._result(true, "", Dict{{"id", id}, {"rewards", json::list(offer, "rewards")}});
@@ -138,7 +138,7 @@ Dict grant(GameState &game, std::string_view id, std::string_view delivery) {
     if (deliver_token_seen(game.state(), delivery))
         return Dict{{"ok", true}, {"message", ""}, {"duplicate", true}};
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const int64_t t = now(game);
     Dict &record = json::rec_mut(game.state(), KEY);
     record["hwm"] = std::max(json::whole(record, "hwm", 0), system_now(game));

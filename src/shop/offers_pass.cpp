@@ -69,7 +69,7 @@ Dict answer(GameState &game, std::string_view id, int64_t q, const List &picks) 
     if (pass_sorted_ids(picks) != pass_sorted_ids(json::list(*row, "answers")))
         return Dict{{"ok", false}, {"message", "Not quite."}, {"hint", json::list(*row, "recommended")}};
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict progress = quiz_view(game.state(), id);
     json::list_mut(progress, "done").emplace_back(q);
     if (pay(game, json::rec(*row, "free")))
@@ -81,7 +81,7 @@ Dict answer(GameState &game, std::string_view id, int64_t q, const List &picks) 
     }
     json::rec_mut(json::rec_mut(game.state(), KEY), "quiz")[id] = std::move(progress);
     pass_raise_revision(game);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     game._recalculate();
     return game._result(true, "Correct!", Dict{{"free", json::rec(*row, "free")}, {"paid", paid_now}});
@@ -91,7 +91,7 @@ Dict claim_paid(GameState &game, std::string_view id) {
     if (bought(game.state(), id) <= 0)
         return game._result(false, "Unlock the ledger first.");
     const Dict &o = offer(game, id);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict progress = quiz_view(game.state(), id);
     List paid;
     for (const Value &v : json::list(o, "quiz")) {
@@ -107,13 +107,13 @@ Dict claim_paid(GameState &game, std::string_view id) {
         }
     }
     if (paid.empty()) {
-        game._restore_path_snapshot(std::move(snapshot));
+        game.restore_path_snapshot(std::move(snapshot));
         return game._result(false, "Nothing to claim.");
     }
     ensure(game);
     json::rec_mut(json::rec_mut(game.state(), KEY), "quiz")[id] = std::move(progress);
     pass_raise_revision(game);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     game._recalculate();
     return game._result(true, "", Dict{{"paid", std::move(paid)}});
@@ -144,15 +144,15 @@ Dict claim_diary_pass(GameState &game, int64_t score) {
     if (!row || hooks.diary_score(game) < score || diary_paid_claimed(game.state(), tier, score))
         return game._result(false, "Not yet.");
     const Dict reward = json::rec(*row, "reward");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     if (!pay(game, reward)) {
-        game._restore_path_snapshot(std::move(snapshot));
+        game.restore_path_snapshot(std::move(snapshot));
         return game._result(false, "Not yet.");
     }
     ensure(game);
     json::list_mut(json::rec_mut(json::rec_mut(game.state(), KEY), "diary_paid"), tier).emplace_back(score);
     pass_raise_revision(game);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     game._recalculate();
     return game._result(true, "", Dict{{"reward", reward}});

@@ -8,6 +8,7 @@
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "shop/dungeon_keys.h"
 #include "shop/offer_hooks.h"
 #include "shop/offers.h"
@@ -222,8 +223,8 @@ bool _save(GameState &game, Dict previous) {
         game.send_held_reports();
         return true;
     }
-    game._restore_path_snapshot(std::move(previous));
-    game._discard_failed_save_temp();
+    game.restore_path_snapshot(std::move(previous));
+    game.saver().discard_failed_save_temp();
     return false;
 }
 

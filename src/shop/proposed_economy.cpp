@@ -12,6 +12,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
+#include "save/game_saver.h"
 #include "shop/ad_items.h"
 #include "shop/reference_gacha.h"
 #include "shop/summon_milestones.h"
@@ -87,7 +88,7 @@ List texts(const std::vector<std::string> &values) {
 // part is filled. A failed save puts the generator back.
 Dict commit_draw(GameState &game, Dict snapshot, uint64_t old_rng, int64_t cost, const char *tag,
                  const std::vector<std::string> &ids) {
-    if (!game._commit_path_transaction(std::move(snapshot))) {
+    if (!game.commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(old_rng);
         return failure("save", UNSAVED);
     }
@@ -734,7 +735,7 @@ List ProposedEconomy::_relic_results(GameState &game, const std::vector<std::str
 Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequence, std::string_view category,
                                   bool free) const {
     // A reward still being saved may yet roll back: judge the state it leaves.
-    game._join_reward_save();
+    game.saver().join_reward_save();
     const Content &c = *content_;
     const bool talisman = category == "accessory";
     ensure(game.state());
@@ -748,7 +749,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
         return failure(reason, json::text(quote, "message"));
     const int64_t cost = free ? 0 : json::whole(quote, "cost");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
     Dict &state = game.state().edit();
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
@@ -786,7 +787,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
 
 Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequence, bool free) const {
     // A reward still being saved may yet roll back: judge the state it leaves.
-    game._join_reward_save();
+    game.saver().join_reward_save();
     const Content &c = *content_;
     ensure(game.state());
     const Dict quote = _draw_quote(game, count, c.unlock_stage, c.relic_cost, c.relic_bundles);
@@ -799,7 +800,7 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
         return failure("invalid_count", "Choose an available summon pack.");
     const int64_t cost = free ? 0 : json::whole(quote, "cost");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
     Dict &state = game.state().edit();
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
@@ -836,13 +837,13 @@ bool ProposedEconomy::free_first_available(Dict &state) const {
 
 Dict ProposedEconomy::draw_free_first(GameState &game) const {
     // A reward still being saved may yet roll back: judge the state it leaves.
-    game._join_reward_save();
+    game.saver().join_reward_save();
     if (!free_first_available(game.state().edit()))
         return failure("used", "Your free summon is already used.");
     const std::string id(FREE_FIRST_WEAPON);
     if (EquipmentCollection::owned_copies(game.state(), id) >= CAP)
         return failure("capacity", CAPACITY);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &state = game.state().edit();
     game.part<EquipmentCollection>().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
@@ -850,7 +851,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
     ledger["free_first_draw_used"] = true;
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return failure("save", "The summon could not be saved.");
     Dict r;
     r["ok"] = true;
@@ -923,7 +924,7 @@ double ProposedEconomy::relic_success(int64_t level) const {
 
 Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const {
     // A reward still being saved may yet roll back: judge the state it leaves.
-    game._join_reward_save();
+    game.saver().join_reward_save();
     const Content &c = *content_;
     if (!c.is_relic(id))
         return game._result(false, "Unknown relic.");
@@ -934,7 +935,7 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
     if (capped(row, "copies") < 2)
         return game._result(false, "Needs a spare copy of this relic.");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     ensure(game.state());
     Dict &ledger = game.state()[KEY].get_object();
     Dict &live = json::rec_mut(json::rec_mut(ledger, "relics"), id);
@@ -945,7 +946,7 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
         live["level"] = std::min(c.relic_cap, level + 1);
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The attempt could not be saved. Nothing was spent.");
     Dict extra;
     extra["success"] = win;

@@ -398,7 +398,7 @@ Dict QuestSummon::claim(GameState &game, std::string_view id, int64_t expected_r
     const int64_t held = json::whole(json::rec(game.state(), "wallets"), "diamond");
     if (held > content_.diamond_cap - reward)
         return game._result(false, WALLET_FULL);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")["diamond"] = held + reward;
     Dict &quests = game.state().rec_mut("quest_rewards");
     if (id == REPEAT) {
@@ -408,7 +408,7 @@ Dict QuestSummon::claim(GameState &game, std::string_view id, int64_t expected_r
         json::list_mut(quests, "claimed").emplace_back(id);
     }
     quests["revision"] = std::min(qs::LIMIT, json::whole(quests, "revision") + 1);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, UNSAVED);
     game.analytics().earn("diamond", reward, "quest");
     return game._result(true, fill(CLAIMED, {reward}));
@@ -446,7 +446,7 @@ Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequen
     if (!db_ || !qs::pool_problems(content_, *db_).empty())
         return game._result(false, POOL_UNAVAILABLE);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
     const int64_t old_uid = json::whole(game.state(), "uid_counter");
     const int64_t cost = json::whole(preview, "cost");
@@ -485,9 +485,9 @@ Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequen
     history.emplace_back(Dict{{"sequence", sequence}, {"item_ids", std::move(item_ids)}});
     if (history.size() > qs::HISTORY_MAX)
         history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - qs::HISTORY_MAX));
-    if (!game._commit_path_transaction(std::move(snapshot))) {
+    if (!game.commit_path_transaction(std::move(snapshot))) {
         // The commit put the state back; the generator and the id counter are not part of it.
-        game._rollback_transaction(game._path_transaction_snapshot(), old_rng, old_uid, {}, "");
+        game.rollback_transaction(game.path_transaction_snapshot(), old_rng, old_uid, {}, "");
         return game._result(false, SUMMON_UNSAVED);
     }
     game.analytics().spend("diamond", cost, "quest_summon");

@@ -43,7 +43,7 @@ Dict claim(GameState &game, std::string_view id) {
     if (used(game.state(), id, day) >= g->per_day)
         return game._result(false, "No more today.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict goods = json::rec(game.state(), KEY);
     if (goods.empty() || json::whole(goods, "day", -1) != day)
         goods = Dict{{"version", 1}, {"day", day}, {"used", Dict{}}};
@@ -60,7 +60,7 @@ Dict claim(GameState &game, std::string_view id) {
         dungeon_keys::add(game, g->colour, g->amount);
     }
     ad_items::count_watch(game);
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "The reward could not be saved.");
     if (g->colour.empty())
         game.analytics().earn(g->wallet, credited, "shop_goods");

@@ -7,6 +7,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "shop/proposed_economy.h"
 #include "shop/reference_gacha.h"
 
@@ -280,7 +281,7 @@ Dict preview(GameState &game, std::string_view category) {
 
 Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t sequence, int64_t revision) {
     // A reward still being saved may yet roll back: judge the state it leaves.
-    game._join_reward_save();
+    game.saver().join_reward_save();
     const Dict shown = preview(game, category);
     if (!json::flag(shown, "ok") || slot < 0 || slot >= reference_gacha::SLOTS)
         return game._result(false, "Invalid milestone");
@@ -292,7 +293,7 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     const std::string id = json::text(row, "id");
     const int64_t count = json::whole(row, "count");
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict &state = game.state().edit();
     game.part<ProposedEconomy>().ensure(state);
     game.part<EquipmentCollection>().ensure(state);
@@ -306,7 +307,7 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     Dict &ledger = json::rec_mut(state, ProposedEconomy::KEY);
     ledger["sequence"] = std::min(CAP, json::whole(ledger, "sequence") + 1);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reward not saved. Your claim remains available.");
     Dict extra;
     extra["id"] = id;

@@ -112,7 +112,7 @@ Dict brand_commit(GameState &game, Dict previous, Dict sub, std::string_view mes
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, COUNT_CAP);
     game.state()[KEY] = std::move(sub);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message);
 }
@@ -120,7 +120,7 @@ Dict brand_commit(GameState &game, Dict previous, Dict sub, std::string_view mes
 Dict set_brand_paid(GameState &game, std::string_view id, std::string_view brand, BrandPay pay) {
     if (const std::string refused = brand_refusal(game, id, brand, pay); !refused.empty())
         return game._result(false, refused);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict sub = view(game.state());
     if (pay == BrandPay::Advert) {
         const int64_t day = today(game);
@@ -318,7 +318,7 @@ void advert_brand(ad_service::Host &host, std::string_view id, std::string_view 
 Dict clear_brand(GameState &game, std::string_view id) {
     if (brand_of(game.state(), id).empty())
         return game._result(false, "No Brand set.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict sub = view(game.state());
     json::erase_stable(json::rec_mut(sub, "slots"), id);
     return brand_commit(game, std::move(previous), std::move(sub), "Brand removed.");

@@ -547,13 +547,13 @@ Dict awaken(GameState &game, std::string_view element) {
         return game._result(false, fill("Equip every skill of one %s family to face this awakening.",
                                         {capitalised(element)}));
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     json::rec_mut(record, "pages")[element] = now + 1;
     record["revision"] = raised_revision(record);
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, fill("%s mastery · Awakening %d", {capitalised(element), now + 1}));
 }
@@ -704,7 +704,7 @@ Dict buy_node(GameState &game, int64_t index) {
     if (!q.ok)
         return game._result(false, q.reason);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     json::rec_mut(record, "nodes")[std::to_string(index)] = q.level + 1;
     record["revision"] = raised_revision(record);
@@ -720,7 +720,7 @@ Dict buy_node(GameState &game, int64_t index) {
                                   n.reward_wallet == "diamond" ? std::string("Diamonds") : n.reward_wallet});
     }
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, fill("Mastery node · Lv.%d%s", {q.level + 1, paid}));
 }

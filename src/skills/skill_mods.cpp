@@ -398,7 +398,7 @@ Dict commit(GameState &game, Dict previous, Dict sub, std::string_view message, 
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, COUNT_CAP);
     game.state()[KEY] = std::move(sub);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message, extra);
 }
@@ -450,7 +450,7 @@ Dict socket(GameState &game, std::string_view id, std::string_view key) {
             return game._result(false, "No stone set.");
         json::erase_stable(sockets, id);
         bag_add(bag, held, 1);
-        return commit(game, game._path_transaction_snapshot(), std::move(sub), "Stone returned to the bag.");
+        return commit(game, game.path_transaction_snapshot(), std::move(sub), "Stone returned to the bag.");
     }
     if (!can_socket(game, id, key))
         return game._result(false, "The stone must share the skill's element.");
@@ -460,7 +460,7 @@ Dict socket(GameState &game, std::string_view id, std::string_view key) {
         bag_add(bag, held, 1);
     bag_add(bag, key, -1);
     sockets[id] = std::string(key);
-    return commit(game, game._path_transaction_snapshot(), std::move(sub),
+    return commit(game, game.path_transaction_snapshot(), std::move(sub),
                   fill("%s set.", {stone_name(c, key)}));
 }
 
@@ -476,7 +476,7 @@ Dict combine(GameState &game, std::string_view key) {
     bag_add(bag, key, -need);
     const std::string made = std::string(key.substr(0, key.size() - 1)) + "b";
     bag_add(bag, made, 1);
-    return commit(game, game._path_transaction_snapshot(), std::move(sub),
+    return commit(game, game.path_transaction_snapshot(), std::move(sub),
                   fill("%s forged.", {stone_name(c, made)}));
 }
 

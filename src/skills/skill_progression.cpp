@@ -376,7 +376,7 @@ Dict upgrade(GameState &game, std::string_view id) {
     if (!json::flag(q, "ok"))
         return game._result(false, json::text(q, "message"));
     const std::string skill(id);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
 
     Dict &wallets = game.state().rec_mut("wallets");
     wallets["hollow_jade"] = json::whole(q, "owned_jade") - json::whole(q, "jade");
@@ -389,7 +389,7 @@ Dict upgrade(GameState &game, std::string_view id) {
     game.state().rec_mut("skill_ranks")[skill] = next;
     game._recalculate();
 
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Upgrade not saved. Materials kept.");
     return game._result(true, fill("%s · Lv.%d", {game.skill_name(skill), next}));
 }
@@ -460,7 +460,7 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
     if (revision != json::whole(q, "revision"))
         return game._result(false, "Draw changed. Open again.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
     const std::string currency = json::text(q, "currency");
     const int64_t cost = json::whole(q, "cost");
@@ -475,7 +475,7 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
     for (int64_t i = 0; i < count; ++i) {
         const std::string id = sample(game, sub, true);
         if (id.empty() || cards_held(game, id) >= CARD_CAP) {
-            game._restore_path_snapshot(std::move(previous));
+            game.restore_path_snapshot(std::move(previous));
             game.rng().set_state(old_rng);
             return game._result(false, "Card inventory full. Nothing spent.");
         }
@@ -488,7 +488,7 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
     if (!learned.empty())
         game._recalculate();
 
-    if (!game._commit_path_transaction(std::move(previous))) {
+    if (!game.commit_path_transaction(std::move(previous))) {
         game.rng().set_state(old_rng);
         return game._result(false, "Draw not saved. Diamonds kept.");
     }

@@ -134,7 +134,7 @@ Dict set_lock(GameState &game, std::string_view id, int64_t index, bool locked) 
     Dict sub = view(game.state());
     List &edited = json::list_mut(json::rec_mut(json::rec_mut(sub, "refine"), id), "rows");
     edited[size_t(index)].get_object()["locked"] = locked;
-    return commit(game, game._path_transaction_snapshot(), std::move(sub),
+    return commit(game, game.path_transaction_snapshot(), std::move(sub),
                   locked ? "Row locked." : "Row unlocked.");
 }
 
@@ -161,7 +161,7 @@ Dict refine(GameState &game, std::string_view id) {
     if (eligible.empty() || c.tiers.empty())
         return game._result(false, "This skill has no options to refine.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     const uint64_t shared_before = game.rng().state();
     Dict sub = view(game.state());
     Rng stream = open_stream(game, sub);
@@ -263,7 +263,7 @@ Dict grounds_start(GameState &game, const std::vector<std::string> &ids) {
                           {"slots", std::move(slots)},
                           {"until", add_capped(now_second(game), grounds_seconds(game, ids))},
                           {"reward", grounds_reward(game, ids)}};
-    return commit(game, game._path_transaction_snapshot(), std::move(sub), "Refinement begins.");
+    return commit(game, game.path_transaction_snapshot(), std::move(sub), "Refinement begins.");
 }
 
 int64_t grounds_left(const GameState &game) {
@@ -286,7 +286,7 @@ Dict grounds_claim(GameState &game) {
     g["until"] = 0;
     g["reward"] = Dict{};
     sub["grounds"] = std::move(g);
-    return commit(game, game._path_transaction_snapshot(), std::move(sub), "Refinement Stones gained.",
+    return commit(game, game.path_transaction_snapshot(), std::move(sub), "Refinement Stones gained.",
                   Dict{{"stones", reward}});
 }
 

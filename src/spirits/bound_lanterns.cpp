@@ -659,7 +659,7 @@ Dict BoundLanterns::snapshot(const Dict &state, int64_t published_stage_max) con
 
 Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::string_view message) {
     if (game.combat().phase() == FightPhase::RewardPending) {
-        game._restore_path_snapshot(std::move(previous));
+        game.restore_path_snapshot(std::move(previous));
         return game._result(false, PENDING_REWARD);
     }
     _sync_legacy(saved);
@@ -673,7 +673,7 @@ Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::str
     saved["revision"] = std::min(REVISION_CAP, json::whole(saved, "revision") + 1);
     game.state()[NAMESPACE] = std::move(saved);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(previous)))
+    if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, message);
 }

@@ -52,7 +52,7 @@ Dict BoundLanterns::claim(GameState &game, int64_t expected_revision) {
         return game._result(false, "This light is not ready to bind.");
     if (json::whole(view, "revision") != expected_revision)
         return game._result(false, STALE_LANTERN);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     Dict saved = _saved(game.state());
     json::list_mut(saved, "owned").emplace_back(founding_id_);
     json::rec_mut(saved, "instances")[founding_id_] = _record(founding_id_);
@@ -118,7 +118,7 @@ Dict BoundLanterns::equip_slot(GameState &game, std::string_view uid, int64_t sl
                 return game._result(false, "Only one instance of each Spirit may be active.");
         }
     }
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     List &slots = json::list_mut(saved, "slots");
     if (from >= 0)
         slots[size_t(from)] = slots[size_t(slot)];
@@ -153,7 +153,7 @@ Dict BoundLanterns::unlock_slot(GameState &game, int64_t slot, int64_t expected_
     const std::string currency = json::text(content_, "slot_unlock_currency");
     if (lantern_wallet(state, currency) < price)
         return game._result(false, fill("Requires %d Hollow Jade.", {price}));
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     lantern_pay(game, currency, price);
     List &opened = json::list_mut(json::rec_mut(saved, "development"), "opened_slots");
     opened.resize(size_t(SLOT_COUNT), Value(false));
@@ -259,7 +259,7 @@ Dict BoundLanterns::level_with_oil(GameState &game, std::string_view uid) {
         return game._result(
             false, fill("Requires %s Soul Splinters.", {BigNumber::short_text(double(splinter_price))}));
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     if (splinter_price > 0)
         game.state().rec_mut(EquipmentCollection::KEY)["cubes"] = splinters - splinter_price;
     font["oil"] = oil - oil_price;

@@ -190,7 +190,7 @@ Dict BoundLanterns::unlock_sync_slot(GameState &game, int64_t index, int64_t exp
     const int64_t held = std::max<int64_t>(0, json::whole(json::rec(state, "wallets"), currency));
     if (held < price)
         return game._result(false, fill("Requires %d Hollow Jade.", {price}));
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     if (price > 0)
         game.state().rec_mut("wallets")[currency] = held - price;
     Dict sync = _sync_of(saved);
@@ -223,7 +223,7 @@ Dict BoundLanterns::sync_place(GameState &game, std::string_view uid, int64_t in
             if (other.is_string() && other.get_string() == uid)
                 other = "";
     }
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     if (!uid.empty()) {
         Dict &record = json::rec_mut(json::rec_mut(saved, "instances"), uid);
         if (json::whole(record, "normal_level", 1) > 1)
@@ -262,7 +262,7 @@ Dict BoundLanterns::reset_higher_level(GameState &game, int64_t expected_revisio
     const std::string candidate = reset_candidate(saved);
     if (candidate.empty())
         return game._result(false, "No stronger Spirit waits for a place among the Higher Spirits.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     const Dict refunded = refund_levels(game, json::rec_mut(json::rec_mut(saved, "instances"), candidate));
     return _commit(game, std::move(saved), std::move(previous),
                    fill("Level reset; %s Lantern Oil returned.",

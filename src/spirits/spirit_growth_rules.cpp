@@ -449,7 +449,7 @@ Dict merge(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_
         return game._result(false, BoundLanterns::STALE_SPIRITS);
     if (grade < 1 || grade > GROWTH_GRADES - 1)
         return game._result(false, "Legendary copies are the highest rarity.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     if (!take_copies(saved, id, grade, COPY_RATIO))
         return game._result(false, GROWTH_NEEDS_FOUR);
     add_copies(saved, id, grade + 1, 1);
@@ -482,7 +482,7 @@ Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revisi
     const Dict plan = merge_all_preview(saved);
     if (json::whole(plan, "sets") <= 0)
         return game._result(false, GROWTH_NEEDS_FOUR);
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     std::vector<std::string> ids;
     for (const auto &row : json::rec(saved, "copies"))
         ids.emplace_back(row.key());
@@ -517,7 +517,7 @@ Dict expand(BoundLanterns &lanterns, GameState &game, std::string_view currency,
     const int64_t held = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), currency));
     if (held < price)
         return game._result(false, currency == "diamond" ? "Not enough Diamonds." : "Not enough Emeralds.");
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")[currency] = held - price;
     Dict &inventory = json::rec_mut(saved, "inventory");
     inventory["expansions"] = std::clamp<int64_t>(json::whole(inventory, "expansions"), 0, 1000) + 1;
@@ -556,7 +556,7 @@ Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, i
     if (!held || copy_count(saved, id, grade) < 1)
         return game._result(false, "No copy of this rarity is left.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     take_copies(saved, id, grade, 1);
     Dict &instances = json::rec_mut(saved, "instances");
     std::string uid;
@@ -639,7 +639,7 @@ Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_
     if (owned || stage > max_stage || !cleared)
         return game._result(false, "Earn this Spirit's first boss victory before claiming it.");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     json::list_mut(saved, "owned").emplace_back(id);
     json::rec_mut(saved, "instances")[id] = lanterns._record(id);
     json::rec_mut(json::rec_mut(saved, "development"), "mastery")[id] =
@@ -864,10 +864,10 @@ Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::s
     const int64_t current = json::whole(seen, "current");
     const Dict &cost = json::rec(seen, "cost");
 
-    Dict previous = game._path_transaction_snapshot();
+    Dict previous = game.path_transaction_snapshot();
     // Every check runs on the working copy before anything is taken; a refusal puts the snapshot back.
     auto refuse = [&](std::string_view message) {
-        game._restore_path_snapshot(std::move(previous));
+        game.restore_path_snapshot(std::move(previous));
         return game._result(false, message);
     };
     if (axis == "unique_rank") {

@@ -143,7 +143,7 @@ Dict summon(GameState &game, int64_t count, bool free) {
     if (game.combat().phase() == FightPhase::RewardPending)
         return game._result(false, BoundLanterns::PENDING_REWARD);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")["diamond"] = diamonds - price;
     Dict saved = runtime._saved(game.state());
     Dict record = view(game.state());

@@ -1,11 +1,11 @@
 // The story commits: a reserved or finished scene is saved at once, even while saves are deferred.
 
-#include "story/story_commits.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
 #include "story/quest_progress.h"
+#include "story/story_commits.h"
 
 namespace {
 constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";
@@ -54,7 +54,7 @@ Dict StoryCommits::_commit_story(GameState &game, Dict result) {
     if (!json::flag(result, "ok"))
         return result;
     // A reward save still running may roll back into the old state; settle it before the copy.
-    game._join_reward_save();
+    game.saver().join_reward_save();
     Dict previous = game.state();
     game.state()["story"] = json::rec(result, "story");
     if (game.auto_save_enabled()) {
@@ -62,7 +62,7 @@ Dict StoryCommits::_commit_story(GameState &game, Dict result) {
         Dict saved = game.save_game(false);
         if (!json::flag(saved, "ok")) {
             game.state() = std::move(previous);
-            game._discard_failed_save_temp();
+            game.saver().discard_failed_save_temp();
             Dict refused;
             refused["ok"] = false;
             refused["reserved"] = false;

@@ -490,7 +490,7 @@ bool ad_entry_ready(const GameState &game, std::string_view id) {
 Dict grant_ad_entry(GameState &game, std::string_view id) {
     if (!ad_entry_ready(game, id))
         return game._result(false, "No more today.");
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     Dict entry = todays_entry(game, id);
     if (entry.empty())
@@ -500,7 +500,7 @@ Dict grant_ad_entry(GameState &game, std::string_view id) {
     record["revision"] =
         std::min(DUNGEON_REVISION_LIMIT, dungeon_count(record, "revision", 0, DUNGEON_REVISION_LIMIT, 0) + 1);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Entry could not be saved.");
     return game._result(true, "+1 entry");
 }
@@ -1147,11 +1147,11 @@ Dict enter(GameState &game, std::string_view id, int64_t mult, bool exp_drill, s
     if (const std::string refusal = dungeon_refusal(game, d, id, mult, exp_drill, reward); !refusal.empty())
         return game._result(false, refusal);
 
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     dungeon_spend(game, record, id, mult);
     game.state()[KEY] = dungeon_bump_revision(std::move(record));
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Entry could not be saved.");
 
     DungeonRun run;
@@ -1434,7 +1434,7 @@ void settle_catalogue_run(GameState &game, const DungeonRun &run, bool success) 
         game.changed().emit();
         return;
     }
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = dungeon_bump_revision(view(game.state()));
     DungeonPay pay;
     switch (d->kind) {
@@ -1442,7 +1442,7 @@ void settle_catalogue_run(GameState &game, const DungeonRun &run, bool success) 
         Dict settled = drill_ledger::settle(game, run.damage, run.hits, run.xp_per_hit, !run.exp_drill,
                                             run.mult.value_or(1));
         if (!json::flag(settled, "ok")) {
-            game._restore_path_snapshot(std::move(snapshot));
+            game.restore_path_snapshot(std::move(snapshot));
             game.emit_combat(DungeonResultEvent{.id = d->id,
                                                 .success = success,
                                                 .reward = {},
@@ -1487,7 +1487,7 @@ void settle_catalogue_run(GameState &game, const DungeonRun &run, bool success) 
                               .reward = std::move(pay.reward),
                               .fraction = pay.fraction,
                               .message = std::move(pay.message)};
-    if (!game._commit_path_transaction(std::move(snapshot))) {
+    if (!game.commit_path_transaction(std::move(snapshot))) {
         // Nothing was paid: the sheet shows the failure with no rows and offers no double.
         result.reward = Dict{};
         result.fraction = std::nullopt;

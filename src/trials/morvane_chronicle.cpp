@@ -596,7 +596,7 @@ Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial 
         return game._result(false, LOCKED);
     const bool first = !cleared(game.state().view(), diff, n);
     const Reward paid = first ? reward(book, diff, n) : Reward{};
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state().view());
     if (first) {
         Value &table = record["cleared"];
@@ -617,7 +617,7 @@ Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial 
     game.state()[KEY] = std::move(record);
     if (!paid.empty())
         chronicle_credit(game, paid);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     if (!paid.empty())
         game.analytics().earn(paid.wallet, paid.amount, MODE);
@@ -630,7 +630,7 @@ Dict read_tale(GameState &game, std::string_view id, int64_t n) {
         return game._result(false, NOT_YET);
     const bool first = !tale_read(game.state().view(), id, n);
     const Reward paid = first ? tale_reward(book, id, n) : Reward{};
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state().view());
     if (first) {
         Value &tales = record["tales"];
@@ -645,7 +645,7 @@ Dict read_tale(GameState &game, std::string_view id, int64_t n) {
     game.state()[KEY] = std::move(record);
     if (!paid.empty())
         chronicle_credit(game, paid);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, TALE_NOT_SAVED);
     if (!paid.empty())
         game.analytics().earn(paid.wallet, paid.amount, MODE);

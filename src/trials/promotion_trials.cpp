@@ -516,7 +516,7 @@ void finish_trial(GameState &game, bool success, std::string_view cause) {
     const TrialRecord t = c.trial;
     std::string message = "Trial failed. Grow stronger and try again.";
     if (success && t.rank == rank_of(game) + 1) {
-        Dict snapshot = game._path_transaction_snapshot();
+        Dict snapshot = game.path_transaction_snapshot();
         Dict record = json::rec(game.state().view(), KEY);
         record["rank"] = t.rank;
         record["revision"] = json::whole(record, "revision", 0) + 1;
@@ -524,7 +524,7 @@ void finish_trial(GameState &game, bool success, std::string_view cause) {
         game._recalculate();
         // The new rank's offers open in the same saved step.
         offers::check(game);
-        if (game._commit_path_transaction(std::move(snapshot))) {
+        if (game.commit_path_transaction(std::move(snapshot))) {
             message = fill("Promoted to %s.", {t.name});
         } else {
             message = "Promotion could not be saved. Try the trial again.";

@@ -304,13 +304,13 @@ Dict recharge(GameState &game) {
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (diamonds < cost)
         return game._result(false, NO_DIAMONDS);
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
     Dict record = view(game.state());
     record["until"] = errand_now_whole(at) + e->minutes * 60;
     record["revision"] = errand_next_revision(record);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     game.analytics().spend("diamond", cost, SYSTEM);
     return game._result(true, "");
@@ -379,7 +379,7 @@ Dict complete(GameState &game, const Window &window) {
     if (window.empty() || !read_token(battle) || window.token != battle || !window.won)
         return game._result(false, NONE_OPEN);
     const Errand &e = *current(d, game.state());
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     const int64_t credited = grant(game, e.reward, e.amount);
     Dict next = record;
     next.erase("battle");
@@ -388,7 +388,7 @@ Dict complete(GameState &game, const Window &window) {
     next["arrive"] = errand_now_whole(now(game)) + d.interval_minutes * 60;
     next["revision"] = errand_next_revision(record);
     game.state()[KEY] = std::move(next);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     if (e.reward != "oath_sigil" && credited > 0)
         game.analytics().earn(e.reward, credited, SYSTEM);

@@ -182,13 +182,13 @@ Dict raise(GameState &game, std::string_view id, int64_t depth) {
     Dict record = view(game.state());
     if (vf_oil(record) < price)
         return game._result(false, fill("Requires %d Lantern Oil.", {price}));
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     record["oil"] = vf_oil(record) - price;
     json::rec_mut(record, "rows")[id] = at + 1;
     vf_bump(record);
     game.state()[KEY] = std::move(record);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, fill("%s rises.", {b->name}));
 }
@@ -295,7 +295,7 @@ Dict awaken_offer(GameState &game, int64_t choice) {
         return game._result(false, block);
     const int64_t gained = crystals(db, game.state())[size_t(choice)];
     const int64_t price = offering_cost(db, game.state());
-    Dict snapshot = game._path_transaction_snapshot();
+    Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     Dict progress = awaken_view(game.state());
     record["oil"] = vf_oil(record) - price;
@@ -321,7 +321,7 @@ Dict awaken_offer(GameState &game, int64_t choice) {
     record["awaken"] = std::move(progress);
     vf_bump(record);
     game.state()[KEY] = std::move(record);
-    if (!game._commit_path_transaction(std::move(snapshot)))
+    if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     const std::string message = finished ? fill("The Font awakens · step %d · Mythic Spirit Lv cap +%d",
                                                 {step, level_expand(db, game.state())})

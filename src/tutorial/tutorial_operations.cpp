@@ -1,11 +1,11 @@
 // The game state's tutorial operations: the record the director keeps, and its saves.
 
-#include "tutorial/tutorial_operations.h"
 #include "base/log.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "save/game_saver.h"
 #include "tutorial/tutorial_catalog.h"
+#include "tutorial/tutorial_operations.h"
 #include "tutorial/tutorial_state.h"
 
 namespace tutorial_operations {
@@ -36,7 +36,7 @@ void tutorial_gates_seen(GameState &game) {
 bool save_tutorials(GameState &game) {
     if (game.state().empty())
         return false;
-    if (game._commit_save(false))
+    if (game.saver().commit_save(false))
         return true;
     const std::string &error = game.saver().last_error();
     log_line::warn("TUTORIAL", "the tutorial record waits for the next save: " +

@@ -7,6 +7,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "equipment/equipment_collection.h"
+#include "save/game_saver.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 
@@ -479,7 +480,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         const Enemy chest = broken_chest(g);
         g._commit_field_cycle(&chest);
         if (async)
-            g.wait_for_save();
+            g.saver().wait_for_save();
         EXPECT_EQ(text_of(g.combat().phase()), "reward_pending");
         EXPECT_EQ(g.combat().last_result,
                   (Dict{{"pending_save", true}, {"field_cycle", true}, {"success", false}, {"stage", 1}}));

@@ -3,6 +3,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
 #include "support/game_probe.h"
@@ -169,13 +170,13 @@ TEST(SkillEarlyOpening, DiamondPricesReachAnalyticsAndAFailedSaveKeepsTheSlot) {
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::whole(json::rec(g.state(), "wallets"), "diamond"), 50);
     EXPECT_EQ(g.active_skill_capacity(), 4);
-    EXPECT_TRUE(g.has_pending_save());
+    EXPECT_TRUE(g.saver().has_pending_save());
     ASSERT_EQ(sg.f->rec.events.size(), 2u);
     EXPECT_NE(sg.f->rec.events[0], "Skill slot 4 opened.");
     EXPECT_EQ(sg.f->rec.events[1], "Skill slot 4 opened.");
     EXPECT_EQ(analytics.events, std::vector<std::string>{"spend skill_slot 650"});
     sg.f->faulty.clear();
-    EXPECT_TRUE(g.flush_deferred_save());
+    EXPECT_TRUE(g.saver().flush_deferred_save());
 }
 
 TEST(SkillSlotting, SwapsPadsAndRefuses) {
@@ -321,7 +322,7 @@ TEST(SkillSlotting, AFailedSaveRestoresTheWholeState) {
         sg.f->faulty.clear();
         g.set_defer_saves(true);
         EXPECT_TRUE(json::flag(c.change(g), "ok"));
-        EXPECT_TRUE(g.has_pending_save());
+        EXPECT_TRUE(g.saver().has_pending_save());
     }
 }
 

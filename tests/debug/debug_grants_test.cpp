@@ -17,6 +17,7 @@
 #include "growth/promotion.h"
 #include "mantles/memory_tree.h"
 #include "mantles/seal_mantles.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "trials/raven_errands.h"
 
@@ -363,7 +364,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
         ASSERT_TRUE(json::flag(base->load_game(false), "ok"));
         const dg::Done done = row.grant(g);
         EXPECT_TRUE(done.ok) << done.message;
-        g.wait_for_save();
+        g.saver().wait_for_save();
         const std::set<std::string> changed = changed_keys(before, t.saved());
         for (const std::string &k : changed)
             EXPECT_TRUE(row.keys.count(k)) << "edited " << k;

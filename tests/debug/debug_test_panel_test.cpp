@@ -15,6 +15,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "save/game_saver.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 
@@ -88,7 +89,7 @@ private:
         frames(1);
         screen()._finish_story_scene("skipped");
         frames(3);
-        game().wait_for_save();
+        game().saver().wait_for_save();
     }
     static AppOptions app_options(Vec2i size) {
         AppOptions o;
@@ -176,13 +177,13 @@ TEST(DebugTestPanel, AnActionSavesAndSaysDoneButAFailedSaveStaysOnScreen) {
     PanelApp run(data.str());
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(panel::press(run.screen(), "Lv. 3000"));
-    run.game().wait_for_save();
+    run.game().saver().wait_for_save();
     EXPECT_EQ(run.toast(), panel::DONE);
     EXPECT_EQ(json::whole(run.game().state(), "level"), 3000);
 
     run.faulty.fail_on(FaultyFileSystem::Op::Rename, GameState::SAVE_FILE_NAME);
     ASSERT_TRUE(panel::press(run.screen(), "Lv. +100"));
-    run.game().wait_for_save();
+    run.game().saver().wait_for_save();
     EXPECT_EQ(json::whole(run.game().state(), "level"), 3000);
     EXPECT_NE(run.toast(), panel::DONE);
     EXPECT_FALSE(run.toast().empty());

@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "growth/promotion.h"
+#include "save/game_saver.h"
 #include "screens/quests/wanted_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
@@ -230,7 +231,7 @@ public:
         for (int i = 0; i < limit && !screen().find_child(st::NODE_NAME); ++i)
             app_.frame(FIXED_STEP);
         if (GameState *game = screen().game())
-            game->wait_for_save();
+            game->saver().wait_for_save();
         return screen().find_child(st::NODE_NAME) != nullptr;
     }
     // Frames until the app asks to quit, at most `limit`; the frames run.
@@ -284,7 +285,7 @@ protected:
         game_run::create(first);
         first.frames(3);
         ASSERT_TRUE(json::flag(first.game().save_game(), "ok"));
-        first.game().wait_for_save();
+        first.game().saver().wait_for_save();
         saved_revision_ = json::num(json::rec(first.game().state(), "promotion"), "revision");
         save_ = data_.path / GameState::SAVE_FILE_NAME;
         ASSERT_TRUE(fs::exists(save_));
@@ -463,7 +464,7 @@ TEST_F(ScreenTourRun, PlayModeKeepsTheRequestAndSavesNothing) {
         EXPECT_TRUE(log.contains("SCREEN_TOUR play mode"));
         ASSERT_TRUE(run.screen().find_child(st::PLAY_LABEL));
         EXPECT_TRUE(json::flag(run.screen().game()->save_game(), "ok"));
-        run.screen().game()->wait_for_save();
+        run.screen().game()->saver().wait_for_save();
     }
     EXPECT_EQ(tour_read(request()), "play=1");
     EXPECT_EQ(saves(), before);

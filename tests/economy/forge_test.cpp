@@ -1,6 +1,7 @@
 // Legacy gear through the game state: the forge, equip, claims, upgrades, salvage, the equip preview
 // and training, each with its refusals and a failed save.
 #include "economy_fixture.h"
+#include "save/game_saver.h"
 #include "support/game_probe.h"
 
 #include "base/big_number.h"
@@ -197,7 +198,7 @@ TEST(Upgrade, CostsFollowTheCurveUpToPlusTen) {
     const std::string talisman = json::text(game->_create_item("item_002", 1, "generated", false), "uid");
     game->set_defer_saves(true);
     EXPECT_TRUE(json::flag(game->upgrade(talisman), "ok"));
-    EXPECT_TRUE(game->has_pending_save());
+    EXPECT_TRUE(game->saver().has_pending_save());
 }
 
 TEST(ClaimOverflow, MovesEveryKeptItemIntoTheInventoryAndTheCollection) {

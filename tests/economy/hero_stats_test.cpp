@@ -446,11 +446,11 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     const std::string state = stats_sorted(game->state().view()),
                       stats = stats_sorted(to_json(game->stats()));
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
-    Dict snapshot = game->_path_transaction_snapshot();
+    Dict snapshot = game->path_transaction_snapshot();
     game->state()["training"].as_object()["attack"] = 5;
     game->_recalculate();
     ASSERT_NE(stats_sorted(game->state().view()), state);
-    EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
+    EXPECT_FALSE(game->commit_path_transaction(std::move(snapshot)));
     EXPECT_EQ(stats_sorted(game->state().view()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
@@ -483,7 +483,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     preview->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     preview->_recalculate();
     EXPECT_EQ(preview->stats()->weapon_type, "axe");
-    EXPECT_TRUE(preview->_commit_path_transaction(preview->_path_transaction_snapshot()));
+    EXPECT_TRUE(preview->commit_path_transaction(preview->path_transaction_snapshot()));
     EXPECT_FALSE(json::flag(preview->save_game(), "ok"));
     EXPECT_FALSE(preview->record_foreground_presence());
     EXPECT_FALSE(preview->auto_save_enabled());

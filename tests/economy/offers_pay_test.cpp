@@ -6,6 +6,7 @@
 #include "combat/paperdoll_look.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "shop/dungeon_keys.h"
 #include "spirits/bound_lanterns.h"
@@ -165,12 +166,12 @@ TEST(RewardApplier, SpiritRowsGiveCopiesOfADefinedSpiritOnly) {
         << "the first copy is the spirit, two are Legendary copies";
     EXPECT_EQ(json::whole(lanterns, "revision"), 1) << "one revision for the row";
     Dict whole = g.state().view();
-    EXPECT_TRUE(g._valid_state(whole)) << "the record stays one the save accepts";
+    EXPECT_TRUE(g.saver().valid_state(whole)) << "the record stays one the save accepts";
     EXPECT_TRUE(offers::_pay_spirit(g, id, 0, 1));
     EXPECT_EQ(spirit_growth_rules::copy_count(json::rec(g.state(), "bound_lanterns"), id, 1), 1)
         << "a grade below 1 gives a Common copy";
     whole = g.state().view();
-    EXPECT_TRUE(g._valid_state(whole));
+    EXPECT_TRUE(g.saver().valid_state(whole));
 }
 
 TEST(RewardApplier, RowsItCannotPayAnswerFalseAndChangeNothing) {
@@ -220,24 +221,24 @@ TEST(RewardApplier, EarningsAreReportedOnlyOnceTheClaimIsCommitted) {
     p.analytics.events.clear();
 
     p.f.faulty.fail_on(Op::Write, SavePaths(g.save_path()).tmp());
-    Dict previous = g._path_transaction_snapshot();
+    Dict previous = g.path_transaction_snapshot();
     ASSERT_TRUE(offers::pay(g, row("diamond", 50)));
     EXPECT_TRUE(p.analytics.events.empty()) << "nothing before the commit";
-    EXPECT_FALSE(g._commit_path_transaction(std::move(previous)));
+    EXPECT_FALSE(g.commit_path_transaction(std::move(previous)));
     EXPECT_EQ(p.wallet("diamond"), 0);
     EXPECT_TRUE(p.analytics.events.empty()) << "a rolled-back claim reports nothing";
 
     p.f.faulty.clear();
-    previous = g._path_transaction_snapshot();
+    previous = g.path_transaction_snapshot();
     ASSERT_TRUE(offers::pay(g, row("diamond", 50)));
     ASSERT_TRUE(offers::pay(g, row("hollow_jade", 5)));
-    EXPECT_TRUE(g._commit_path_transaction(std::move(previous)));
+    EXPECT_TRUE(g.commit_path_transaction(std::move(previous)));
     EXPECT_EQ(p.analytics.events, std::vector<std::string>{"earn diamond 50 mail"});
-    previous = g._path_transaction_snapshot();
-    EXPECT_TRUE(g._commit_path_transaction(std::move(previous)));
+    previous = g.path_transaction_snapshot();
+    EXPECT_TRUE(g.commit_path_transaction(std::move(previous)));
     EXPECT_EQ(p.analytics.events.size(), 1u) << "sent once";
 
-    previous = g._path_transaction_snapshot();
+    previous = g.path_transaction_snapshot();
     ASSERT_TRUE(offers::pay(g, row("diamond", 7)));
     EXPECT_TRUE(offers::_save(g, std::move(previous)));
     EXPECT_EQ(p.analytics.events.back(), "earn diamond 7 mail") << "the immediate save sends them too";
@@ -254,7 +255,7 @@ TEST(RewardApplier, AFailedImmediateSavePutsEverythingBack) {
     const std::string stats = json::print_sorted(Value(to_json(g.stats()))).text;
     const std::string effects = json::print_sorted(Value(to_json(g.effects()))).text;
 
-    Dict previous = g._path_transaction_snapshot();
+    Dict previous = g.path_transaction_snapshot();
     ASSERT_TRUE(offers::pay(g, row("weapon", 50, "weapon_99")));
     ASSERT_TRUE(offers::pay(g, row("diamond", 500)));
     g._recalculate();

@@ -5,6 +5,7 @@
 
 #include "events/novice_diary.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "skills/skill_brands.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
@@ -502,7 +503,7 @@ TEST(OfferState, TheSaveCheckHoldsEveryRule) {
         check.game = cg.game.get();
         EXPECT_EQ(offers::valid(state, check), row.ok) << check.reason;
         // The save validator asks the same of a whole candidate.
-        EXPECT_EQ(cg.g()._valid_state(state), row.ok);
+        EXPECT_EQ(cg.g().saver().valid_state(state), row.ok);
     }
     SaveCheck check;
     EXPECT_TRUE(offers::valid(Dict{}, check)) << "no offer state";

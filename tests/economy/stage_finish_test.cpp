@@ -591,7 +591,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         g.f->faulty.fail_on(Op::Write, TMP);
         game->_finish_stage(true);
         if (async)
-            game->wait_for_save();
+            game->saver().wait_for_save();
         EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
         EXPECT_EQ(text_of(game->combat().encounter_phase()), "reward_pending");
         EXPECT_EQ(
@@ -646,7 +646,7 @@ TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
     fight(*game, 3);
     game->_finish_stage(true);
     EXPECT_EQ(g.f->rec.events, std::vector<std::string>{"Stage 3 cleared · +101 Gold"});
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(text_of(game->combat().phase()), "won");
 }
 
@@ -731,5 +731,5 @@ TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
     EXPECT_EQ(f.rec.events[0], "Your first enchanted item: Chime Talisman. Compare it in Equipment.");
     EXPECT_EQ(f.rec.events[1].rfind("Stage 1 cleared · +", 0), 0u);
     EXPECT_EQ(json::list(game->state(), "samples").size(), 1u);
-    EXPECT_TRUE(game->flush_deferred_save());
+    EXPECT_TRUE(game->saver().flush_deferred_save());
 }

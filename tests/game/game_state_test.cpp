@@ -330,7 +330,7 @@ TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
     ASSERT_TRUE(json::flag(a->new_game("female", "class_muhurcu"), "ok"));
     ASSERT_TRUE(json::flag(b.new_game("male", "class_muhurcu"), "ok"));
     a->set_defer_saves(true);
-    a->_commit_save();
+    a->saver().commit_save();
     EXPECT_TRUE(a->saver().save_pending());
     EXPECT_FALSE(b.saver().save_pending());
     a->rng().randf();
@@ -353,7 +353,7 @@ TEST(GameStates, APreviewBorrowsOnlyTheMantleRules) {
     EXPECT_NE(&preview->part<QuestProgress>(), &main->part<QuestProgress>());
 }
 
-// A trial state replaces saving; the commits and `_persist` must reach its replacement.
+// A trial state replaces saving; the commits and the saver's `persist` must reach its replacement.
 class NoSaveState : public GameState {
 public:
     using GameState::GameState;
@@ -368,17 +368,17 @@ TEST(GameStates, DerivedSaveIsReachedByCommitsAndPersist) {
     ContentGame g;
     NoSaveState trial(g.f->services, g.data);
     trial.state() = small_state();
-    trial._persist();
+    trial.saver().persist();
     EXPECT_EQ(trial.saves, 1);
-    Dict snap = trial._path_transaction_snapshot();
+    Dict snap = trial.path_transaction_snapshot();
     trial.state()["gold"] = 1.0;
-    EXPECT_FALSE(trial._commit_path_transaction(std::move(snap)));
+    EXPECT_FALSE(trial.commit_path_transaction(std::move(snap)));
     EXPECT_EQ(trial.saves, 2);
     EXPECT_EQ(json::num(trial.state(), "gold"), 30.0);
     trial.set_async_transaction_saves(false);
-    EXPECT_FALSE(trial._commit_transaction_save([] {}));
+    EXPECT_FALSE(trial.saver().commit_transaction_save([] {}));
     EXPECT_EQ(trial.saves, 3);
-    EXPECT_FALSE(trial._commit_save());
+    EXPECT_FALSE(trial.saver().commit_save());
     EXPECT_EQ(trial.saves, 4);
     EXPECT_FALSE(g.f->disk.exists(SAVE));
 }

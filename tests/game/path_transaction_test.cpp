@@ -3,6 +3,7 @@
 #include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
+#include "support/save_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ std::function<void()> reward_rollback(GameState &game, Dict snapshot, const Befo
                      {"ash_iron", 0},        {"xp", 0}};
     const char *message = field ? "" : PENDING_MESSAGE;
     return [&game, snapshot = std::move(snapshot), rng = b.rng, uid = b.uid, pending, message] {
-        game._rollback_transaction(snapshot, rng, uid, pending, message);
+        game.rollback_transaction(snapshot, rng, uid, pending, message);
     };
 }
 
@@ -127,16 +128,17 @@ TEST(PathTransaction, CommitBranches) {
         const int writes = f.faulty.calls(Op::Write);
         f.rec = {};
 
-        Dict snapshot = game->_path_transaction_snapshot();
+        Dict snapshot = game->path_transaction_snapshot();
         edit(*game, row.outcome == Outcome::Reject);
         const Before after_edit = remember(*game);
         bool returned;
         if (row.form == Form::General)
-            returned = game->_commit_path_transaction(std::move(snapshot));
+            returned = game->commit_path_transaction(std::move(snapshot));
         else
-            returned = game->_commit_transaction_save(reward_rollback(*game, std::move(snapshot), b, false));
+            returned =
+                game->saver().commit_transaction_save(reward_rollback(*game, std::move(snapshot), b, false));
         EXPECT_EQ(returned, row.returns);
-        game->wait_for_save();
+        game->saver().wait_for_save();
         f.faulty.clear();
 
         const Before now = remember(*game);
@@ -192,7 +194,7 @@ TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
     game->state() = small_state();
     game->set_defer_saves(true);
     game->state()["gold"] = 50.0;
-    EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
+    EXPECT_TRUE(game->commit_path_transaction(Dict{}));
     EXPECT_TRUE(game->saver().save_pending());
     EXPECT_EQ(GameProbe(*game).save_idle(), 0.0);
     EXPECT_FALSE(f.disk.exists(TX_SAVE));
@@ -204,9 +206,9 @@ TEST(PathTransaction, UnwritableFolderWithSavesOffStillCommits) {
     game->state() = small_state();
     game->set_auto_save_enabled(false);
     f.faulty.fail_on(Op::Write, TMP);
-    Dict snapshot = game->_path_transaction_snapshot();
+    Dict snapshot = game->path_transaction_snapshot();
     game->state()["gold"] = 1.0;
-    EXPECT_TRUE(game->_commit_path_transaction(std::move(snapshot)));
+    EXPECT_TRUE(game->commit_path_transaction(std::move(snapshot)));
     EXPECT_EQ(json::num(game->state(), "gold"), 1.0);
     EXPECT_EQ(f.faulty.calls(Op::Write), 0);
 }
@@ -217,13 +219,13 @@ TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
     auto game = f.make();
     game->state() = small_state();
     game->set_debug_fail_next_commit(true);
-    Dict snap = game->_path_transaction_snapshot();
+    Dict snap = game->path_transaction_snapshot();
     game->state()["gold"] = 1.0;
-    EXPECT_FALSE(game->_commit_path_transaction(std::move(snap)));
+    EXPECT_FALSE(game->commit_path_transaction(std::move(snap)));
     EXPECT_EQ(json::num(game->state(), "gold"), 30.0);
-    snap = game->_path_transaction_snapshot();
+    snap = game->path_transaction_snapshot();
     game->state()["gold"] = 2.0;
-    EXPECT_TRUE(game->_commit_path_transaction(std::move(snap)));
+    EXPECT_TRUE(game->commit_path_transaction(std::move(snap)));
     EXPECT_EQ(generation_of(f.disk, TX_SAVE), 1);
 }
 
@@ -264,7 +266,7 @@ TEST(PathTransaction, SaveNowWritesAtOnceOrPutsTheSnapshotBack) {
         if (row.outcome == Outcome::Fail)
             f.faulty.fail_on(Op::Rename, TX_SAVE);
 
-        Dict snapshot = game->_path_transaction_snapshot();
+        Dict snapshot = game->path_transaction_snapshot();
         edit(*game, row.outcome == Outcome::Reject);
         const Before after_edit = remember(*game);
         EXPECT_EQ(game->save_now(std::move(snapshot), row.update_clock), row.returns);
@@ -291,9 +293,9 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     const Before b = remember(*game);
     f.faulty.fail_on(Op::Rename, TX_SAVE);
     game->set_async_transaction_saves(false);
-    Dict snap = game->_path_transaction_snapshot();
+    Dict snap = game->path_transaction_snapshot();
     edit(*game, false);
-    EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
+    EXPECT_FALSE(game->saver().commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
     EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
     EXPECT_EQ(text_of(game->combat().encounter_phase()), "terminal");
     EXPECT_EQ(game->combat().hero_action, HeroAction::Attack);
@@ -312,17 +314,17 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     game->set_defer_saves(true);
     const Before b = remember(*game);
     f.faulty.fail_on(Op::Rename, TX_SAVE);
-    Dict snap = game->_path_transaction_snapshot();
+    Dict snap = game->path_transaction_snapshot();
     edit(*game, false);
-    EXPECT_TRUE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false)));
-    ASSERT_TRUE(game->_reward_save_in_flight());
+    EXPECT_TRUE(game->saver().commit_transaction_save(reward_rollback(*game, std::move(snap), b, false)));
+    ASSERT_TRUE(SaveProbe(*game).reward_save_in_flight());
 
     // The player's next operation.
-    Dict later = game->_path_transaction_snapshot();
-    EXPECT_FALSE(game->_reward_save_in_flight()) << "the snapshot settled the reward first";
+    Dict later = game->path_transaction_snapshot();
+    EXPECT_FALSE(SaveProbe(*game).reward_save_in_flight()) << "the snapshot settled the reward first";
     EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
     game->state()["skill_ranks"] = Dict{{"skill_a", 2}};
-    EXPECT_TRUE(game->_commit_path_transaction(std::move(later)));
+    EXPECT_TRUE(game->commit_path_transaction(std::move(later)));
     f.faulty.clear();
     EXPECT_EQ(json::whole(json::rec(game->state(), "skill_ranks"), "skill_a"), 2);
     EXPECT_EQ(json::num(game->state(), "gold"), 30.0);
@@ -335,11 +337,11 @@ TEST(PathTransaction, TickWaitsForARewardSave) {
     prepare(*game);
     const Before b = remember(*game);
     f.faulty.fail_on(Op::Rename, TX_SAVE);
-    Dict snap = game->_path_transaction_snapshot();
+    Dict snap = game->path_transaction_snapshot();
     edit(*game, false);
-    game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false));
-    game->_poll_save_thread();
-    EXPECT_FALSE(game->has_pending_save());
+    game->saver().commit_transaction_save(reward_rollback(*game, std::move(snap), b, false));
+    game->saver().poll_save_thread();
+    EXPECT_FALSE(game->saver().has_pending_save());
     EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
 }
 
@@ -347,9 +349,9 @@ TEST(PathTransaction, DiscardRemovesTemporaryFile) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(f.disk.write_text(TMP, "left over"));
-    game->_discard_failed_save_temp();
+    game->saver().discard_failed_save_temp();
     EXPECT_FALSE(f.disk.exists(TMP));
     EXPECT_TRUE(game->saver().last_error().empty());
-    game->_discard_failed_save_temp(); // nothing there: nothing to report
+    game->saver().discard_failed_save_temp(); // nothing there: nothing to report
     EXPECT_TRUE(game->saver().last_error().empty());
 }

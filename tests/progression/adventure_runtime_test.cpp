@@ -9,6 +9,7 @@
 #include "adventure/oath_trial.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
 #include "support/test_paths.h"
@@ -48,7 +49,7 @@ struct OathWorld {
         game->state()["highest_stage"] = 20;
         game->state()["first_clears"] = List{1, 2, 3};
         dungeon_keys::add(game->state(), "glow", 3);
-        game->wait_for_save();
+        game->saver().wait_for_save();
     }
     std::unique_ptr<AdventureRuntime> runtime(std::string_view chapter = "oath_01") const {
         return std::make_unique<AdventureRuntime>(*game, chapter);

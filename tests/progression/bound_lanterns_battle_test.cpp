@@ -282,14 +282,14 @@ TEST(SpiritRoles, AWriteInPlaceOrARollbackIsSeenByBothCaches) {
     ASSERT_EQ(p.lanterns().active_roles(state).size(), 1u);
     EXPECT_GT(p.lanterns().active_roles(state)[0].value, first);
 
-    const Dict before = p.g()._path_transaction_snapshot();
+    const Dict before = p.g().path_transaction_snapshot();
     p.edit_crown([](Dict &r) { r["rarity"] = 4; });
     EXPECT_TRUE(p.lanterns().active_roles(state).empty());
     json::rec_mut(p.g().state(), "bound_lanterns")["slots"] = List{DAWN};
     EXPECT_FALSE(p.lanterns().hot_valid(state));
     EXPECT_TRUE(p.lanterns().active_roles(state).empty());
     // A rollback puts the earlier record back: validated anew, its roles read again.
-    p.g()._restore_path_snapshot(before);
+    p.g().restore_path_snapshot(before);
     EXPECT_TRUE(p.lanterns().hot_valid(state));
     ASSERT_EQ(p.lanterns().active_roles(state).size(), 1u);
     EXPECT_GT(p.lanterns().active_roles(state)[0].value, first);

@@ -10,6 +10,7 @@
 #include "combat/combat_state.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save/validation.h"
 #include "shop/dungeon_keys.h"
 #include "support/analytics_recorder.h"
@@ -54,7 +55,7 @@ struct MineWorld {
             profile = Dict{};
         profile.as_object()["local_profile_id"] = "hero-42";
         dungeon_keys::add(game->state(), "glow", 5);
-        game->wait_for_save();
+        game->saver().wait_for_save();
         rt = std::make_unique<CinderMineRuntime>(*game);
     }
     Dict record() const { return adventure_schema::view(game->state().view()); }

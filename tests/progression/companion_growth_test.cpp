@@ -12,6 +12,7 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "growth/promotion.h"
+#include "save/game_saver.h"
 #include "support/analytics_recorder.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
@@ -82,7 +83,7 @@ struct Companions {
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
         game = f->make(data);
         EXPECT_TRUE(json::flag(game->new_game(), "ok"));
-        game->wait_for_save();
+        game->saver().wait_for_save();
         game->rng().set_state(20270102);
         g().state()["witness_support_v1"] =
             growth_parse(R"({"version": 1, "members": {"veyra": {"joined": true}}})");

@@ -5,6 +5,7 @@
 #include "growth_fixture.h"
 
 #include "combat/combat_state.h"
+#include "save/game_saver.h"
 #include "support/analytics_recorder.h"
 #include "trials/dungeons.h"
 
@@ -220,7 +221,7 @@ TEST(DrillLedgerDrill, TheYardsEndSettlesALessonAndSavesIt) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().first, "dungeon_result");
     EXPECT_EQ(json::text(sent.back().second, "message"), "SP 70 / 100 · +2 Growth");
-    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_FALSE(game->saver().has_pending_save());
 }
 
 TEST(DrillLedgerContent, ABrokenLadderIsAContentErrorAndNoLedgerCallTripsOverIt) {

@@ -4,6 +4,7 @@
 #include "growth_fixture.h"
 
 #include "game/hero_stat_record.h"
+#include "save/game_saver.h"
 #include "support/analytics_recorder.h"
 #include "support/game_probe.h"
 
@@ -151,7 +152,7 @@ TEST(GrowthSpend, DeferredTapsOnlyMarkTheSaveUnlessTheNextCommitIsToFail) {
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(json::flag(game->growth_points_spend("hp", 1), "ok")) << i;
     EXPECT_EQ(spent(*game, "hp"), 10);
-    EXPECT_TRUE(game->has_pending_save());
+    EXPECT_TRUE(game->saver().has_pending_save());
 
     // The debug failure rolls back, so that commit needs its snapshot.
     g.economy.f->services.development = true;

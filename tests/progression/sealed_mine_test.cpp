@@ -3,6 +3,7 @@
 // the app closing, and failed saves that leave the world and the record as they were.
 
 #include "adventure/sealed_mine.h"
+#include "save/game_saver.h"
 #include "spirits/bound_lanterns.h"
 
 #include "combat/combat_state.h"
@@ -48,7 +49,7 @@ struct Vault {
         EXPECT_TRUE(json::flag(game->new_game(), "ok"));
         game->state()["highest_stage"] = 5;
         game->state()["first_clears"] = List{1, 2, 3, 4, 5};
-        game->wait_for_save();
+        game->saver().wait_for_save();
     }
     void set_day(int64_t day, double hour = 1.0) {
         f.clock.set_unix_ms((double(day) * 86'400.0 + hour * 3'600.0) * 1000.0);

@@ -8,6 +8,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 
@@ -64,7 +65,7 @@ struct TrialWorld {
         world = f.make();
         EXPECT_TRUE(json::flag(world->new_game(), "ok"));
         world->state()["highest_stage"] = 20;
-        world->wait_for_save();
+        world->saver().wait_for_save();
     }
     std::unique_ptr<SealedMineTrial> sandbox(int64_t stage = LEADER_STAGE, int64_t identity = 7) {
         auto trial = std::make_unique<SealedMineTrial>(world->services(), world->data());
@@ -147,12 +148,12 @@ TEST(TrialSandbox, SavesLoadsAndPresenceAreRefusedAndTouchNoFile) {
     EXPECT_EQ(events, 0) << "a refusal tells no one";
 
     trial->state()["gold"] = 5.0;
-    EXPECT_TRUE(trial->_commit_path_transaction(trial->_path_transaction_snapshot()));
-    EXPECT_TRUE(trial->flush_deferred_save());
+    EXPECT_TRUE(trial->commit_path_transaction(trial->path_transaction_snapshot()));
+    EXPECT_TRUE(trial->saver().flush_deferred_save());
     // Long enough for every autosave and deferred save to have come due.
     for (int i = 0; i < 30 * 40; ++i)
         trial->tick(STEP);
-    EXPECT_FALSE(trial->has_pending_save());
+    EXPECT_FALSE(trial->saver().has_pending_save());
     EXPECT_EQ(folder_bytes(w.f.scratch.str()), files_before);
     EXPECT_EQ(generation_of(w.f.disk, w.world->save_path()), generation);
 }

@@ -66,7 +66,7 @@ TEST(SaveReader, RejectsWithExactReasons) {
         SCOPED_TRACE(row.name);
         Loader l;
         l.put(SAVE, row.text);
-        EXPECT_TRUE(l.game->_read_save(SAVE).empty());
+        EXPECT_TRUE(l.game->saver().read_save(SAVE).empty());
         const std::string &reason = l.game->saver().last_reject_reason();
         if (row.reason.ends_with(": "))
             EXPECT_TRUE(reason.starts_with(row.reason) && reason.size() > row.reason.size()) << reason;
@@ -75,7 +75,7 @@ TEST(SaveReader, RejectsWithExactReasons) {
         EXPECT_TRUE(l.sink.contains("Save candidate rejected: " + reason));
     }
     Loader l;
-    EXPECT_TRUE(l.game->_read_save(SAVE).empty());
+    EXPECT_TRUE(l.game->saver().read_save(SAVE).empty());
     EXPECT_EQ(l.game->saver().last_reject_reason(), "missing");
     EXPECT_FALSE(l.sink.contains("Save candidate rejected"));
 }
@@ -85,7 +85,7 @@ TEST(SaveReader, ReadsEveryVersionAndReportsItsMigrations) {
         SCOPED_TRACE(version);
         Loader l;
         l.put(SAVE, save_builder::valid_file(5, version));
-        Dict read = l.game->_read_save(SAVE);
+        Dict read = l.game->saver().read_save(SAVE);
         ASSERT_FALSE(read.empty()) << l.game->saver().last_reject_reason();
         EXPECT_TRUE(l.game->saver().last_reject_reason().empty());
         EXPECT_EQ(json::whole(read, "version"), version);
@@ -125,7 +125,7 @@ TEST(SaveReader, GenerationAndRetiredKeys) {
             text = json::print_sorted(env.value).text;
         }
         l.put(SAVE, text);
-        Dict read = l.game->_read_save(SAVE);
+        Dict read = l.game->saver().read_save(SAVE);
         if (!read_as) {
             EXPECT_TRUE(read.empty());
             EXPECT_EQ(l.game->saver().last_reject_reason(), "envelope generation out of range");
@@ -488,7 +488,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     Dict r = FeatureProbe::commit_story(*l.game, answer);
     EXPECT_TRUE(json::flag(r, "reserved"));
     ASSERT_TRUE(l.f.disk.exists(SAVE));
-    Dict read = l.game->_read_save(SAVE);
+    Dict read = l.game->saver().read_save(SAVE);
     EXPECT_EQ(json::print(json::rec(json::rec(read, "state"), "story")).text, R"({"seen":["r01_01"]})");
     EXPECT_EQ(l.f.rec.changed, 1);
 
@@ -553,15 +553,15 @@ TEST(SaveThreadCheck, RuntimeValidatorsJudgeTheBackgroundReadBack) {
     ASSERT_TRUE(json::flag(l.game->save_game(), "ok"));
     const std::string good = *l.f.disk.read_text(SAVE);
     l.game->state()["seal_mantles"] = 3;
-    l.game->_save_async(true, false);
-    l.game->wait_for_save();
+    l.game->saver().save_async(true, false);
+    l.game->saver().wait_for_save();
     EXPECT_TRUE(l.game->saver().last_save_rejected_by_validation());
     EXPECT_TRUE(l.sink.contains("MORVANE_SAVE_REJECT seal_mantles: must be a record"));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), good);
     l.game->state().erase("seal_mantles");
     l.game->state()["highest_stage"] = 1e9;
-    l.game->_save_async(true, false);
-    l.game->wait_for_save();
+    l.game->saver().save_async(true, false);
+    l.game->saver().wait_for_save();
     EXPECT_TRUE(l.sink.contains(
         "MORVANE_SAVE_REJECT highest_stage: must be a whole number within the stage catalogue"));
 }
@@ -588,7 +588,7 @@ TEST(Loader, BestStageBeyondTheCatalogueIsReachedByTheHorizon) {
     s["highest_stage"] = 100'001;
     ASSERT_TRUE(f.disk.write_text(SAVE, save_builder::file(s, 5)));
     EXPECT_FALSE(json::flag(again.load_game(false), "ok"));
-    EXPECT_TRUE(again._read_save(SAVE).empty());
+    EXPECT_TRUE(again.saver().read_save(SAVE).empty());
     EXPECT_TRUE(again.saver().last_reject_reason().starts_with("highest_stage: "))
         << again.saver().last_reject_reason();
     EXPECT_LT(data->max_stage(), 100'001);
@@ -602,12 +602,12 @@ TEST(SaveThreadCheck, HorizonGrowsWhileABackgroundCheckReads) {
     auto game = f.make();
     game->state() = small_state();
     gate.close_gate();
-    game->_save_async(true, false);
+    game->saver().save_async(true, false);
     gate.wait_for_writer();
     gate.open_gate();
     const int before = game->data()->max_stage();
     game->data()->ensure_horizon(before + 300);
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_FALSE(game->saver().last_save_rejected_by_validation());
     EXPECT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
     EXPECT_GE(game->data()->max_stage(), before + 300);

@@ -7,6 +7,7 @@
 #include "shop/offers.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
+#include "support/save_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,16 @@ bool in_flight(GameState &game) {
 TEST(SaveThread, DeferredSaveStartsAfterQuietTime) {
     GameFixture f;
     auto game = running_game(f);
-    ASSERT_TRUE(game->_commit_save());
-    EXPECT_TRUE(game->has_pending_save());
-    game->_advance_save_timers(1.1);
+    ASSERT_TRUE(game->saver().commit_save());
+    EXPECT_TRUE(game->saver().has_pending_save());
+    game->saver().advance_save_timers(1.1);
     EXPECT_FALSE(in_flight(*game));
-    game->_advance_save_timers(0.1);
+    game->saver().advance_save_timers(0.1);
     ASSERT_TRUE(in_flight(*game));
     EXPECT_FALSE(game->saver().save_pending()) << "the mark moves to the job";
-    EXPECT_TRUE(game->has_pending_save()) << "a thread not yet joined is still pending";
-    game->wait_for_save();
-    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_TRUE(game->saver().has_pending_save()) << "a thread not yet joined is still pending";
+    game->saver().wait_for_save();
+    EXPECT_FALSE(game->saver().has_pending_save());
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 1);
 }
@@ -58,15 +59,15 @@ TEST(SaveThread, DeferredSaveStartsAfterQuietTime) {
 TEST(SaveThread, DeferredSaveStartsAtSixSecondsEvenWithoutQuiet) {
     GameFixture f;
     auto game = running_game(f);
-    game->_commit_save();
+    game->saver().commit_save();
     for (int i = 0; i < 5; ++i) {
-        game->_advance_save_timers(1.0);
-        game->_commit_save(); // a change every second keeps the quiet time short
+        game->saver().advance_save_timers(1.0);
+        game->saver().commit_save(); // a change every second keeps the quiet time short
         EXPECT_FALSE(in_flight(*game)) << i;
     }
-    game->_advance_save_timers(1.0);
+    game->saver().advance_save_timers(1.0);
     EXPECT_TRUE(in_flight(*game));
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
 }
 
@@ -74,16 +75,16 @@ TEST(SaveThread, AutosaveEveryFifteenSecondsWhetherOrNotAnythingChanged) {
     GameFixture f;
     auto game = running_game(f);
     for (int i = 0; i < 14; ++i)
-        game->_advance_save_timers(1.0);
+        game->saver().advance_save_timers(1.0);
     EXPECT_FALSE(in_flight(*game));
-    game->_advance_save_timers(1.0);
+    game->saver().advance_save_timers(1.0);
     ASSERT_TRUE(in_flight(*game));
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().deferred_save_count(), 0);
     EXPECT_EQ(game->saver().generation(), 1);
     for (int i = 0; i < 15; ++i)
-        game->_advance_save_timers(1.0);
-    game->wait_for_save();
+        game->saver().advance_save_timers(1.0);
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().generation(), 2);
 }
 
@@ -94,8 +95,8 @@ TEST(SaveThread, NoAutosaveForSandboxesOrWithoutCharacter) {
     sandbox->set_auto_save_enabled(false);
     auto empty = f.make();
     for (int i = 0; i < 20; ++i) {
-        sandbox->_advance_save_timers(1.0);
-        empty->_advance_save_timers(1.0);
+        sandbox->saver().advance_save_timers(1.0);
+        empty->saver().advance_save_timers(1.0);
     }
     EXPECT_FALSE(in_flight(*sandbox));
     EXPECT_FALSE(in_flight(*empty));
@@ -108,8 +109,8 @@ TEST(SaveThread, SandboxFlushesDueSaveOnTheCallingThread) {
     game->state() = small_state();
     game->set_auto_save_enabled(false);
     game->set_defer_saves(true);
-    game->_commit_save();
-    game->_advance_save_timers(1.2);
+    game->saver().commit_save();
+    game->saver().advance_save_timers(1.2);
     EXPECT_FALSE(in_flight(*game));
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_FALSE(game->saver().save_pending());
@@ -120,23 +121,23 @@ TEST(SaveThread, ChangeDuringWriteIsSavedByTheNextDeferredSave) {
     GatedFileSystem gate(base.faulty);
     GameFixture f(&gate);
     auto game = running_game(f);
-    game->_commit_save();
+    game->saver().commit_save();
     gate.close_gate();
-    game->_advance_save_timers(1.2);
+    game->saver().advance_save_timers(1.2);
     ASSERT_TRUE(in_flight(*game));
     gate.wait_for_writer();
     // The player changes something while the file is written.
     game->state()["gold"] = 99.0;
-    game->_commit_save();
+    game->saver().commit_save();
     gate.open_gate();
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_TRUE(game->saver().save_pending()) << "the change made during the write is still due";
-    game->_advance_save_timers(1.1);
+    game->saver().advance_save_timers(1.1);
     EXPECT_FALSE(in_flight(*game));
-    game->_advance_save_timers(0.1);
+    game->saver().advance_save_timers(0.1);
     ASSERT_TRUE(in_flight(*game));
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().deferred_save_count(), 2);
     EXPECT_FALSE(game->saver().save_pending());
 }
@@ -147,21 +148,21 @@ TEST(SaveThread, DueAutosaveWaitsForATickWithoutARunningSave) {
     GameFixture f(&gate);
     auto game = running_game(f);
     GameProbe(*game).save_timer() = 14.0;
-    game->_commit_save();
+    game->saver().commit_save();
     gate.close_gate();
     // The deferred save starts; the autosave falls due in the same tick and must not block on it.
-    game->_advance_save_timers(1.2);
+    game->saver().advance_save_timers(1.2);
     ASSERT_TRUE(in_flight(*game));
     EXPECT_GE(GameProbe(*game).save_timer(), 15.0);
     game->tick(0.25); // returns while the write is held at the gate
     EXPECT_EQ(game->saver().deferred_save_count(), 0);
     gate.open_gate();
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
-    game->_advance_save_timers(0.0);
+    game->saver().advance_save_timers(0.0);
     ASSERT_TRUE(in_flight(*game)) << "the autosave starts on the first tick without a thread";
     EXPECT_EQ(GameProbe(*game).save_timer(), 0.0);
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().generation(), 2);
 }
 
@@ -170,7 +171,7 @@ TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
     auto game = running_game(f);
     // The offers due at the first look are opened (and saved) with this commit, not by the poll.
     offers::check(*game);
-    game->_commit_save();
+    game->saver().commit_save();
     put_phase(game->combat(), "reward_pending");
     for (int i = 0; i < 80; ++i)
         game->tick(0.25);
@@ -182,7 +183,7 @@ TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
     EXPECT_FALSE(in_flight(*game)) << "its quiet time starts again";
     game->tick(0.25);
     EXPECT_TRUE(in_flight(*game)) << "the deferred save was waiting";
-    game->wait_for_save();
+    game->saver().wait_for_save();
 }
 
 TEST(SaveThread, PollJoinsOnlyAFinishedOrRewardSave) {
@@ -191,12 +192,12 @@ TEST(SaveThread, PollJoinsOnlyAFinishedOrRewardSave) {
     GameFixture f(&gate);
     auto game = running_game(f);
     gate.close_gate();
-    game->_save_async(true, false);
+    game->saver().save_async(true, false);
     gate.wait_for_writer();
-    game->_poll_save_thread(); // still writing: nothing happens, nothing blocks
+    game->saver().poll_save_thread(); // still writing: nothing happens, nothing blocks
     EXPECT_TRUE(in_flight(*game));
     gate.open_gate();
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_FALSE(in_flight(*game));
 }
 
@@ -207,11 +208,11 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     const std::string primary = *f.disk.read_text(THREAD_SAVE);
     game->state()["wallets"].get_object()["diamond"] = 1.5;
-    game->_commit_save();
+    game->saver().commit_save();
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        game->_advance_save_timers(1.2);
+        game->saver().advance_save_timers(1.2);
         ASSERT_TRUE(in_flight(*game)) << attempt;
-        game->wait_for_save();
+        game->saver().wait_for_save();
         EXPECT_EQ(reject_lines(sink), attempt);
         EXPECT_TRUE(game->saver().save_pending());
         EXPECT_FALSE(f.disk.exists(THREAD_TMP));
@@ -220,8 +221,8 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
     EXPECT_EQ(count(f.rec.events, REJECT_WARNING), 1);
     EXPECT_EQ(*f.disk.read_text(THREAD_SAVE), primary);
     f.clock.advance_ms(600'001);
-    game->_advance_save_timers(1.2);
-    game->wait_for_save();
+    game->saver().advance_save_timers(1.2);
+    game->saver().wait_for_save();
     EXPECT_EQ(count(f.rec.events, REJECT_WARNING), 2);
     EXPECT_EQ(f.rec.events.size(), 2u) << "nothing else is shown";
 }
@@ -230,24 +231,24 @@ TEST(SaveThread, FailedAutosaveWarnsOnceAndFailedDeferredSaveStaysDue) {
     GameFixture f;
     auto game = running_game(f);
     f.faulty.fail_on(Op::Write, THREAD_TMP);
-    game->_save_async(true, false);
-    game->wait_for_save();
+    game->saver().save_async(true, false);
+    game->saver().wait_for_save();
     ASSERT_EQ(f.rec.events.size(), 1u);
     EXPECT_EQ(f.rec.events[0], save_writer::FALLBACK_MESSAGE) << "the file system's words stay in the log";
     EXPECT_FALSE(game->saver().save_pending());
     for (int i = 0; i < 5; ++i)
-        game->_advance_save_timers(1.2);
+        game->saver().advance_save_timers(1.2);
     EXPECT_FALSE(in_flight(*game)) << "a failed autosave is not retried before its period";
 
-    game->_commit_save();
-    game->_advance_save_timers(1.2);
-    game->wait_for_save();
+    game->saver().commit_save();
+    game->saver().advance_save_timers(1.2);
+    game->saver().wait_for_save();
     EXPECT_EQ(f.rec.events.size(), 2u);
     EXPECT_TRUE(game->saver().save_pending());
     EXPECT_EQ(GameProbe(*game).save_pending_age(), 0.0);
     f.faulty.clear();
-    game->_advance_save_timers(1.2);
-    game->wait_for_save();
+    game->saver().advance_save_timers(1.2);
+    game->saver().wait_for_save();
     EXPECT_FALSE(game->saver().save_pending());
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
 }
@@ -259,8 +260,8 @@ TEST(SaveThread, FailedAutosavesAreLoggedOncePerKindUntilASaveGoesThrough) {
     GameFixture f;
     auto game = running_game(f);
     auto autosave = [&] {
-        game->_save_async(true, false);
-        game->wait_for_save();
+        game->saver().save_async(true, false);
+        game->saver().wait_for_save();
     };
     auto logged = [&](std::string_view kind) {
         int n = 0;
@@ -290,16 +291,16 @@ TEST(SaveThread, FailedAutosavesAreLoggedOncePerKindUntilASaveGoesThrough) {
 TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
     GameFixture f;
     auto game = running_game(f);
-    EXPECT_TRUE(game->flush_deferred_save()) << "nothing due";
+    EXPECT_TRUE(game->saver().flush_deferred_save()) << "nothing due";
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
-    game->_commit_save();
+    game->saver().commit_save();
     f.faulty.fail_on(Op::Rename, THREAD_SAVE);
-    EXPECT_FALSE(game->flush_deferred_save());
+    EXPECT_FALSE(game->saver().flush_deferred_save());
     EXPECT_TRUE(game->saver().save_pending());
     ASSERT_EQ(f.rec.events.size(), 1u);
     EXPECT_EQ(f.rec.events[0], save_writer::FALLBACK_MESSAGE);
     f.faulty.clear();
-    EXPECT_TRUE(game->flush_deferred_save());
+    EXPECT_TRUE(game->saver().flush_deferred_save());
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_FALSE(game->saver().save_pending());
 }
@@ -307,10 +308,10 @@ TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
 TEST(SaveThread, SavesAreSettledInTheOrderStarted) {
     GameFixture f;
     auto game = running_game(f);
-    game->_save_async(true, false);
-    game->_save_async(true, true); // joins the first before it starts
+    game->saver().save_async(true, false);
+    game->saver().save_async(true, true); // joins the first before it starts
     EXPECT_EQ(game->saver().generation(), 1);
-    game->wait_for_save();
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().generation(), 2);
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     Dict r = game->save_game();
@@ -322,7 +323,7 @@ TEST(SaveThread, DestroyingTheGameWaitsForItsSave) {
     GameFixture f;
     {
         auto game = running_game(f);
-        game->_save_async(true, false);
+        game->saver().save_async(true, false);
     }
     EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 1);
     EXPECT_TRUE(f.rec.events.empty()) << "the outcome is dropped";
@@ -334,12 +335,12 @@ TEST(SaveThread, ThreadWorksOnItsOwnCopy) {
     GameFixture f(&gate);
     auto game = running_game(f);
     gate.close_gate();
-    game->_save_async(false, false);
+    game->saver().save_async(false, false);
     gate.wait_for_writer();
     game->state()["gold"] = 777.0;
     game->state().erase("wallets");
     gate.open_gate();
-    game->wait_for_save();
+    game->saver().wait_for_save();
     json::Parsed env = json::parse(*base.disk.read_text(THREAD_SAVE));
     json::Parsed payload = json::parse(json::text(env.value.get_object(), "payload"));
     EXPECT_EQ(json::num(payload.value.get_object(), "gold"), 30.0);
@@ -350,34 +351,34 @@ TEST(SaveThread, ReadOnlySessionRunsTheTimersWithoutFiles) {
     GameFixture f;
     auto game = running_game(f);
     f.save_mode.read_only = true;
-    game->_commit_save();
-    game->_advance_save_timers(1.2);
-    game->wait_for_save();
+    game->saver().commit_save();
+    game->saver().advance_save_timers(1.2);
+    game->saver().wait_for_save();
     for (int i = 0; i < 15; ++i)
-        game->_advance_save_timers(1.0);
-    game->wait_for_save();
+        game->saver().advance_save_timers(1.0);
+    game->saver().wait_for_save();
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_EQ(game->saver().generation(), 2);
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
     EXPECT_FALSE(f.disk.exists(THREAD_TMP));
     EXPECT_TRUE(f.rec.events.empty());
     // The next real save reads the old file again before trusting it.
-    EXPECT_FALSE(game->_primary_is_our_verified_write());
+    EXPECT_FALSE(SaveProbe(*game).primary_is_our_verified_write());
 }
 
 TEST(SaveThread, WipeJoinsARunningSaveFirst) {
     GameFixture f;
     auto game = running_game(f);
-    game->_commit_save();
-    game->_advance_save_timers(1.2);
+    game->saver().commit_save();
+    game->saver().advance_save_timers(1.2);
     ASSERT_TRUE(in_flight(*game));
-    game->_commit_save();
-    game->wipe_local_save();
-    EXPECT_FALSE(game->has_pending_save());
+    game->saver().commit_save();
+    game->saver().wipe_local_save();
+    EXPECT_FALSE(game->saver().has_pending_save());
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE + ".bak"));
     EXPECT_TRUE(game->state().empty());
     for (int i = 0; i < 20; ++i)
-        game->_advance_save_timers(1.0);
+        game->saver().advance_save_timers(1.0);
     EXPECT_FALSE(in_flight(*game)) << "nothing left to save";
 }

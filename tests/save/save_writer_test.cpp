@@ -45,8 +45,8 @@ TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
     game->state() = small_state();
     game->set_save_path("");
     EXPECT_FALSE(json::flag(game->save_game(), "ok"));
-    game->_save_async(true, false);
-    EXPECT_FALSE(game->has_pending_save());
+    game->saver().save_async(true, false);
+    EXPECT_FALSE(game->saver().has_pending_save());
     EXPECT_EQ(f.faulty.calls(Op::Write), 0);
     EXPECT_EQ(game->saver().generation(), 0);
 }
@@ -122,11 +122,11 @@ TEST(SaveWriter, BackgroundSnapshotSharesWhatDidNotChange) {
     GameFixture f;
     auto game = f.make();
     game->state() = small_state();
-    game->_save_async(false, false);
-    game->wait_for_save();
+    game->saver().save_async(false, false);
+    game->saver().wait_for_save();
     game->state()["gold"] = 99.0;
-    game->_save_async(false, false);
-    game->wait_for_save();
+    game->saver().save_async(false, false);
+    game->saver().wait_for_save();
     ASSERT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
     const std::string background = *f.disk.read_text(SAVE);
     SaveJob job;
@@ -148,9 +148,9 @@ Dict saved_payload(GameFixture &f) {
 
 // A background save of the live state, waited for; the state as it was when the save started.
 Dict save_in_background(GameState &game) {
-    game._save_async(false, false);
+    game.saver().save_async(false, false);
     Dict live = game.state().view();
-    game.wait_for_save();
+    game.saver().wait_for_save();
     return live;
 }
 
@@ -272,7 +272,7 @@ TEST(SaveWriter, BackgroundSavesWriteTheLiveStateThroughPlayAndOperations) {
         for (const Step &step : steps) {
             SCOPED_TRACE(std::string(step.name) + ", round " + std::to_string(round));
             step.run(g);
-            g.wait_for_save();
+            g.saver().wait_for_save();
             const Dict live = save_in_background(g);
             ASSERT_TRUE(g.saver().last_error().empty()) << g.saver().last_error();
             EXPECT_EQ(saved_payload(f), live);
@@ -429,8 +429,8 @@ TEST(SaveWriter, SaveAtTheLastGenerationFailsSayingWhy) {
     EXPECT_FALSE(f.disk.exists(TMP));
     // An autosave hears the same reason.
     f.rec.events.clear();
-    game->_save_async(true, false);
-    game->wait_for_save();
+    game->saver().save_async(true, false);
+    game->saver().wait_for_save();
     EXPECT_EQ(f.rec.events, std::vector<std::string>{save_writer::LAST_GENERATION});
     EXPECT_TRUE(sink.contains(std::string("Background save failed: ") + save_writer::LAST_GENERATION));
     EXPECT_FALSE(f.disk.exists(SAVE));
@@ -535,14 +535,14 @@ TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
     for (const auto &p : kept)
         ASSERT_TRUE(f.disk.write_text(p, "x"));
     GameProbe(*game).save_pending() = true;
-    game->wipe_local_save();
+    game->saver().wipe_local_save();
     EXPECT_FALSE(f.disk.exists(SAVE));
     for (const auto &p : removed)
         EXPECT_FALSE(f.disk.exists(p)) << p;
     for (const auto &p : kept)
         EXPECT_TRUE(f.disk.exists(p)) << p;
     EXPECT_TRUE(game->state().empty());
-    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_FALSE(game->saver().has_pending_save());
 }
 
 // A process killed while copying the backup leaves a full earlier save as `.bak.part`; the next save

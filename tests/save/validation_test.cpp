@@ -59,7 +59,7 @@ struct Checker {
     }
     // Validates `doc` in place; the reason is kept in `reason`.
     bool check(Dict &doc, bool identity = false) {
-        const bool ok = game->_valid_state(doc, identity);
+        const bool ok = game->saver().valid_state(doc, identity);
         reason = game->saver().last_reject_reason();
         return ok;
     }

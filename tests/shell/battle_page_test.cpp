@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "growth/content_unlocks.h"
+#include "save/game_saver.h"
 #include "support/screen_probe.h"
 #include "trials/auto_boss.h"
 #include "ui/content_unlocks_ui.h"
@@ -120,12 +121,12 @@ TEST(BattlePage, AutoCastToggleAndGear) {
 
     // Twice quickly: the switch is back where it was and two saves went out.
     const bool before = json::flag(game.state(), "auto_skills");
-    game.wait_for_save();
+    game.saver().wait_for_save();
     const int64_t generation = json::whole(game.state(), "save_generation");
     screen._toggle_skill_auto();
     EXPECT_NE(json::flag(game.state(), "auto_skills"), before);
     screen._toggle_skill_auto();
-    game.wait_for_save();
+    game.saver().wait_for_save();
     EXPECT_EQ(json::flag(game.state(), "auto_skills"), before);
     EXPECT_EQ(json::whole(game.state(), "save_generation"), generation + 2);
 

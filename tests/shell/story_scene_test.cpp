@@ -33,7 +33,7 @@ struct StoryRun {
     }
     // The intro's disposition as the save on disk holds it.
     std::string saved_disposition() {
-        const Dict read = run.game()._read_save(STORY_SAVE);
+        const Dict read = run.game().saver().read_save(STORY_SAVE);
         return json::text(
             json::rec(json::rec(json::rec(json::rec(read, "state"), "story"), "scene_first_seen"),
                       "scene_intro"),

@@ -39,7 +39,7 @@ void win_stage(GameState &game, int64_t stage) {
 }
 
 Dict saved_story(GameState &game) {
-    return json::rec(json::rec(game._read_save(SAVE), "state"), "story");
+    return json::rec(json::rec(game.saver().read_save(SAVE), "state"), "story");
 }
 
 TEST(StoryCommits, AReservedSceneIsSavedFirstAndComesBackInterrupted) {
@@ -181,7 +181,7 @@ TEST(StoryCommits, APlayerPastTheStoryLoadsClearsAndSaves) {
     win_stage(*again, 31);
     win_stage(*again, 32);
     EXPECT_EQ(json::whole(again->state(), "highest_stage"), 32);
-    EXPECT_EQ(json::whole(json::rec(again->_read_save(SAVE), "state"), "highest_stage"), 32);
+    EXPECT_EQ(json::whole(json::rec(again->saver().read_save(SAVE), "state"), "highest_stage"), 32);
     EXPECT_EQ(json::print_sorted(json::rec(again->state(), "story")).text, story);
     EXPECT_FALSE(json::flag(again->reserve_story_scene("scene_bell_pre", Dict{}), "reserved"));
     int logged = 0;

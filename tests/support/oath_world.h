@@ -6,6 +6,7 @@
 #include "game/content_db.h"
 #include "growth/promotion.h"
 #include "growth/wardens_garb.h"
+#include "save/game_saver.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 
@@ -47,7 +48,7 @@ struct OathWorld {
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
         game = f->make(data);
         EXPECT_TRUE(json::flag(game->new_game(), "ok"));
-        game->wait_for_save();
+        game->saver().wait_for_save();
         game->rng().set_state(20270102);
         f->rec = Recorded{};
     }

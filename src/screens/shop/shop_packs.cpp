@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
@@ -247,7 +248,7 @@ void build(ScreenHost &host, VBoxContainer &page) {
     if (game && !game->state().empty()) {
         // Offers whose triggers now hold open before the tab reads them.
         if (!offers::check(*game).empty() && game->auto_save_enabled())
-            game->_commit_save();
+            game->saver().commit_save();
     }
     VBoxContainer *body = flow_chrome_kit::page_frame(page, "ShopPacksFrame", 12);
     if (!_stage_banner(host, *body)) {
