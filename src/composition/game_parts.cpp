@@ -18,6 +18,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/content_documents.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "mantles/class_summons.h"
@@ -39,7 +40,7 @@
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
 // so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
-    GameParts(GameState &game, const Dict &region_quests) : saver(game) {
+    GameParts(GameState &game, const Dict &region_quests) : economy(game), saver(game) {
         proposed = std::make_unique<ProposedEconomy>(game.data().get());
         essence = std::make_unique<RegionalEssence>();
         essence->configure(game.data());
@@ -80,6 +81,7 @@ struct GameParts {
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
+        game.economy_ = &economy;
     }
 
     std::unique_ptr<ProposedEconomy> proposed;
@@ -98,6 +100,7 @@ struct GameParts {
     broadcasts::Shelf broadcasts;
     monthly_event::Announcement event_announcement;
     ash_hour::Switch ash_hour;
+    GameEconomy economy;
     GameFight fight;
     GameSaver saver;
 };

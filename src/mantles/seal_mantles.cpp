@@ -254,7 +254,7 @@ Dict mantle_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::st
     s["revision"] = std::min(MANTLE_LIMIT, from + 1);
     game.state()[sm::KEY] = std::move(s);
     if (recalculate)
-        game._recalculate();
+        game.recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);

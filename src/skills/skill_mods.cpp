@@ -397,7 +397,7 @@ Dict view(const Dict &state) {
 Dict commit(GameState &game, Dict previous, Dict sub, std::string_view message, const Dict &extra) {
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, COUNT_CAP);
     game.state()[KEY] = std::move(sub);
-    game._recalculate();
+    game.recalculate();
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message, extra);

@@ -672,7 +672,7 @@ Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::str
             opened[size_t(i)] = true;
     saved["revision"] = std::min(REVISION_CAP, json::whole(saved, "revision") + 1);
     game.state()[NAMESPACE] = std::move(saved);
-    game._recalculate();
+    game.recalculate();
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, message);
