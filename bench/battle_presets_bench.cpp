@@ -57,7 +57,7 @@ void presets_familiars(GameState &g) {
 
 void presets_spirits(GameState &g) {
     List party;
-    for (const Value &entry : json::list(g.bound_lanterns().content(), "catalog")) {
+    for (const Value &entry : json::list(g.part<BoundLanterns>().content(), "catalog")) {
         if (party.size() == 3)
             break;
         party.emplace_back(Dict{{"id", json::text(entry.as_object(), "id")}, {"rarity", 1}});

@@ -74,7 +74,7 @@ void BM_LoadSave(benchmark::State &st) {
     auto game = std::make_unique<GameState>(fx.services);
     game->new_game("female", "class_muhurcu");
     if (st.range(0) == 1)
-        game->state()["bound_lanterns"] = full_spirits(game->bound_lanterns());
+        game->state()["bound_lanterns"] = full_spirits(game->part<BoundLanterns>());
     if (!json::flag(game->save_game(), "ok"))
         st.SkipWithError("the save was not written");
     for (auto _ : st) {

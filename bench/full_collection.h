@@ -13,7 +13,7 @@ inline Dict &own_every_collection_type(GameState &game) {
     Dict &collection = game.state()["equipment_collection"].as_object();
     Dict &types = collection["types"].as_object();
     int i = 0;
-    for (const Value &t : json::list(game.equipment_collection().contract(), "types"))
+    for (const Value &t : json::list(game.part<EquipmentCollection>().contract(), "types"))
         types[json::text(t.get_object(), "id")] =
             Dict{{"copies", 3 + i % 7}, {"enhancement_level", i++ % 90}};
     types["weapon_immortal"] = Dict{{"copies", 1}, {"enhancement_level", 40}, {"awakening", 7}};

@@ -40,10 +40,10 @@ struct LegacyWorld {
               thirty_relics(root);
           }) {
         game = economy.make();
-        game->proposed().ensure(game->state());
+        game->part<ProposedEconomy>().ensure(game->state());
         Dict &relics = json::rec_mut(json::rec_mut(game->state().edit(), ProposedEconomy::KEY), "relics");
         Dict results;
-        for (const Value &id : json::list(json::rec(game->proposed().rules(), "relic"), "ids")) {
+        for (const Value &id : json::list(json::rec(game->part<ProposedEconomy>().rules(), "relic"), "ids")) {
             relics[id.get_string()] = Dict{{"level", 20}, {"xp", 0}, {"copies", 1000}};
             results[id.get_string()] = 25;
         }
@@ -86,8 +86,8 @@ BENCHMARK(BM_LegacyAttemptWithDeferredCommit)->Unit(benchmark::kMicrosecond);
 void BM_RelicBonusesThirtyRelics(benchmark::State &st) {
     const GameState &g = *legacy_world().game;
     for (auto _ : st)
-        benchmark::DoNotOptimize(g.proposed().relic_bonuses(g.state()));
-    st.counters["relics"] = double(json::list(json::rec(g.proposed().rules(), "relic"), "ids").size());
+        benchmark::DoNotOptimize(g.part<ProposedEconomy>().relic_bonuses(g.state()));
+    st.counters["relics"] = double(json::list(json::rec(g.part<ProposedEconomy>().rules(), "relic"), "ids").size());
 }
 BENCHMARK(BM_RelicBonusesThirtyRelics)->Unit(benchmark::kMicrosecond);
 

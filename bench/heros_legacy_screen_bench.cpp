@@ -24,9 +24,9 @@ void BM_HerosLegacyFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = legacy_run();
     MainScreen &host = *run.shell.screen();
     GameState &game = *host.game();
-    game.proposed().ensure(game.state());
+    game.part<ProposedEconomy>().ensure(game.state());
     Dict &relics = json::rec_mut(json::rec_mut(game.state().edit(), ProposedEconomy::KEY), "relics");
-    for (const Value &id : json::list(json::rec(game.proposed().rules(), "relic"), "ids"))
+    for (const Value &id : json::list(json::rec(game.part<ProposedEconomy>().rules(), "relic"), "ids"))
         relics[id.get_string()] = Dict{{"level", 20}, {"xp", 0}, {"copies", 5}};
     heros_legacy_ui::show(host);
     for (int i = 0; i < 3; ++i)

@@ -22,7 +22,7 @@ struct MantleWorld {
         game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         test_support::late_game(*game);
-        SealMantles &m = game->seal_mantles();
+        SealMantles &m = game->part<SealMantles>();
         Dict s = SealMantles::empty();
         for (const Dict &r : m.records()) {
             const std::string id = json::text(r, "id");
@@ -58,21 +58,21 @@ MantleWorld &mantle_world() {
 
 void BM_MantleEnhanceQuoteAtHighestCap(benchmark::State &st) {
     GameState &g = *mantle_world().game;
-    const std::string id = g.seal_mantles().mantle_of_grade(1);
+    const std::string id = g.part<SealMantles>().mantle_of_grade(1);
     for (auto _ : st) {
-        const Dict quote = g.seal_mantles().enhance_quote(g, id, -1);
+        const Dict quote = g.part<SealMantles>().enhance_quote(g, id, -1);
         if (!json::flag(quote, "ok"))
             st.SkipWithError(json::text(quote, "reason").c_str());
         benchmark::DoNotOptimize(quote);
     }
-    st.counters["cap"] = double(json::whole(g.seal_mantles().enhance_quote(g, id, -1), "cap"));
+    st.counters["cap"] = double(json::whole(g.part<SealMantles>().enhance_quote(g, id, -1), "cap"));
 }
 BENCHMARK(BM_MantleEnhanceQuoteAtHighestCap)->Unit(benchmark::kMillisecond);
 
 void BM_MantleFieldCycleAlreadyDecided(benchmark::State &st) {
     GameState &g = *mantle_world().game;
     for (auto _ : st)
-        g.seal_mantles().record_field_cycle(g);
+        g.part<SealMantles>().record_field_cycle(g);
     benchmark::DoNotOptimize(g.state());
 }
 BENCHMARK(BM_MantleFieldCycleAlreadyDecided)->Unit(benchmark::kMicrosecond);

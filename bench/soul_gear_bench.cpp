@@ -24,7 +24,7 @@ struct World {
         collection["equipped"] = Dict{{"weapon", "weapon_common_g4"}, {"accessory", "accessory_common_g4"}};
         // Every soul weapon owned, the 3×3 ring board in hand and whole.
         Dict &souls = game->state()["soul_weapons"].as_object();
-        for (const std::string &id : game->soul_runtime().order())
+        for (const std::string &id : game->part<SoulWeapons>().order())
             souls["owned"].as_object()[id] = 1;
         souls["equipped"] = "soul_gloomreaver";
         Dict e = engraving::empty();
@@ -67,7 +67,7 @@ void BM_SuggestionsMemoMiss(benchmark::State &st) {
     int64_t level = 0;
     for (auto _ : st) {
         record["enhancement_level"] = ++level % 50;
-        benchmark::DoNotOptimize(g.equipment_collection().weapon_bonus(g.state()));
+        benchmark::DoNotOptimize(g.part<EquipmentCollection>().weapon_bonus(g.state()));
         benchmark::DoNotOptimize(best_gear::suggestions(g));
     }
 }

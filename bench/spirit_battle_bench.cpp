@@ -69,7 +69,7 @@ struct SpiritFight : LateSkillsGame {
 void tick_pass(benchmark::State &bench, bool spirits) {
     SpiritFight w(spirits);
     GameState &g = *w.game;
-    if (spirits && g.bound_lanterns().active_roles(g.state()).size() != 3) {
+    if (spirits && g.part<BoundLanterns>().active_roles(g.state()).size() != 3) {
         bench.SkipWithError("the three roles are not active");
         return;
     }
@@ -151,7 +151,7 @@ BENCHMARK(BM_DamageEnemyThreeRoleSpirits);
 void BM_SpiritStatColumnsApply(benchmark::State &bench) {
     SpiritFight w(true);
     GameState &g = *w.game;
-    const BoundLanterns &lanterns = g.bound_lanterns();
+    const BoundLanterns &lanterns = g.part<BoundLanterns>();
     const Dict &state = g.state();
     HeroStats stats = g._fight_stats();
     const double attack = stats.attack;

@@ -67,12 +67,12 @@ void BM_MergeAllFullInventory(benchmark::State &st) {
     auto game = std::make_unique<GameState>(fx.services);
     game->new_game("female", "class_muhurcu");
     game->state()["highest_stage"] = 100;
-    const Dict full = full_inventory(game->bound_lanterns());
+    const Dict full = full_inventory(game->part<BoundLanterns>());
     for (auto _ : st) {
         st.PauseTiming();
         game->state()["bound_lanterns"] = full;
         st.ResumeTiming();
-        const Dict r = spirit_growth_rules::merge_all(game->bound_lanterns(), *game, 40);
+        const Dict r = spirit_growth_rules::merge_all(game->part<BoundLanterns>(), *game, 40);
         if (!json::flag(r, "ok")) {
             st.SkipWithError(json::text(r, "message").c_str());
             break;

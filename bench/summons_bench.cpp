@@ -42,8 +42,8 @@ SummonWorld &summon_world() {
 void BM_ClassSummonTenWithSave(benchmark::State &st) {
     GameState &g = *summon_world().game;
     for (auto _ : st) {
-        const Dict shown = g.class_summons().quote(g, 10, "diamond");
-        const Dict result = g.class_summons().draw(g, shown);
+        const Dict shown = g.part<ClassSummons>().quote(g, 10, "diamond");
+        const Dict result = g.part<ClassSummons>().draw(g, shown);
         if (!json::flag(result, "ok"))
             st.SkipWithError(json::text(result, "message").c_str());
         benchmark::DoNotOptimize(result);

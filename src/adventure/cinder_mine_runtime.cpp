@@ -494,7 +494,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
 
     Dict previous = game._path_transaction_snapshot();
     game.economy().add_currency(gold, 0.0);
-    game.equipment_collection().ensure(game.state());
+    game.part<EquipmentCollection>().ensure(game.state());
     Value &collection = game.state()[EquipmentCollection::KEY];
     collection.as_object()["cubes"] = std::min(GameState::CURRENCY_CAP, cubes_held + cubes);
     Value &wallets = game.state()["wallets"];

@@ -216,7 +216,7 @@ Dict SealedMine::claim(GameState &game, int64_t revision) {
         revision != json::whole(view, "revision"))
         return game._result(false, sealed_mine::NO_REWARD);
     const int64_t amount = json::whole(view, "reward_iron");
-    game.equipment_collection().ensure(game.state());
+    game.part<EquipmentCollection>().ensure(game.state());
     Dict previous = game._path_transaction_snapshot();
     // A full wallet keeps what it holds: the claim never waits on room.
     Value &collection = game.state()[EquipmentCollection::KEY];

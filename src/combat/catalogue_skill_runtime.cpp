@@ -603,7 +603,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     const Catalogue &cat = *held;
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
-    ActingSkillsMemo &memo = game.acting_skills_memo();
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
     const Dict &state = game.state();
     const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
     const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
@@ -716,7 +716,7 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vec
         return;
     }
     // The list is nearly always the one the acting memo holds, whose ids are kept sorted.
-    const ActingSkillsMemo &memo = game.acting_skills_memo();
+    const ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
     const bool sorted = memo.made && memo.acting == acting;
     const auto acts = [&](std::string_view id) {
         return sorted ? std::binary_search(memo.acting_ids.begin(), memo.acting_ids.end(), id)

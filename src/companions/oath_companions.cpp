@@ -166,15 +166,15 @@ bool presentation_check(const Dict &presentation, FileSystem *pack) {
 }
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->oath_companions() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<OathCompanions>() : nullptr, SAVED.key, state, check);
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    game.oath_companions().apply_to_stats(stats, game.state());
+    game.part<OathCompanions>().apply_to_stats(stats, game.state());
 }
 
 Value fingerprint_piece(const GameState &game) {
-    Dict piece = game.oath_companions().fingerprint(game.state(), game._fight_stats());
+    Dict piece = game.part<OathCompanions>().fingerprint(game.state(), game._fight_stats());
     return piece.empty() ? Value() : Value(std::move(piece));
 }
 

@@ -33,10 +33,10 @@ CloudGame cloud_game_of(GameState &game) {
     link.wait_for_save = [g] { g->wait_for_save(); };
     link.wipe_local_save = [g] { g->wipe_local_save(); };
     link.save_path = [g] { return g->save_path(); };
-    link.set_ash_hour = [g](bool on) { g->ash_hour().enabled = on; };
+    link.set_ash_hour = [g](bool on) { g->part<ash_hour::Switch>().enabled = on; };
     link.state = [g]() -> const Dict * { return &g->state().view(); };
     link.read_only = [g] { return g->read_only_session(); };
-    link.set_event_window = [g](const Dict &window) { g->event_announcement().set_remote(Value(window)); };
+    link.set_event_window = [g](const Dict &window) { g->part<monthly_event::Announcement>().set_remote(Value(window)); };
     link.save_version = GameState::SAVE_VERSION;
     account_saves::SaveHooks &saves = link.saves;
     saves.flush = [g] {
@@ -71,7 +71,7 @@ CloudGame cloud_game_of(GameState &game) {
     social.grant_offline_hours = [g](int64_t hours) {
         return json::flag(g->grant_offline_hours(hours), "ok");
     };
-    social.shelf = &g->broadcasts();
+    social.shelf = &g->part<broadcasts::Shelf>();
     social.words = &social_word_content::words(g->data().get());
     social.guild.fighter = [g] {
         return g->state().empty() ? Dict{}

@@ -219,7 +219,7 @@ Done next_errand(GameState &game) {
 
 Done grant_all_gear(GameState &game) {
     return transaction(game, [&] {
-        const EquipmentCollection &rules = game.equipment_collection();
+        const EquipmentCollection &rules = game.part<EquipmentCollection>();
         rules.ensure(game.state());
         Dict probe = game.state().view();
         Dict collection = json::rec(game.state(), EquipmentCollection::KEY);
@@ -249,13 +249,13 @@ Done grant_late_unlocks(GameState &game, bool full) {
         const Value *held = s.if_contains(seal_mantles::KEY);
         Dict mantles = held && held->is_object() && !held->get_object().empty() ? held->get_object()
                                                                                 : SealMantles::empty();
-        const int64_t steps = int64_t(game.seal_mantles().awake_doc().steps.size());
+        const int64_t steps = int64_t(game.part<SealMantles>().awake_doc().steps.size());
         mantles["awakening"] =
             std::max(SealMantles::awakening(mantles), std::min<int64_t>(AWAKENING_GRANTED, steps));
         bump(mantles);
         s[seal_mantles::KEY] = std::move(mantles);
 
-        const SoulWeapons &soul = game.soul_runtime();
+        const SoulWeapons &soul = game.part<SoulWeapons>();
         soul.ensure(s);
         Dict weapons = json::rec(s, SoulWeapons::KEY);
         Dict &owned = json::rec_mut(weapons, "owned");
@@ -368,7 +368,7 @@ Done rune_on_other_blade(GameState &game) {
         Dict record = runes::view(game);
         const std::string worn = runes::equipped_weapon(game);
         Dict probe = game.state().view();
-        for (const Value &v : game.equipment_collection().rows(probe, "weapon")) {
+        for (const Value &v : game.part<EquipmentCollection>().rows(probe, "weapon")) {
             const Dict &row = v.as_object();
             const std::string id = json::text(row, "id");
             if (id.empty() || id == worn || !json::flag(row, "discovered") ||
@@ -406,7 +406,7 @@ Done mantle_zero(GameState &game) {
             !held->get_object().at("copies").is_object())
             return std::string("no mantles");
         const Dict view = game.state().view();
-        const Dict snap = game.seal_mantles().snapshot(view, json::whole(view, "highest_stage"));
+        const Dict snap = game.part<SealMantles>().snapshot(view, json::whole(view, "highest_stage"));
         auto value = [](const Dict &row) {
             return json::num(row, "equipped_attack_percent") +
                    json::num(row, "equipped_health_percent") / 2.0;
@@ -493,7 +493,7 @@ Done qa_1030(GameState &game) {
             s[companion_options::KEY] = std::move(options);
         }
 
-        game.equipment_collection().ensure(s);
+        game.part<EquipmentCollection>().ensure(s);
         Dict collection = json::rec(s, EquipmentCollection::KEY);
         Dict &blade = json::rec_mut(json::rec_mut(collection, "types"), QA_BLADE);
         blade["copies"] = plus_capped(json::whole(blade, "copies"), QA_BLADES, EquipmentCollection::LIMIT);

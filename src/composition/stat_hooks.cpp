@@ -33,19 +33,19 @@ constexpr StatStep CORE_STAT_STEPS[] = {
 
 Dict soul_weapon_total(const GameState &g) {
     Dict d;
-    d["attack"] = g.soul_runtime().attack_bonus(g.state());
+    d["attack"] = g.part<SoulWeapons>().attack_bonus(g.state());
     return d;
 }
 
 Dict owned_critical_total(const GameState &g) {
     Dict d;
-    d["percent"] = g.equipment_collection().owned_critical_percent(g.state());
+    d["percent"] = g.part<EquipmentCollection>().owned_critical_percent(g.state());
     return d;
 }
 
 Dict lantern_health_total(const GameState &g) {
     Dict d;
-    d["health"] = g.bound_lanterns().health_bonus(g.state());
+    d["health"] = g.part<BoundLanterns>().health_bonus(g.state());
     return d;
 }
 
@@ -59,18 +59,18 @@ Dict advert_multiplier_totals(const GameState &g) {
 
 constexpr StatReader STAT_READERS[] = {
     {StatInput::CollectionWeapon,
-     [](const GameState &g) { return g.equipment_collection().weapon_bonus(g.state()); }},
+     [](const GameState &g) { return g.part<EquipmentCollection>().weapon_bonus(g.state()); }},
     {StatInput::Lore,
      [](const GameState &g) { return morvane_lore::bonuses(morvane_lore::doc(g), g.state()); }},
     {StatInput::ShrineTotals, [](const GameState &g) { return sealed_shrine::totals(g.state()); }},
     {StatInput::SoulWeapon, soul_weapon_total},
     {StatInput::CollectionCritical, owned_critical_total},
-    {StatInput::Relics, [](const GameState &g) { return g.proposed().relic_bonuses(g.state()); }},
+    {StatInput::Relics, [](const GameState &g) { return g.part<ProposedEconomy>().relic_bonuses(g.state()); }},
     {StatInput::Talisman,
-     [](const GameState &g) { return g.equipment_collection().talisman_bonus(g.state()); }},
+     [](const GameState &g) { return g.part<EquipmentCollection>().talisman_bonus(g.state()); }},
     {StatInput::CatalogueSkills, catalogue_skill_runtime::stat_percents},
     {StatInput::EquipmentAwakening,
-     [](const GameState &g) { return g.equipment_collection().awakening_bonus(g.state()); }},
+     [](const GameState &g) { return g.part<EquipmentCollection>().awakening_bonus(g.state()); }},
     {StatInput::LanternHealth, lantern_health_total},
     {StatInput::AdvertMultipliers, advert_multiplier_totals},
 };

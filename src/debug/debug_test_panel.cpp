@@ -127,7 +127,7 @@ std::string equip_blade(GameState &game, const std::string &id) {
     if (id.empty())
         return "Not owned.";
     const int64_t revision = json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
-    const Dict r = game.equipment_collection().equip_weapon(game, id, revision);
+    const Dict r = game.part<EquipmentCollection>().equip_weapon(game, id, revision);
     return json::text(r, "message", json::flag(r, "ok") ? "ok" : "failed");
 }
 

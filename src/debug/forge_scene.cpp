@@ -34,7 +34,7 @@ void seed(GameState &game) {
     scene_seed::apply(game, Dict{{"highest_stage", 45}});
     // The forge and the essences make their records first, at that stage.
     game.soul_weapons_snapshot();
-    game.essence_runtime().ensure(game.state());
+    game.part<RegionalEssence>().ensure(game.state());
     Dict souls = json::rec(game.state(), SoulWeapons::KEY);
     souls["blueprints"] = List{"soul_ashfang", "soul_gloomreaver", "soul_cinderbrand"};
     souls["owned"] = Dict{{"soul_ashfang", 1}, {"soul_gloomreaver", 1}};

@@ -68,7 +68,7 @@ void suggest_soul(GameState &game, const Look &look, List &out) {
     const Dict &sub = json::rec(snapshot, "state");
     const std::string held = json::text(sub, "equipped");
     const Dict &owned = json::rec(sub, "owned");
-    const SoulWeapons &souls = game.soul_runtime();
+    const SoulWeapons &souls = game.part<SoulWeapons>();
     Best best;
     // Recipe order, so ties go to the first recipe.
     for (const std::string &id : souls.order()) {

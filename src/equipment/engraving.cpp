@@ -418,19 +418,19 @@ int64_t roll_cost(const GameState &game, const Dict &state) {
 }
 
 std::string equipped_board(const GameState &game, const Dict &state) {
-    const SoulWeapons &souls = game.soul_runtime();
+    const SoulWeapons &souls = game.part<SoulWeapons>();
     const std::string id = souls.equipped_id(state);
     return rules(game).board(id) && souls.owned(state, id) ? id : "";
 }
 
 bool unlocked(const GameState &game) {
-    return game.soul_runtime().best_index(game.state()) >= rules(game).unlock_index;
+    return game.part<SoulWeapons>().best_index(game.state()) >= rules(game).unlock_index;
 }
 
 std::vector<std::string> owned_boards(const GameState &game) {
     std::vector<std::string> out;
-    for (const std::string &id : game.soul_runtime().order())
-        if (rules(game).board(id) && game.soul_runtime().owned(game.state(), id))
+    for (const std::string &id : game.part<SoulWeapons>().order())
+        if (rules(game).board(id) && game.part<SoulWeapons>().owned(game.state(), id))
             out.push_back(id);
     return out;
 }
@@ -491,7 +491,7 @@ bool can_place(const GameState &game, const Dict &state, std::string_view weapon
     const Dict &e = sub(state);
     const Rules::Board *b = r.board(weapon);
     const Dict *gem = gem_of(e, uid);
-    if (!in_pouch(e, uid) || !gem || !b || !game.soul_runtime().owned(state, weapon))
+    if (!in_pouch(e, uid) || !gem || !b || !game.part<SoulWeapons>().owned(state, weapon))
         return false;
     // Shape cells start at 0, so a corner outside the board's box never fits (and cannot overflow).
     if (at.first < 0 || at.second < 0 || at.first >= b->width || at.second >= b->height)
@@ -541,7 +541,7 @@ Dict totals(const GameState &game, const Dict &state) {
         }
         if (complete(r, state, weapon)) {
             const Rules::Board &b = *r.board(weapon);
-            const Dict *recipe = game.soul_runtime().recipe(weapon);
+            const Dict *recipe = game.part<SoulWeapons>().recipe(weapon);
             const std::string soul = recipe ? json::text(*recipe, "soul") : "";
             const double amp =
                 1.0 + json::num(shipped_economy_hooks().companion_totals(game, state), "board_bonus:" + soul);

@@ -1542,16 +1542,16 @@ List EquipmentCollection::recover_empty_equipped(Dict &state) const {
 namespace equipment_collection {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->equipment_collection() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<EquipmentCollection>() : nullptr, SAVED.key, state, check);
 }
 
 void repair_read(const GameState *game, Dict &state) {
     if (game)
-        game->equipment_collection().recover_empty_equipped(state);
+        game->part<EquipmentCollection>().recover_empty_equipped(state);
 }
 
 void ensure_loaded(GameState &game, Dict &state) {
-    game.equipment_collection().ensure(state);
+    game.part<EquipmentCollection>().ensure(state);
 }
 
 int64_t soul_splinters(const Dict &state) {
@@ -1562,7 +1562,7 @@ int64_t soul_splinters(const Dict &state) {
 int64_t add_soul_splinters(GameState &game, int64_t amount) {
     if (amount <= 0)
         return 0;
-    game.equipment_collection().ensure(game.state());
+    game.part<EquipmentCollection>().ensure(game.state());
     Dict &collection = game.state()[EquipmentCollection::KEY].get_object();
     const int64_t held = soul_splinters(game.state());
     const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
@@ -1571,12 +1571,12 @@ int64_t add_soul_splinters(GameState &game, int64_t amount) {
 }
 
 void grant_first_weapon_on_cycle(GameState &game) {
-    if (game.equipment_collection().grant_first_weapon(game.state()))
+    if (game.part<EquipmentCollection>().grant_first_weapon(game.state()))
         game.recalculate();
 }
 
 std::string collection_weapon(const GameState &game) {
-    return game.equipment_collection().active_weapon(game.state());
+    return game.part<EquipmentCollection>().active_weapon(game.state());
 }
 
 } // namespace equipment_collection

@@ -144,7 +144,7 @@ Dict GameEconomy::equip(std::string_view uid) {
     const std::string name = item_name(game().data().get(), *item);
 
     Dict snapshot = game()._path_transaction_snapshot();
-    game()._equipment_collection->ensure(game().state());
+    game().part<EquipmentCollection>().ensure(game().state());
     if (slot == "weapon") {
         // A legacy weapon and a collection weapon are never worn together.
         json::rec_mut(json::rec_mut(game().state(), EquipmentCollection::KEY), "equipped")["weapon"] = "";
@@ -163,14 +163,14 @@ Dict GameEconomy::claim_overflow() {
     if (reward_pending(game()))
         return game()._result(false, PENDING, Dict{{"claimed", 0}});
     Dict snapshot = game()._path_transaction_snapshot();
-    game()._equipment_collection->ensure(game().state());
+    game().part<EquipmentCollection>().ensure(game().state());
     List kept = std::move(json::list_mut(game().state(), "overflow_items"));
     game().state()["overflow_items"] = List{};
     int64_t claimed = 0;
     for (Value &record : kept) {
         if (record.is_object())
             if (const std::string type = _overflow_collection_type(record.get_object()); !type.empty())
-                game()._equipment_collection->grant_copies(game().state(), type, 1);
+                game().part<EquipmentCollection>().grant_copies(game().state(), type, 1);
         json::list_mut(game().state(), "inventory").push_back(std::move(record));
         ++claimed;
     }

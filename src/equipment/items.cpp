@@ -173,7 +173,7 @@ Dict *GameEconomy::inventory_item(std::string_view uid) {
 bool GameEconomy::is_item_equipped(std::string_view uid) const {
     if (uid.empty())
         return false;
-    const bool collection_weapon = !game()._equipment_collection->active_weapon(game().state()).empty();
+    const bool collection_weapon = !game().part<EquipmentCollection>().active_weapon(game().state()).empty();
     for (const auto &kv : json::rec(game().state(), "equipped")) {
         if (!kv.value().is_string() || kv.value().get_string() != uid)
             continue;
@@ -204,7 +204,7 @@ template <class Visit> bool each_worn_slot(const Dict &equipped, bool collection
 const std::vector<GameEconomy::WornItem> &GameEconomy::_worn_items() const {
     const List &inventory = json::list(game().state(), "inventory");
     const Dict &equipped = json::rec(game().state(), "equipped");
-    const bool collection_weapon = !game()._equipment_collection->active_weapon(game().state()).empty();
+    const bool collection_weapon = !game().part<EquipmentCollection>().active_weapon(game().state()).empty();
     if (_worn_memo_valid && _worn_memo_content == game().data().get() &&
         _worn_memo_inventory == inventory.size()) {
         size_t at = 0;

@@ -372,15 +372,15 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
 namespace regional_essence {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->essence_runtime() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<RegionalEssence>() : nullptr, SAVED.key, state, check);
 }
 
 void ensure_loaded(GameState &game, Dict &state) {
-    game.essence_runtime().ensure(state);
+    game.part<RegionalEssence>().ensure(state);
 }
 
 void pay_kill(GameState &game, int64_t /*stage*/) {
-    game.essence_runtime().award_death(game);
+    game.part<RegionalEssence>().award_death(game);
 }
 
 } // namespace regional_essence

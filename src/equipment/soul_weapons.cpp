@@ -290,7 +290,7 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
         cost["spare"] = 0;
         return cost;
     }
-    const EquipmentCollection &ec = game.equipment_collection();
+    const EquipmentCollection &ec = game.part<EquipmentCollection>();
     const Dict row = ec.light_row(game.state().edit(), id);
     const Dict def = ec.definition(id);
     const bool locked = is_protected(json::rec(game.state(), EquipmentCollection::KEY), id);
@@ -307,11 +307,11 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
 
 Dict SoulWeapons::preview(GameState &game, std::string_view id) const {
     ensure(game.state());
-    game.essence_runtime().ensure(game.state());
+    game.part<RegionalEssence>().ensure(game.state());
     const Dict *r = recipe(id);
     if (!r)
         return Dict{{"ok", false}, {"message", "Unknown soul weapon."}};
-    game.equipment_collection().ensure(game.state());
+    game.part<EquipmentCollection>().ensure(game.state());
     const Dict &d = sub(game.state());
     const std::string soul = json::text(*r, "soul");
     Dict p;
@@ -401,7 +401,7 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     if (!json::list(json::rec(json::rec(game.state(), "engraving"), "boards"), id).empty())
         return game._result(false, "Lift its engraved gems first.");
     const int64_t amount = refund(game, id);
-    game.essence_runtime().ensure(game.state());
+    game.part<RegionalEssence>().ensure(game.state());
 
     Dict snapshot = game._path_transaction_snapshot();
     Dict &d = game.state()[KEY].get_object();
@@ -437,11 +437,11 @@ Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
 namespace soul_weapons {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->soul_runtime() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<SoulWeapons>() : nullptr, SAVED.key, state, check);
 }
 
 void ensure_new(GameState &game, Dict &state) {
-    game.soul_runtime().ensure(state);
+    game.part<SoulWeapons>().ensure(state);
 }
 
 } // namespace soul_weapons

@@ -311,7 +311,7 @@ int64_t today(const GameState &game) {
 }
 
 std::optional<Window> window(const GameState &game) {
-    const Announcement &announced = game.event_announcement();
+    const Announcement &announced = game.part<monthly_event::Announcement>();
     if (announced.known())
         return announced.remote();
     const Dict *record = record_of(game.state());
@@ -348,7 +348,7 @@ int64_t counter(const Dict &state, std::string_view name) {
 bool tick(GameState &game) {
     if (game.state().view().empty())
         return false;
-    const Announcement &announced = game.event_announcement();
+    const Announcement &announced = game.part<monthly_event::Announcement>();
     bool changed = false;
     std::optional<Window> w;
     if (announced.known())

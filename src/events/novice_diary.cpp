@@ -228,7 +228,7 @@ Earned pay_into(GameState &game, std::string_view kind, int64_t amount, std::str
     const std::string id = equipment_type_of(game, kind, item);
     if (id.empty() || amount <= 0)
         return {};
-    const EquipmentCollection &collection = game.equipment_collection();
+    const EquipmentCollection &collection = game.part<EquipmentCollection>();
     collection.ensure(game.state());
     collection.grant_copies(game.state(), id, amount);
     EquipmentCollection::raise_revision(game.state());
@@ -357,7 +357,7 @@ int64_t position_of(std::string_view item) {
 
 std::string equipment_type_of(const GameState &game, std::string_view category, std::string_view item) {
     std::vector<std::string> ids;
-    for (const Value &t : json::list(game.equipment_collection().contract(), "types"))
+    for (const Value &t : json::list(game.part<EquipmentCollection>().contract(), "types"))
         if (const Dict *row = t.if_object(); row && json::text(*row, "category") == category)
             ids.push_back(json::text(*row, "id"));
     if (ids.empty())

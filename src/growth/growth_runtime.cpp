@@ -60,7 +60,7 @@ double judging_stat(const HeroStats &stats, std::string_view stat) {
 }
 
 GameState &growth_probe(const GameState &game) {
-    GrowthQuotes &kept = game.growth_quotes();
+    GrowthQuotes &kept = game.part<GrowthQuotes>();
     const std::type_index kind(typeid(game));
     if (!kept.probe || kept.probe_data != game.data().get() || kept.probe_kind != kind) {
         kept.probe = game.make_preview();
@@ -297,11 +297,11 @@ std::string quote_key(const GameState &game, std::string_view stat, int64_t requ
 }
 
 bool has_cached(const GameState &game, std::string_view key) {
-    return !key.empty() && game.growth_quotes().memo.contains(key);
+    return !key.empty() && game.part<GrowthQuotes>().memo.contains(key);
 }
 
 size_t memo_size(const GameState &game) {
-    return game.growth_quotes().memo.size();
+    return game.part<GrowthQuotes>().memo.size();
 }
 
 Dict cached_quote(const GameState &game, std::string_view stat, int64_t request, QuoteContext *context,
@@ -310,7 +310,7 @@ Dict cached_quote(const GameState &game, std::string_view stat, int64_t request,
         known_key.empty() ? quote_key(game, stat, request, context) : std::string(known_key);
     if (key.empty())
         return quote(game, stat, request, context);
-    GrowthQuotes &kept = game.growth_quotes();
+    GrowthQuotes &kept = game.part<GrowthQuotes>();
     if (auto hit = kept.memo.find(key); hit != kept.memo.end()) {
         Dict q = hit->second;
         q["wallet"] = growth_wallet(game.state(), stat == "level" ? "xp" : "gold");

@@ -100,19 +100,19 @@ std::string GameEconomy::build_hash() {
     affinity["rules"] = game().data() ? element_affinity::fingerprint(*game().data()) : "";
     affinity["defenders"] = game().data() ? game().data()->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
-    Dict talisman = game().equipment_collection().talisman_bonus(game().state());
+    Dict talisman = game().part<EquipmentCollection>().talisman_bonus(game().state());
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
             kv.value() = std::round(*n * 1e6) / 1e6;
     input["talisman_power"] = std::move(talisman);
     Dict soul;
-    soul["id"] = game().soul_runtime().equipped_id(game().state());
-    soul["attack"] = game().soul_runtime().attack_bonus(game().state());
+    soul["id"] = game().part<SoulWeapons>().equipped_id(game().state());
+    soul["attack"] = game().part<SoulWeapons>().attack_bonus(game().state());
     input["soul_weapon"] = std::move(soul);
-    if (Dict power = game().equipment_collection().weapon_power(game().state()); !power.empty()) {
+    if (Dict power = game().part<EquipmentCollection>().weapon_power(game().state()); !power.empty()) {
         Dict weapon;
         weapon["types"] = std::move(power);
-        weapon["equipped"] = game().equipment_collection().active_weapon(game().state());
+        weapon["equipped"] = game().part<EquipmentCollection>().active_weapon(game().state());
         input["collection_weapon"] = std::move(weapon);
     }
     // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
@@ -145,7 +145,7 @@ std::string GameEconomy::build_hash() {
 
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(game().proposed().relic_bonuses(game().state()));
+    outer.emplace_back(game().part<ProposedEconomy>().relic_bonuses(game().state()));
     outer.emplace_back(ECONOMY_REVISION);
     return digest::sha256_hex(canonical(outer));
 }
@@ -246,7 +246,7 @@ std::string GameEconomy::paperdoll_sword() const {
     if (!game().services_.pack)
         return "";
     return paperdoll_look::resolve_sword(paperdoll_look::look(game().data_.get()), game().state(),
-                                         game().equipment_collection().active_weapon(game().state()));
+                                         game().part<EquipmentCollection>().active_weapon(game().state()));
 }
 
 int64_t GameEconomy::_paperdoll_garb() const {
@@ -265,7 +265,7 @@ Dict GameEconomy::hero_snapshot() {
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = game()._fight_stats().weapon_type;
     s["armor_type"] = game()._fight_stats().armor_type;
-    s["collection_weapon_art"] = game().equipment_collection().held_art(game().state());
+    s["collection_weapon_art"] = game().part<EquipmentCollection>().held_art(game().state());
     const bool paperdoll = paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

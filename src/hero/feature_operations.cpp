@@ -36,7 +36,7 @@ void GameEconomy::auto_grant_nodes() {
 }
 
 Dict GameEconomy::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
-    return game().essence_runtime().exchange(game(), target, amount, expected_revision);
+    return game().part<RegionalEssence>().exchange(game(), target, amount, expected_revision);
 }
 
 Dict GameEconomy::essence_snapshot(std::string_view region_id) const {
@@ -46,71 +46,71 @@ Dict GameEconomy::essence_snapshot(std::string_view region_id) const {
             game().data()->stage(int(std::clamp<int64_t>(game().combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
-    return game().essence_runtime().snapshot(game().state(), region);
+    return game().part<RegionalEssence>().snapshot(game().state(), region);
 }
 
 // Equipment collection.
 
 List GameEconomy::equipment_collection_rows(std::string_view category) {
-    return game().equipment_collection().rows(game().state().edit(), category);
+    return game().part<EquipmentCollection>().rows(game().state().edit(), category);
 }
 
 Dict GameEconomy::equipment_collection_row(std::string_view id) {
-    return game().equipment_collection().row(game().state().edit(), id);
+    return game().part<EquipmentCollection>().row(game().state().edit(), id);
 }
 
 Dict GameEconomy::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
-    return game().equipment_collection().equip_weapon(game(), id, expected_revision);
+    return game().part<EquipmentCollection>().equip_weapon(game(), id, expected_revision);
 }
 
 Dict GameEconomy::equip_collection_talisman(std::string_view id, int64_t expected_revision) {
-    return game().equipment_collection().equip_talisman(game(), id, expected_revision);
+    return game().part<EquipmentCollection>().equip_talisman(game(), id, expected_revision);
 }
 
 Dict GameEconomy::claim_first_collection_weapon(int64_t expected_revision) {
-    return game().equipment_collection().claim_first_weapon(game(), expected_revision);
+    return game().part<EquipmentCollection>().claim_first_weapon(game(), expected_revision);
 }
 
 Dict GameEconomy::combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision) {
-    return game().equipment_collection().combine(game(), id, quantity, expected_revision);
+    return game().part<EquipmentCollection>().combine(game(), id, quantity, expected_revision);
 }
 
 Dict GameEconomy::enhance_collection(std::string_view id, int64_t expected_revision) {
-    return game().equipment_collection().enhance(game(), id, expected_revision);
+    return game().part<EquipmentCollection>().enhance(game(), id, expected_revision);
 }
 
 // Equipment and relic draws.
 
 Dict GameEconomy::summon_collection_weapons(int64_t count, int64_t expected_sequence) {
-    return game().proposed().draw_weapon(game(), count, expected_sequence, "weapon");
+    return game().part<ProposedEconomy>().draw_weapon(game(), count, expected_sequence, "weapon");
 }
 
 Dict GameEconomy::summon_collection_talismans(int64_t count, int64_t expected_sequence) {
-    return game().proposed().draw_weapon(game(), count, expected_sequence, "accessory");
+    return game().part<ProposedEconomy>().draw_weapon(game(), count, expected_sequence, "accessory");
 }
 
 Dict GameEconomy::collection_summon_preview(int64_t count) {
-    return game().proposed().weapon_preview(game(), count, "weapon");
+    return game().part<ProposedEconomy>().weapon_preview(game(), count, "weapon");
 }
 
 Dict GameEconomy::talisman_summon_preview(int64_t count) {
-    return game().proposed().weapon_preview(game(), count, "accessory");
+    return game().part<ProposedEconomy>().weapon_preview(game(), count, "accessory");
 }
 
 bool GameEconomy::free_first_weapon_available() {
-    return game().proposed().free_first_available(game().state().edit());
+    return game().part<ProposedEconomy>().free_first_available(game().state().edit());
 }
 
 Dict GameEconomy::summon_free_first_weapon() {
-    return game().proposed().draw_free_first(game());
+    return game().part<ProposedEconomy>().draw_free_first(game());
 }
 
 Dict GameEconomy::summon_relics(int64_t count, int64_t expected_sequence, bool free) {
-    return game().proposed().draw_relic(game(), count, expected_sequence, free);
+    return game().part<ProposedEconomy>().draw_relic(game(), count, expected_sequence, free);
 }
 
 Dict GameEconomy::relic_summon_preview(int64_t count) {
-    return game().proposed().relic_preview(game(), count);
+    return game().part<ProposedEconomy>().relic_preview(game(), count);
 }
 
 Dict GameEconomy::collection_milestone_preview(std::string_view category) {
@@ -174,24 +174,24 @@ Dict GameEconomy::update_player_profile(std::string_view nickname, std::string_v
 // Soul weapons.
 
 Dict GameEconomy::soul_weapon_preview(std::string_view id) {
-    return game().soul_runtime().preview(game(), id);
+    return game().part<SoulWeapons>().preview(game(), id);
 }
 
 Dict GameEconomy::soul_weapons_snapshot() {
-    game().soul_runtime().ensure(game().state());
+    game().part<SoulWeapons>().ensure(game().state());
     Dict snapshot;
     snapshot["state"] = json::rec(game().state(), SoulWeapons::KEY);
-    snapshot["recipes"] = game().soul_runtime().recipes();
-    snapshot["attack"] = game().soul_runtime().attack_bonus(game().state());
+    snapshot["recipes"] = game().part<SoulWeapons>().recipes();
+    snapshot["attack"] = game().part<SoulWeapons>().attack_bonus(game().state());
     return snapshot;
 }
 
 Dict GameEconomy::craft_soul_weapon(std::string_view id, const Dict &proposal) {
-    return game().soul_runtime().craft(game(), id, proposal);
+    return game().part<SoulWeapons>().craft(game(), id, proposal);
 }
 
 Dict GameEconomy::equip_soul_weapon(std::string_view id) {
-    return game().soul_runtime().equip(game(), id);
+    return game().part<SoulWeapons>().equip(game(), id);
 }
 
 // Skill previews and quest rewards.
@@ -203,11 +203,11 @@ Dict GameEconomy::skill_effect_preview(std::string_view id) const {
 }
 
 List GameEconomy::quest_reward_rows() {
-    return game().quest_summon().rows(game().state());
+    return game().part<QuestSummon>().rows(game().state());
 }
 
 Dict GameEconomy::claim_quest_reward(std::string_view id, int64_t expected_revision) {
-    return game().quest_summon().claim(game(), id, expected_revision);
+    return game().part<QuestSummon>().claim(game(), id, expected_revision);
 }
 
 // The hero's body.

@@ -84,7 +84,7 @@ void inject_catalogue_skills(GameState &game) {
 }
 
 void ensure_quest_rewards(GameState &game) {
-    game.quest_summon().ensure(game.state());
+    game.part<QuestSummon>().ensure(game.state());
 }
 
 void earn_skill_capacity(GameState &game) {
@@ -92,7 +92,7 @@ void earn_skill_capacity(GameState &game) {
 }
 
 void ensure_relics(GameState &game) {
-    game.proposed().ensure(game.state());
+    game.part<ProposedEconomy>().ensure(game.state());
 }
 
 void apply_engraving(GameState &game, HeroStats &stats) {

@@ -184,7 +184,7 @@ Dict empty() {
 }
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->class_summons() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<ClassSummons>() : nullptr, SAVED.key, state, check);
 }
 
 } // namespace class_summons
@@ -321,7 +321,7 @@ Dict ClassSummons::quote(const GameState &game, int64_t count, std::string_view 
     const bool known_funding = funding == "diamond" || funding == "class_ticket";
     const Value *balance = known_funding ? json::rec(state, "wallets").if_contains(funding) : nullptr;
     const bool balance_ok = !balance || cs::whole(balance, 0, double(LIMIT));
-    if (!content_.loaded || !valid(state) || !game.seal_mantles().valid(state) ||
+    if (!content_.loaded || !valid(state) || !game.part<SealMantles>().valid(state) ||
         (count != 1 && count != 10) || !known_funding || !balance_ok)
         return q;
 
@@ -344,7 +344,7 @@ Dict ClassSummons::quote(const GameState &game, int64_t count, std::string_view 
     q["collection_hash"] = cs::digest_of(mantles);
     q["ledger_hash"] = cs::digest_of(ledger);
     q["pool_hash"] = content_.hash;
-    q["class_content"] = game.seal_mantles().content_hash();
+    q["class_content"] = game.part<SealMantles>().content_hash();
     q["extent"] = extent;
     q["seed_source_state"] = absent ? game.rng().state_text() : std::string();
 
@@ -356,7 +356,7 @@ Dict ClassSummons::quote(const GameState &game, int64_t count, std::string_view 
         return refuse("disabled");
     if (!game.auto_save_enabled())
         return refuse("durability_required");
-    const Dict view = game.seal_mantles().snapshot(state, extent);
+    const Dict view = game.part<SealMantles>().snapshot(state, extent);
     if (!json::flag(view, "enabled") || !json::flag(view, "unlocked"))
         return refuse("locked");
     const auto counter_ok = [&](const Dict &d) {
@@ -463,7 +463,7 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
     game.state()[cs::MANTLES_KEY] = std::move(mantles);
     game.rng().set_state(shared_after);
     game.recalculate();
-    if (!valid(game.state()) || !game.seal_mantles().valid(game.state())) {
+    if (!valid(game.state()) || !game.part<SealMantles>().valid(game.state())) {
         game._restore_path_snapshot(std::move(snapshot));
         game.rng().set_state(shared_before);
         return game._result(false, cs::UNVERIFIED);

@@ -124,7 +124,7 @@ std::string firm_mantle_id(const GameState &game, std::string_view key) {
     if (digits.empty() || digits.size() > 6 ||
         digits.find_first_not_of("0123456789") != std::string_view::npos)
         return "";
-    return game.seal_mantles().mantle_of_grade(std::stoll(std::string(digits)));
+    return game.part<SealMantles>().mantle_of_grade(std::stoll(std::string(digits)));
 }
 
 // Each engraved node's value raised by its sign's completion, summed by mode and reward.
@@ -472,7 +472,7 @@ int64_t balance(const GameState &game, std::string_view key) {
         const std::string id = firm_mantle_id(game, key);
         if (id.empty())
             return 0;
-        return json::whole(game.seal_mantles().copy_protection(json::rec(game.state(), "seal_mantles"), id),
+        return json::whole(game.part<SealMantles>().copy_protection(json::rec(game.state(), "seal_mantles"), id),
                            "spare");
     }
     return std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), key));
@@ -593,7 +593,7 @@ double gain(const ContentDB *db, const Dict &state, std::string_view mode, std::
 }
 
 double gain(const GameState &game, std::string_view mode, std::string_view buff) {
-    GainMemo &memo = game.constellation_memo();
+    GainMemo &memo = game.part<constellation::GainMemo>();
     const ContentDB *db = game.data().get();
     const void *content = db ? db->document(CONTENT) : nullptr;
     const uint64_t stamp = game.state().stamp(KEY);

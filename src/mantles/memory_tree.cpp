@@ -315,7 +315,7 @@ int64_t earned(const ContentDB *db, const Dict &state) {
 }
 
 int64_t earned(const GameState &game) {
-    MemoryTreeMemo &memo = game.memory_tree_memo();
+    MemoryTreeMemo &memo = game.part<MemoryTreeMemo>();
     const void *content = game.data() ? game.data()->document(CONTENT) : nullptr;
     const uint64_t stamp = game.state().stamp("first_clears");
     if (!memo.known || memo.content != content || memo.stamp != stamp) {

@@ -796,25 +796,25 @@ Dict SealMantles::claim_daily(GameState &game, int64_t revision) const {
 namespace seal_mantles {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->seal_mantles() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<SealMantles>() : nullptr, SAVED.key, state, check);
 }
 
 void record_cycle(GameState &game) {
-    game.seal_mantles().record_field_cycle(game);
+    game.part<SealMantles>().record_field_cycle(game);
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    game.seal_mantles().apply_to_stats(stats, game.state());
+    game.part<SealMantles>().apply_to_stats(stats, game.state());
 }
 
 Value fingerprint_piece(const GameState &game) {
-    Dict mantles = game.seal_mantles().fingerprint(game.state());
+    Dict mantles = game.part<SealMantles>().fingerprint(game.state());
     return mantles.empty() ? Value() : Value(std::move(mantles));
 }
 
 void suggest_best_gear(GameState &game, const best_gear::Look &look, List &out) {
     constexpr const char *CLASS_FALLBACK = "4fd0e0";
-    const Dict snapshot = game.seal_mantles().snapshot(game.state(), mantle_published(game));
+    const Dict snapshot = game.part<SealMantles>().snapshot(game.state(), mantle_published(game));
     if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
         return;
     const List &rows = json::list(snapshot, "rows");
@@ -855,7 +855,7 @@ void suggest_best_gear(GameState &game, const best_gear::Look &look, List &out) 
 }
 
 Dict equip_best_gear(GameState &game, const Dict &suggestion) {
-    return game.seal_mantles().equip(game, json::text(suggestion, "id"), json::whole(suggestion, "revision"));
+    return game.part<SealMantles>().equip(game, json::text(suggestion, "id"), json::whole(suggestion, "revision"));
 }
 
 int64_t discovered(const Dict &state) {
@@ -950,13 +950,13 @@ void repair_read(const GameState * /*game*/, Dict &state) {
 }
 
 bool grant(GameState &game, std::string_view id, int64_t amount) {
-    if (amount <= 0 || !game.seal_mantles().record(id))
+    if (amount <= 0 || !game.part<SealMantles>().record(id))
         return false;
     return add_copies(game.state(), id, amount) > 0;
 }
 
 std::string portrait(const GameState &game, std::string_view id) {
-    const Dict *r = game.seal_mantles().record(id);
+    const Dict *r = game.part<SealMantles>().record(id);
     return r ? json::text(*r, "portrait_path") : "";
 }
 

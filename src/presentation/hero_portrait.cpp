@@ -164,7 +164,7 @@ TextureRef body(ScreenHost &host, std::string_view gender, std::string_view faci
     figure.garb = worn_garb(*game);
     // The sword look the fight dresses the hero in, and none while the fight draws no looks.
     figure.pd_sword = game->economy().paperdoll_on() ? game->economy().paperdoll_sword() : std::string();
-    const std::string held = game->equipment_collection().held_art(game->state());
+    const std::string held = game->part<EquipmentCollection>().held_art(game->state());
     figure.art_key = held.empty() ? std::string(DEFAULT_SWORD) : held;
     if (!figure.pose(host))
         return nullptr;

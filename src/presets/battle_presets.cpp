@@ -116,7 +116,7 @@ void preset_wear_spirits(GameState &game, const List &stored) {
     (*sub)["revision"] = preset_raised(*sub, BoundLanterns::REVISION_CAP);
     const Value *cooldowns = sub->if_contains("cooldowns");
     if (cooldowns && cooldowns->is_object())
-        game.bound_lanterns()._sync_legacy(*sub);
+        game.part<BoundLanterns>()._sync_legacy(*sub);
 }
 
 // A stored familiar that is gone, or no longer fits its slot, leaves the one equipped now.

@@ -271,7 +271,7 @@ Quest quest(const GameState &game) {
         if (at < 0 || at >= int64_t(ids.size()))
             continue;
         const std::string &id = ids[size_t(at)];
-        names += (q.total > 0 ? ", " : "") + game.proposed().relic_name(id);
+        names += (q.total > 0 ? ", " : "") + game.part<ProposedEconomy>().relic_name(id);
         ++q.total;
         if (json::num(json::rec(memories, id), "glory") >= double(need))
             ++q.done;
@@ -306,14 +306,14 @@ double relic_result_percent(const Dict &state, std::string_view relic_id) {
 
 std::vector<std::string> relic_ids(const GameState &game) {
     std::vector<std::string> ids;
-    for (const Value &v : json::list(json::rec(game.proposed().rules(), "relic"), "ids"))
+    for (const Value &v : json::list(json::rec(game.part<ProposedEconomy>().rules(), "relic"), "ids"))
         if (v.is_string())
             ids.emplace_back(v.get_string());
     return ids;
 }
 
 int64_t gate_level(const GameState &game) {
-    const Dict &relic = json::rec(game.proposed().rules(), "relic");
+    const Dict &relic = json::rec(game.part<ProposedEconomy>().rules(), "relic");
     const Value *gate = relic.if_contains("legacy_level");
     if (validator_kit::whole_in(gate, 0.0, COUNT_LIMIT))
         return json::whole(*gate);

@@ -511,7 +511,7 @@ bool owns_blade(const GameState &game, std::string_view weapon_id) {
 int64_t base_sockets(const GameState &game, std::string_view weapon_id) {
     if (weapon_id.empty())
         return 0;
-    const Dict def = game.equipment_collection().definition(weapon_id);
+    const Dict def = game.part<EquipmentCollection>().definition(weapon_id);
     const std::vector<int64_t> &table = rn_doc(game).sockets_by_rarity_index;
     if (def.empty() || table.empty())
         return 0;

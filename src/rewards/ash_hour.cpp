@@ -37,18 +37,18 @@ double mult(Switch &sw, const ServerClock *clock, int64_t mono_s) {
 }
 
 bool active(const GameState &game) {
-    return active(game.ash_hour(), game.services().server_clock);
+    return active(game.part<ash_hour::Switch>(), game.services().server_clock);
 }
 
 int64_t seconds_to_change(const GameState &game) {
-    return seconds_to_change_at(now(game.ash_hour(), game.services().server_clock));
+    return seconds_to_change_at(now(game.part<ash_hour::Switch>(), game.services().server_clock));
 }
 
 double mult(const GameState &game) {
     const ServerClock *clock = game.services().server_clock;
     const Clock *mono = clock ? &clock->clock() : game.services().clock;
     const int64_t mono_s = mono ? json::saturate_int64(std::floor(mono->monotonic_ms() / 1000.0)) : 0;
-    return mult(game.ash_hour(), clock, mono_s);
+    return mult(game.part<ash_hour::Switch>(), clock, mono_s);
 }
 
 } // namespace ash_hour

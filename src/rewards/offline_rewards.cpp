@@ -168,7 +168,7 @@ Dict GameEconomy::prepare_offline(int64_t now_in) {
     }
     const int64_t now = now_or_clock(game(), now_in);
     game()._join_reward_save();
-    game().essence_runtime().ensure(game().state());
+    game().part<RegionalEssence>().ensure(game().state());
     Dict previous = game().state();
 
     const Dict &essence = json::rec(game().state(), "regional_essence");
@@ -201,9 +201,9 @@ Dict GameEconomy::prepare_offline(int64_t now_in) {
         e.gold = std::isfinite(e.gold) ? std::min(e.gold, GameState::GOLD_CAP) : GameState::GOLD_CAP;
 
         e.pale = json::whole(
-            game().essence_runtime().accrue_offline(game().state().edit(), now, last, seconds), "amount");
+            game().part<RegionalEssence>().accrue_offline(game().state().edit(), now, last, seconds), "amount");
 
-        const bool essence_open = game().essence_runtime().unlocked(game().state(), "offline");
+        const bool essence_open = game().part<RegionalEssence>().unlocked(game().state(), "offline");
         if (e.any() || (seconds > 0 && essence_open) || !pending_before.empty()) {
             Dict pending = pending_before;
             add_earned(pending, e);
@@ -323,7 +323,7 @@ Dict GameEconomy::claim_offline(int64_t bonus_percent) {
     add_xp(double(json::whole(paid, "xp")));
 
     // A bare record here would fail the collection's check and make the claim unsaveable.
-    game().equipment_collection().ensure(game().state());
+    game().part<EquipmentCollection>().ensure(game().state());
     Dict &collection = game().state()["equipment_collection"].get_object();
     collection["cubes"] = clamp_to(static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"),
                                                                              0, GameState::CURRENCY_CAP)) +
@@ -337,7 +337,7 @@ Dict GameEconomy::claim_offline(int64_t bonus_percent) {
                                   GameState::CURRENCY_CAP);
     const int64_t diamonds = json::whole(wallets, "diamond") - diamonds_before;
     if (const int64_t pale = json::whole(paid, "essence_pale"); pale > 0) {
-        game().essence_runtime().ensure(game().state());
+        game().part<RegionalEssence>().ensure(game().state());
         Dict &essence = game().state()["regional_essence"].get_object();
         Dict &purse = json::rec_mut(essence, "wallet");
         purse["essence_pale"] = clamp_to(static_cast<__int128>(json::whole(purse, "essence_pale")) + pale,

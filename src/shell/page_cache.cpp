@@ -485,7 +485,7 @@ void AtlasMain::_refresh_collection_in_place() {
                              : BigNumber::grouped(value));
         if (auto *parent = dynamic_cast<Control *>(embers->parent())) {
             const std::string language = json::text(json::rec(game()->state(), "settings"), "language", "en");
-            const std::string material = game()->equipment_collection().material_name(language);
+            const std::string material = game()->part<EquipmentCollection>().material_name(language);
             parent->accessible_name = ::fill("%s: %d", {material, cubes});
         }
     }
@@ -495,7 +495,7 @@ void AtlasMain::_refresh_collection_in_place() {
         overflow->set_text(::fill("CLAIM LOOT · %d", {count}));
     }
     if (combine) {
-        const bool ready = game()->equipment_collection().can_batch_combine(game()->state(), category);
+        const bool ready = game()->part<EquipmentCollection>().can_batch_combine(game()->state(), category);
         const Color orange = ui_kit::ORANGE;
         const Color fill =
             ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);

@@ -168,7 +168,7 @@ Dict gear(GameState &game, std::string_view category) {
         return game._result(false, why);
     Dict record = view(game.state(), t);
     const int64_t sequence = json::whole(game.collection_summon_preview(GEAR_PER_WATCH), "sequence");
-    Dict result = game.proposed().draw_weapon(game, GEAR_PER_WATCH, sequence, category, true);
+    Dict result = game.part<ProposedEconomy>().draw_weapon(game, GEAR_PER_WATCH, sequence, category, true);
     if (!json::flag(result, "ok"))
         return result;
     json::rec_mut(record, "next")[category] = t + GEAR_COOLDOWN;

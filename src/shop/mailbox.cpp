@@ -281,11 +281,11 @@ void mail_remove(GameState &game, const std::unordered_set<int64_t> &ids) {
 } // namespace
 
 Settings &settings(GameState &game) {
-    return game.mailbox_settings();
+    return game.part<mailbox::Settings>();
 }
 
 const Settings &settings(const GameState &game) {
-    return game.mailbox_settings();
+    return game.part<mailbox::Settings>();
 }
 
 const Dict &view(const Dict &state) {

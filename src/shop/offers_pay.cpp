@@ -43,7 +43,7 @@ bool pay_wallet_type(std::string_view type) {
 // The equipment types of a category in catalogue order.
 std::vector<std::string> pay_types_of(const GameState &game, std::string_view category) {
     std::vector<std::string> ids;
-    for (const Value &t : json::list(game.equipment_collection().contract(), "types"))
+    for (const Value &t : json::list(game.part<EquipmentCollection>().contract(), "types"))
         if (const Dict *row = t.if_object(); row && json::text(*row, "category") == category)
             ids.push_back(json::text(*row, "id"));
     return ids;
@@ -87,7 +87,7 @@ bool pay_skill(GameState &game, std::string_view id, int64_t amount) {
 }
 
 bool pay_splinters(GameState &game, int64_t amount) {
-    const EquipmentCollection &collection = game.equipment_collection();
+    const EquipmentCollection &collection = game.part<EquipmentCollection>();
     collection.ensure(game.state());
     Dict &record = json::rec_mut(game.state(), EquipmentCollection::KEY);
     const int64_t held = std::clamp<int64_t>(json::whole(record, "cubes", 0), 0, EquipmentCollection::LIMIT);
@@ -198,7 +198,7 @@ std::string reward_icon(const GameState *game, const Dict &row) {
     if ((type == "weapon" || type == "accessory") && game) {
         const std::string id = pay_equipment_type(*game, type, item);
         const std::string texture =
-            id.empty() ? "" : json::text(game->equipment_collection().definition(id), "texture");
+            id.empty() ? "" : json::text(game->part<EquipmentCollection>().definition(id), "texture");
         if (!texture.empty())
             return texture;
     }

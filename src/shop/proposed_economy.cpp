@@ -607,7 +607,7 @@ Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock
 }
 
 Dict ProposedEconomy::_weapon_identity(GameState &game, std::string_view id) const {
-    const Dict def = game.equipment_collection().definition(id);
+    const Dict def = game.part<EquipmentCollection>().definition(id);
     const Value *stored =
         json::rec(json::rec(game.state(), EquipmentCollection::KEY), "types").if_contains(id);
     const Dict *record = stored ? stored->if_object() : nullptr;
@@ -767,7 +767,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
             game.rng().set_state(old_rng);
             return failure("capacity", CAPACITY);
         }
-        game.equipment_collection().grant_copies(state, id, 1);
+        game.part<EquipmentCollection>().grant_copies(state, id, 1);
         draws = std::min(CAP, draws + 1);
         ids.push_back(id);
     }
@@ -844,7 +844,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
         return failure("capacity", CAPACITY);
     Dict snapshot = game._path_transaction_snapshot();
     Dict &state = game.state().edit();
-    game.equipment_collection().grant_copies(state, id, 1);
+    game.part<EquipmentCollection>().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = state[KEY].get_object();
     ledger["free_first_draw_used"] = true;
@@ -882,7 +882,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
         return;
     SavedState &state = game.state();
     ensure(state);
-    game.equipment_collection().ensure(state);
+    game.part<EquipmentCollection>().ensure(state);
     Dict &ledger = state[KEY].get_object();
     ledger["normal_kills"] = std::min(CAP, capped(ledger, "normal_kills") + 1);
     if (!stage_equipment_drops::roll_succeeds(profile, game.rng().randf()))
@@ -891,7 +891,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     if (id.empty() || EquipmentCollection::owned_copies(state, id) >= CAP)
         return;
     // Nothing is emitted or saved here: the regular autosave stores the piece.
-    game.equipment_collection().grant_copies(state, id, 1);
+    game.part<EquipmentCollection>().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     if (!game.fight().defer_recalculation())
         game.recalculate();
@@ -1069,11 +1069,11 @@ int64_t ProposedEconomy::offline_cubes_per_minute(const Dict &stage_row, double 
 namespace proposed_economy {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->proposed() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<ProposedEconomy>() : nullptr, SAVED.key, state, check);
 }
 
 void pay_kill(GameState &game, int64_t /*stage*/) {
-    game.proposed().award_normal(game);
+    game.part<ProposedEconomy>().award_normal(game);
 }
 
 } // namespace proposed_economy

@@ -171,15 +171,15 @@ int64_t boss_stage(std::string_view id) {
 }
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->quest_summon() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<QuestSummon>() : nullptr, SAVED.key, state, check);
 }
 
 void ensure_new(GameState &game, Dict &state) {
-    game.quest_summon().ensure(state);
+    game.part<QuestSummon>().ensure(state);
 }
 
 void count_chest(GameState &game) {
-    game.quest_summon().ensure(game.state());
+    game.part<QuestSummon>().ensure(game.state());
     Dict &quests = json::rec_mut(game.state(), "quest_rewards");
     quests["chests"] = std::min(LIMIT, std::max<int64_t>(0, json::whole(quests, "chests")) + 1);
 }

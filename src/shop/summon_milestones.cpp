@@ -234,7 +234,7 @@ Dict preview(GameState &game, std::string_view category) {
         const Reward none;
         const Reward &r = size_t(slot) < data.rewards.size() ? data.rewards[size_t(slot)] : none;
         const std::string id = r.id.empty() ? std::string() : talisman_form(r.id, category);
-        const Dict def = id.empty() ? Dict{} : game.equipment_collection().definition(id);
+        const Dict def = id.empty() ? Dict{} : game.part<EquipmentCollection>().definition(id);
         const int64_t count = r.count;
         const bool accepted = claimed(sub, category, slot);
         const int64_t required = reference_gacha::source_draws_required(slot, starts);
@@ -294,14 +294,14 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
 
     Dict snapshot = game._path_transaction_snapshot();
     Dict &state = game.state().edit();
-    game.proposed().ensure(state);
-    game.equipment_collection().ensure(state);
+    game.part<ProposedEconomy>().ensure(state);
+    game.part<EquipmentCollection>().ensure(state);
     const Value *stored = state.if_contains(KEY);
     Dict sub = stored ? stored->get_object() : empty();
     json::list_mut(sub, category)[size_t(slot)] = true;
     sub["revision"] = std::min(CAP, json::whole(sub, "revision") + 1);
     state[KEY] = std::move(sub);
-    game.equipment_collection().grant_copies(state, id, count);
+    game.part<EquipmentCollection>().grant_copies(state, id, count);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = json::rec_mut(state, ProposedEconomy::KEY);
     ledger["sequence"] = std::min(CAP, json::whole(ledger, "sequence") + 1);

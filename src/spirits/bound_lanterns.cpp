@@ -688,7 +688,7 @@ int64_t evolution_of(const Dict &record) {
 }
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? &check.game->bound_lanterns() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->part<BoundLanterns>() : nullptr, SAVED.key, state, check);
 }
 
 } // namespace bound_lanterns

@@ -444,7 +444,7 @@ namespace bound_lanterns {
 namespace {
 
 const BoundLanterns *lanterns_of(const GameState &game) {
-    const BoundLanterns &lanterns = game.bound_lanterns();
+    const BoundLanterns &lanterns = game.part<BoundLanterns>();
     return lanterns.configuration_ok() ? &lanterns : nullptr;
 }
 
@@ -514,16 +514,16 @@ double chest_xp_bonus(GameState &game, double base) {
 }
 
 void tick_spirits(GameState &game, double dt) {
-    game.bound_lanterns().tick(game, dt);
+    game.part<BoundLanterns>().tick(game, dt);
 }
 
 Value fingerprint_piece(const GameState &game) {
-    Dict lanterns = game.bound_lanterns().fingerprint(game.state());
+    Dict lanterns = game.part<BoundLanterns>().fingerprint(game.state());
     return lanterns.empty() ? Value() : Value(std::move(lanterns));
 }
 
 void contact(GameState &game, std::string_view action_uid) {
-    game.bound_lanterns().on_contact(game, action_uid);
+    game.part<BoundLanterns>().on_contact(game, action_uid);
 }
 
 } // namespace bound_lanterns

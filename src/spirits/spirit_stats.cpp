@@ -223,7 +223,7 @@ void apply(const BoundLanterns &lanterns, HeroStats &stats, const Dict &state) {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
     // Every recalculation runs this: the game's own state is summed again only once it has moved.
-    const BoundLanterns::StatTotals row = game.bound_lanterns().stat_totals(game.state(), totals_row);
+    const BoundLanterns::StatTotals row = game.part<BoundLanterns>().stat_totals(game.state(), totals_row);
     apply_totals(stats, Totals{row[0], row[1], row[2], row[3]});
 }
 

@@ -56,7 +56,7 @@ std::string _grant(const BoundLanterns &runtime, Dict &saved, std::string_view i
 }
 
 bool pay(GameState &game, std::string_view id, int64_t grade, int64_t amount) {
-    const BoundLanterns &runtime = game.bound_lanterns();
+    const BoundLanterns &runtime = game.part<BoundLanterns>();
     if (amount <= 0 || !defined(runtime, id))
         return false;
     Dict saved = runtime._saved(game.state());
@@ -132,7 +132,7 @@ Dict summon(GameState &game, int64_t count, bool free) {
     const int64_t diamonds = json::whole(json::rec(game.state(), "wallets"), "diamond");
     if (diamonds < price)
         return game._result(false, FUNDS);
-    BoundLanterns &runtime = game.bound_lanterns();
+    BoundLanterns &runtime = game.part<BoundLanterns>();
     if (!runtime.configuration_ok() || !runtime.valid(game.state()))
         return game._result(false, UNAVAILABLE);
     const std::vector<std::string> ids = pool(runtime);

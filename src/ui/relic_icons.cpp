@@ -24,7 +24,7 @@ std::string for_relic(const GameState &game, const stat_icons::Table &stats, std
     FileSystem *pack = game.services().pack;
     if (!pack)
         return std::string(SEAL_GLYPH);
-    return for_definition(*pack, stats, definition(game.proposed().rules(), id));
+    return for_definition(*pack, stats, definition(game.part<ProposedEconomy>().rules(), id));
 }
 
 } // namespace relic_icons

@@ -350,7 +350,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     CombatGame cg(stage_one({3}, 30, 9, false));
     GameState &g = cg.g();
     // The first chest would also hand out the first weapon, which changes the build.
-    g.equipment_collection().grant_first_weapon(g.state());
+    g.part<EquipmentCollection>().grant_first_weapon(g.state());
     g.recalculate();
     g.begin_stage(1);
     kill(cg, 3);

@@ -77,7 +77,7 @@ int64_t wallet(const GameState &g, std::string_view id) {
 void wear_first_blade(GameState &g) {
     ASSERT_TRUE(dg::grant_all_gear(g).ok);
     Dict probe = g.state().view();
-    const List rows = g.equipment_collection().rows(probe, "weapon");
+    const List rows = g.part<EquipmentCollection>().rows(probe, "weapon");
     ASSERT_FALSE(rows.empty());
     Dict c = json::rec(g.state(), "equipment_collection");
     json::rec_mut(c, "equipped")["weapon"] = json::text(rows[0].as_object(), "id");
@@ -207,7 +207,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
              EXPECT_TRUE(json::flag(c, "first_weapon_claimed"));
              Dict probe = g.state().view();
              for (const char *category : {"weapon", "accessory"})
-                 for (const Value &row : g.equipment_collection().rows(probe, category)) {
+                 for (const Value &row : g.part<EquipmentCollection>().rows(probe, category)) {
                      const std::string id = json::text(row.as_object(), "id");
                      const Dict &t = json::rec(json::rec(c, "types"), id);
                      EXPECT_GE(json::whole(t, "copies"), 1) << id;
@@ -291,7 +291,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          }},
         {"a better mantle at no copies",
          [](GameState &g) {
-             const auto &records = g.seal_mantles().records();
+             const auto &records = g.part<SealMantles>().records();
              ASSERT_GE(records.size(), 2u);
              const std::string low = json::text(records.front(), "id");
              const std::string high = json::text(records.back(), "id");
@@ -310,7 +310,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          {"seal_mantles"},
          [](const GameState &g) {
              const Dict &m = json::rec(g.state(), "seal_mantles");
-             const std::string high = json::text(g.seal_mantles().records().back(), "id");
+             const std::string high = json::text(g.part<SealMantles>().records().back(), "id");
              EXPECT_EQ(json::whole(json::rec(m, "copies"), high), 0);
              EXPECT_EQ(json::whole(m, "revision"), 1);
          }},

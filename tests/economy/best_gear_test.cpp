@@ -18,7 +18,7 @@ Dict &gear_at(Dict &d, std::string_view key) {
 }
 
 void own(GameState &g, const char *id, int64_t level) {
-    g.equipment_collection().ensure(g.state());
+    g.part<EquipmentCollection>().ensure(g.state());
     gear_at(gear_at(g.state().edit(), "equipment_collection"), "types")[id] =
         Dict{{"copies", 1}, {"enhancement_level", level}};
 }
@@ -28,7 +28,7 @@ void wear(GameState &g, const char *category, const char *id) {
 }
 
 void own_soul(GameState &g, const char *id) {
-    g.soul_runtime().ensure(g.state());
+    g.part<SoulWeapons>().ensure(g.state());
     gear_at(gear_at(g.state().edit(), "soul_weapons"), "owned")[id] = 1;
 }
 
@@ -149,7 +149,7 @@ TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
 TEST(BestGear, UnownedMantlesOfferNothingWithoutHidingTheRest) {
     EconomyGame g;
     auto game = g.make();
-    EXPECT_TRUE(json::flag(game->seal_mantles().snapshot(game->state(), 40), "ok"));
+    EXPECT_TRUE(json::flag(game->part<SealMantles>().snapshot(game->state(), 40), "ok"));
     own_soul(*game, "soul_ashfang");
     EXPECT_EQ(kinds(best_gear::suggestions(*game)), std::vector<std::string>{"soul:soul_ashfang"});
     Dict card{{"kind", "mantle"}, {"id", "mantle_1"}, {"revision", 0}};

@@ -56,7 +56,7 @@ TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
     input["soul_weapon"] = Dict{{"id", ""}, {"attack", 0}};
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(game->proposed().relic_bonuses(s));
+    outer.emplace_back(game->part<ProposedEconomy>().relic_bonuses(s));
     outer.emplace_back("economy_candidate_20261014");
     EXPECT_EQ(game->economy().build_hash(), digest::sha256_hex(canonical(outer)));
 }

@@ -27,7 +27,7 @@ struct Engraved : EconomyGame {
     explicit Engraved(std::function<void(fixture::Root &)> tweak = nullptr) : EconomyGame(false, tweak) {}
     std::unique_ptr<GameState> open() {
         auto game = make();
-        game->soul_runtime().ensure(game->state());
+        game->part<SoulWeapons>().ensure(game->state());
         Dict &souls = engraving_at(game->state().edit(), "soul_weapons");
         engraving_at(souls, "owned")[BOARD] = 1;
         souls["equipped"] = BOARD;

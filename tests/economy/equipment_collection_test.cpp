@@ -60,7 +60,7 @@ int64_t copies(GameState &game, const std::string &id) {
 }
 
 const EquipmentCollection &ec(GameState &game) {
-    return game.equipment_collection();
+    return game.part<EquipmentCollection>();
 }
 
 bool valid(GameState &game) {

@@ -290,7 +290,7 @@ TEST(FeatureOperations, TheFirstSoulTaskIsReadyOnceASoulWeaponIsOwnedAndPaysOnce
         ADD_FAILURE() << "no first Soul weapon task";
         return Dict{};
     };
-    const int64_t reward = game->quest_summon().content().first_soul_reward;
+    const int64_t reward = game->part<QuestSummon>().content().first_soul_reward;
     ASSERT_GT(reward, 0);
     const auto said = [](const Dict &r) { return json::text(r, "message"); };
     Dict row = soul_row();
@@ -302,7 +302,7 @@ TEST(FeatureOperations, TheFirstSoulTaskIsReadyOnceASoulWeaponIsOwnedAndPaysOnce
     EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 0)), QuestSummon::UNAVAILABLE);
     EXPECT_EQ(said(game->claim_quest_reward("quest", 0)), QuestSummon::UNAVAILABLE);
 
-    const std::vector<std::string> &recipes = game->soul_runtime().order();
+    const std::vector<std::string> &recipes = game->part<SoulWeapons>().order();
     ASSERT_GE(recipes.size(), 2u);
     game->state().rec_mut("soul_weapons")["owned"] = Dict{{recipes[0], 1}, {recipes[1], 1}};
     row = soul_row();

@@ -138,7 +138,7 @@ TEST(Equip, KeepsTheWornArmourAndNeverWearsTwoWeapons) {
     EXPECT_TRUE(json::flag(again, "ok"));
     EXPECT_EQ(json::text(again, "message"), "Name of item_009 equipped.");
 
-    game->equipment_collection().ensure(game->state());
+    game->part<EquipmentCollection>().ensure(game->state());
     Dict &collection = game->state()[EquipmentCollection::KEY].as_object();
     collection["equipped"].as_object()["weapon"] = "weapon_common_g1";
     const int64_t revision = json::whole(collection, "revision");

@@ -43,7 +43,7 @@ struct PayGame {
     // The equipment type ids of a category, in catalogue order.
     std::vector<std::string> types(std::string_view category) const {
         std::vector<std::string> ids;
-        for (const Value &t : json::list(game->equipment_collection().contract(), "types"))
+        for (const Value &t : json::list(game->part<EquipmentCollection>().contract(), "types"))
             if (json::text(t.get_object(), "category") == category)
                 ids.push_back(json::text(t.get_object(), "id"));
         return ids;
@@ -314,8 +314,8 @@ TEST(RewardIcons, EachRowFindsItsArtAndAnythingOddFallsToTheDiamond) {
     auto game = f.make(std::make_shared<const ContentDB>(shipped));
     const GameState *g = game.get();
     const std::string first_weapon = json::text(
-        game->equipment_collection().definition(json::text(
-            json::list(game->equipment_collection().contract(), "types").front().get_object(), "id")),
+        game->part<EquipmentCollection>().definition(json::text(
+            json::list(game->part<EquipmentCollection>().contract(), "types").front().get_object(), "id")),
         "texture");
     struct Row {
         const char *what;

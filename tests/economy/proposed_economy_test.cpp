@@ -75,7 +75,7 @@ std::unique_ptr<GameState> player(EconomyGame &g) {
 
 bool check(const GameState &game, const Dict &state, std::string *reason = nullptr) {
     SaveCheck c;
-    const bool ok = game.proposed().valid(state, c);
+    const bool ok = game.part<ProposedEconomy>().valid(state, c);
     if (reason)
         *reason = c.reason;
     return ok;
@@ -86,7 +86,7 @@ bool check(const GameState &game, const Dict &state, std::string *reason = nullp
 TEST(DrawEconomyContent, ShippedTablesLoadClean) {
     EconomyGame g;
     auto game = player(g);
-    const ProposedEconomy &p = game->proposed();
+    const ProposedEconomy &p = game->part<ProposedEconomy>();
     EXPECT_TRUE(p.content_errors().empty()) << p.content_errors().front();
     EXPECT_TRUE(game->content_errors().empty()) << game->content_errors().front();
     // The cumulative rewards need level 6 before 70,650 draws and level 7 at the repeat threshold.
@@ -136,7 +136,7 @@ TEST(DrawEconomyContent, BrokenBalanceIsAStartUpError) {
         SCOPED_TRACE(row.name);
         EconomyGame g(false, row.tweak);
         auto game = player(g);
-        const auto &errors = game->proposed().content_errors();
+        const auto &errors = game->part<ProposedEconomy>().content_errors();
         EXPECT_NE(std::find(errors.begin(), errors.end(), row.error), errors.end())
             << (errors.empty() ? "no errors" : errors.front());
         // Start-up tells it: through the content database, or through the game when a document is missing.
@@ -151,9 +151,9 @@ TEST(DrawEconomyContent, BrokenBalanceIsAStartUpError) {
         r.doc(BALANCE)["training_prices_gold"] = List{};
     });
     auto game = player(zero);
-    for (double w : game->proposed().level_odds(2))
+    for (double w : game->part<ProposedEconomy>().level_odds(2))
         EXPECT_EQ(w, 0.0);
-    EXPECT_EQ(game->proposed().training_cost_for_rank(3), 0);
+    EXPECT_EQ(game->part<ProposedEconomy>().training_cost_for_rank(3), 0);
 }
 
 TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
@@ -262,7 +262,7 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
     EXPECT_EQ(economy_sorted(game->collection_summon_preview(10)["outcomes"]),
               economy_sorted(first.at("outcomes")));
     // A piece gained without a draw shows once the collection's revision moves.
-    game->equipment_collection().grant_copies(game->state(), "weapon_common_g4", 2);
+    game->part<EquipmentCollection>().grant_copies(game->state(), "weapon_common_g4", 2);
     EquipmentCollection::raise_revision(game->state());
     const Dict after = game->collection_summon_preview(1);
     EXPECT_EQ(json::whole(json::list(after, "outcomes")[0].as_object(), "copies"), 2);
@@ -341,7 +341,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
              set_diamonds(g, 1000);
              for (const char *id :
                   {"weapon_common_g4", "weapon_common_g3", "weapon_common_g2", "weapon_common_g1"})
-                 g.equipment_collection().grant_copies(g.state(), id, CAP);
+                 g.part<EquipmentCollection>().grant_copies(g.state(), id, CAP);
          },
          10, false, false, "weapon", "capacity",
          "This collection has reached its copy limit. Your Diamonds are unchanged."},
@@ -356,7 +356,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         const uint64_t rng = game->rng().state();
         const int64_t seq = sequence(*game) + (row.stale ? 1 : 0);
         const Dict r = std::string(row.category) == "accessory"
-                           ? game->proposed().draw_weapon(*game, row.count, seq, "accessory", row.free)
+                           ? game->part<ProposedEconomy>().draw_weapon(*game, row.count, seq, "accessory", row.free)
                            : game->summon_collection_weapons(row.count, seq);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "reason"), row.reason);
@@ -445,7 +445,7 @@ TEST(DrawEconomyFreeFirst, PlayersPastTheStartNeverSeeIt) {
         Dict state = game->state();
         state[ProposedEconomy::KEY] = row.ledger;
         state["highest_stage"] = row.highest;
-        game->proposed().ensure(state);
+        game->part<ProposedEconomy>().ensure(state);
         EXPECT_EQ(json::flag(json::rec(state, ProposedEconomy::KEY), "free_first_draw_used"), row.used);
         EXPECT_EQ(json::whole(json::rec(state, ProposedEconomy::KEY), "accessory_draws"), 0);
     }
@@ -470,7 +470,7 @@ TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
     EXPECT_EQ(json::whole(row, "level"), 1);
     const Dict &received = json::list(r, "received")[0].as_object();
     EXPECT_EQ(json::whole(received, "received"), 1);
-    EXPECT_EQ(json::text(received, "name"), game->proposed().relic_name(id));
+    EXPECT_EQ(json::text(received, "name"), game->part<ProposedEconomy>().relic_name(id));
     EXPECT_TRUE(analytics.events.empty()) << "a free draw spends nothing";
     const Dict preview = game->relic_summon_preview(11);
     EXPECT_EQ(json::text(preview, "rules_text"),
@@ -483,7 +483,7 @@ TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
 TEST(DrawEconomyRelics, SuccessChanceFallsToItsFloor) {
     EconomyGame g;
     auto game = player(g);
-    const ProposedEconomy &p = game->proposed();
+    const ProposedEconomy &p = game->part<ProposedEconomy>();
     for (auto [level, rate] : std::vector<std::pair<int64_t, double>>{
              {0, 100.0}, {1, 98.322}, {10, 83.22}, {54, 10.0}, {200, 10.0}}) {
         SCOPED_TRACE(level);
@@ -502,11 +502,11 @@ TEST(DrawEconomyRelics, EnhancingSpendsACopyWhateverTheOutcome) {
             SCOPED_TRACE(std::to_string(at.level) + (wins ? " success" : " resisted"));
             EconomyGame g;
             auto game = player(g);
-            game->proposed().ensure(game->state());
+            game->part<ProposedEconomy>().ensure(game->state());
             json::rec_mut(ledger(*game), "relics")["relic_cinder"] =
                 Dict{{"copies", 2}, {"xp", 0}, {"level", at.level}};
             game->rng().set_state(seed_where(wins, at.rate / 100.0));
-            const Dict r = game->proposed().relic_enhance(*game, "relic_cinder");
+            const Dict r = game->part<ProposedEconomy>().relic_enhance(*game, "relic_cinder");
             ASSERT_TRUE(json::flag(r, "ok"));
             EXPECT_EQ(json::flag(r, "success"), wins);
             EXPECT_NEAR(json::num(r, "rate"), at.rate, 1e-9);
@@ -537,10 +537,10 @@ TEST(DrawEconomyRelics, EnhancementRefusals) {
         SCOPED_TRACE(row.message);
         EconomyGame g;
         auto game = player(g);
-        game->proposed().ensure(game->state());
+        game->part<ProposedEconomy>().ensure(game->state());
         json::rec_mut(ledger(*game), "relics")["relic_cinder"] = row.row;
         const std::string before = economy_sorted(game->state().view());
-        const Dict r = game->proposed().relic_enhance(*game, row.id);
+        const Dict r = game->part<ProposedEconomy>().relic_enhance(*game, row.id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(economy_sorted(game->state().view()), before);
@@ -553,7 +553,7 @@ TEST(DrawEconomyRelics, ValuesLabelsAndPercents) {
         defs["relic_cinder"].as_object()["bands"] = List{1.0, 1.2, 1.5};
     });
     auto game = player(g);
-    const ProposedEconomy &p = game->proposed();
+    const ProposedEconomy &p = game->part<ProposedEconomy>();
     struct Value_ {
         const char *id;
         int64_t level;
@@ -576,7 +576,7 @@ TEST(DrawEconomyRelics, ValuesLabelsAndPercents) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ProposedEconomy::_relic_pct(value), text);
     }
-    game->proposed().ensure(game->state());
+    game->part<ProposedEconomy>().ensure(game->state());
     Dict &relics = json::rec_mut(ledger(*game), "relics");
     relics["relic_cinder"] = Dict{{"copies", 3}, {"xp", 0}, {"level", 9}};
     relics["relic_eye"] = Dict{{"copies", 1}, {"xp", 0}, {"level", 2}};
@@ -664,7 +664,7 @@ TEST(DrawEconomyLedger, SavedLedgerRules) {
 TEST(DrawEconomyOther, TrainingAndOfflineFigures) {
     EconomyGame g;
     auto game = player(g);
-    const ProposedEconomy &p = game->proposed();
+    const ProposedEconomy &p = game->part<ProposedEconomy>();
     EXPECT_EQ(p.training_cost_for_rank(0), 100);
     EXPECT_EQ(p.training_cost_for_rank(-4), 100);
     EXPECT_EQ(p.training_cost_for_rank(1000), 8745);

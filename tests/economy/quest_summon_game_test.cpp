@@ -41,7 +41,7 @@ struct QuestGame {
         wallet(500);
     }
     GameState &g() { return *game; }
-    QuestSummon &q() { return game->quest_summon(); }
+    QuestSummon &q() { return game->part<QuestSummon>(); }
     void wallet(int64_t n) { g().state().rec_mut("wallets")["diamond"] = n; }
     int64_t wallet() { return json::whole(json::rec(g().state(), "wallets"), "diamond"); }
     Dict &quests() { return json::rec_mut(g().state(), "quest_rewards"); }

@@ -51,9 +51,9 @@ const Dict &essence(const Dict &state) {
 TEST(RegionalEssenceRules, ShippedRulesLoadClean) {
     GameFixture f;
     GameState game(f.services);
-    EXPECT_TRUE(game.essence_runtime().content_errors().empty())
-        << game.essence_runtime().content_errors().front();
-    EXPECT_GE(game.essence_runtime().rules().areas.size(), 4u);
+    EXPECT_TRUE(game.part<RegionalEssence>().content_errors().empty())
+        << game.part<RegionalEssence>().content_errors().front();
+    EXPECT_GE(game.part<RegionalEssence>().rules().areas.size(), 4u);
 }
 
 TEST(RegionalEssenceRules, StartUpChecksNameWhatIsWrong) {
@@ -276,7 +276,7 @@ struct EssenceGame {
         game = f.make();
         game->set_async_transaction_saves(false);
         game->new_game("female", "class_muhurcu");
-        game->essence_runtime().configure(
+        game->part<RegionalEssence>().configure(
             std::make_shared<const RegionalEssence::Rules>(RegionalEssence::parse(&rules)));
         game->state()["highest_stage"] = 25;
         f.rec = {};
@@ -331,7 +331,7 @@ TEST(RegionalEssenceExchange, LargeCostsNeverOverflow) {
     doc["exchange_pale_cost"] = 1'000'000'000'000;
     doc["exchange_regional_credit"] = 1'000'000'000'000;
     const Value v = doc;
-    g.game->essence_runtime().configure(
+    g.game->part<RegionalEssence>().configure(
         std::make_shared<const RegionalEssence::Rules>(RegionalEssence::parse(&v)));
     g.wallet()["essence_pale"] = RegionalEssence::LIMIT;
     Dict r = g.game->exchange_essence("essence_grave", RegionalEssence::LIMIT, g.revision());
@@ -372,7 +372,7 @@ TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
     g.game->combat().stage = 21;
     g.game->state()["highest_stage"] = 4;
     g.game->rng().set_state(99);
-    g.game->essence_runtime().award_death(*g.game);
+    g.game->part<RegionalEssence>().award_death(*g.game);
     EXPECT_EQ(g.game->rng().state(), 99u) << "nothing is drawn while locked";
     EXPECT_TRUE(g.f.rec.combat.empty());
 
@@ -383,7 +383,7 @@ TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
         const double chance = twin.randf();
         const double colour_roll = twin.randf();
         const int64_t rev = g.revision();
-        g.game->essence_runtime().award_death(*g.game);
+        g.game->part<RegionalEssence>().award_death(*g.game);
         if (chance >= 0.5) {
             EXPECT_EQ(g.revision(), rev);
             continue;
@@ -393,7 +393,7 @@ TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
         ASSERT_FALSE(g.f.rec.combat.empty());
         const auto &[kind, payload] = g.f.rec.combat.back();
         EXPECT_EQ(kind, "essence_drop");
-        EXPECT_EQ(json::text(payload, "id"), g.game->essence_runtime().drop_type(21, colour_roll));
+        EXPECT_EQ(json::text(payload, "id"), g.game->part<RegionalEssence>().drop_type(21, colour_roll));
         EXPECT_EQ(json::whole(payload, "amount"), 4);
         EXPECT_EQ(g.revision(), rev + 1);
     }
@@ -406,7 +406,7 @@ TEST(RegionalEssenceSnapshot, ReadsTheFightsRegion) {
     g.game->combat().stage = 21;
     const Dict snap = g.game->essence_snapshot();
     EXPECT_EQ(json::text(snap, "local"),
-              g.game->essence_runtime().local_type(json::text(*g.game->data()->stage(21), "region_id")));
+              g.game->part<RegionalEssence>().local_type(json::text(*g.game->data()->stage(21), "region_id")));
     EXPECT_EQ(json::text(g.game->essence_snapshot("region_02"), "local"), "essence_shadow");
     EXPECT_TRUE(json::flag(snap, "unlocked"));
     EXPECT_EQ(json::whole(snap, "offline_period_seconds"), 600);

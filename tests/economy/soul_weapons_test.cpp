@@ -32,7 +32,7 @@ Dict &recipe_row(fixture::Root &r, size_t i) {
 }
 
 Dict &wallet(GameState &g) {
-    g.essence_runtime().ensure(g.state());
+    g.part<RegionalEssence>().ensure(g.state());
     return at(at(g.state().edit(), "regional_essence"), "wallet");
 }
 
@@ -61,7 +61,7 @@ Dict forge(GameState &g, const char *id) {
 
 bool valid(GameState &g) {
     SaveCheck check;
-    return g.soul_runtime().valid(g.state(), check);
+    return g.part<SoulWeapons>().valid(g.state(), check);
 }
 
 } // namespace
@@ -71,13 +71,13 @@ TEST(SoulWeaponsContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         EconomyGame g;
         auto game = g.make();
         EXPECT_TRUE(game->content_errors().empty()) << game->content_errors().front();
-        const auto &order = game->soul_runtime().order();
+        const auto &order = game->part<SoulWeapons>().order();
         ASSERT_GE(order.size(), 6u);
         std::set<std::string> souls;
         int64_t index = -1;
         double attack = -1.0;
         for (const std::string &id : order) {
-            const Dict &r = *game->soul_runtime().recipe(id);
+            const Dict &r = *game->part<SoulWeapons>().recipe(id);
             souls.insert(json::text(r, "soul"));
             EXPECT_GT(json::whole(r, "index"), index) << id;
             EXPECT_GT(json::num(r, "attack"), attack) << id;
@@ -85,7 +85,7 @@ TEST(SoulWeaponsContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
             attack = json::num(r, "attack");
         }
         EXPECT_EQ(souls.size(), 4u);
-        EXPECT_EQ(json::whole(*game->soul_runtime().recipe(order[0]), "blueprint_stage"), 10);
+        EXPECT_EQ(json::whole(*game->part<SoulWeapons>().recipe(order[0]), "blueprint_stage"), 10);
     }
     struct Case {
         const char *name;
@@ -123,7 +123,7 @@ TEST(SoulWeaponsContent, ShippedBlueprintsLieOnShippedStagesAndBoardsOnLaterReci
     test_support::GameFixture f;
     auto game = f.make();
     EXPECT_TRUE(game->content_errors().empty()) << game->content_errors().front();
-    const SoulWeapons &souls = game->soul_runtime();
+    const SoulWeapons &souls = game->part<SoulWeapons>();
     int offered = 0;
     for (const std::string &id : souls.order()) {
         const Dict &r = *souls.recipe(id);
@@ -140,9 +140,9 @@ TEST(SoulWeaponsRules, ABlueprintOfAnEarlierClearArrivesAtTheFirstEnsure) {
     game->state().erase("soul_weapons");
     game->state()["first_clears"] = List{1, 10, 20};
     game->state()["highest_stage"] = 20;
-    game->soul_runtime().ensure(game->state());
+    game->part<SoulWeapons>().ensure(game->state());
     EXPECT_EQ(sorted(sw(*game)["blueprints"]), R"(["soul_ashfang","soul_gloomreaver"])");
-    game->soul_runtime().ensure(game->state());
+    game->part<SoulWeapons>().ensure(game->state());
     EXPECT_EQ(sw(*game)["blueprints"].as_array().size(), 2u) << "earned once";
 }
 
@@ -188,7 +188,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->soul_runtime().ensure(game->state());
+        game->part<SoulWeapons>().ensure(game->state());
         c.setup(*game);
         const Dict p = game->soul_weapon_preview(c.id);
         EXPECT_EQ(json::text(p, "message"), c.message);
@@ -199,7 +199,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
 TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     EconomyGame g;
     auto game = g.make();
-    game->soul_runtime().ensure(game->state());
+    game->part<SoulWeapons>().ensure(game->state());
     ready(*game);
     const int64_t collection_revision =
         json::whole(at(game->state().edit(), "equipment_collection"), "revision");
@@ -232,7 +232,7 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
 TEST(SoulWeaponsRules, AProposalFromBeforeAnotherForgeIsRefused) {
     EconomyGame g;
     auto game = g.make();
-    game->soul_runtime().ensure(game->state());
+    game->part<SoulWeapons>().ensure(game->state());
     ready(*game);
     blueprint(*game, "soul_palewhisper");
     wallet(*game)["essence_pale"] = 3500;
@@ -246,14 +246,14 @@ TEST(SoulWeaponsRules, AProposalFromBeforeAnotherForgeIsRefused) {
                    "message"),
         "Balances changed. Review the recipe again.")
         << "a preview of another recipe is no proposal";
-    EXPECT_FALSE(game->soul_runtime().owned(game->state(), "soul_ashfang"));
+    EXPECT_FALSE(game->part<SoulWeapons>().owned(game->state(), "soul_ashfang"));
 }
 
 TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
     EconomyGame g(false, [](fixture::Root &r) { recipe_row(r, 0)["souls"] = 1001; });
     auto game = g.make();
-    game->soul_runtime().ensure(game->state());
-    SoulWeapons &souls = game->soul_runtime();
+    game->part<SoulWeapons>().ensure(game->state());
+    SoulWeapons &souls = game->part<SoulWeapons>();
     struct Step {
         const char *name;
         std::function<void(GameState &)> setup;
@@ -294,7 +294,7 @@ TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
 TEST(SoulWeaponsRules, EquippingAndPuttingAway) {
     EconomyGame g;
     auto game = g.make();
-    game->soul_runtime().ensure(game->state());
+    game->part<SoulWeapons>().ensure(game->state());
     struct Step {
         const char *id;
         const char *message;
@@ -340,10 +340,10 @@ TEST(SoulWeaponsRules, ValidationRefusesBrokenSubStates) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->soul_runtime().ensure(game->state());
+        game->part<SoulWeapons>().ensure(game->state());
         c.edit(sw(*game));
         SaveCheck check;
-        EXPECT_EQ(game->soul_runtime().valid(game->state(), check), std::string(c.reason).empty());
+        EXPECT_EQ(game->part<SoulWeapons>().valid(game->state(), check), std::string(c.reason).empty());
         if (*c.reason) {
             EXPECT_EQ(check.reason, std::string("soul_weapons: ") + c.reason);
         }
@@ -359,7 +359,7 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
     const Case cases[] = {
         {"forge", [](GameState &g) { return forge(g, "soul_ashfang"); },
          "Forge could not be saved. Souls were kept."},
-        {"break down", [](GameState &g) { return g.soul_runtime().disassemble(g, "soul_cinderbrand"); },
+        {"break down", [](GameState &g) { return g.part<SoulWeapons>().disassemble(g, "soul_cinderbrand"); },
          "Disassembly could not be saved."},
         {"equip", [](GameState &g) { return g.equip_soul_weapon("soul_cinderbrand"); },
          "Equipment could not be saved. Your loadout was kept."},
@@ -368,7 +368,7 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->soul_runtime().ensure(game->state());
+        game->part<SoulWeapons>().ensure(game->state());
         ready(*game);
         own(*game, "soul_cinderbrand");
         game->recalculate();

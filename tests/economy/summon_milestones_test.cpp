@@ -84,7 +84,7 @@ TEST(SummonMilestonesPreview, WhyARowCannotBeClaimed) {
          [](GameState &g) { g.state()["equipment_collection"].as_object()["revision"] = CAP - 2; },
          "Collection limit reached"},
         {"a piece that could not take the copies", 100, 0,
-         [](GameState &g) { g.equipment_collection().grant_copies(g.state(), "weapon_great_g4", CAP - 4); },
+         [](GameState &g) { g.part<EquipmentCollection>().grant_copies(g.state(), "weapon_great_g4", CAP - 4); },
          "Collection capacity reached"},
     };
     for (const Row &r : rows) {

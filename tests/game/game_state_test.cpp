@@ -57,7 +57,7 @@ TEST(GameStateContent, ShippedConstructionTablesLoad) {
     EXPECT_TRUE(json::rec(game.encounter_flow(), "contact_frontage_world").contains("normal"));
     EXPECT_EQ(json::list(GameProbe(game).normal_profiles(), "fallback_contact_ratios").size(), 3u);
     EXPECT_TRUE(GameProbe(game).field_rules().contains("guardian_time_limit_seconds"));
-    EXPECT_TRUE(game.story_runtime().configured());
+    EXPECT_TRUE(game.part<QuestProgress>().configured());
 }
 
 TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {

@@ -153,7 +153,7 @@ TEST(BattlePresets, SpiritsWraithkinAndMountsKeepOnlyWhatStillFits) {
     GameState &g = pg.g();
     pg.own_beasts();
     pg.own_familiars();
-    const BoundLanterns &lanterns = g.bound_lanterns();
+    const BoundLanterns &lanterns = g.part<BoundLanterns>();
     const List catalog = json::list(lanterns.content(), "catalog");
     const std::string a = json::text(catalog[0].as_object(), "id");
     const std::string b = json::text(catalog[1].as_object(), "id");
@@ -177,7 +177,7 @@ TEST(BattlePresets, SpiritsWraithkinAndMountsKeepOnlyWhatStillFits) {
         d["slots"] = List{a, b, ""};
     });
     SaveCheck spirit_check;
-    ASSERT_TRUE(g.bound_lanterns().valid(g.state(), spirit_check)) << spirit_check.reason;
+    ASSERT_TRUE(g.part<BoundLanterns>().valid(g.state(), spirit_check)) << spirit_check.reason;
     const int64_t spirit_revision = json::whole(json::rec(g.state(), "bound_lanterns"), "revision");
     const int64_t familiar_revision = json::whole(json::rec(g.state(), familiars::KEY), "revision");
 

@@ -52,7 +52,7 @@ struct PartyFight {
     }
     GameState &g() { return cg.g(); }
     CombatState &c() { return cg.g().combat(); }
-    BoundLanterns &lanterns() { return cg.g().bound_lanterns(); }
+    BoundLanterns &lanterns() { return cg.g().part<BoundLanterns>(); }
     // The hero's swing `uid`, its contact fired.
     void swing(const std::string &uid) {
         NormalAction action;

@@ -52,7 +52,7 @@ struct SpiritGame {
         economy.f->rec = {};
     }
     GameState &g() { return *game; }
-    BoundLanterns &lanterns() { return game->bound_lanterns(); }
+    BoundLanterns &lanterns() { return game->part<BoundLanterns>(); }
     const Dict &state() { return game->state(); }
     Dict record() { return json::rec(state(), "bound_lanterns"); }
     int64_t revision() { return json::whole(lanterns()._saved(state()), "revision"); }
@@ -131,13 +131,13 @@ TEST(BoundLanternsStartUp, TheShippedDocumentsLoadCleanlyAndAMissingOneIsAStartU
 
     test_support::GameFixture f;
     auto game = f.make();
-    EXPECT_TRUE(game->bound_lanterns().configuration_ok());
-    EXPECT_TRUE(game->bound_lanterns().content_errors().empty());
+    EXPECT_TRUE(game->part<BoundLanterns>().configuration_ok());
+    EXPECT_TRUE(game->part<BoundLanterns>().content_errors().empty());
 
     economy_test::EconomyGame without(
         false, [](fixture::Root &root) { root.files[std::string(bound_lanterns::DATA_PATH)] = nullptr; });
     auto bare = without.make();
-    EXPECT_FALSE(bare->bound_lanterns().configuration_ok());
+    EXPECT_FALSE(bare->part<BoundLanterns>().configuration_ok());
     const std::vector<std::string> errors = bare->content_errors();
     EXPECT_NE(
         std::find(errors.begin(), errors.end(), std::string(bound_lanterns::DATA_PATH) + ": file: missing"),
@@ -180,7 +180,7 @@ TEST(BoundLanternsClaim, ASpiritIsClaimedOnceAfterItsFirstBossVictory) {
     SaveCheck check;
     check.data = g.data().get();
     check.game = &g;
-    EXPECT_TRUE(g.bound_lanterns().valid(g.state(), check)) << check.reason;
+    EXPECT_TRUE(g.part<BoundLanterns>().valid(g.state(), check)) << check.reason;
 }
 
 TEST(BoundLanternsSlots, EquippingSwapsAndKeepsOneInstancePerSpirit) {
@@ -228,7 +228,7 @@ TEST(BoundLanternsSlots, EquippingSwapsAndKeepsOneInstancePerSpirit) {
         EXPECT_EQ(said(t.lanterns().equip_slot(g, step.uid, step.slot, revision)), step.message);
         EXPECT_EQ(t.slots(), step.slots);
     }
-    EXPECT_TRUE(g.bound_lanterns().valid(g.state()));
+    EXPECT_TRUE(g.part<BoundLanterns>().valid(g.state()));
 }
 
 TEST(BoundLanternsSlots, UntouchedCopiesFoldBackUnlessSomethingHoldsThem) {
@@ -386,7 +386,7 @@ TEST(BoundLanternsSync, PlacingAMainRefundsItsLevelsAndMovesItBetweenSyncSlots) 
     SaveCheck check;
     check.game = &g;
     check.data = g.data().get();
-    EXPECT_TRUE(g.bound_lanterns().valid(g.state(), check)) << check.reason;
+    EXPECT_TRUE(g.part<BoundLanterns>().valid(g.state(), check)) << check.reason;
 }
 
 TEST(BoundLanternsSync, AResetIsOfferedOnlyWhenAStrongerSpiritWaitsOutsideTheSix) {

@@ -415,7 +415,7 @@ TEST(CinderMineClaim, ARewardThatWouldPassAnyCapWaitsWhole) {
     } cases[] = {
         {"Soul Splinters",
          [](GameState &g, const Dict &) {
-             g.equipment_collection().ensure(g.state());
+             g.part<EquipmentCollection>().ensure(g.state());
              g.state()["equipment_collection"].as_object()["cubes"] = GameState::CURRENCY_CAP;
          }},
         {"a box's wallet",
@@ -551,7 +551,7 @@ TEST(CinderMineFailures, EveryRefusalNamesItsCauseAndChangesNothing) {
         {"Make room for the whole Mine reward.",
          [&](MineWorld &w) {
              settled(w);
-             w.game->equipment_collection().ensure(w.game->state());
+             w.game->part<EquipmentCollection>().ensure(w.game->state());
              w.game->state()["equipment_collection"].as_object()["cubes"] = GameState::CURRENCY_CAP;
          },
          [](MineWorld &w) { return w.rt->claim(*w.game, w.revision()); }},

@@ -34,7 +34,7 @@ struct SummonGame : MantleGame {
         wallet("diamond", diamonds);
         wallet("class_ticket", tickets);
     }
-    ClassSummons &cs() { return g().class_summons(); }
+    ClassSummons &cs() { return g().part<ClassSummons>(); }
     void wallet(const char *id, int64_t amount) { g().state().rec_mut("wallets")[id] = amount; }
     int64_t wallet(const char *id) { return json::whole(json::rec(g().state(), "wallets"), id); }
     Dict quote(int64_t count, const char *funding = "diamond") { return cs().quote(g(), count, funding); }

@@ -63,7 +63,7 @@ struct LegacyGame {
     // A player whose relics all stand at the gate with `copies` copies each.
     std::unique_ptr<GameState> make(int64_t copies = 5) {
         auto game = economy.make();
-        game->proposed().ensure(game->state());
+        game->part<ProposedEconomy>().ensure(game->state());
         Dict &relics = json::rec_mut(json::rec_mut(game->state().edit(), ProposedEconomy::KEY), "relics");
         for (const char *id : {"relic_cinder", "relic_bastion", "relic_eye"})
             relics[id] = Dict{{"level", 20}, {"xp", 0}, {"copies", copies}};
@@ -609,19 +609,19 @@ TEST(HerosLegacyValid, TheSavedRecordAndItsRunWithinTheLadder) {
 TEST(HerosLegacyRelics, KeptMemoriesAndTheInheritorsLevelRaiseTheRelicsInTheRecalculation) {
     LegacyGame g;
     auto game = g.make();
-    const Dict plain = game->proposed().relic_bonuses(game->state());
+    const Dict plain = game->part<ProposedEconomy>().relic_bonuses(game->state());
     const double attack = game->hero_stats().attack;
     const double cinder = json::num(plain, "attack_percent"), eye = json::num(plain, "crit_multiplier");
     ASSERT_GT(cinder, 0.0);
 
     legacy(*game) = hl::empty();
     legacy(*game)["results"] = Dict{{"relic_cinder", 20}, {"relic_eye", 50}};
-    Dict bonuses = game->proposed().relic_bonuses(game->state());
+    Dict bonuses = game->part<ProposedEconomy>().relic_bonuses(game->state());
     EXPECT_DOUBLE_EQ(json::num(bonuses, "attack_percent"), cinder * 1.2);
     EXPECT_DOUBLE_EQ(json::num(bonuses, "crit_multiplier"), eye * 1.5);
     // Level 2 adds half again to the attack and health relics only.
     legacy(*game)["level"] = 2;
-    bonuses = game->proposed().relic_bonuses(game->state());
+    bonuses = game->part<ProposedEconomy>().relic_bonuses(game->state());
     EXPECT_DOUBLE_EQ(json::num(bonuses, "attack_percent"), cinder * 1.2 * 1.5);
     EXPECT_DOUBLE_EQ(json::num(bonuses, "crit_multiplier"), eye * 1.5);
     game->recalculate();

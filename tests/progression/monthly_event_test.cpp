@@ -48,7 +48,7 @@ struct Vigil {
     }
     GameState &g() { return *game; }
     const me::Document &doc() { return me::doc(*game); }
-    void announce(const Value &w) { game->event_announcement().set_remote(w); }
+    void announce(const Value &w) { game->part<monthly_event::Announcement>().set_remote(w); }
     // Announces `w` and ticks once.
     bool start(const Dict &w = open_window()) {
         announce(Value(w));

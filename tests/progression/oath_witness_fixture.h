@@ -52,7 +52,7 @@ struct OathGame {
         g().save_game();
     }
     GameState &g() { return *game; }
-    OathCompanions &oath() { return g().oath_companions(); }
+    OathCompanions &oath() { return g().part<OathCompanions>(); }
     int64_t published() const { return game->data()->max_stage(); }
     int64_t revision() { return json::whole(oath().snapshot(g().state(), published()), "revision"); }
     void clear(int64_t stage) { g().state().list_mut("first_clears").emplace_back(stage); }

@@ -40,7 +40,7 @@ struct MantleGame {
         economy.f->rec = {};
     }
     GameState &g() { return *game; }
-    SealMantles &m() { return game->seal_mantles(); }
+    SealMantles &m() { return game->part<SealMantles>(); }
     Dict sub() { return json::rec(g().state(), sm::KEY); }
     int64_t revision() { return json::whole(sub(), "revision"); }
     int64_t copies(const char *id) { return json::whole(json::rec(sub(), "copies"), id); }

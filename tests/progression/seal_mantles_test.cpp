@@ -296,7 +296,7 @@ TEST(SealMantlesDaily, FieldCyclesCountOncePerCycleOnlyWhereTheyMay) {
     {
         auto trial = t.g().make_preview();
         on_field(*trial, 22, 2, 1);
-        trial->seal_mantles().record_field_cycle(*trial);
+        trial->part<SealMantles>().record_field_cycle(*trial);
         EXPECT_EQ(json::whole(json::rec(json::rec(trial->state(), sm::KEY), "daily"), "cycles"), 2)
             << "a game that cannot save never counts";
     }

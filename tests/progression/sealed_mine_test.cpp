@@ -340,7 +340,7 @@ TEST(SealedMineDays, AFullWalletStaysFullAndTheClaimStillCloses) {
     ASSERT_TRUE(json::flag(v.begin(), "ok"));
     v.win();
     ASSERT_TRUE(json::flag(v.mine.settle(*v.game), "ok"));
-    v.game->equipment_collection().ensure(v.game->state());
+    v.game->part<EquipmentCollection>().ensure(v.game->state());
     v.game->state()[EquipmentCollection::KEY].as_object()["cubes"] = GameState::CURRENCY_CAP - 2;
     const Dict claimed = v.mine.claim(*v.game, v.revision());
     ASSERT_TRUE(json::flag(claimed, "ok")) << json::text(claimed, "message");
@@ -351,14 +351,14 @@ TEST(SealedMineDays, AFullWalletStaysFullAndTheClaimStillCloses) {
 TEST(SealedMineLanterns, TheCooldownSpentInTheVaultStaysSpentAndTheRecordStaysValid) {
     Vault v;
     // An older save whose founding lantern is equipped, read as the game reads it.
-    const std::string lantern = v.game->bound_lanterns().founding_id();
+    const std::string lantern = v.game->part<BoundLanterns>().founding_id();
     Dict old = v.game->state().view();
     old["bound_lanterns"] = Dict{{"version", 1},
                                  {"owned", List{lantern}},
                                  {"equipped", lantern},
                                  {"cooldown_remaining", 0.0},
                                  {"revision", 0}};
-    v.game->state()["bound_lanterns"] = v.game->bound_lanterns()._saved(old);
+    v.game->state()["bound_lanterns"] = v.game->part<BoundLanterns>()._saved(old);
     ASSERT_TRUE(json::flag(v.begin(), "ok"));
     // The lantern fired in the vault.
     Dict fired = json::rec(v.mine.trial()->state().view(), "bound_lanterns");

@@ -51,7 +51,7 @@ struct CopyGame {
         EXPECT_TRUE(lanterns().valid(g().state()));
     }
     GameState &g() { return *game; }
-    BoundLanterns &lanterns() { return game->bound_lanterns(); }
+    BoundLanterns &lanterns() { return game->part<BoundLanterns>(); }
     Dict saved() { return lanterns()._saved(game->state()); }
     int64_t revision() { return json::whole(saved(), "revision"); }
     void wallet(const char *currency, int64_t amount) { g().state().rec_mut("wallets")[currency] = amount; }

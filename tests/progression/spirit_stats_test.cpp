@@ -128,7 +128,7 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
     const HeroStats &hero = g._fight_stats();
     for (const char *stat : {"attack", "health", "gold", "xp"})
         EXPECT_GT(json::num(hero.spirit_stats, stat), 0.0) << stat;
-    const ss::Totals t = ss::totals(g.bound_lanterns(), g.state());
+    const ss::Totals t = ss::totals(g.part<BoundLanterns>(), g.state());
     EXPECT_DOUBLE_EQ(json::num(hero.spirit_stats, "attack"), t.attack);
     EXPECT_NEAR(hero.attack, plain.attack * (1.0 + t.attack / 100.0), 1e-9 * hero.attack);
     EXPECT_NEAR(hero.inscription_gold, plain.inscription_gold + t.gold / 100.0, 1e-12);
@@ -141,5 +141,5 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
     g.recalculate();
     EXPECT_GT(json::num(g._fight_stats().spirit_stats, "attack"), attack);
     EXPECT_DOUBLE_EQ(json::num(g._fight_stats().spirit_stats, "attack"),
-                     ss::totals(g.bound_lanterns(), g.state()).attack);
+                     ss::totals(g.part<BoundLanterns>(), g.state()).attack);
 }

@@ -47,7 +47,7 @@ struct PullGame {
         g().state().rec_mut("wallets")["diamond"] = diamonds;
     }
     GameState &g() { return *game; }
-    BoundLanterns &lanterns() { return game->bound_lanterns(); }
+    BoundLanterns &lanterns() { return game->part<BoundLanterns>(); }
     Dict saved() { return lanterns()._saved(game->state()); }
     int64_t diamonds() { return json::whole(json::rec(g().state(), "wallets"), "diamond"); }
     void set_record(int64_t bonus, const char *stream) {

@@ -701,7 +701,7 @@ TEST(Validation, CandidateThatFailsPartWayKeepsEarlierNormalisations) {
 
 TEST(Validation, UnconfiguredContentIsAStartUpErrorNotARejection) {
     Checker c;
-    c.game->class_summons().configure(nullptr, "data/progression/class_summons.json");
+    c.game->part<ClassSummons>().configure(nullptr, "data/progression/class_summons.json");
     const std::vector<std::string> errors = c.game->content_errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Class summons content could not be loaded: data/progression/class_summons.json");
@@ -711,14 +711,14 @@ TEST(Validation, UnconfiguredContentIsAStartUpErrorNotARejection) {
     with["class_summons"] = Dict{{"version", 1}};
     EXPECT_FALSE(c.check(with));
     EXPECT_EQ(c.reason, "class_summons: its content did not load");
-    c.game->seal_mantles().configure(nullptr, "mantles");
-    c.game->bound_lanterns().configure(nullptr, "lanterns");
+    c.game->part<SealMantles>().configure(nullptr, "mantles");
+    c.game->part<BoundLanterns>().configure(nullptr, "lanterns");
     EXPECT_EQ(c.game->content_errors().size(), 3u);
     Dict mantles = small_state();
     mantles["seal_mantles"] = Dict{};
     EXPECT_FALSE(c.check(mantles));
     EXPECT_EQ(c.reason, "seal_mantles: its content did not load");
     const Value document = test_support::shipped_document("data/progression/class_summons.json");
-    c.game->class_summons().configure(&document, "data/progression/class_summons.json");
+    c.game->part<ClassSummons>().configure(&document, "data/progression/class_summons.json");
     EXPECT_EQ(c.game->content_errors().size(), 2u) << "a sound document is configured again";
 }

@@ -33,7 +33,7 @@ TEST(BestGearPrompt, OffersAStrongerOwnedWeaponAndWearsItOnATap) {
     ASSERT_TRUE(b.prompt()) << "made at start-up";
     EXPECT_EQ(b.prompt()->parent(), &b.run.screen());
     SavedState &state = b.run.game().state();
-    EquipmentCollection &collection = b.run.game().equipment_collection();
+    EquipmentCollection &collection = b.run.game().part<EquipmentCollection>();
     collection.grant_copies(state, "weapon_rare_g1", 1);
     EquipmentCollection::raise_revision(state);
     b.prompt()->refresh();

@@ -654,7 +654,7 @@ TEST(BattleAnalysis, SpiritsAreNamedFromTheRoster) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        p.game().bound_lanterns().configure(row.configured ? &doc : nullptr, "bound_lanterns.json");
+        p.game().part<BoundLanterns>().configure(row.configured ? &doc : nullptr, "bound_lanterns.json");
         battle_analysis::open(p.host(), Dict{{"spirit:lantern_ash", 30.0},
                                              {"spirit:nobody", 20.0},
                                              {"spirit:lantern_moth", 10.0},
@@ -666,7 +666,7 @@ TEST(BattleAnalysis, SpiritsAreNamedFromTheRoster) {
         ASSERT_TRUE(name);
         EXPECT_EQ(name->text(), row.shown);
     }
-    p.game().bound_lanterns().configure(nullptr, "bound_lanterns.json");
+    p.game().part<BoundLanterns>().configure(nullptr, "bound_lanterns.json");
 }
 
 TEST(BattleAnalysis, TheFamiliarRowShowsThePortraitsPictureElseTheGlyph) {

@@ -27,7 +27,7 @@ struct EssenceRun {
     explicit EssenceRun(int64_t pale, bool open_exchange = true) {
         create(run);
         GameState &game = run.game();
-        game.essence_runtime().ensure(game.state());
+        game.part<RegionalEssence>().ensure(game.state());
         if (open_exchange)
             game.state()["highest_stage"] = 25;
         wallet()["essence_pale"] = pale;

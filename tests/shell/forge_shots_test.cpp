@@ -36,7 +36,7 @@ float shots_light(Color c) {
 
 TEST(ForgeShots, AReadyForgeWearsTheEmberPlate) {
     ForgeShots s;
-    s.run.game().equipment_collection().grant_copies(s.run.game().state(), "weapon_rare_g2", 2);
+    s.run.game().part<EquipmentCollection>().grant_copies(s.run.game().state(), "weapon_rare_g2", 2);
     EquipmentCollection::raise_revision(s.run.game().state());
     soul_forge_ui::_detail(s.run.screen(), "soul_cinderbrand");
     s.run.frames(20);

@@ -75,7 +75,7 @@ TEST(GearDoors, EachDoorTabOpensItsWindowAndLeavesTheCategory) {
 TEST(RelicHall, ShowsEachRelicAtTheLevelItsLedgerHolds) {
     GearDoors d;
     GameState &game = d.run.game();
-    game.proposed().ensure(game.state());
+    game.part<ProposedEconomy>().ensure(game.state());
     Dict &relics = json::rec_mut(json::rec_mut(game.state(), ProposedEconomy::KEY), "relics");
     relics["relic_cinder"] = Dict{{"level", 3}, {"xp", 0}, {"copies", 4}};
     economy_summon_panel::show_relic_hall(d.run.screen());
@@ -94,7 +94,7 @@ TEST(RelicHall, ShowsEachRelicAtTheLevelItsLedgerHolds) {
         auto *line = dynamic_cast<Label *>(row->find("RowSubtitle"));
         ASSERT_TRUE(line) << c.id;
         EXPECT_NE(line->text().find(c.copies), std::string::npos) << line->text();
-        EXPECT_EQ(dynamic_cast<Label *>(row->find("RowTitle"))->text(), game.proposed().relic_name(c.id));
+        EXPECT_EQ(dynamic_cast<Label *>(row->find("RowTitle"))->text(), game.part<ProposedEconomy>().relic_name(c.id));
     }
 }
 
@@ -116,9 +116,9 @@ struct ReadyForge : GearDoors {
         GameState &game = run.game();
         game.soul_weapons_snapshot();
         json::list_mut(souls(), "blueprints").emplace_back(ASHFANG);
-        game.essence_runtime().ensure(game.state());
+        game.part<RegionalEssence>().ensure(game.state());
         wallet()["essence_grave"] = 500;
-        game.equipment_collection().grant_copies(game.state(), "weapon_common_g1", 2);
+        game.part<EquipmentCollection>().grant_copies(game.state(), "weapon_common_g1", 2);
         EquipmentCollection::raise_revision(game.state());
     }
     Dict &wallet() { return json::rec_mut(json::rec_mut(run.game().state(), "regional_essence"), "wallet"); }
@@ -136,7 +136,7 @@ TEST(SoulForge, ForgeSpendsTheSoulsAndPutsTheWeaponInHand) {
     ASSERT_FALSE(forge->disabled());
     f.run.tap("SoulForgeCraft");
     f.run.frames(1);
-    EXPECT_TRUE(f.run.game().soul_runtime().owned(f.run.game().state(), ASHFANG));
+    EXPECT_TRUE(f.run.game().part<SoulWeapons>().owned(f.run.game().state(), ASHFANG));
     EXPECT_EQ(json::text(f.souls(), "equipped"), ASHFANG);
     EXPECT_EQ(f.grave(), 300);
     EXPECT_EQ(f.toast(), "Ashfang forged.");
@@ -155,7 +155,7 @@ TEST(SoulForge, SoulsSpentSinceTheWindowOpenedRefuseTheForgeAndNothingIsSpent) {
     f.wallet()["essence_grave"] = 150;
     f.run.tap("SoulForgeCraft");
     f.run.frames(1);
-    EXPECT_FALSE(f.run.game().soul_runtime().owned(f.run.game().state(), ASHFANG));
+    EXPECT_FALSE(f.run.game().part<SoulWeapons>().owned(f.run.game().state(), ASHFANG));
     EXPECT_EQ(f.grave(), 150);
     EXPECT_EQ(f.toast(), "Not enough souls.");
     auto *forge = f.run.find<Button>("SoulForgeCraft");

@@ -33,7 +33,7 @@ constexpr const char *FIRST = "weapon_common_g4";
 constexpr const char *SECOND = "weapon_common_g3";
 
 EquipmentCollection &collection(GameRun &run) {
-    return run.game().equipment_collection();
+    return run.game().part<EquipmentCollection>();
 }
 Dict &collection_state(GameRun &run) {
     return json::rec_mut(run.game().state(), EquipmentCollection::KEY);

@@ -35,7 +35,7 @@ struct LegacyScreen {
         run.screen()._navigate(1);
         run.frames(2);
         GameState &game = run.game();
-        game.proposed().ensure(game.state());
+        game.part<ProposedEconomy>().ensure(game.state());
         Dict &relics = json::rec_mut(json::rec_mut(game.state().edit(), ProposedEconomy::KEY), "relics");
         for (const char *id : RELICS)
             relics[id] = Dict{{"level", level}, {"xp", 0}, {"copies", copies}};

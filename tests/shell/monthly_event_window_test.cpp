@@ -43,7 +43,7 @@ struct Vigil {
     MainScreen &host() { return run.screen(); }
     GameState &game() { return run.game(); }
     void announce(int64_t start, int64_t end, int64_t shop_end) {
-        game().event_announcement().set_remote(
+        game().part<monthly_event::Announcement>().set_remote(
             Value(Dict{{"id", "moon-1"}, {"start", start}, {"end", end}, {"shop_end", shop_end}}));
     }
     Dict &record() { return json::rec_mut(game().state(), me::KEY); }
@@ -87,7 +87,7 @@ struct Vigil {
 
 TEST(EventWindowScreen, OpensOnlyWhileTheEventShows) {
     Vigil v;
-    v.game().event_announcement().set_remote(Value(Dict{}));
+    v.game().part<monthly_event::Announcement>().set_remote(Value(Dict{}));
     v.open();
     EXPECT_EQ(v.window(), "<none>");
     EXPECT_EQ(v.toast(), me::ENDED);
@@ -252,7 +252,7 @@ TEST(EventWindowScreen, TheHudButtonShowsWhileTheEventDoesAndAdvancesIt) {
     v.run.frames(2);
 
     // The server switches the event off: the button hides on the next frame.
-    v.game().event_announcement().set_remote(Value(Dict{}));
+    v.game().part<monthly_event::Announcement>().set_remote(Value(Dict{}));
     v.run.frames(1);
     EXPECT_FALSE(button->is_visible_in_tree());
 }

@@ -248,7 +248,7 @@ TEST(TaskRewards, TheGuideLeadsToTaskRewardsWithTheSoulTaskRewired) {
     EXPECT_EQ(b.caption(soul_quest_access_ui::ROW_BUTTON, row), "GO");
     auto *reason = dynamic_cast<Label *>(row->find(soul_quest_access_ui::REASON));
     ASSERT_TRUE(reason);
-    const Dict verdict = soul_quest_access::evaluate(b.game().state(), b.game().soul_runtime().recipes(),
+    const Dict verdict = soul_quest_access::evaluate(b.game().state(), b.game().part<SoulWeapons>().recipes(),
                                                      b.host().db()->max_stage());
     ASSERT_EQ(json::text(verdict, "status"), "locked");
     EXPECT_EQ(reason->text(), "Stage " + std::to_string(json::whole(verdict, "unlock_stage")) + " boss");
@@ -274,7 +274,7 @@ TEST(TaskRewards, TheGuideLeadsToTaskRewardsWithTheSoulTaskRewired) {
 
 TEST(TaskRewards, AnEarnedRecipeTurnsTheTaskIntoFORGEAndAnOwnedOneAddsTheShortcutOnce) {
     Board b;
-    const Dict &recipes = b.game().soul_runtime().recipes();
+    const Dict &recipes = b.game().part<SoulWeapons>().recipes();
     ASSERT_FALSE(recipes.empty());
     int64_t first = 0;
     for (const auto &kv : recipes) {
@@ -327,7 +327,7 @@ TEST(TaskRewards, TheBossTasksShowOneAtATimeAndTheChestTasksPayDiamonds) {
     Board b;
     b.game().state()["first_clears"] = List{1, 2};
     json::rec_mut(b.game().state(), "quest_rewards")["chests"] = 1;
-    const QuestSummon &quests = b.game().quest_summon();
+    const QuestSummon &quests = b.game().part<QuestSummon>();
     const int64_t before = json::whole(json::rec(b.game().state(), "wallets"), "diamond");
     b.host()._show_quest_rewards();
     b.run.frames(2);

@@ -35,7 +35,7 @@ struct ForgeRun {
     ForgeRun() {
         create(run);
         run.game().soul_weapons_snapshot();
-        run.game().essence_runtime().ensure(run.game().state());
+        run.game().part<RegionalEssence>().ensure(run.game().state());
     }
     Dict &souls() { return json::rec_mut(run.game().state(), SoulWeapons::KEY); }
     Dict &wallet() { return json::rec_mut(json::rec_mut(run.game().state(), "regional_essence"), "wallet"); }
@@ -167,11 +167,11 @@ TEST(SoulForgeScreen, DisassemblingAWeaponNotInHandPaysItsPaleSouls) {
     f.wallet()["essence_pale"] = 0;
     f.open();
     f.run.tap(std::string("SoulRecipe_") + FORGE_GLOOM);
-    const int64_t refund = f.run.game().soul_runtime().refund(f.run.game(), FORGE_GLOOM);
+    const int64_t refund = f.run.game().part<SoulWeapons>().refund(f.run.game(), FORGE_GLOOM);
     ASSERT_GT(refund, 0);
     f.run.tap("SoulDisassemble");
     f.run.frames(1);
-    EXPECT_FALSE(f.run.game().soul_runtime().owned(f.run.game().state(), FORGE_GLOOM));
+    EXPECT_FALSE(f.run.game().part<SoulWeapons>().owned(f.run.game().state(), FORGE_GLOOM));
     EXPECT_EQ(json::whole(f.wallet(), "essence_pale"), refund);
     EXPECT_EQ(f.toast(), "Gloomreaver returned " + std::to_string(refund) + " Pale souls.");
     auto *pale = dynamic_cast<Label *>(f.run.find("SoulWallet_essence_pale")->find("SoulWalletAmount"));
@@ -218,7 +218,7 @@ TEST(SoulForgeScreen, AFailedSaveShowsTheRulesAnswerAndTheSameBalances) {
         ForgeRun f;
         json::list_mut(f.souls(), "blueprints").emplace_back(FORGE_ASHFANG);
         f.wallet()["essence_grave"] = 500;
-        f.run.game().equipment_collection().grant_copies(f.run.game().state(), "weapon_common_g1", 2);
+        f.run.game().part<EquipmentCollection>().grant_copies(f.run.game().state(), "weapon_common_g1", 2);
         EquipmentCollection::raise_revision(f.run.game().state());
         if (c.action == std::string("SoulEquip"))
             f.own({FORGE_GLOOM}, "");
@@ -230,7 +230,7 @@ TEST(SoulForgeScreen, AFailedSaveShowsTheRulesAnswerAndTheSameBalances) {
         f.run.frames(1);
         f.faulty.clear();
         EXPECT_EQ(f.toast(), c.message);
-        EXPECT_FALSE(f.run.game().soul_runtime().owned(f.run.game().state(), FORGE_ASHFANG));
+        EXPECT_FALSE(f.run.game().part<SoulWeapons>().owned(f.run.game().state(), FORGE_ASHFANG));
         EXPECT_EQ(json::text(f.souls(), "equipped"), "");
         auto *grave = dynamic_cast<Label *>(f.run.find("SoulWallet_essence_grave")->find("SoulWalletAmount"));
         ASSERT_TRUE(grave);

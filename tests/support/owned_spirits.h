@@ -19,7 +19,7 @@ inline std::string shipped_spirit(size_t i) {
 // Gives `game` the first `owned` shipped spirits, every slot empty, and answers the record as the
 // game saves it (for the caller to add copies or other fields to and store back).
 inline Dict own_shipped_spirits(GameState &game, size_t owned) {
-    BoundLanterns &lanterns = game.bound_lanterns();
+    BoundLanterns &lanterns = game.part<BoundLanterns>();
     Dict instances;
     List ids;
     for (size_t i = 0; i < owned; ++i) {

@@ -34,7 +34,7 @@ inline void spirit_party_content(fixture::Root &root) {
 // The spirits of `party` ({id, rarity} rows) owned and slotted in order; `edit` may change the record
 // before it is read.
 template <class Edit> void bind_spirits(GameState &game, const List &party, Edit edit) {
-    const BoundLanterns &lanterns = game.bound_lanterns();
+    const BoundLanterns &lanterns = game.part<BoundLanterns>();
     Dict instances;
     List owned;
     List slots;

@@ -55,7 +55,7 @@ std::string spirit_name(ScreenHost &host, std::string_view id) {
     const ContentDB *db = host.session().db();
     if (!game)
         return "Spirit";
-    const Dict view = game->bound_lanterns().snapshot(game->state(), db ? db->max_stage() : 0);
+    const Dict view = game->part<BoundLanterns>().snapshot(game->state(), db ? db->max_stage() : 0);
     for (const Value &v : json::list(view, "roster"))
         if (const Dict *row = v.if_object(); row && json::text(*row, "id") == id) {
             const std::string name = json::text(*row, "name");

@@ -395,7 +395,7 @@ void support_recruitment(ScreenHost &host, VBoxContainer &box, HBoxContainer *ba
     const bool mara = r.id == oath_companions::ID;
     if (mara) {
         const int64_t published = game.data() ? game.data()->max_stage() : 0;
-        const Dict snapshot = game.oath_companions().snapshot(state, published);
+        const Dict snapshot = game.part<OathCompanions>().snapshot(state, published);
         can = can && json::flag(snapshot, "claimable");
         revision = json::whole(snapshot, "revision", -1);
     } else {
@@ -411,7 +411,7 @@ void support_recruitment(ScreenHost &host, VBoxContainer &box, HBoxContainer *ba
             if (!g)
                 return;
             const Dict result =
-                mara ? g->oath_companions().recruit(*g, revision) : ws::change(*g, id, ws::RECRUIT, revision);
+                mara ? g->part<OathCompanions>().recruit(*g, revision) : ws::change(*g, id, ws::RECRUIT, revision);
             support_toast_result(*h, result, true);
             show_page(*h, id);
         },

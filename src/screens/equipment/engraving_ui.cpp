@@ -125,13 +125,13 @@ void engrave_cell_tap(ScreenHost &host, const std::string &weapon, Cell at) {
 
 void engrave_locked(ScreenHost &host, VBoxContainer &box, GameState &game) {
     const engraving::Rules &rules = engraving::rules(game);
-    const std::vector<std::string> &order = game.soul_runtime().order();
+    const std::vector<std::string> &order = game.part<SoulWeapons>().order();
     const std::string gate = rules.unlock_index >= 0 && size_t(rules.unlock_index) < order.size()
                                  ? order[size_t(rules.unlock_index)]
                                  : "";
-    const Dict *recipe = game.soul_runtime().recipe(gate);
+    const Dict *recipe = game.part<SoulWeapons>().recipe(gate);
     const std::string name = recipe ? json::text(*recipe, "name", gate) : gate;
-    auto art = soul_forge_ui::_art(host, game.soul_runtime().icon(gate), 128, Color{0.42f, 0.42f, 0.42f, 1});
+    auto art = soul_forge_ui::_art(host, game.part<SoulWeapons>().icon(gate), 128, Color{0.42f, 0.42f, 0.42f, 1});
     art->set_name("EngravingLockedArt");
     art->set_h_size_flags({Place::Center, false});
     box.add_child(std::move(art));
@@ -487,8 +487,8 @@ void show(ScreenHost &host) {
     prev->set_name("EngravingPrev");
     prev->set_disabled(index == 0);
     header->add_child(std::move(prev));
-    header->add_child(soul_forge_ui::_art(host, game->soul_runtime().icon(weapon), 56));
-    const Dict *recipe = game->soul_runtime().recipe(weapon);
+    header->add_child(soul_forge_ui::_art(host, game->part<SoulWeapons>().icon(weapon), 56));
+    const Dict *recipe = game->part<SoulWeapons>().recipe(weapon);
     auto name = ui_kit::label(host, upper_case(recipe ? json::text(*recipe, "name", weapon) : weapon),
                               ui_kit::FONT_HEADER, ui_kit::GOLD);
     name->set_name("EngravingWeaponName");
@@ -509,7 +509,7 @@ void show(ScreenHost &host) {
     bonus->set_name("EngravingBonus");
     bonus->set_horizontal_alignment(TextAlign::Center);
     box->add_child(std::move(bonus));
-    if (game->soul_runtime().equipped_id(game->state()) != weapon) {
+    if (game->part<SoulWeapons>().equipped_id(game->state()) != weapon) {
         auto away = ui_kit::label(host, "Equip this soul weapon for its board to count.", ui_kit::FONT_SMALL,
                                   ui_kit::RED);
         away->set_name("EngravingNotInHand");

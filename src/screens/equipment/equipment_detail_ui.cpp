@@ -109,7 +109,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
     const Dict &quote = json::rec(row, "enhance_quote");
     const Dict next = quote.empty()
                           ? Dict{}
-                          : game.equipment_collection().effects_at(id, json::whole(quote, "next_level"),
+                          : game.part<EquipmentCollection>().effects_at(id, json::whole(quote, "next_level"),
                                                                    json::whole(row, "awakening"));
     auto *lines = box.make_child<VBoxContainer>("EffectLines");
     for (const EquipmentEffectName &e : EQUIPMENT_EFFECT_NAMES) {
@@ -120,7 +120,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
         _effect_line(host, *line, e.title, window_kit::fmt_pct(json::num(now, e.key)), after, e.stat);
     }
     const int64_t cubes = json::whole(json::rec(game.state(), EquipmentCollection::KEY), "cubes");
-    const std::string material = game.equipment_collection().material_name();
+    const std::string material = game.part<EquipmentCollection>().material_name();
     if (quote.empty()) {
         equipment_detail_note(box, owned ? fill("+%d · MAX", {level}) : "Not yet discovered.", "EnhanceNote");
     } else {
@@ -146,18 +146,18 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
             "AwakenNote");
         actions.push_back({"AWAKEN",
                            [&host, id, revision] {
-                               Dict r = host.session().game()->equipment_collection().awaken(
+                               Dict r = host.session().game()->part<EquipmentCollection>().awaken(
                                    *host.session().game(), id, revision);
                                equipment_detail_after(host, r, id, 0, false);
                            },
                            "EquipmentAwaken", false, !json::flag(awaken, "ok")});
     }
-    if (!game.equipment_collection().refine_table(id).empty()) {
-        const Dict preview = game.equipment_collection().refine_preview(game.state(), id);
+    if (!game.part<EquipmentCollection>().refine_table(id).empty()) {
+        const Dict preview = game.part<EquipmentCollection>().refine_preview(game.state(), id);
         equipment_detail_note(box, json::text(preview, "message"), "RefineNote");
         actions.push_back({"REFINE",
                            [&host, id, revision] {
-                               Dict r = host.session().game()->equipment_collection().refine(
+                               Dict r = host.session().game()->part<EquipmentCollection>().refine(
                                    *host.session().game(), id, revision);
                                equipment_detail_after(host, r, id, 0, false);
                            },
@@ -169,10 +169,10 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
 void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Dict &row, int64_t revision) {
     GameState &game = *host.session().game();
     const std::string id = json::text(row, "id");
-    const Dict preview = game.equipment_collection().combine_preview(game.state(), id, 1);
+    const Dict preview = game.part<EquipmentCollection>().combine_preview(game.state(), id, 1);
     const bool ok = json::flag(preview, "ok");
     if (ok) {
-        const Dict target = game.equipment_collection().definition(json::text(preview, "destination"));
+        const Dict target = game.part<EquipmentCollection>().definition(json::text(preview, "destination"));
         equipment_detail_note(
             box,
             fill("%d × %s → 1 × %s", {json::whole(preview, "consume"), json::text(row, "name", id),

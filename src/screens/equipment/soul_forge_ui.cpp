@@ -136,7 +136,7 @@ std::unique_ptr<Button> forge_recipe_button(ScreenHost &host, const std::string 
         button->add_theme_stylebox_override(
             state,
             window_kit::_cell_style(window_kit::TILE_FILL, picked ? ui_kit::GOLD : rim, picked ? 4 : 2));
-    auto art = _art(host, host.session().game()->soul_runtime().icon(id), FORGE_RECIPE_ART,
+    auto art = _art(host, host.session().game()->part<SoulWeapons>().icon(id), FORGE_RECIPE_ART,
                     forge_shade(owned, known, false));
     art->set_name("SoulRecipeArt");
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
@@ -259,12 +259,12 @@ void forge_actions(ScreenHost &host, VBoxContainer &card, const std::string &id,
     }
     main->set_h_size_flags(EXPAND_FILL);
     row->add_child(std::move(main));
-    const int64_t refund = owned ? game.soul_runtime().refund(game, id) : 0;
+    const int64_t refund = owned ? game.part<SoulWeapons>().refund(game, id) : 0;
     auto take_apart = window_kit::price_button(
         host, "DISASSEMBLE", window_kit::Icon(ESSENCE_ICON), "+" + forge_short(double(refund)),
         [&host, id] {
             GameState &g = *host.session().game();
-            forge_after(host, g.soul_runtime().disassemble(g, id), "upgrade");
+            forge_after(host, g.part<SoulWeapons>().disassemble(g, id), "upgrade");
         },
         false, "SoulDisassemble", !owned || equipped, FORGE_DISASSEMBLE_W, FORGE_ACTION_H);
     if (auto *art = dynamic_cast<CanvasItem *>(take_apart->find("PriceRow")))
@@ -308,7 +308,7 @@ void forge_detail(ScreenHost &host, HBoxContainer &body, const std::string &id, 
         "panel", window_kit::_cell_style(window_kit::TILE_FILL, owned ? s.colour : FORGE_UNOWNED_RIM, 3));
     frame->set_custom_minimum_size({frame_side, frame_side});
     frame->set_h_size_flags({Place::Center, false});
-    auto art = _art(host, game.soul_runtime().icon(id), frame_side * FORGE_ART / FORGE_ART_FRAME,
+    auto art = _art(host, game.part<SoulWeapons>().icon(id), frame_side * FORGE_ART / FORGE_ART_FRAME,
                     forge_shade(owned, known, true));
     art->set_name("SoulWeaponArt");
     art->set_h_size_flags({Place::Center, false});
@@ -331,7 +331,7 @@ void forge_detail(ScreenHost &host, HBoxContainer &body, const std::string &id, 
 // The essence shown on the way to the exchange: the one of the area of the best stage when the wallet
 // holds it, else the region's own.
 std::string forge_essence_type(GameState &game, const Dict &snapshot) {
-    const std::string best = game.essence_runtime().stage_type(
+    const std::string best = game.part<RegionalEssence>().stage_type(
         std::max<int64_t>(1, json::whole(game.state(), "highest_stage", 1)));
     if (json::rec(snapshot, "wallet").contains(best))
         return best;
@@ -423,7 +423,7 @@ void show(ScreenHost &host) {
     const Dict snapshot = game->soul_weapons_snapshot();
     const Dict &souls = json::rec(snapshot, "state");
     const Dict &recipes = json::rec(snapshot, "recipes");
-    const std::vector<std::string> &order = game->soul_runtime().order();
+    const std::vector<std::string> &order = game->part<SoulWeapons>().order();
     const std::string selected = host.get_meta(SELECTED_MARK, Value("")).is_string()
                                      ? std::string(host.get_meta(SELECTED_MARK, Value("")).get_string())
                                      : std::string();

@@ -505,7 +505,7 @@ void prepare_sample(ScreenHost &host) {
     if (!game || game->state().empty())
         return;
     const int64_t t = me::now(*game);
-    game->event_announcement().set_remote(Value(Dict{{"id", "pale_moon_sample"},
+    game->part<monthly_event::Announcement>().set_remote(Value(Dict{{"id", "pale_moon_sample"},
                                                      {"start", t - me::DAY_SECONDS},
                                                      {"end", t + 10 * me::DAY_SECONDS},
                                                      {"shop_end", t + 13 * me::DAY_SECONDS}}));

@@ -532,7 +532,7 @@ std::string _reward_icon(ScreenHost &host, const nd::Milestone &row) {
     if (!game)
         return "";
     const std::string id = nd::equipment_type(*game, row.reward, row.paid_item());
-    return id.empty() ? "" : json::text(game->equipment_collection().definition(id), "texture");
+    return id.empty() ? "" : json::text(game->part<EquipmentCollection>().definition(id), "texture");
 }
 
 void _obtain(ScreenHost &host, int64_t index) {

@@ -26,7 +26,7 @@ Dict soul_verdict(ScreenHost &host) {
     if (!game)
         return soul_quest_access::evaluate(Dict{}, Dict{}, 0, false);
     const ContentDB *db = host.session().db();
-    return soul_quest_access::evaluate(game->state(), game->soul_runtime().recipes(),
+    return soul_quest_access::evaluate(game->state(), game->part<SoulWeapons>().recipes(),
                                        db ? db->max_stage() : 0, host.routes().has_soul_weapons());
 }
 

@@ -77,7 +77,7 @@ std::unique_ptr<PanelContainer> legacy_tile(ScreenHost &host, GameState &game, c
         icon = relic_icons::for_relic(game, content->stat_icons, id);
     auto tile = window_kit::icon_tile(host, icon, window_kit::TILE_RIM, px);
     if (!window_kit::_tex(host, icon)) {
-        const std::string name = game.proposed().relic_name(id);
+        const std::string name = game.part<ProposedEconomy>().relic_name(id);
         auto initial = ui_kit::plain_label(host, name.substr(0, 1), int(px * 0.45f), ui_kit::GOLD);
         initial->set_name("RelicInitial");
         initial->set_horizontal_alignment(TextAlign::Center);
@@ -116,7 +116,7 @@ void legacy_grid(ScreenHost &host, GameState &game, VBoxContainer &box) {
     grid->add_theme_constant_override("v_separation", ui_kit::GAP);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
     for (const std::string &id : hl::relic_ids(game)) {
-        const std::string name = game.proposed().relic_name(id);
+        const std::string name = game.part<ProposedEconomy>().relic_name(id);
         auto *cell = grid->make_child<PanelContainer>("LegacyRow_" + id);
         cell->tooltip = name;
         cell->accessible_name = name;
@@ -189,7 +189,7 @@ void legacy_run_panel(ScreenHost &host, GameState &game, VBoxContainer &box, con
     const std::string relic = json::text(run, "relic");
     auto *panel = box.make_child<VBoxContainer>("LegacyRunPanel");
     panel->add_theme_constant_override("separation", ui_kit::GAP);
-    std::string upper = game.proposed().relic_name(relic);
+    std::string upper = game.part<ProposedEconomy>().relic_name(relic);
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; });
     auto title = ui_kit::plain_label(host, upper, ui_kit::FONT_HEADER, ui_kit::GOLD);
@@ -403,12 +403,12 @@ void relic_card(ScreenHost &host, const std::string &id) {
     GameState *game = host.session().game();
     if (!game || game->state().empty())
         return;
-    VBoxContainer *box = window_kit::window(host, game->proposed().relic_name(id), RELIC_NAME);
+    VBoxContainer *box = window_kit::window(host, game->part<ProposedEconomy>().relic_name(id), RELIC_NAME);
     host.modals().set_modal_back([&host] { show(host); });
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     auto *stand = box->make_child<CenterContainer>("LegacyRelicTile");
     stand->add_child(legacy_tile(host, *game, id, 120));
-    const std::string effect = json::text(game->proposed().relic_catalog_row(*game, id), "effect_label");
+    const std::string effect = json::text(game->part<ProposedEconomy>().relic_catalog_row(*game, id), "effect_label");
     if (!effect.empty()) {
         auto label = legacy_label(host, effect, ui_kit::FONT_BODY, ui_kit::GOLD, "LegacyRelicEffect");
         label->set_horizontal_alignment(TextAlign::Center);

@@ -22,7 +22,7 @@ void show_relic_hall(ScreenHost &host) {
         return;
     VBoxContainer *box = window_kit::window(host, RELIC_HALL_TITLE, RELIC_HALL);
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
-    const ProposedEconomy &economy = game->proposed();
+    const ProposedEconomy &economy = game->part<ProposedEconomy>();
     const ScreenContent *content = host.session().screen_content();
     for (const Value &v : json::list(json::rec(economy.rules(), "relic"), "ids")) {
         if (!v.is_string())

@@ -135,12 +135,12 @@ PerHour per_hour(GameState &game, const Measured &measured) {
     const Factors factors{stats.inscription_gold, stats.inscription_xp, stats.ad_gold, stats.ad_xp};
     std::optional<EssenceRate> essence;
     const int64_t stage = game.combat().stage;
-    const RegionalEssence::Rules &rules = game.essence_runtime().rules();
+    const RegionalEssence::Rules &rules = game.part<RegionalEssence>().rules();
     const auto online = rules.channel_unlock.find("online");
     const int64_t unlock = online == rules.channel_unlock.end() ? rules.unlock_stage : online->second;
     if (stage >= unlock)
-        essence = EssenceRate{rules.drop_chance, game.essence_runtime().drop_amount(stage),
-                              game.essence_runtime().stage_type(stage)};
+        essence = EssenceRate{rules.drop_chance, game.part<RegionalEssence>().drop_amount(stage),
+                              game.part<RegionalEssence>().stage_type(stage)};
     return per_hour(measured, factors, essence);
 }
 

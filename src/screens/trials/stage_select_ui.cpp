@@ -113,7 +113,7 @@ Dict select_preview(ScreenHost &host, int64_t number) {
     Dict row;
     if (json::text(equipment, "source_status") == "verified" && json::flag(equipment, "eligible"))
         if (const std::string type = json::text(equipment, "type_id"); !type.empty())
-            row = game->equipment_collection().definition(type); // its picture; nothing saved is read
+            row = game->part<EquipmentCollection>().definition(type); // its picture; nothing saved is read
     return stage_preview::for_stage(*db, number, equipment, row);
 }
 

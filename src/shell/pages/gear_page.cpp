@@ -125,7 +125,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
     auto *actions = page.make_child<HBoxContainer>("CollectionActions");
     actions->add_theme_constant_override("separation", 8);
     const std::string category = in.category;
-    const bool ready = game.equipment_collection().can_batch_combine(game.state(), category);
+    const bool ready = game.part<EquipmentCollection>().can_batch_combine(game.state(), category);
     auto *combine = actions->make_child<PanelContainer>("BatchCombine");
     combine->set_h_size_flags(EXPAND_FILL);
     combine->set_custom_minimum_size({0, ui_kit::CONTROL});
@@ -145,7 +145,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         tap->add_theme_stylebox_override(state, ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     tap->accessible_name = "Combine all";
     tap->pressed.connect([&host, category] {
-        gear_after(host, host.session().game()->equipment_collection().batch_combine(*host.session().game(),
+        gear_after(host, host.session().game()->part<EquipmentCollection>().batch_combine(*host.session().game(),
                                                                                      category));
     });
 
@@ -276,7 +276,7 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     wallet->set_h_size_flags(EXPAND_FILL);
     const int64_t cubes = json::whole(json::rec(game->state(), EquipmentCollection::KEY), "cubes");
     const std::string language = json::text(json::rec(game->state(), "settings"), "language", "en");
-    const std::string material = game->equipment_collection().material_name(language);
+    const std::string material = game->part<EquipmentCollection>().material_name(language);
     wallet->accessible_name = fill("%s: %d", {material, cubes});
     wallet->tooltip = material;
     auto title = widgets::label(host.kit(), material, ui_kit::FONT_SMALL, ui_kit::MUTED);
