@@ -92,7 +92,7 @@ void BM_ApplyFullLoadouts(benchmark::State &state) {
     presets_familiars(g);
     presets_spirits(g);
     g.state()[oath_inscriptions::KEY] = oath_inscriptions::empty();
-    g._recalculate();
+    g.recalculate();
     // Preset II differs from I by its oath page, so every switch puts a whole loadout on.
     if (!json::flag(battle_presets::save(g, 0), "ok") ||
         !json::flag(battle_presets::set_oath_page(g, 1, "gold"), "ok")) {

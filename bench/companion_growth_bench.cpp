@@ -37,7 +37,7 @@ void growth_join_all(GameState &g) {
     }
     state[companions_v2::KEY] = Dict{{"version", 1}, {"revision", 1}, {"levels", std::move(levels)}};
     state[companion_options::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(options)}};
-    g._recalculate();
+    g.recalculate();
 }
 
 struct GrowthFight {

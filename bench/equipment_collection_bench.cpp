@@ -21,7 +21,7 @@ struct World {
         Dict &collection = own_every_collection_type(*game);
         collection["equipped"] = Dict{{"weapon", "weapon_immortal"}, {"accessory", "accessory_mythic_g1"}};
         collection["cubes"] = 1'000'000;
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;
@@ -36,7 +36,7 @@ World &world() {
 void BM_RecalculateMemoHit(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
-        g._recalculate();
+        g.recalculate();
         benchmark::DoNotOptimize(g.stats());
     }
 }
@@ -50,7 +50,7 @@ void BM_RecalculateMemoMiss(benchmark::State &st) {
     int64_t level = 0;
     for (auto _ : st) {
         record["enhancement_level"] = ++level % 50;
-        g._recalculate();
+        g.recalculate();
         benchmark::DoNotOptimize(g.stats());
     }
 }

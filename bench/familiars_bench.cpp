@@ -33,7 +33,7 @@ struct FamiliarWorld {
                  {"draws", 0},
                  {"bonus", 0},
                  {"soul", 0}};
-        game->_recalculate();
+        game->recalculate();
     }
     // A field of sturdy enemies, all within the scythe's reach.
     void fill_field() {

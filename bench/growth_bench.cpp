@@ -21,7 +21,7 @@ struct GrowthWorld {
         game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         test_support::late_game(*game);
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

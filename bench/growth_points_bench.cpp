@@ -24,7 +24,7 @@ struct GrowthWorld {
         game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         test_support::late_game(*game);
-        game->_recalculate();
+        game->recalculate();
     }
 
     void spend_everything() {
@@ -64,7 +64,7 @@ void BM_RecalculateWithEveryGrowthStat(benchmark::State &st) {
     GrowthWorld &w = growth_world();
     w.spend_everything();
     for (auto _ : st) {
-        w.game->_recalculate();
+        w.game->recalculate();
         benchmark::DoNotOptimize(w.game->stats());
     }
 }
@@ -84,7 +84,7 @@ void BM_RecalculateWithWyrmbloodAndItsAwakening(benchmark::State &st) {
     record["awaken"] = std::move(awaken);
     g.state()[wyrmblood::KEY] = std::move(record);
     for (auto _ : st) {
-        g._recalculate();
+        g.recalculate();
         benchmark::DoNotOptimize(g.stats());
     }
     g.state().erase(wyrmblood::KEY);

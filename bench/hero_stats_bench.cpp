@@ -4,7 +4,9 @@
 #include "base/format.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
+#include "support/economy_probe.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 
@@ -31,7 +33,7 @@ struct World {
         game->combat().mode = FightMode::Field;
         game->combat().enter(EncounterPhase::Terminal);
         game->combat().elapsed = 30.0;
-        game->_set_combat_snapshot_hash(game->_build_hash());
+        game->economy().set_combat_snapshot_hash(game->economy().build_hash());
     }
 
     test_support::GameFixture fx;
@@ -47,7 +49,7 @@ World &world() {
 void BM_Recalculate(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
-        g._recalculate();
+        g.recalculate();
         benchmark::DoNotOptimize(g.stats());
     }
 }
@@ -63,14 +65,14 @@ BENCHMARK(BM_HeroStatsCopy);
 void BM_BuildHash(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st)
-        benchmark::DoNotOptimize(g._build_hash());
+        benchmark::DoNotOptimize(g.economy().build_hash());
 }
 BENCHMARK(BM_BuildHash);
 
 void BM_LightFingerprintPerTick(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st)
-        benchmark::DoNotOptimize(g._build_light_fingerprint());
+        benchmark::DoNotOptimize(EconomyProbe(g).build_light_fingerprint());
 }
 BENCHMARK(BM_LightFingerprintPerTick);
 

@@ -52,7 +52,7 @@ struct LegacyWorld {
         sub["results"] = results;
         sub["rng_state"] = "99";
         game->state()[heros_legacy::KEY] = std::move(sub);
-        game->_recalculate();
+        game->recalculate();
         economy.f->connections.clear();
     }
     economy_test::EconomyGame economy;

@@ -21,7 +21,7 @@ struct LateSkillsGame {
         test_support::late_game_with_skills(*game);
         if (dress) {
             dress(*game);
-            game->_recalculate();
+            game->recalculate();
         }
     }
     test_support::GameFixture fx;

@@ -34,7 +34,7 @@ struct InscribedWorld {
                 Dict{{"stat", std::string(stat)}, {"tier", 3}, {"value", range.high}, {"locked", false}};
         }
         game->state()[oath_inscriptions::KEY] = r;
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

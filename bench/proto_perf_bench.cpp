@@ -85,7 +85,7 @@ void BM_Suffix(benchmark::State &st) {
     game->set_auto_save_enabled(false);
     game->new_game("female", "class_muhurcu");
     test_support::late_game(*game);
-    game->_recalculate();
+    game->recalculate();
     acc_dodge_pct::Binding host;
     host.bind(game);
     for (auto _ : st)

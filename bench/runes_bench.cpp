@@ -54,7 +54,7 @@ struct RuneWorld {
         r["resonance"] = resonance;
         r["awakened"] = awakened;
         game->state()[runes::KEY] = r;
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;
@@ -80,7 +80,7 @@ BENCHMARK(BM_RuneLayersOfOneRecalculation)->Unit(benchmark::kMicrosecond);
 void BM_RecalculateWithAFullBlade(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
-        g._recalculate();
+        g.recalculate();
         benchmark::DoNotOptimize(g.stats());
     }
 }

@@ -44,7 +44,7 @@ struct MantleWorld {
         test_support::put_phase(game->combat(), "fighting");
         game->combat().stage = 40;
         game->combat().mode = FightMode::Field;
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

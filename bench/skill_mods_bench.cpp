@@ -33,7 +33,7 @@ struct ModsWorld {
                                                         row("cooldown", 7), row("resist", 2)}}}}};
         sub["rng_state"] = "99";
         game->state()[skill_mods::KEY] = std::move(sub);
-        game->_recalculate();
+        game->recalculate();
     }
     void fund() {
         json::rec_mut(game->state(), "oath_inscriptions")["balance"] = 1000;

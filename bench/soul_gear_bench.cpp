@@ -40,7 +40,7 @@ struct World {
         e["seq"] = n;
         e["boards"].as_object()["soul_gloomreaver"] = std::move(ring);
         game->state()["engraving"] = std::move(e);
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

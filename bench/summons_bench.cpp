@@ -27,7 +27,7 @@ struct SummonWorld {
             clears.emplace_back(n);
         game->state()["first_clears"] = std::move(clears);
         game->state().rec_mut("wallets")["diamond"] = class_summons::LIMIT / 2;
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

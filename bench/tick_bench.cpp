@@ -196,7 +196,7 @@ void BM_TickLateGameFarStageSkillsActing(benchmark::State &bench) {
         members[id] = Dict{{"joined", true}, {"tracks", Dict{}}};
     g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
     g._sync_skills(false);
-    g._recalculate();
+    g.recalculate();
     const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
     g.begin_stage(far);
     const size_t acting = catalogue_skill_runtime::equipped(g).size();

@@ -41,7 +41,7 @@ struct OrbWorld {
             claimed.emplace_back(int64_t(i));
         r["resonance"] = claimed;
         game->state()[umbral_orb::KEY] = r;
-        game->_recalculate();
+        game->recalculate();
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

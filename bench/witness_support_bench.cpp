@@ -19,7 +19,7 @@ struct SupportFight {
         GameState &g = game.g();
         GameProbe(g).stat_hooks().step("oath_companions")->apply = tune;
         g.begin_stage(1);
-        g._recalculate();
+        g.recalculate();
         g.fight().spawn_queue().clear();
         g.combat().enemies.clear();
     }

@@ -5,6 +5,7 @@
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ Dict AdventureRuntime::quote(const GameState &game) const {
     const Dict &mine = json::rec(record, "mine");
     if (!runtime_slot_empty(mine, "active") || !runtime_slot_empty(mine, "pending"))
         return {};
-    const std::string fingerprint = game.make_preview()->_build_hash();
+    const std::string fingerprint = game.make_preview()->economy().build_hash();
     const bool replay = json::flag(snap, "cleared");
     return Dict{{"mode", MODE},
                 {"node", chapter_id_},

@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "mantles/constellation.h"
@@ -276,7 +277,7 @@ Dict CinderMineRuntime::quote(const GameState &game, int64_t area, int64_t count
                 {"revision", json::whole(record, "revision")},
                 {"day", json::whole(snap, "day")},
                 {"id", json::whole(record, "seq") + 1},
-                {"fingerprint", game.make_preview()->_build_hash()}};
+                {"fingerprint", game.make_preview()->economy().build_hash()}};
 }
 
 Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
@@ -492,7 +493,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
         return game._result(false, cinder_mine_runtime::MAKE_ROOM);
 
     Dict previous = game.path_transaction_snapshot();
-    game._add_currency(gold, 0.0);
+    game.economy().add_currency(gold, 0.0);
     game.part<EquipmentCollection>().ensure(game.state());
     Value &collection = game.state()[EquipmentCollection::KEY];
     collection.as_object()["cubes"] = std::min(GameState::CURRENCY_CAP, cubes_held + cubes);
@@ -502,9 +503,9 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     for (const auto &[key, amount] : wallet_pay)
         wallets.as_object()[key] = std::min(cms::LIMIT, json::whole(wallets.as_object(), key) + amount);
     const int64_t level = json::whole(game.state().view(), "level", 1);
-    game._add_xp(xp);
+    game.economy().add_xp(xp);
     if (json::whole(game.state().view(), "level", 1) != level)
-        game._recalculate();
+        game.recalculate();
     Dict record = adventure_schema::view(game.state().view());
     Dict mine = cinder_mine_record(record);
     mine["claimed_run"] = json::whole(pending, "id");

@@ -54,7 +54,7 @@ Dict CinderMineTrial::prepare_mine(const GameState &world, int64_t identity, int
     state()["auto_progress"] = false;
     state()["offline_pending"] = Dict{};
     state().erase("field_cycle");
-    _recalculate();
+    recalculate();
     _sync_skills();
     deaths_ = combat_event().connect([this](const CombatEvent &e) { _record_death(e); });
     return opened;

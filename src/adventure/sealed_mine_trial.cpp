@@ -3,6 +3,7 @@
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
+#include "game/game_economy.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ Dict SealedMineTrial::prepare(const GameState &world, int64_t stage, int64_t ide
     if (json::flag(opened, "ok")) {
         combat().mode = FightMode::Adventure;
         // Never an offline-rate sample, and no build check each step.
-        _set_combat_snapshot_hash("");
+        economy().set_combat_snapshot_hash("");
     }
     return opened;
 }

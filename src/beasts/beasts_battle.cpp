@@ -114,7 +114,7 @@ void on_trigger(GameState &game, std::string_view kind) {
     buff.effect = b->effect;
     const double value = buff.value;
     const std::string effect = buff.effect;
-    game._recalculate(true);
+    game.recalculate(true);
     game.emit_combat(combat_events::beast_skill(b->index, effect, value));
 }
 
@@ -123,7 +123,7 @@ void tick(GameState &game, double dt) {
     combat.elapsed_total += dt;
     if (combat.beast && combat.beast->until && combat.elapsed_total >= *combat.beast->until) {
         combat.beast->until.reset();
-        game._recalculate(true);
+        game.recalculate(true);
     }
     const Value *sub = game.state().view().if_contains(KEY);
     if (sub && sub->is_object() && json::whole(sub->get_object(), "partner") > 0)

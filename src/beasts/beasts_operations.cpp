@@ -75,7 +75,7 @@ Dict beast_commit(GameState &game, Dict sub, Dict previous, std::string_view mes
                   const Dict &extra = {}) {
     sub["revision"] = beast_capped_sum(json::whole(sub, "revision"), 1);
     game.state()[KEY] = std::move(sub);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, BEAST_NOT_SAVED);
     return game._result(true, message, extra);

@@ -67,7 +67,7 @@ double gain(std::string_view stat, double flat, double in_total, GameState *g) {
         in_total = flat;
     // The hero's current rating; stats are worked out first when none are cached yet.
     if (!g->stats())
-        g->_recalculate();
+        g->recalculate();
     const HeroStats &stats = g->_fight_stats();
     double total = kind == Kind::Accuracy ? stats.accuracy : stats.dodge;
     if (!std::isfinite(total))

@@ -730,7 +730,7 @@ void _publish(GameState &game) {
     }
     if (battle.dirty) {
         battle.dirty = false;
-        game._recalculate(true);
+        game.recalculate(true);
     }
 }
 

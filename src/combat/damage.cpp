@@ -15,6 +15,7 @@
 #include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 
@@ -171,8 +172,8 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
                actual, *target);
 
     if (lifesteal && element == "physical") {
-        double share = _has_item_effect("leech_power") ? LEECH_POWER_SHARE : 0.0;
-        if (critical && _has_item_effect("crit_leech"))
+        double share = economy().has_item_effect("leech_power") ? LEECH_POWER_SHARE : 0.0;
+        if (critical && economy().has_item_effect("crit_leech"))
             share += CRIT_LEECH_SHARE;
         if (share > 0.0) {
             const double health = _hero_health_stat();
@@ -300,7 +301,8 @@ double GameState::_apply_spirit_hp_plan(std::string_view token) {
 }
 
 void GameState::_apply_hero_debuff(std::string_view id, double dps, double duration) {
-    if (_has_item_effect("auto_cleanse") && json::num(combat().item_cooldowns, "auto_cleanse", 0.0) <= 0.0) {
+    if (economy().has_item_effect("auto_cleanse") &&
+        json::num(combat().item_cooldowns, "auto_cleanse", 0.0) <= 0.0) {
         combat().item_cooldowns["auto_cleanse"] = AUTO_CLEANSE_COOLDOWN;
         const Value *row = data() ? data()->items.if_contains(CLEANSE_ITEM) : nullptr;
         const std::string name =

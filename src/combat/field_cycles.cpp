@@ -11,6 +11,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
 
@@ -217,7 +218,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double extra = finite_or(pay.kill.gold_bonus(*this, enemy, base), 0.0);
     proto_perf::tick_lap(tick_profiler(), "rd_gold_calc");
     const double gold_before = json::num(state(), "gold");
-    _add_currency(base + extra, 0.0);
+    economy().add_currency(base + extra, 0.0);
     const double gold_gain = json::num(state(), "gold") - gold_before;
     state()["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
     proto_perf::tick_lap(tick_profiler(), "rd_add_gold");
@@ -230,7 +231,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     xp_share = std::clamp(xp_share, 0.0, std::max(0.0, total - xp_paid));
     proto_perf::tick_lap(tick_profiler(), "rd_xp_calc");
     const double xp_before = json::num(state(), "xp");
-    _add_xp(xp_share);
+    economy().add_xp(xp_share);
     const double xp_gain = json::num(state(), "xp") - xp_before;
     state()["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
     proto_perf::tick_lap(tick_profiler(), "rd_add_xp");
@@ -325,13 +326,13 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     xp = std::max(0.0, xp - xp_paid) + xp_extra;
     const double gold_left = std::max(0.0, json::num(reward, "gold") - gold_paid);
     const double gold = floored(gold_left * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
-    _add_currency(gold, json::num(reward, "ash_iron"));
-    _add_xp(xp);
+    economy().add_currency(gold, json::num(reward, "ash_iron"));
+    economy().add_xp(xp);
     proto_perf::tick_lap(tick_profiler(), "fc_pay");
 
     List loot;
     if (stage == 1 && !json::flag(state(), "tutorial_item")) {
-        _collect_stage_item(loot, "item_002", 1, "tutorial");
+        economy().collect_stage_item(loot, "item_002", 1, "tutorial");
         state()["tutorial_item"] = true;
     }
     {
@@ -350,7 +351,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         live["xp_paid"] = 0;
     }
     if (combat().field_sample_valid && !_combat_snapshot_hash.empty() &&
-        _current_build_hash() == _combat_snapshot_hash) {
+        economy().current_build_hash() == _combat_snapshot_hash) {
         Dict sample;
         sample["stage"] = stage;
         sample["seconds"] = std::clamp(finite_or(combat().field_elapsed, 1.0), 1.0, 1'000'000.0);
@@ -365,7 +366,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     }
     proto_perf::tick_lap(tick_profiler(), "fc_samples");
     // The sample hash is taken anew below, so the recalculation need not check the build itself.
-    _recalculate(true);
+    recalculate(true);
     proto_perf::tick_lap(tick_profiler(), "fc_recalc");
     _sync_skills();
     proto_perf::tick_lap(tick_profiler(), "fc_sync_skills");
@@ -394,12 +395,13 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     combat().field_sample_valid = true;
     // The cycle's rewards may have moved the build where the cheap check does not look.
     _build_check_dirty = true;
-    _take_combat_snapshot_hash();
+    economy().take_combat_snapshot_hash();
     combat().last_result = Dict{};
     proto_perf::tick_lap(tick_profiler(), "fc_tail");
 
     for (const Value &entry : loot)
-        _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
+        economy().emit_created_item(json::rec(entry.get_object(), "item"),
+                                    json::text(entry.get_object(), "source"));
     // A retry has no chest of its own to fly the reward from.
     emit_combat(combat_events::field_cycle_complete(
         stage, json::whole(json::rec(state(), "field_cycle"), "cycle"), std::move(reward),

@@ -10,6 +10,7 @@
 #include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
             if (other.uid == target_uid || !other.alive() ||
                 _normal_target_distance(other, hero_x) > committed_reach + REACH_EPSILON)
                 continue;
-            const double share = _has_item_effect("axe_spill") ? AXE_SPILL_SHARE : AXE_SPLASH_SHARE;
+            const double share = economy().has_item_effect("axe_spill") ? AXE_SPILL_SHARE : AXE_SPLASH_SHARE;
             _damage_enemy(other, raw * share, "physical", false, true, true, uid);
             break;
         }
@@ -368,7 +369,7 @@ void GameState::_remove_dead() {
     // and before a chest commits the cycle, which reads them.
     const auto follow_kills = [this] {
         if (fight_->release_recalculation())
-            _recalculate();
+            recalculate();
     };
     fight_->hold_recalculation();
     for (const Enemy &enemy : dead) {

@@ -5,6 +5,7 @@
 #include "combat/combat_state.h"
 #include "combat/step_timers.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
 
@@ -56,7 +57,7 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
         saver().discard_failed_save_temp();
         return _result(false, "Your Auto preference could not be saved. Please try again.");
     }
-    _invalidate_combat_sample();
+    economy().invalidate_combat_sample();
     return _result(true, "Skill Auto preference saved.");
 }
 

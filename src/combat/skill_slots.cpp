@@ -12,6 +12,7 @@
 #include "combat/element_affinity.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "save/save_writer.h"
 
@@ -162,8 +163,8 @@ Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash,
                   const char *done) {
     if (g.auto_save_enabled() && !g.saver().commit_save()) {
         g.state() = std::move(previous);
-        g._recalculate();
-        g._set_combat_snapshot_hash(previous_hash);
+        g.recalculate();
+        g.economy().set_combat_snapshot_hash(previous_hash);
         g.saver().discard_failed_save_temp();
         return g._result(false, failed);
     }
@@ -192,7 +193,7 @@ Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
         *held = slots[size_t(index)];
     slots[size_t(index)] = std::string(id);
     state()["skill_slots"] = slot_list(slots);
-    _recalculate();
+    recalculate();
 
     return commit_slots(*this, std::move(previous), previous_hash,
                         "Your skill could not be equipped safely. Please try again.", "Skill equipped.");
@@ -210,7 +211,7 @@ Dict GameState::clear_skill_slot(std::string_view id) {
     const std::string previous_hash = _combat_snapshot_hash;
     held->clear();
     state()["skill_slots"] = slot_list(slots);
-    _recalculate();
+    recalculate();
 
     return commit_slots(*this, std::move(previous), previous_hash,
                         "Your skill could not be removed safely. Please try again.", "Skill removed.");
@@ -266,7 +267,7 @@ void GameState::_sync_skills(bool fill_empty_slots) {
     if (!json::identical(slots_before, state()["skill_slots"]) ||
         floor_before != json::whole(state(), "active_slot_floor", -1) ||
         ranks_before != json::rec(state(), "skill_ranks").size())
-        _invalidate_combat_sample();
+        economy().invalidate_combat_sample();
 }
 
 const std::array<FightMode, 5> GameState::SKILL_LOCK_MODES = {

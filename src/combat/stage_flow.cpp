@@ -5,6 +5,7 @@
 #include "combat/game_fight.h"
 #include "combat/trial_leave.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
 
@@ -68,7 +69,7 @@ Dict GameState::begin_stage(int64_t number) {
     const Dict &stage = *held;
     state()["selected_stage"] = number;
     // The build is checked once below, where the new fight's hash is taken.
-    _recalculate(true);
+    recalculate(true);
     _idle_combat();
 
     const Dict &terminal = json::rec(stage, "terminal");
@@ -81,7 +82,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat().focus = mana_max();
     combat().mode = FightMode::Field;
     _ensure_field_cycle(number);
-    _take_combat_snapshot_hash();
+    economy().take_combat_snapshot_hash();
     _next_wave();
 
     emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
@@ -114,7 +115,7 @@ Dict GameState::stop_combat() {
         // Leaving neither heals nor harms, although a new wave heals.
         const double kept = combat().hero_hp;
         combat().oath_content.clear();
-        _recalculate();
+        recalculate();
         _next_wave();
         combat().hero_hp = std::min(kept, _hero_health_stat());
 

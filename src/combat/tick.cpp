@@ -11,6 +11,7 @@
 #include "combat/spawn_template.h"
 #include "combat/step_timers.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
 
@@ -87,7 +88,7 @@ void GameState::tick(double delta) {
         } else if (fight().restart_refusal_is_new(refusal)) {
             event().emit(refusal);
         }
-        _recalculate();
+        recalculate();
         return;
     }
     if (phase != FightPhase::Fighting)
@@ -106,7 +107,7 @@ void GameState::tick(double delta) {
         }
         return;
     }
-    _tick_build_check();
+    economy().tick_build_check();
     proto_perf::tick_lap(tick_profiler(), "build_check");
 
     combat().elapsed += dt;

@@ -85,7 +85,7 @@ bool options_write(GameState &game, Dict record, Dict snapshot) {
     record["revision"] =
         std::clamp<int64_t>(json::whole(record, "revision"), 0, OPTIONS_REVISION_CAP - 1) + 1;
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     return game.commit_path_transaction(std::move(snapshot));
 }
 

@@ -216,7 +216,7 @@ void finish_duel(GameState &game, bool success) {
             Dict &wallets = json::rec_mut(game.state(), "wallets");
             const int64_t paid_diamonds = duel_credit(wallets, "diamond", diamonds);
             const int64_t paid_jade = duel_credit(wallets, companions_v2::JADE, jade);
-            game._recalculate();
+            game.recalculate();
             const std::string costume_name = class_name_of(id, step);
             result.message =
                 fill("%s won · +%d Diamonds · +%d Hollow Jade", {costume_name, paid_diamonds, paid_jade});

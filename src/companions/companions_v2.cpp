@@ -334,7 +334,7 @@ Dict enhance(GameState &game, std::string_view companion, std::string_view id) {
     Dict &levels = json::rec_mut(json::rec_mut(record, "levels"), companion);
     levels[id] = level + 1;
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Could not save. Nothing was spent.");
     return game._result(true, fill("%s Lv.%d", {p->name, level + 1}));

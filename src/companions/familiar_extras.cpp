@@ -37,7 +37,7 @@ Dict extras_commit(GameState &game, Dict record, const Dict &extra = {}) {
     Dict snapshot = game.path_transaction_snapshot();
     record["revision"] = extras_counter(record, "revision") + 1;
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Could not be saved.");
     return game._result(true, "", extra);

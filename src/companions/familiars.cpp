@@ -539,7 +539,7 @@ bool fam_store_and_commit(GameState &game, Dict snapshot, Dict record, uint64_t 
     record["revision"] = std::min(FAM_COUNT_MAX, fam_counter(record, "revision") + 1);
     game.state()[KEY] = std::move(record);
     if (recalculate)
-        game._recalculate();
+        game.recalculate();
     if (game.commit_path_transaction(std::move(snapshot)))
         return true;
     game.rng().set_state(rng_before);

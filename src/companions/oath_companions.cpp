@@ -331,7 +331,7 @@ Dict OathCompanions::operate(GameState &game, Action action, int64_t expected_re
     }
     record["revision"] = revision + 1;
     game.state()[oc::KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.save_now(std::move(previous), false))
         return game._result(false, UNSAVED);
     return game._result(true, message);

@@ -183,7 +183,7 @@ Dict oath_commit(GameState &game, Dict record, std::string message, const Dict &
     game.state()[KEY] = std::move(record);
     if (also)
         also();
-    game._recalculate();
+    game.recalculate();
     if (const std::optional<HeroStats> &stats = game.stats()) {
         game.combat().hero_hp = std::min(hp, stats->health);
         game.combat().focus = std::min(focus, stats->mana_max);

@@ -377,7 +377,7 @@ Dict change(GameState &game, std::string_view id, std::string_view track, int64_
         Dict &collection = game.state().rec_mut(EquipmentCollection::KEY);
         collection["cubes"] = std::max<int64_t>(0, json::whole(collection, "cubes") - cost);
     }
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, fill("%s · %s", {def->name, recruit ? "Joined" : "Level up"}));

@@ -82,7 +82,7 @@ CloudGame cloud_game_of(GameState &game) {
     };
     social.guild.recalculate = [g] {
         if (!g->state().empty())
-            g->_recalculate();
+            g->recalculate();
     };
     link.analytics = &g->analytics();
     link.live = &g->cloud_live();

@@ -2,7 +2,6 @@
 // the packaged root, the fight and the saver, the features' checks of a packaged root, the steps of a
 // new character and the hooks of leaving a trial for the field.
 
-#include "game/game_parts.h"
 #include "cloud/broadcasts.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
@@ -20,6 +19,8 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/content_documents.h"
+#include "game/game_economy.h"
+#include "game/game_parts.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "growth/growth_runtime.h"
@@ -46,7 +47,7 @@
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
 // so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
-    GameParts(GameState &game, const Dict &region_quests) : saver(game) {
+    GameParts(GameState &game, const Dict &region_quests) : economy(game), saver(game) {
         proposed = std::make_unique<ProposedEconomy>(game.data().get());
         essence = std::make_unique<RegionalEssence>();
         essence->configure(game.data());
@@ -99,6 +100,7 @@ struct GameParts {
         game.fight_ = &fight;
         game.combat_ = &fight.combat();
         game.saver_ = &saver;
+        game.economy_ = &economy;
     }
 
     std::unique_ptr<ProposedEconomy> proposed;
@@ -122,6 +124,7 @@ struct GameParts {
     MemoryTreeMemo memory_tree_memo;
     constellation::GainMemo constellation_memo;
     ActingSkillsMemo acting_skills_memo;
+    GameEconomy economy;
     GameFight fight;
     GameSaver saver;
 };

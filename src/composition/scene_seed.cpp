@@ -27,7 +27,7 @@ debug_grants::Done apply(GameState &game, const Dict &entries) {
     Dict previous = game.path_transaction_snapshot();
     for (const auto &entry : entries)
         game.state()[entry.key()] = entry.value();
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return {false, debug_grants::NOT_SAVED};
     return {};

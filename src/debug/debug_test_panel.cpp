@@ -314,7 +314,7 @@ void after(ScreenHost &host, const dg::Done &done) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    game->_recalculate();
+    game->recalculate();
     std::string failure = done.ok ? std::string() : done.message;
     {
         // A failed save tells its message; it stays on screen in place of the done note.

@@ -166,7 +166,7 @@ Task ScreenTour::run() {
     if (on("huge"))
         _apply_late_seed();
     if (on("play")) {
-        game._recalculate();
+        game.recalculate();
         tour_say("SCREEN_TOUR play mode");
         auto label = std::make_unique<Label>("PLAY MODE: saving off");
         label->set_name(PLAY_LABEL);

@@ -1,5 +1,5 @@
-#include "equipment/engraving.h"
 #include "combat/combat_events.h"
+#include "equipment/engraving.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"
@@ -322,7 +322,7 @@ std::string gem_text(const Rules &r, const Dict &gem) {
 Dict commit(GameState &game, Dict snapshot, Dict edited, const std::string &message) {
     edited["revision"] = std::min<int64_t>(json::whole(edited, "revision") + 1, int64_t(NUMBER_LIMIT));
     game.state()[KEY] = std::move(edited);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, WHOLE_MESSAGE);
     return game._result(true, message);

@@ -1013,7 +1013,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
         bump_revision(live);
         shipped_economy_hooks().blade_equipped(game, previous, id);
     }
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Equip could not be saved. Your previous weapon remains active.");
     return game._result(true, json::text(r, "name") + " equipped.");
@@ -1031,7 +1031,7 @@ Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
     Dict &live = game.state()[KEY].get_object();
     json::rec_mut(live, "equipped")["accessory"] = std::string(id);
     bump_revision(live);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Equip not saved. Previous talisman kept.");
     return game._result(true, json::text(r, "name") + " equipped.");
@@ -1090,7 +1090,7 @@ Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_r
     granted_record(live, id, 1);
     live["first_weapon_claimed"] = true;
     bump_revision(live);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reward could not be saved. Your earned claim remains available.");
     return game._result(true, "First weapon claimed.", Dict{{"id", id}, {"count", 1}});
@@ -1166,7 +1166,7 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
     live["cubes"] = json::whole(live, "cubes") - cost;
     json::rec_mut(json::rec_mut(live, "types"), id)["enhancement_level"] = next;
     bump_revision(live);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, fill("Enhancement could not be saved. %s was kept.", {material_name()}));
     return game._result(true, "Equipment enhanced.");
@@ -1222,7 +1222,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     granted_record(live, json::text(preview, "destination"), quantity);
     bump_revision(live);
     shipped_economy_hooks().quest_count(game, "combines", quantity);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Combination could not be saved. Copies were kept.");
     return game._result(true, "Equipment combined.", Dict{{"transaction", preview}});
@@ -1352,7 +1352,7 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     json::rec_mut(json::rec_mut(game.state()[KEY].get_object(), "types"), id)["awakening"] = next;
     bump_revision(game.state()[KEY].get_object());
     const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game, 1) : 0;
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Awakening could not be saved. Materials were kept.");
     return game._result(true, fill("Awakened to step %d.", {next}),
@@ -1418,7 +1418,7 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     record["copies"] = copies_of(&record) - 1;
     bump_revision(live);
     json::rec_mut(game.state(), "wallets")["light_shards"] = wallet + granted;
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(generator);
         return game._result(false, "Refine could not be saved. The copy was kept.");
@@ -1573,7 +1573,7 @@ int64_t add_soul_splinters(GameState &game, int64_t amount) {
 
 void grant_first_weapon_on_cycle(GameState &game) {
     if (game.part<EquipmentCollection>().grant_first_weapon(game.state()))
-        game._recalculate();
+        game.recalculate();
 }
 
 std::string collection_weapon(const GameState &game) {

@@ -9,6 +9,7 @@
 #include "equipment/equipment_collection.h"
 #include "equipment/stage_equipment_drops.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "save/game_saver.h"
@@ -77,128 +78,131 @@ std::vector<std::string> forge::content_errors(const ContentDB &db) {
     return errors;
 }
 
-Dict GameState::forge() {
-    if (state().empty())
-        return _result(false, "Create a character first.");
-    if (reward_pending(*this))
-        return _result(false, PENDING);
-    if (json::num(state(), "forge_timer") > 0.0)
-        return _result(false, "The forge is preparing.");
-    if (json::num(state(), "gold") < FORGE_GOLD || json::whole(state(), "ash_iron") < FORGE_IRON)
-        return _result(false, "Requires 15 Gold and 3 Ash Iron.");
-    if (!data())
-        return _result(false, "The forge pool is empty; your resources were refunded.");
+Dict GameEconomy::forge() {
+    if (game().state().empty())
+        return game()._result(false, "Create a character first.");
+    if (reward_pending(game()))
+        return game()._result(false, PENDING);
+    if (json::num(game().state(), "forge_timer") > 0.0)
+        return game()._result(false, "The forge is preparing.");
+    if (json::num(game().state(), "gold") < FORGE_GOLD ||
+        json::whole(game().state(), "ash_iron") < FORGE_IRON)
+        return game()._result(false, "Requires 15 Gold and 3 Ash Iron.");
+    if (!game().data())
+        return game()._result(false, "The forge pool is empty; your resources were refunded.");
 
-    Dict snapshot = path_transaction_snapshot();
-    const uint64_t old_rng = rng().state();
-    const int64_t old_uid = _uid;
+    Dict snapshot = game().path_transaction_snapshot();
+    const uint64_t old_rng = game().rng().state();
+    const int64_t old_uid = game()._uid;
     // A refusal after the payment gives everything back, so the same forge can be repeated.
     auto undo = [&](std::string_view message) {
-        restore_path_snapshot(std::move(snapshot));
-        rng().set_state(old_rng);
-        _uid = old_uid;
-        return _result(false, message);
+        game().restore_path_snapshot(std::move(snapshot));
+        game().rng().set_state(old_rng);
+        game()._uid = old_uid;
+        return game()._result(false, message);
     };
-    _add_currency(-FORGE_GOLD, -double(FORGE_IRON));
-    state()["forge_timer"] = FORGE_COOLDOWN;
+    add_currency(-FORGE_GOLD, -double(FORGE_IRON));
+    game().state()["forge_timer"] = FORGE_COOLDOWN;
 
-    const std::string rarity = _pity_rarity(json::rec(json::rec(data()->loot, "tables"), "forge_proto"));
-    const bool preferred = rng().randf() < PREFERRED_SLOT_CHANCE;
+    const std::string rarity =
+        _pity_rarity(json::rec(json::rec(game().data()->loot, "tables"), "forge_proto"));
+    const bool preferred = game().rng().randf() < PREFERRED_SLOT_CHANCE;
     std::vector<std::string> pool =
-        data()->item_pool("forge", rarity, preferred ? json::text(state(), "forge_slot") : "");
+        game().data()->item_pool("forge", rarity, preferred ? json::text(game().state(), "forge_slot") : "");
     if (pool.empty())
-        pool = data()->item_pool("forge", rarity);
+        pool = game().data()->item_pool("forge", rarity);
     if (pool.empty())
         return undo("The forge pool is empty; your resources were refunded.");
-    const std::string pick = pool[size_t(rng().randi_range(0, int64_t(pool.size()) - 1))];
-    Dict item = _create_item(pick, -1, "forge", false);
+    const std::string pick = pool[size_t(game().rng().randi_range(0, int64_t(pool.size()) - 1))];
+    Dict item = create_item(pick, -1, "forge", false);
     if (item.empty())
         return undo("The forge could not create an item. Your resources were kept.");
 
-    if (!commit_path_transaction(std::move(snapshot))) {
-        rng().set_state(old_rng);
-        _uid = old_uid;
-        return _result(false, "The forge could not save your item. Your resources were kept.");
+    if (!game().commit_path_transaction(std::move(snapshot))) {
+        game().rng().set_state(old_rng);
+        game()._uid = old_uid;
+        return game()._result(false, "The forge could not save your item. Your resources were kept.");
     }
-    _emit_created_item(item, "forge");
-    const Dict &def = item_definition(data().get(), json::text(item, "item_id"));
-    return _result(
-        true,
-        fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")), item_name(data().get(), item)}),
-        Dict{{"item", item}, {"salvaged", false}});
+    emit_created_item(item, "forge");
+    const Dict &def = item_definition(game().data().get(), json::text(item, "item_id"));
+    return game()._result(true,
+                          fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")),
+                                           item_name(game().data().get(), item)}),
+                          Dict{{"item", item}, {"salvaged", false}});
 }
 
-Dict GameState::equip(std::string_view uid) {
-    if (reward_pending(*this))
-        return _result(false, PENDING);
+Dict GameEconomy::equip(std::string_view uid) {
+    if (reward_pending(game()))
+        return game()._result(false, PENDING);
     const Dict *item = inventory_item(uid);
     const std::string slot =
-        item ? json::text(item_definition(data().get(), json::text(*item, "item_id")), "slot") : "";
+        item ? json::text(item_definition(game().data().get(), json::text(*item, "item_id")), "slot") : "";
     if (!item || (slot != "weapon" && slot != "armor" && slot != "talisman"))
-        return _result(false, "Item not found.");
-    if (slot == "armor" && json::text(json::rec(state(), "equipped"), "armor") != uid)
-        return _result(false, "Legacy armour is retained. New equipment uses Weapons and Accessories.");
-    const std::string name = item_name(data().get(), *item);
+        return game()._result(false, "Item not found.");
+    if (slot == "armor" && json::text(json::rec(game().state(), "equipped"), "armor") != uid)
+        return game()._result(false,
+                              "Legacy armour is retained. New equipment uses Weapons and Accessories.");
+    const std::string name = item_name(game().data().get(), *item);
 
-    Dict snapshot = path_transaction_snapshot();
-    part<EquipmentCollection>().ensure(state());
+    Dict snapshot = game().path_transaction_snapshot();
+    game().part<EquipmentCollection>().ensure(game().state());
     if (slot == "weapon") {
         // A legacy weapon and a collection weapon are never worn together.
-        json::rec_mut(json::rec_mut(state(), EquipmentCollection::KEY), "equipped")["weapon"] = "";
-        EquipmentCollection::raise_revision(state());
+        json::rec_mut(json::rec_mut(game().state(), EquipmentCollection::KEY), "equipped")["weapon"] = "";
+        EquipmentCollection::raise_revision(game().state());
     }
-    json::rec_mut(state(), "equipped")[slot] = std::string(uid);
-    _recalculate();
-    if (!commit_path_transaction(std::move(snapshot)))
-        return _result(false, "Equip could not be saved. Your previous equipment remains active.");
-    return _result(true, name + " equipped.");
+    json::rec_mut(game().state(), "equipped")[slot] = std::string(uid);
+    recalculate();
+    if (!game().commit_path_transaction(std::move(snapshot)))
+        return game()._result(false, "Equip could not be saved. Your previous equipment remains active.");
+    return game()._result(true, name + " equipped.");
 }
 
-Dict GameState::claim_overflow() {
-    if (json::list(state(), "overflow_items").empty())
-        return _result(false, "No pending equipment rewards.", Dict{{"claimed", 0}});
-    if (reward_pending(*this))
-        return _result(false, PENDING, Dict{{"claimed", 0}});
-    Dict snapshot = path_transaction_snapshot();
-    part<EquipmentCollection>().ensure(state());
-    List kept = std::move(json::list_mut(state(), "overflow_items"));
-    state()["overflow_items"] = List{};
+Dict GameEconomy::claim_overflow() {
+    if (json::list(game().state(), "overflow_items").empty())
+        return game()._result(false, "No pending equipment rewards.", Dict{{"claimed", 0}});
+    if (reward_pending(game()))
+        return game()._result(false, PENDING, Dict{{"claimed", 0}});
+    Dict snapshot = game().path_transaction_snapshot();
+    game().part<EquipmentCollection>().ensure(game().state());
+    List kept = std::move(json::list_mut(game().state(), "overflow_items"));
+    game().state()["overflow_items"] = List{};
     int64_t claimed = 0;
     for (Value &record : kept) {
         if (record.is_object())
             if (const std::string type = _overflow_collection_type(record.get_object()); !type.empty())
-                part<EquipmentCollection>().grant_copies(state(), type, 1);
-        json::list_mut(state(), "inventory").push_back(std::move(record));
+                game().part<EquipmentCollection>().grant_copies(game().state(), type, 1);
+        json::list_mut(game().state(), "inventory").push_back(std::move(record));
         ++claimed;
     }
-    EquipmentCollection::raise_revision(state());
-    _recalculate();
-    if (!commit_path_transaction(std::move(snapshot)))
-        return _result(false, "Loot could not be saved. Your overflow items were kept.",
-                       Dict{{"claimed", 0}});
-    return _result(true, fill("Claimed %d equipment copies.", {claimed}), Dict{{"claimed", claimed}});
+    EquipmentCollection::raise_revision(game().state());
+    recalculate();
+    if (!game().commit_path_transaction(std::move(snapshot)))
+        return game()._result(false, "Loot could not be saved. Your overflow items were kept.",
+                              Dict{{"claimed", 0}});
+    return game()._result(true, fill("Claimed %d equipment copies.", {claimed}), Dict{{"claimed", claimed}});
 }
 
-std::string GameState::_overflow_collection_type(const Dict &item) const {
+std::string GameEconomy::_overflow_collection_type(const Dict &item) const {
     const bool talisman =
-        json::text(item_definition(data().get(), json::text(item, "item_id")), "slot") == "talisman";
+        json::text(item_definition(game().data().get(), json::text(item, "item_id")), "slot") == "talisman";
     const std::string category = talisman ? "accessory" : "weapon";
-    if (!data())
+    if (!game().data())
         return "";
-    const int64_t top = std::max<int64_t>(1, json::whole(state(), "highest_stage"));
+    const int64_t top = std::max<int64_t>(1, json::whole(game().state(), "highest_stage"));
     // The walk starts at the item's level, never above the best stage.
     for (int64_t s = std::clamp<int64_t>(json::whole(item, "level", 1), 1, top); s >= 1; --s) {
         const Dict preview = stage_equipment_drop_preview(s);
         if (json::flag(preview, "eligible"))
-            return stage_equipment_drops::type_for(*data(), json::whole(preview, "equipment_index"),
+            return stage_equipment_drops::type_for(*game().data(), json::whole(preview, "equipment_index"),
                                                    category);
     }
-    return stage_equipment_drops::type_for(*data(), 0, category);
+    return stage_equipment_drops::type_for(*game().data(), 0, category);
 }
 
-List GameState::legacy_equipment_catalogue() const {
+List GameEconomy::legacy_equipment_catalogue() const {
     List entries;
-    for (const Value &v : json::list(state(), "inventory")) {
+    for (const Value &v : json::list(game().state(), "inventory")) {
         if (!v.is_object())
             continue;
         const Dict &item = v.get_object();
@@ -220,80 +224,85 @@ List GameState::legacy_equipment_catalogue() const {
     return entries;
 }
 
-Dict GameState::preview_equip_stats(std::string_view uid) const {
-    const Dict *item = const_cast<GameState *>(this)->inventory_item(uid);
+Dict GameEconomy::preview_equip_stats(std::string_view uid) const {
+    const Dict *item = const_cast<GameEconomy *>(this)->inventory_item(uid);
     if (!item)
         return {};
-    const std::string slot = json::text(item_definition(data().get(), json::text(*item, "item_id")), "slot");
+    const std::string slot =
+        json::text(item_definition(game().data().get(), json::text(*item, "item_id")), "slot");
     if (slot.empty())
         return {};
-    std::unique_ptr<GameState> probe = make_preview();
+    std::unique_ptr<GameState> probe = game().make_preview();
     json::rec_mut(probe->state(), "equipped")[slot] = std::string(uid);
-    probe->_recalculate();
+    probe->recalculate();
     return to_json(probe->_fight_stats());
 }
 
-Dict GameState::set_locked(std::string_view uid, bool value) {
-    if (reward_pending(*this))
-        return _result(false, PENDING);
+Dict GameEconomy::set_locked(std::string_view uid, bool value) {
+    if (reward_pending(game()))
+        return game()._result(false, PENDING);
     if (!inventory_item(uid))
-        return _result(false, "Item not found.");
-    Dict snapshot = path_transaction_snapshot();
+        return game()._result(false, "Item not found.");
+    Dict snapshot = game().path_transaction_snapshot();
     (*inventory_item(uid))["locked"] = value;
-    if (!commit_path_transaction(std::move(snapshot)))
-        return _result(false, "Protection could not be saved. Your previous setting was kept.");
-    return _result(true, value ? "Item locked." : "Item unlocked.");
+    if (!game().commit_path_transaction(std::move(snapshot)))
+        return game()._result(false, "Protection could not be saved. Your previous setting was kept.");
+    return game()._result(true, value ? "Item locked." : "Item unlocked.");
 }
 
-Dict GameState::salvage(std::string_view /*uid*/) {
-    return _result(false, "Salvage has been retired; your items are preserved.");
+Dict GameEconomy::salvage(std::string_view /*uid*/) {
+    return game()._result(false, "Salvage has been retired; your items are preserved.");
 }
 
-Dict GameState::salvage_common() {
-    return _result(false, "Salvage has been retired; your items are preserved.");
+Dict GameEconomy::salvage_common() {
+    return game()._result(false, "Salvage has been retired; your items are preserved.");
 }
 
-Dict GameState::upgrade_cost(std::string_view uid) const {
-    const Dict *item = const_cast<GameState *>(this)->inventory_item(uid);
+Dict GameEconomy::upgrade_cost(std::string_view uid) const {
+    const Dict *item = const_cast<GameEconomy *>(this)->inventory_item(uid);
     const int64_t rank = std::min<int64_t>(item ? upgrade_rank(*item) : 0, MAX_UPGRADE - 1);
     return Dict{{"gold", UPGRADE_GOLD[size_t(rank)]}, {"ash_iron", UPGRADE_IRON[size_t(rank)]}};
 }
 
-Dict GameState::upgrade(std::string_view uid) {
+Dict GameEconomy::upgrade(std::string_view uid) {
     const Dict *item = inventory_item(uid);
     if (!item || upgrade_rank(*item) >= MAX_UPGRADE)
-        return _result(false, "This item cannot be upgraded further.");
-    if (reward_pending(*this))
-        return _result(false, PENDING);
+        return game()._result(false, "This item cannot be upgraded further.");
+    if (reward_pending(game()))
+        return game()._result(false, PENDING);
     const Dict cost = upgrade_cost(uid);
     const int64_t gold = json::whole(cost, "gold"), iron = json::whole(cost, "ash_iron");
-    if (json::num(state(), "gold") < double(gold) || json::whole(state(), "ash_iron") < iron)
-        return _result(false, fill("Requires %d Gold and %d Ash Iron.", {gold, iron}));
+    if (json::num(game().state(), "gold") < double(gold) || json::whole(game().state(), "ash_iron") < iron)
+        return game()._result(false, fill("Requires %d Gold and %d Ash Iron.", {gold, iron}));
 
     // While saves are deferred the commit only marks a pending save and cannot fail, so no snapshot
     // is needed; a debug failure still needs one to put back.
-    const bool needs_snapshot =
-        !(defer_saves() && auto_save_enabled()) || (debug_fail_next_commit() && development_build());
+    const bool needs_snapshot = !(game().defer_saves() && game().auto_save_enabled()) ||
+                                (game().debug_fail_next_commit() && game().development_build());
     Dict snapshot;
     if (needs_snapshot)
-        snapshot = path_transaction_snapshot();
+        snapshot = game().path_transaction_snapshot();
     else
-        saver().join_reward_save();
-    _add_currency(-double(gold), -double(iron));
+        game().saver().join_reward_save();
+    add_currency(-double(gold), -double(iron));
     Dict &live = *inventory_item(uid);
     const int64_t rank = upgrade_rank(live) + 1;
     live["upgrade"] = rank;
-    live["spent_iron"] = std::clamp<int64_t>(json::whole(live, "spent_iron") + iron, 0, CURRENCY_CAP);
-    live["spent_gold"] = std::clamp<int64_t>(json::whole(live, "spent_gold") + gold, 0, CURRENCY_CAP);
-    const std::string name = item_name(data().get(), live);
-    _recalculate();
-    if (!commit_path_transaction(std::move(snapshot)))
-        return _result(false, "Upgrade could not be saved. Your resources and previous rank were kept.");
-    return _result(true, fill("%s +%d", {name, rank}));
+    live["spent_iron"] =
+        std::clamp<int64_t>(json::whole(live, "spent_iron") + iron, 0, GameState::CURRENCY_CAP);
+    live["spent_gold"] =
+        std::clamp<int64_t>(json::whole(live, "spent_gold") + gold, 0, GameState::CURRENCY_CAP);
+    const std::string name = item_name(game().data().get(), live);
+    recalculate();
+    if (!game().commit_path_transaction(std::move(snapshot)))
+        return game()._result(false,
+                              "Upgrade could not be saved. Your resources and previous rank were kept.");
+    return game()._result(true, fill("%s +%d", {name, rank}));
 }
 
-double GameState::train_cost(std::string_view stat) const {
+double GameEconomy::train_cost(std::string_view stat) const {
     if (!growth_rules::source_stat(stat))
         return 0.0;
-    return growth_rules::cost(stat, json::whole(json::rec(state(), "training"), stat), data().get());
+    return growth_rules::cost(stat, json::whole(json::rec(game().state(), "training"), stat),
+                              game().data().get());
 }

@@ -5,6 +5,7 @@
 #include "combat/combat_events.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -30,18 +31,19 @@ double round_thousandth(double v) {
 
 } // namespace
 
-Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::string_view source, bool notify) {
+Dict GameEconomy::create_item(std::string_view id, int64_t fixed_level, std::string_view source,
+                              bool notify) {
     std::string item_id(id);
-    const Dict *def = &definition(data().get(), item_id);
+    const Dict *def = &definition(game().data().get(), item_id);
     // New armour is never made by drops or the forge: it turns into a weapon of the same rarity.
     if (!def->empty() && json::text(*def, "slot") == "armor" &&
         (source == "normal" || source == "boss" || source == "forge")) {
-        const std::vector<std::string> pool =
-            data()->item_pool(source == "forge" ? "forge" : "normal", json::text(*def, "rarity"), "weapon");
+        const std::vector<std::string> pool = game().data()->item_pool(source == "forge" ? "forge" : "normal",
+                                                                       json::text(*def, "rarity"), "weapon");
         if (pool.empty())
             return {};
-        item_id = pool[size_t(rng().randi_range(0, int64_t(pool.size()) - 1))];
-        def = &definition(data().get(), item_id);
+        item_id = pool[size_t(game().rng().randi_range(0, int64_t(pool.size()) - 1))];
+        def = &definition(game().data().get(), item_id);
     }
     if (def->empty())
         return {};
@@ -51,14 +53,14 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
         const int64_t lo = json::whole(*def, "level_min", 1);
         const int64_t hi_def = json::whole(*def, "level_max", lo);
         const int64_t tier =
-            std::max(json::whole(state(), "level", 1), json::whole(state(), "highest_stage"));
-        level = rng().randi_range(lo, std::max(lo, std::min(tier, hi_def)));
+            std::max(json::whole(game().state(), "level", 1), json::whole(game().state(), "highest_stage"));
+        level = game().rng().randi_range(lo, std::max(lo, std::min(tier, hi_def)));
     }
-    _uid += 1;
-    state()["uid_counter"] = _uid;
+    game()._uid += 1;
+    game().state()["uid_counter"] = game()._uid;
 
     List affixes;
-    const Value *pool_value = data()->loot.if_contains("affix_pools");
+    const Value *pool_value = game().data()->loot.if_contains("affix_pools");
     List pool;
     if (pool_value && pool_value->is_object())
         pool = json::list(pool_value->get_object(), json::text(*def, "affix_pool_id"));
@@ -67,13 +69,13 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     const int64_t count = std::min<int64_t>(
         {std::max<int64_t>(0, json::whole(*def, "affix_count")), int64_t(pool.size()), MAX_AFFIXES});
     for (int64_t n = 0; n < count; ++n) {
-        const int64_t index = rng().randi_range(0, int64_t(pool.size()) - 1);
+        const int64_t index = game().rng().randi_range(0, int64_t(pool.size()) - 1);
         const Value entry = pool[size_t(index)];
         pool.erase(pool.begin() + index);
         const Dict &row = entry.is_object() ? entry.get_object() : NO_ITEM_RECORD;
         const double lo = json::num(row, "min");
         const double hi = json::num(row, "max");
-        const double value = round_thousandth(lo + rng().randf() * (hi - lo));
+        const double value = round_thousandth(lo + game().rng().randf() * (hi - lo));
         const std::string affix_id = json::text(row, "id");
         bool repeated = false;
         for (const Value &a : affixes)
@@ -87,7 +89,7 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     }
 
     Dict item;
-    item["uid"] = fill("i%d", {_uid});
+    item["uid"] = fill("i%d", {game()._uid});
     item["item_id"] = item_id;
     item["level"] = level;
     item["upgrade"] = 0;
@@ -95,21 +97,22 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     item["locked"] = false;
     item["spent_iron"] = 0;
     item["spent_gold"] = 0;
-    json::list_mut(state(), "inventory").push_back(item);
+    json::list_mut(game().state(), "inventory").push_back(item);
     if (notify)
-        _emit_created_item(item, source);
+        emit_created_item(item, source);
     return item;
 }
 
-void GameState::_emit_created_item(const Dict &item, std::string_view source) {
+void GameEconomy::emit_created_item(const Dict &item, std::string_view source) {
     const std::string item_id = json::text(item, "item_id");
-    emit_combat(combat_events::loot(item_id, json::text(definition(data().get(), item_id), "rarity"), source,
-                                    json::text(item, "uid")));
+    game().emit_combat(combat_events::loot(item_id,
+                                           json::text(definition(game().data().get(), item_id), "rarity"),
+                                           source, json::text(item, "uid")));
 }
 
 // Weights need not sum to 1: whatever they leave over falls to the last rarity listed.
-std::string GameState::_weighted_rarity(const Dict &weights) {
-    const double r = rng().randf();
+std::string GameEconomy::_weighted_rarity(const Dict &weights) {
+    const double r = game().rng().randf();
     double sum = 0.0;
     std::string last;
     for (const char *rarity : RARITY_ORDER) {
@@ -124,8 +127,8 @@ std::string GameState::_weighted_rarity(const Dict &weights) {
     return last.empty() ? "common" : last;
 }
 
-std::string GameState::_pity_rarity(const Dict &weights) {
-    Dict &pity = json::rec_mut(state(), "pity");
+std::string GameEconomy::_pity_rarity(const Dict &weights) {
+    Dict &pity = json::rec_mut(game().state(), "pity");
     int64_t rare = std::clamp<int64_t>(json::whole(pity, "rare") + 1, 0, PITY_EPIC);
     int64_t epic = std::clamp<int64_t>(json::whole(pity, "epic") + 1, 0, PITY_EPIC);
     std::string rarity = _weighted_rarity(weights);
@@ -142,8 +145,8 @@ std::string GameState::_pity_rarity(const Dict &weights) {
     return rarity;
 }
 
-Dict GameState::item_stats(const Dict &item) const {
-    const Dict &known = definition(data().get(), json::text(item, "item_id"));
+Dict GameEconomy::item_stats(const Dict &item) const {
+    const Dict &known = definition(game().data().get(), json::text(item, "item_id"));
     const Dict &def = known.empty() ? item : known;
     const double level_min = json::num(def, "level_min", 1.0);
     const double level = json::num(item, "level", level_min);
@@ -157,8 +160,8 @@ Dict GameState::item_stats(const Dict &item) const {
     return out;
 }
 
-Dict *GameState::inventory_item(std::string_view uid) {
-    Value *inventory = state().if_contains("inventory");
+Dict *GameEconomy::inventory_item(std::string_view uid) {
+    Value *inventory = game().state().if_contains("inventory");
     if (uid.empty() || !inventory || !inventory->is_array())
         return nullptr;
     for (Value &v : inventory->get_array())
@@ -167,11 +170,11 @@ Dict *GameState::inventory_item(std::string_view uid) {
     return nullptr;
 }
 
-bool GameState::is_item_equipped(std::string_view uid) const {
+bool GameEconomy::is_item_equipped(std::string_view uid) const {
     if (uid.empty())
         return false;
-    const bool collection_weapon = !part<EquipmentCollection>().active_weapon(state()).empty();
-    for (const auto &kv : json::rec(state(), "equipped")) {
+    const bool collection_weapon = !game().part<EquipmentCollection>().active_weapon(game().state()).empty();
+    for (const auto &kv : json::rec(game().state(), "equipped")) {
         if (!kv.value().is_string() || kv.value().get_string() != uid)
             continue;
         if (kv.key() == "weapon" && collection_weapon)
@@ -198,11 +201,12 @@ template <class Visit> bool each_worn_slot(const Dict &equipped, bool collection
 
 } // namespace
 
-const std::vector<GameState::WornItem> &GameState::_worn_items() const {
-    const List &inventory = json::list(state(), "inventory");
-    const Dict &equipped = json::rec(state(), "equipped");
-    const bool collection_weapon = !part<EquipmentCollection>().active_weapon(state()).empty();
-    if (_worn_memo_valid && _worn_memo_content == data().get() && _worn_memo_inventory == inventory.size()) {
+const std::vector<GameEconomy::WornItem> &GameEconomy::_worn_items() const {
+    const List &inventory = json::list(game().state(), "inventory");
+    const Dict &equipped = json::rec(game().state(), "equipped");
+    const bool collection_weapon = !game().part<EquipmentCollection>().active_weapon(game().state()).empty();
+    if (_worn_memo_valid && _worn_memo_content == game().data().get() &&
+        _worn_memo_inventory == inventory.size()) {
         size_t at = 0;
         const bool same =
             each_worn_slot(equipped, collection_weapon, [&](std::string_view slot, std::string_view uid) {
@@ -229,20 +233,20 @@ const std::vector<GameState::WornItem> &GameState::_worn_items() const {
                 continue;
             w.index = i;
             w.item_id = json::text(v.get_object(), "item_id");
-            w.effect_id =
-                json::text(json::rec(definition(data().get(), w.item_id), "special_effect"), "effect_id");
+            w.effect_id = json::text(json::rec(definition(game().data().get(), w.item_id), "special_effect"),
+                                     "effect_id");
             break;
         }
         _worn_memo.push_back(std::move(w));
         return true;
     });
     _worn_memo_inventory = inventory.size();
-    _worn_memo_content = data().get();
+    _worn_memo_content = game().data().get();
     _worn_memo_valid = true;
     return _worn_memo;
 }
 
-bool GameState::_has_item_effect(std::string_view effect_id) const {
+bool GameEconomy::has_item_effect(std::string_view effect_id) const {
     for (const WornItem &w : _worn_items())
         if (!w.effect_id.empty() && w.effect_id == effect_id)
             return true;

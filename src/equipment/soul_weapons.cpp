@@ -376,7 +376,7 @@ Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &propos
     if (held.empty() || stronger)
         d["equipped"] = std::string(id);
     bump(d);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Forge could not be saved. Souls were kept.");
     return game._result(true, fill("%s forged.", {json::text(r, "name")}), Dict{{"id", std::string(id)}});
@@ -412,7 +412,7 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     wallet["essence_pale"] =
         capped(static_cast<__int128>(json::whole(wallet, "essence_pale")) + amount, ESSENCE_LIMIT);
     bump(essence);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Disassembly could not be saved.");
     return game._result(true, fill("%s returned %d Pale souls.", {json::text(*recipe(id), "name"), amount}));
@@ -428,7 +428,7 @@ Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
     Dict &d = game.state()[KEY].get_object();
     d["equipped"] = std::string(id);
     bump(d);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Equipment could not be saved. Your loadout was kept.");
     return game._result(true, id.empty() ? "Soul weapon unequipped." : "Soul weapon equipped.");

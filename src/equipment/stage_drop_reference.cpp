@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -136,12 +137,13 @@ Dict metadata(const Table &t, int number, bool published_stage_exists) {
 
 } // namespace stage_drop_reference
 
-Dict GameState::stage_drop_reference_metadata(int64_t number) const {
-    if (!data())
+Dict GameEconomy::stage_drop_reference_metadata(int64_t number) const {
+    if (!game().data())
         return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
-    Dict metadata = stage_drop_reference::metadata(
-        stage_drop_reference::table(*data()), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
+    const bool known = number >= 1 && number <= INT32_MAX && game().data()->has_stage(int(number));
+    Dict metadata =
+        stage_drop_reference::metadata(stage_drop_reference::table(*game().data()),
+                                       int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
     metadata["stage"] = number;
     return metadata;
 }

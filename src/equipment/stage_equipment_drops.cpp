@@ -2,6 +2,7 @@
 
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 
@@ -151,11 +152,12 @@ bool roll_succeeds(const Dict &preview, double uniform_roll) {
 
 } // namespace stage_equipment_drops
 
-Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
-    if (!data())
+Dict GameEconomy::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
+    if (!game().data())
         return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
-    Dict profile = stage_equipment_drops::profile(*data(), known ? int(number) : -1, equipment_buff_active);
+    const bool known = number >= 1 && number <= INT32_MAX && game().data()->has_stage(int(number));
+    Dict profile =
+        stage_equipment_drops::profile(*game().data(), known ? int(number) : -1, equipment_buff_active);
     if (!known)
         profile["stage"] = number;
     return profile;

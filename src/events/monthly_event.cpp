@@ -582,7 +582,7 @@ Dict claim_pass(GameState &game) {
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", Dict{{"rewards", std::move(rewards)}});
 }
 
@@ -682,7 +682,7 @@ Dict buy(GameState &game, std::string_view id, int64_t count) {
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, BUY_NOT_SAVED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", Dict{{"reward", std::move(reward)}});
 }
 

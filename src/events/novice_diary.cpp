@@ -657,7 +657,7 @@ Dict claim_mile(GameState &game, int64_t points) {
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     report(game, earned);
-    game._recalculate();
+    game.recalculate();
     Dict reward{{"score", paid.score}, {"reward", paid.reward}, {"amount", paid.amount}};
     if (!paid.item.empty())
         reward["item"] = paid.item;

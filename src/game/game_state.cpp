@@ -3,6 +3,7 @@
 #include "game/construction_tables.h"
 #include "game/content_db.h"
 #include "game/features.h"
+#include "game/game_economy.h"
 #include "game/game_parts.h"
 #include "game/player_profile.h"
 
@@ -194,14 +195,14 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     for (const LoadStep &step : kit.new_character)
         step.run(*this, state().edit());
 
-    Dict weapon = _create_item("item_001", 1, "starter", true);
-    Dict armor = _create_item("item_009", 1, "starter", true);
+    Dict weapon = economy().create_item("item_001", 1, "starter", true);
+    Dict armor = economy().create_item("item_009", 1, "starter", true);
     Dict &worn = state()["equipped"].get_object();
     worn["weapon"] = json::text(weapon, "uid");
     worn["armor"] = json::text(armor, "uid");
     state()["uid_counter"] = _uid;
 
-    _recalculate();
+    recalculate();
     _idle_combat();
     reconcile_story();
     for (const LoadStep &step : kit.new_character_after_story)

@@ -38,6 +38,7 @@
 class ContentDB;
 class StageRecord;
 class GameFight;
+class GameEconomy;
 class GameSaver;
 struct CombatEvent;
 class CombatState;
@@ -45,7 +46,6 @@ struct Enemy;
 struct NormalAction;
 enum class FightMode;
 struct SpawnTemplate;
-struct LightFingerprintMemo;
 namespace proto_perf {
 class TickProfiler;
 }
@@ -130,6 +130,10 @@ public:
     // `combat_generation`; its reader is defined there too, inline, for the hits that check it.
     GameFight &fight() { return *fight_; }
     const GameFight &fight() const { return *fight_; }
+    // The economy (src/game/game_economy.h): stats, items, rewards and the build fingerprint. The
+    // operations below that name its files forward to it.
+    GameEconomy &economy() { return *economy_; }
+    const GameEconomy &economy() const { return *economy_; }
     CombatState &combat() { return *combat_; }
     const CombatState &combat() const { return *combat_; }
     inline int64_t combat_generation() const;
@@ -310,29 +314,10 @@ public:
     Dict stage_drop_reference_metadata(int64_t number) const;
 
     // Items: creation, rarity rolls and queries (src/equipment/items.cpp).
-    Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
-                      bool notify = true);
-    void _emit_created_item(const Dict &item, std::string_view source);
-    std::string _weighted_rarity(const Dict &weights);
-    // One forge rarity roll with the two pity counters of `pity`.
-    std::string _pity_rarity(const Dict &weights);
     Dict item_stats(const Dict &item) const;
     // The live inventory record (edits go to the state), or null.
     Dict *inventory_item(std::string_view uid);
     bool is_item_equipped(std::string_view uid) const;
-    bool _has_item_effect(std::string_view effect_id) const;
-    // The worn items as last found: where each stood in the inventory and its special effect. The
-    // fight asks for effects on every hit; this is checked against the state in a few look-ups and
-    // found again only when the gear changed.
-    struct WornItem {
-        std::string slot;
-        std::string uid;
-        std::string item_id;
-        std::string effect_id;
-        // Its place in the inventory; the inventory's size when it is not there.
-        size_t index = 0;
-    };
-    const std::vector<WornItem> &_worn_items() const;
 
     // Legacy gear and training (src/equipment/forge.cpp). Each state-changing one is a path transaction;
     // the forge also puts the generator and the uid counter back after any refusal past the payment,
@@ -340,8 +325,6 @@ public:
     Dict forge();
     Dict equip(std::string_view uid);
     Dict claim_overflow();
-    // The equipment collection type a legacy item counts as ("" when the content has no types).
-    std::string _overflow_collection_type(const Dict &item) const;
     // One entry per item id {item_id, copies, uids, item}, in order of first appearance.
     List legacy_equipment_catalogue() const;
     // The hero stats with that item worn, from a preview copy (empty for an unknown uid). Each call
@@ -360,38 +343,15 @@ public:
 
     // Hero stats (src/hero/hero_stats.cpp). During a recalculation the readers answer from the
     // previous stats. A copy of the stats, recalculated first when there are none yet.
-    void _recalculate(bool stats_only = false);
+    void recalculate(bool stats_only = false);
     HeroStats hero_stats();
 
     // Stage rewards and the stage finish (src/rewards/stage_finish.cpp).
     Dict stage_reward_plan(int64_t number) const;
     Dict retry_stage_reward();
-    void _collect_stage_item(List &entries, std::string_view id, int64_t level, std::string_view source);
-    // Adds to (or with negative amounts takes from) gold and Ash Iron, clamped to their caps.
-    void _add_currency(double gold, double iron);
-    void _add_xp(double amount, bool notify = true);
-    // What a failed stage's result keeps of the fight: the health of the hero and of the terminal's
-    // boss, each only when its numbers are sound.
-    Dict _attempt_snapshot(const Dict &terminal) const;
-    // Pays a won encounter and commits it; a retry runs it again from the restored state.
-    void _finish_victory(bool boss_encounter);
 
     // Build fingerprint, combat sample and hero snapshot (src/hero/build_fingerprint.cpp).
-    std::string _build_hash();
-    static Dict _integer_hash_values(const Dict &values);
-    void _invalidate_combat_sample();
-    void _tick_build_check();
-    int64_t _build_light_fingerprint() const;
     Dict hero_snapshot();
-    bool _paperdoll_on() const;
-    std::string _paperdoll_sword() const;
-    int64_t _paperdoll_garb() const;
-    // The sample's build hash; a new one asks the cheap build check to look again.
-    void _set_combat_snapshot_hash(std::string hash);
-    // The build hash, the kept one while the cheap check says nothing moved since it was taken.
-    std::string _current_build_hash();
-    // Takes the hash as the fight's sample hash, the cheap check starting from the build as it stands.
-    void _take_combat_snapshot_hash();
 
     // Equipment collection operations for the screens (src/hero/feature_operations.cpp); each
     // answers the collection's own result.
@@ -432,11 +392,9 @@ public:
     std::unique_ptr<GameState> make_preview() const;
 
     // Hooks of later features, in their owners' files: the normal action's in
-    // src/combat/normal_attack.cpp; the automatic talent nodes (src/hero/feature_operations.cpp) are
-    // granted after each victory and on load once they are available.
+    // src/combat/normal_attack.cpp.
     void _cancel_normal_action(std::string_view reason);
     Dict _normal_action_payload(const NormalAction &action) const;
-    void _auto_grant_nodes();
 
     // The skill dock (src/combat/skill_slots.cpp): the skills that may be slotted, the open slots
     // and their early opening, slotting and clearing, the repair of the slot list and the locks.
@@ -509,10 +467,6 @@ public:
     Dict prepare_offline(int64_t now = -1);
     Dict grant_offline_hours(int64_t hours);
     Dict claim_offline(int64_t bonus_percent = 0);
-    int64_t _foreground_presence_anchor() const;
-    int64_t _offline_cap_seconds() const;
-    // The presence file beside the save ("" without a save path).
-    std::string _presence_path() const;
 
     // Regional essence through the game state (src/hero/feature_operations.cpp): the exchange and
     // the essence screen's snapshot (for the region of the fight's stage when `region_id` is empty).
@@ -571,12 +525,10 @@ public:
     Dict set_worn_garb(int64_t rank);
     // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.
     List available_classes();
-    Dict _class_eligibility(std::string_view id) const;
     Dict choose_class(std::string_view id);
     Dict evolve(std::string_view id);
     // The talent tree, retired as a source of power: no node is active, the points are the levels
     // past the first, and `node_available` answers {ok, message}.
-    List _active_nodes() const;
     int64_t unspent_points() const;
     Dict node_available(std::string_view id) const;
 
@@ -662,6 +614,7 @@ public:
 private:
     // The parts work on what follows, and so does the tests' probe.
     friend class GameSaver;
+    friend class GameEconomy;
     friend class GameProbe;
     friend struct GameParts;
 
@@ -703,23 +656,14 @@ private:
     TalentEffects _effects;
     // This game's copy of the features' stat steps and readers (src/game/stat_hooks.h).
     StatHooks stat_hooks_{shipped_stat_hooks()};
-    bool _recalculating = false;
     int64_t _worn_garb = 0;
     // Set on a preview copy (src/game/game_preview.cpp).
     bool _is_preview = false;
-    // What `_worn_items` found, for the inventory of that size and that content.
-    mutable std::vector<WornItem> _worn_memo;
-    mutable size_t _worn_memo_inventory = 0;
-    mutable const ContentDB *_worn_memo_content = nullptr;
-    mutable bool _worn_memo_valid = false;
     // The id counter of items (src/equipment/items.cpp).
     int64_t _uid = 0;
     // The cheap build check (src/hero/build_fingerprint.cpp).
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
-    int64_t _build_light_key = 0;
-    // What the light fingerprint was last made from.
-    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;
@@ -738,10 +682,11 @@ private:
     const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;
     std::vector<std::string> content_errors_;
-    // The parts, in the block that `parts_` owns: the fight and its record, and the saver.
+    // The parts, in the block that `parts_` owns: the fight and its record, the saver and the economy.
     GameFight *fight_ = nullptr;
     CombatState *combat_ = nullptr;
     GameSaver *saver_ = nullptr;
+    GameEconomy *economy_ = nullptr;
     proto_perf::TickProfiler *tick_profiler_ = nullptr;
     game_analytics::Analytics analytics_;
     CloudLive cloud_live_;

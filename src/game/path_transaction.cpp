@@ -3,6 +3,7 @@
 // game's memory back as it was. The commits are the saver's (src/save/game_saver.cpp); the fight's
 // record goes into the snapshot and back through the parts' kit.
 
+#include "game/game_economy.h"
 #include "game/game_parts.h"
 #include "game/game_state.h"
 
@@ -32,7 +33,7 @@ void GameState::_put_back(Dict &previous, bool whole) {
     Dict effects;
     take(previous, "effects", effects);
     _effects = talent_effects_from(effects);
-    _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+    economy().set_combat_snapshot_hash(json::text(previous, "sample_hash"));
 }
 
 Dict GameState::path_transaction_snapshot() {

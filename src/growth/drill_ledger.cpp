@@ -5,6 +5,7 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "growth/growth_points.h"
@@ -306,7 +307,7 @@ Dict advance(GameState &game) {
     Dict snapshot = game.path_transaction_snapshot();
     const int64_t paid = row(db, grade(db, game.state())).over_points;
     write_grades(game);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, LEDGER_UNSAVED);
     return game._result(true, fill("Grade %d written · +%d Over Points", {grade(db, game.state()), paid}));
@@ -333,7 +334,7 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
     record["over"].get_object()[stat] = held + points;
     record["revision"] = raised(json::whole(record, "revision"));
     ledger_store(game, std::move(record));
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The Ledger could not be saved. Nothing was spent.");
     return game._result(true, fill("%s MAX Lv +%d", {s->name, points * step_of(db, stat)}));
@@ -360,7 +361,7 @@ Dict reset(GameState &game) {
     ledger_store(game, std::move(record));
     // The lowered Max Lv cuts the growth stats, and the cut points return to the pool.
     growth_points::ensure(db, game.state());
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reset could not be saved. Nothing changed.");
     game.analytics().spend("diamond", cost, "drill_reset");
@@ -378,7 +379,7 @@ Dict settle(GameState &game, double damage, int64_t /*hits*/, double /*xp_per_hi
     const int64_t goal = ledger_goal(l);
     if (!lesson) {
         const double xp = drill_xp(db, game.state(), damage) * double(mult);
-        game._add_xp(xp);
+        game.economy().add_xp(xp);
         const std::string times = mult > 1 ? fill(" x%d", {mult}) : std::string();
         return Dict{{"ok", true},
                     {"sp", got},
@@ -395,7 +396,7 @@ Dict settle(GameState &game, double damage, int64_t /*hits*/, double /*xp_per_hi
     record["revision"] = raised(json::whole(record, "revision"));
     ledger_store(game, std::move(record));
     const int64_t written = write_grades(game);
-    game._recalculate();
+    game.recalculate();
     const Dict &state = game.state();
     const int64_t growth = stat_points(db, state) - points_before;
     const int64_t over = over_total(db, state) - over_before;

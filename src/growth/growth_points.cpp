@@ -361,7 +361,7 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
     Dict &record = game.state()[KEY].get_object();
     record["spent"].get_object()[stat] = held + points;
     record["revision"] = raised_revision(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Growth could not be saved. Nothing was spent.");
     return game._result(true, fill("%s +%d", {s->name, points}));
@@ -384,7 +384,7 @@ Dict reset(GameState &game) {
     for (auto &entry : record["spent"].get_object())
         entry.value() = 0;
     record["revision"] = raised_revision(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reset could not be saved. Nothing changed.");
     game.analytics().spend("diamond", cost, "growth_reset");

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/game_fight.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "growth/morvane_lore.h"
@@ -70,7 +71,7 @@ QuoteContext &growth_context(const GameState &game, QuoteContext *given, QuoteCo
         c.probe = &growth_probe(game);
     // The fingerprint only reads the saved state.
     if (!c.build)
-        c.build = const_cast<GameState &>(game)._build_hash();
+        c.build = const_cast<GameState &>(game).economy().build_hash();
     return c;
 }
 
@@ -82,7 +83,7 @@ double growth_preview(const GameState &game, GameState &probe, std::string_view 
         probe.state()["level"] = rank + 1;
     else
         json::rec_mut(probe.state(), "training")[stat] = rank;
-    probe._recalculate();
+    probe.recalculate();
     return judging_stat(probe._fight_stats(), stat);
 }
 
@@ -345,7 +346,7 @@ Dict buy(GameState &game, const Dict &shown) {
         still_valid = growth_rules::unlocked(game, stat) && rank < growth_rules::cap(stat, data) && pure &&
                       pure->count == json::whole(shown, "count") &&
                       std::abs(pure->cost - shown_cost) <= 1e-9 * std::max(1.0, std::abs(shown_cost)) &&
-                      json::text(shown, "build") == game._build_hash();
+                      json::text(shown, "build") == game.economy().build_hash();
     }
     const Dict q = still_valid ? shown : quote(game, stat, request);
     if (!json::flag(q, "ok")) {
@@ -372,9 +373,9 @@ Dict buy(GameState &game, const Dict &shown) {
         game.state()["xp"] = std::max(0.0, growth_wallet(game.state(), "xp") - cost);
         game._sync_skills(false);
     } else {
-        game._add_currency(-cost, 0.0);
+        game.economy().add_currency(-cost, 0.0);
     }
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Growth could not be saved. Your resources are unchanged.");
     return game._result(true, "", q);

@@ -286,7 +286,7 @@ Dict start(GameState &game, std::string_view chain) {
         boss_hp = std::max(boss_hp, e.max_hp);
     }
     game.combat().dungeon.boss_hp = boss_hp;
-    game._recalculate();
+    game.recalculate();
     game.combat().hero_hp = game.combat().hero_max_hp;
     game.emit_combat(DungeonStartEvent{"morvane_lore"});
     return game._result(true, fill("%s %d begins.", {title, s.grade}));
@@ -309,7 +309,7 @@ void settle(GameState &game, const DungeonRun &dungeon, bool success) {
         marks[chain] = std::max(cleared(d, game.state(), chain), grade);
         lore["revision"] = std::max<int64_t>(0, json::whole(lore, "revision")) + 1;
         game.state()[KEY] = std::move(lore);
-        game._recalculate();
+        game.recalculate();
         const int64_t gain = death_strike_cap(d, game.state()) - cap_before;
         const double stat = reward(d, chain, grade);
         paid = Dict{{"chain", chain}, {"grade", grade}, {"stat", stat}, {"cap", gain}};

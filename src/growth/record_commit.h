@@ -16,7 +16,7 @@ inline Dict commit(GameState &game, Dict snapshot, std::string_view key, Dict re
     const int64_t revision = std::clamp<int64_t>(json::whole(record, "revision"), 0, revision_limit);
     record["revision"] = std::min(revision_limit, revision + 1);
     game.state()[key] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);

@@ -201,7 +201,7 @@ Dict reroll(GameState &game, int64_t page, bool advanced) {
         json::list_mut(record, "pages")[size_t(page)] = std::move(rolled);
     wb_bump(record);
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Wyrmblood could not be saved. Nothing was spent.");
     return game._result(true, "The blood stirs.");
@@ -218,7 +218,7 @@ Dict settle(GameState &game, bool keep_new) {
     record["pending"] = Dict{};
     wb_bump(record);
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Wyrmblood could not be saved.");
     return game._result(true, keep_new ? "New blood kept." : "Old blood kept.");

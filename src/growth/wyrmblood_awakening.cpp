@@ -284,7 +284,7 @@ Dict ignite(GameState &game, bool random) {
     }
     block["sparks"] = sparks;
     wa_store(game.state(), std::move(block));
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The awakening could not be saved. Nothing was spent.");
     std::string message;

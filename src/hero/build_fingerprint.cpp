@@ -3,8 +3,8 @@
 // the encounter started; a cheap light fingerprint lets the per-step check skip the full digest while
 // nothing obvious changed. The hero snapshot for the battle view lives here too.
 
-#include "hero/build_fingerprint.h"
 #include "combat/combat_state.h"
+#include "hero/build_fingerprint.h"
 
 #include "base/digest.h"
 #include "combat/boss_knockback.h"
@@ -13,6 +13,7 @@
 #include "equipment/equipment_collection.h"
 #include "equipment/soul_weapons.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "shop/proposed_economy.h"
 
@@ -73,56 +74,56 @@ Dict worn_record(const Dict &state, std::string_view uid) {
 
 } // namespace
 
-Dict GameState::_integer_hash_values(const Dict &values) {
+Dict GameEconomy::_integer_hash_values(const Dict &values) {
     Dict out;
     for (const auto &kv : values)
         out[kv.key()] = json::whole(kv.value(), 0);
     return out;
 }
 
-std::string GameState::_build_hash() {
+std::string GameEconomy::build_hash() {
     Dict input;
-    input["combat_rules"] = COMBAT_RULES_REVISION;
+    input["combat_rules"] = GameState::COMBAT_RULES_REVISION;
     Dict equipment;
-    for (const auto &kv : json::rec(state(), "equipped"))
-        equipment[kv.key()] =
-            worn_record(state(), kv.value().is_string() ? std::string_view(kv.value().get_string()) : "");
+    for (const auto &kv : json::rec(game().state(), "equipped"))
+        equipment[kv.key()] = worn_record(
+            game().state(), kv.value().is_string() ? std::string_view(kv.value().get_string()) : "");
     input["equipment"] = std::move(equipment);
-    input["class"] = json::text(state(), "class_id");
-    input["skills"] = json::list(state(), "skill_slots");
-    input["auto_skills"] = json::flag(state(), "auto_skills");
-    input["ranks"] = _integer_hash_values(json::rec(state(), "skill_ranks"));
-    input["nodes"] = _integer_hash_values(json::rec(state(), "tree_ranks"));
-    input["training"] = _integer_hash_values(json::rec(state(), "training"));
-    input["level"] = json::whole(state(), "level", 1);
+    input["class"] = json::text(game().state(), "class_id");
+    input["skills"] = json::list(game().state(), "skill_slots");
+    input["auto_skills"] = json::flag(game().state(), "auto_skills");
+    input["ranks"] = _integer_hash_values(json::rec(game().state(), "skill_ranks"));
+    input["nodes"] = _integer_hash_values(json::rec(game().state(), "tree_ranks"));
+    input["training"] = _integer_hash_values(json::rec(game().state(), "training"));
+    input["level"] = json::whole(game().state(), "level", 1);
     Dict affinity;
-    affinity["rules"] = data() ? element_affinity::fingerprint(*data()) : "";
-    affinity["defenders"] = data() ? data()->affinity_fingerprint() : "";
+    affinity["rules"] = game().data() ? element_affinity::fingerprint(*game().data()) : "";
+    affinity["defenders"] = game().data() ? game().data()->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
-    Dict talisman = part<EquipmentCollection>().talisman_bonus(state());
+    Dict talisman = game().part<EquipmentCollection>().talisman_bonus(game().state());
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
             kv.value() = std::round(*n * 1e6) / 1e6;
     input["talisman_power"] = std::move(talisman);
     Dict soul;
-    soul["id"] = part<SoulWeapons>().equipped_id(state());
-    soul["attack"] = part<SoulWeapons>().attack_bonus(state());
+    soul["id"] = game().part<SoulWeapons>().equipped_id(game().state());
+    soul["attack"] = game().part<SoulWeapons>().attack_bonus(game().state());
     input["soul_weapon"] = std::move(soul);
-    if (Dict power = part<EquipmentCollection>().weapon_power(state()); !power.empty()) {
+    if (Dict power = game().part<EquipmentCollection>().weapon_power(game().state()); !power.empty()) {
         Dict weapon;
         weapon["types"] = std::move(power);
-        weapon["equipped"] = part<EquipmentCollection>().active_weapon(state());
+        weapon["equipped"] = game().part<EquipmentCollection>().active_weapon(game().state());
         input["collection_weapon"] = std::move(weapon);
     }
     // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
     for (const FingerprintPiece &piece : shipped_build_fingerprint().pieces)
-        if (Value v = piece.value(*this); !v.is_null())
+        if (Value v = piece.value(game()); !v.is_null())
             input[piece.key] = std::move(v);
 
-    const List &slots = json::list(state(), "skill_slots");
-    if (json::flag(state(), "auto_skills")) {
+    const List &slots = json::list(game().state(), "skill_slots");
+    if (json::flag(game().state(), "auto_skills")) {
         Dict disabled;
-        const Dict &policies = json::rec(state(), "skill_auto");
+        const Dict &policies = json::rec(game().state(), "skill_auto");
         for (const Value &id : slots) {
             if (!id.is_string())
                 continue;
@@ -133,10 +134,10 @@ std::string GameState::_build_hash() {
         if (!disabled.empty())
             input["skill_auto"] = std::move(disabled);
     }
-    const int64_t capacity = active_skill_capacity();
+    const int64_t capacity = game().active_skill_capacity();
     for (int64_t i = 0; i < int64_t(slots.size()) && i < capacity; ++i) {
-        if (slots[size_t(i)].is_string() && slots[size_t(i)].get_string() == "skill_09" && data() &&
-            data()->skills.contains("skill_09")) {
+        if (slots[size_t(i)].is_string() && slots[size_t(i)].get_string() == "skill_09" && game().data() &&
+            game().data()->skills.contains("skill_09")) {
             input["poison09_rules"] = POISON09_RULES;
             break;
         }
@@ -144,13 +145,13 @@ std::string GameState::_build_hash() {
 
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(part<ProposedEconomy>().relic_bonuses(state()));
+    outer.emplace_back(game().part<ProposedEconomy>().relic_bonuses(game().state()));
     outer.emplace_back(ECONOMY_REVISION);
     return digest::sha256_hex(canonical(outer));
 }
 
-int64_t GameState::_build_light_fingerprint() const {
-    if (state().empty())
+int64_t GameEconomy::_build_light_fingerprint() const {
+    if (game().state().empty())
         return 0;
     // It runs every step, and the build seldom changes: identical values give the last value again.
     if (!_light_memo)
@@ -159,7 +160,7 @@ int64_t GameState::_build_light_fingerprint() const {
     std::array<const Value *, LIGHT_KEY_COUNT> now{};
     bool same = memo.made;
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
-        now[i] = json::find_kept(state(), LIGHT_KEYS[i], memo.at[i]);
+        now[i] = json::find_kept(game().state(), LIGHT_KEYS[i], memo.at[i]);
         same = same && (now[i] != nullptr) == memo.present[i] &&
                (!now[i] || json::identical(*now[i], memo.values[i]));
     }
@@ -184,7 +185,7 @@ int64_t GameState::_build_light_fingerprint() const {
         // A value the printer refuses hashes as the refusal's text, as a digest of it would.
         List key;
         for (std::string_view k : LIGHT_KEYS)
-            key.emplace_back(copy_or_null(state(), k));
+            key.emplace_back(copy_or_null(game().state(), k));
         fingerprint = int64_t(digest::fnv1a32(canonical(key)));
     }
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
@@ -198,84 +199,85 @@ int64_t GameState::_build_light_fingerprint() const {
 
 // Every recalculation checks the build against the combat sample hash; while that check is fresh and
 // the cheap fingerprint stands still, the hash it kept answers.
-std::string GameState::_current_build_hash() {
-    if (!_combat_snapshot_hash.empty() && !_build_check_dirty &&
+std::string GameEconomy::current_build_hash() {
+    if (!game()._combat_snapshot_hash.empty() && !game()._build_check_dirty &&
         _build_light_fingerprint() == _build_light_key)
-        return _combat_snapshot_hash;
-    return _build_hash();
+        return game()._combat_snapshot_hash;
+    return build_hash();
 }
 
-void GameState::_take_combat_snapshot_hash() {
-    _set_combat_snapshot_hash(_current_build_hash());
+void GameEconomy::take_combat_snapshot_hash() {
+    set_combat_snapshot_hash(current_build_hash());
     // The hash is the build's as it stands: the next step need not take it again.
-    _build_check_dirty = false;
+    game()._build_check_dirty = false;
     _build_light_key = _build_light_fingerprint();
 }
 
-void GameState::_set_combat_snapshot_hash(std::string hash) {
-    _combat_snapshot_hash = std::move(hash);
-    _build_check_dirty = true;
+void GameEconomy::set_combat_snapshot_hash(std::string hash) {
+    game()._combat_snapshot_hash = std::move(hash);
+    game()._build_check_dirty = true;
 }
 
-void GameState::_invalidate_combat_sample() {
-    _build_check_dirty = true;
-    if (!state().empty() && combat().phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
-        if (_build_hash() != _combat_snapshot_hash)
-            _set_combat_snapshot_hash("");
-        _build_check_dirty = false;
+void GameEconomy::invalidate_combat_sample() {
+    game()._build_check_dirty = true;
+    if (!game().state().empty() && game().combat().phase() == FightPhase::Fighting &&
+        !game()._combat_snapshot_hash.empty()) {
+        if (build_hash() != game()._combat_snapshot_hash)
+            set_combat_snapshot_hash("");
+        game()._build_check_dirty = false;
     }
     _build_light_key = _build_light_fingerprint();
 }
 
-void GameState::_tick_build_check() {
-    if (_combat_snapshot_hash.empty())
+void GameEconomy::tick_build_check() {
+    if (game()._combat_snapshot_hash.empty())
         return;
-    if (!_build_check_dirty && _build_light_fingerprint() == _build_light_key)
+    if (!game()._build_check_dirty && _build_light_fingerprint() == _build_light_key)
         return;
-    _invalidate_combat_sample();
+    invalidate_combat_sample();
 }
 
-bool GameState::_paperdoll_on() const {
-    return services_.pack && paperdoll_look::available(paperdoll_look::look(data_.get()),
-                                                       json::text(state(), "gender", "female"));
+bool GameEconomy::paperdoll_on() const {
+    return game().services_.pack && paperdoll_look::available(paperdoll_look::look(game().data_.get()),
+                                                              json::text(game().state(), "gender", "female"));
 }
 
-std::string GameState::_paperdoll_sword() const {
-    if (!services_.pack)
+std::string GameEconomy::paperdoll_sword() const {
+    if (!game().services_.pack)
         return "";
-    return paperdoll_look::resolve_sword(paperdoll_look::look(data_.get()), state(),
-                                         part<EquipmentCollection>().active_weapon(state()));
+    return paperdoll_look::resolve_sword(paperdoll_look::look(game().data_.get()), game().state(),
+                                         game().part<EquipmentCollection>().active_weapon(game().state()));
 }
 
-int64_t GameState::_paperdoll_garb() const {
-    return shipped_build_fingerprint().worn_garb(*this);
+int64_t GameEconomy::_paperdoll_garb() const {
+    return shipped_build_fingerprint().worn_garb(game());
 }
 
-Dict GameState::hero_snapshot() {
+Dict GameEconomy::hero_snapshot() {
     Dict s;
-    s["garb"] = _worn_garb;
-    const std::string gender = json::text(state(), "gender", "female");
-    const std::string class_id = json::text(state(), "class_id", "class_muhurcu");
+    s["garb"] = game()._worn_garb;
+    const std::string gender = json::text(game().state(), "gender", "female");
+    const std::string class_id = json::text(game().state(), "class_id", "class_muhurcu");
     s["gender"] = gender;
     s["class_id"] = class_id;
-    const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
+    const Value *cls = game().data() ? game().data()->classes.if_contains(class_id) : nullptr;
     const bool evolved = cls && cls->is_object() && json::whole(cls->get_object(), "tier") > 0;
     s["evolution_id"] = evolved ? class_id : "";
-    s["weapon_type"] = _fight_stats().weapon_type;
-    s["armor_type"] = _fight_stats().armor_type;
-    s["collection_weapon_art"] = part<EquipmentCollection>().held_art(state());
-    const bool paperdoll = _paperdoll_on();
-    s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
+    s["weapon_type"] = game()._fight_stats().weapon_type;
+    s["armor_type"] = game()._fight_stats().armor_type;
+    s["collection_weapon_art"] = game().part<EquipmentCollection>().held_art(game().state());
+    const bool paperdoll = paperdoll_on();
+    s["paperdoll_sword"] = paperdoll ? paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;
-    s["hp"] = combat().hero_hp;
-    s["max_hp"] = combat().hero_max_hp;
-    s["max_mana"] = mana_max();
-    s["mana"] = combat().focus;
-    s["action"] = text_of(combat().hero_action);
-    s["position"] = to_json(combat().hero_position);
-    s["shield"] = combat().shield;
-    s["normal_action"] = combat().normal_action ? to_json(*combat().normal_action) : Dict{};
-    s["mount"] = shipped_build_fingerprint().mount(*this);
-    s["knockback"] = boss_knockback::view_state(*this);
+    s["hp"] = game().combat().hero_hp;
+    s["max_hp"] = game().combat().hero_max_hp;
+    s["max_mana"] = game().mana_max();
+    s["mana"] = game().combat().focus;
+    s["action"] = text_of(game().combat().hero_action);
+    s["position"] = to_json(game().combat().hero_position);
+    s["shield"] = game().combat().shield;
+    s["normal_action"] = game().combat().normal_action ? to_json(*game().combat().normal_action) : Dict{};
+    s["mount"] = shipped_build_fingerprint().mount(game());
+    s["knockback"] = boss_knockback::view_state(game());
     return s;
 }

@@ -11,6 +11,7 @@
 #include "equipment/regional_essence.h"
 #include "equipment/soul_weapons.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "game/social_word_content.h"
@@ -24,101 +25,102 @@
 
 // Nodes marked `auto_grant` are given their first rank once they are available, in content order;
 // one whose gate is still closed waits for a later victory.
-void GameState::_auto_grant_nodes() {
-    if (state().empty() || !data())
+void GameEconomy::auto_grant_nodes() {
+    if (game().state().empty() || !game().data())
         return;
-    for (const auto &entry : data()->nodes) {
+    for (const auto &entry : game().data()->nodes) {
         if (!entry.value().is_object() || !json::flag(entry.value().get_object(), "auto_grant"))
             continue;
         if (json::flag(node_available(entry.key()), "ok"))
-            json::rec_mut(state(), "tree_ranks")[entry.key()] = 1;
+            json::rec_mut(game().state(), "tree_ranks")[entry.key()] = 1;
     }
 }
 
-Dict GameState::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
-    return part<RegionalEssence>().exchange(*this, target, amount, expected_revision);
+Dict GameEconomy::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
+    return game().part<RegionalEssence>().exchange(game(), target, amount, expected_revision);
 }
 
-Dict GameState::essence_snapshot(std::string_view region_id) const {
+Dict GameEconomy::essence_snapshot(std::string_view region_id) const {
     std::string region(region_id);
-    if (region.empty() && data()) {
-        const StageRecord stage = data()->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
+    if (region.empty() && game().data()) {
+        const StageRecord stage =
+            game().data()->stage(int(std::clamp<int64_t>(game().combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
-    return part<RegionalEssence>().snapshot(state(), region);
+    return game().part<RegionalEssence>().snapshot(game().state(), region);
 }
 
 // Equipment collection.
 
-List GameState::equipment_collection_rows(std::string_view category) {
-    return part<EquipmentCollection>().rows(state().edit(), category);
+List GameEconomy::equipment_collection_rows(std::string_view category) {
+    return game().part<EquipmentCollection>().rows(game().state().edit(), category);
 }
 
-Dict GameState::equipment_collection_row(std::string_view id) {
-    return part<EquipmentCollection>().row(state().edit(), id);
+Dict GameEconomy::equipment_collection_row(std::string_view id) {
+    return game().part<EquipmentCollection>().row(game().state().edit(), id);
 }
 
-Dict GameState::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
-    return part<EquipmentCollection>().equip_weapon(*this, id, expected_revision);
+Dict GameEconomy::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
+    return game().part<EquipmentCollection>().equip_weapon(game(), id, expected_revision);
 }
 
-Dict GameState::equip_collection_talisman(std::string_view id, int64_t expected_revision) {
-    return part<EquipmentCollection>().equip_talisman(*this, id, expected_revision);
+Dict GameEconomy::equip_collection_talisman(std::string_view id, int64_t expected_revision) {
+    return game().part<EquipmentCollection>().equip_talisman(game(), id, expected_revision);
 }
 
-Dict GameState::claim_first_collection_weapon(int64_t expected_revision) {
-    return part<EquipmentCollection>().claim_first_weapon(*this, expected_revision);
+Dict GameEconomy::claim_first_collection_weapon(int64_t expected_revision) {
+    return game().part<EquipmentCollection>().claim_first_weapon(game(), expected_revision);
 }
 
-Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision) {
-    return part<EquipmentCollection>().combine(*this, id, quantity, expected_revision);
+Dict GameEconomy::combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision) {
+    return game().part<EquipmentCollection>().combine(game(), id, quantity, expected_revision);
 }
 
-Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
-    return part<EquipmentCollection>().enhance(*this, id, expected_revision);
+Dict GameEconomy::enhance_collection(std::string_view id, int64_t expected_revision) {
+    return game().part<EquipmentCollection>().enhance(game(), id, expected_revision);
 }
 
 // Equipment and relic draws.
 
-Dict GameState::summon_collection_weapons(int64_t count, int64_t expected_sequence) {
-    return part<ProposedEconomy>().draw_weapon(*this, count, expected_sequence, "weapon");
+Dict GameEconomy::summon_collection_weapons(int64_t count, int64_t expected_sequence) {
+    return game().part<ProposedEconomy>().draw_weapon(game(), count, expected_sequence, "weapon");
 }
 
-Dict GameState::summon_collection_talismans(int64_t count, int64_t expected_sequence) {
-    return part<ProposedEconomy>().draw_weapon(*this, count, expected_sequence, "accessory");
+Dict GameEconomy::summon_collection_talismans(int64_t count, int64_t expected_sequence) {
+    return game().part<ProposedEconomy>().draw_weapon(game(), count, expected_sequence, "accessory");
 }
 
-Dict GameState::collection_summon_preview(int64_t count) {
-    return part<ProposedEconomy>().weapon_preview(*this, count, "weapon");
+Dict GameEconomy::collection_summon_preview(int64_t count) {
+    return game().part<ProposedEconomy>().weapon_preview(game(), count, "weapon");
 }
 
-Dict GameState::talisman_summon_preview(int64_t count) {
-    return part<ProposedEconomy>().weapon_preview(*this, count, "accessory");
+Dict GameEconomy::talisman_summon_preview(int64_t count) {
+    return game().part<ProposedEconomy>().weapon_preview(game(), count, "accessory");
 }
 
-bool GameState::free_first_weapon_available() {
-    return part<ProposedEconomy>().free_first_available(state().edit());
+bool GameEconomy::free_first_weapon_available() {
+    return game().part<ProposedEconomy>().free_first_available(game().state().edit());
 }
 
-Dict GameState::summon_free_first_weapon() {
-    return part<ProposedEconomy>().draw_free_first(*this);
+Dict GameEconomy::summon_free_first_weapon() {
+    return game().part<ProposedEconomy>().draw_free_first(game());
 }
 
-Dict GameState::summon_relics(int64_t count, int64_t expected_sequence, bool free) {
-    return part<ProposedEconomy>().draw_relic(*this, count, expected_sequence, free);
+Dict GameEconomy::summon_relics(int64_t count, int64_t expected_sequence, bool free) {
+    return game().part<ProposedEconomy>().draw_relic(game(), count, expected_sequence, free);
 }
 
-Dict GameState::relic_summon_preview(int64_t count) {
-    return part<ProposedEconomy>().relic_preview(*this, count);
+Dict GameEconomy::relic_summon_preview(int64_t count) {
+    return game().part<ProposedEconomy>().relic_preview(game(), count);
 }
 
-Dict GameState::collection_milestone_preview(std::string_view category) {
-    return summon_milestones::preview(*this, category);
+Dict GameEconomy::collection_milestone_preview(std::string_view category) {
+    return summon_milestones::preview(game(), category);
 }
 
-Dict GameState::claim_collection_milestone(std::string_view category, int64_t slot, int64_t sequence,
-                                           int64_t revision) {
-    return summon_milestones::claim(*this, category, slot, sequence, revision);
+Dict GameEconomy::claim_collection_milestone(std::string_view category, int64_t slot, int64_t sequence,
+                                             int64_t revision) {
+    return summon_milestones::claim(game(), category, slot, sequence, revision);
 }
 
 // The local profile.
@@ -133,37 +135,37 @@ std::string_view trimmed(std::string_view s) {
 }
 } // namespace
 
-Dict GameState::update_player_profile(std::string_view nickname, std::string_view avatar_id) {
+Dict GameEconomy::update_player_profile(std::string_view nickname, std::string_view avatar_id) {
     auto refuse = [](std::string_view message) {
         Dict r;
         r["ok"] = false;
         r["message"] = std::string(message);
         return r;
     };
-    if (state().empty())
+    if (game().state().empty())
         return refuse("Create a character first.");
     if (std::string error = player_profile::nickname_error(nickname); !error.empty())
         return refuse(error);
     const std::string name(trimmed(nickname));
-    if (social_rules::name_has_profanity(name, social_word_content::words(data().get())))
+    if (social_rules::name_has_profanity(name, social_word_content::words(game().data().get())))
         return refuse("Name not allowed");
     if (std::find(player_profile::AVATARS.begin(), player_profile::AVATARS.end(), avatar_id) ==
         player_profile::AVATARS.end())
         return refuse("Choose an available avatar.");
-    saver().join_reward_save();
-    Dict previous = state();
-    Dict profile =
-        player_profile::normalize(state().if_contains("player_profile"), json::text(state(), "gender"));
+    game().saver().join_reward_save();
+    Dict previous = game().state();
+    Dict profile = player_profile::normalize(game().state().if_contains("player_profile"),
+                                             json::text(game().state(), "gender"));
     player_profile::ensure_id(profile);
     profile["nickname"] = name;
     profile["avatar_id"] = std::string(avatar_id);
-    state()["player_profile"] = std::move(profile);
-    Dict saved = save_game(false);
+    game().state()["player_profile"] = std::move(profile);
+    Dict saved = game().save_game(false);
     if (!json::flag(saved, "ok")) {
-        state() = std::move(previous);
+        game().state() = std::move(previous);
         return saved;
     }
-    changed().emit();
+    game().changed().emit();
     Dict r;
     r["ok"] = true;
     r["message"] = "Profile saved locally. This name is not globally reserved.";
@@ -172,41 +174,41 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
 
 // Soul weapons.
 
-Dict GameState::soul_weapon_preview(std::string_view id) {
-    return part<SoulWeapons>().preview(*this, id);
+Dict GameEconomy::soul_weapon_preview(std::string_view id) {
+    return game().part<SoulWeapons>().preview(game(), id);
 }
 
-Dict GameState::soul_weapons_snapshot() {
-    part<SoulWeapons>().ensure(state());
+Dict GameEconomy::soul_weapons_snapshot() {
+    game().part<SoulWeapons>().ensure(game().state());
     Dict snapshot;
-    snapshot["state"] = json::rec(state(), SoulWeapons::KEY);
-    snapshot["recipes"] = part<SoulWeapons>().recipes();
-    snapshot["attack"] = part<SoulWeapons>().attack_bonus(state());
+    snapshot["state"] = json::rec(game().state(), SoulWeapons::KEY);
+    snapshot["recipes"] = game().part<SoulWeapons>().recipes();
+    snapshot["attack"] = game().part<SoulWeapons>().attack_bonus(game().state());
     return snapshot;
 }
 
-Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
-    return part<SoulWeapons>().craft(*this, id, proposal);
+Dict GameEconomy::craft_soul_weapon(std::string_view id, const Dict &proposal) {
+    return game().part<SoulWeapons>().craft(game(), id, proposal);
 }
 
-Dict GameState::equip_soul_weapon(std::string_view id) {
-    return part<SoulWeapons>().equip(*this, id);
+Dict GameEconomy::equip_soul_weapon(std::string_view id) {
+    return game().part<SoulWeapons>().equip(game(), id);
 }
 
 // Skill previews and quest rewards.
 
-Dict GameState::skill_effect_preview(std::string_view id) const {
+Dict GameEconomy::skill_effect_preview(std::string_view id) const {
     const bool classic = id == "skill_22" || id == "skill_23" || id == "skill_24" || id == "skill_25";
-    return classic ? classic_skill_runtime::rank_preview(*this, id)
-                   : supplemental_skill_runtime::rank_preview(*this, id);
+    return classic ? classic_skill_runtime::rank_preview(game(), id)
+                   : supplemental_skill_runtime::rank_preview(game(), id);
 }
 
-List GameState::quest_reward_rows() {
-    return part<QuestSummon>().rows(state());
+List GameEconomy::quest_reward_rows() {
+    return game().part<QuestSummon>().rows(game().state());
 }
 
-Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revision) {
-    return part<QuestSummon>().claim(*this, id, expected_revision);
+Dict GameEconomy::claim_quest_reward(std::string_view id, int64_t expected_revision) {
+    return game().part<QuestSummon>().claim(game(), id, expected_revision);
 }
 
 // The hero's body.
@@ -219,52 +221,52 @@ std::string_view default_avatar(std::string_view gender) {
 
 } // namespace
 
-Dict GameState::set_gender(std::string_view id) {
-    if (state().empty())
-        return _result(false, "Create a character first.");
+Dict GameEconomy::set_gender(std::string_view id) {
+    if (game().state().empty())
+        return game()._result(false, "Create a character first.");
     if (id != "female" && id != "male")
-        return _result(false, "Invalid selection.");
-    const std::string current = json::text(state(), "gender");
+        return game()._result(false, "Invalid selection.");
+    const std::string current = json::text(game().state(), "gender");
     if (id == current)
-        return _result(true, "");
+        return game()._result(true, "");
     const int64_t cost = social_rules::GENDER_CHANGE_COST;
-    const int64_t diamonds = json::whole(json::rec(state(), "wallets"), "diamond");
+    const int64_t diamonds = json::whole(json::rec(game().state(), "wallets"), "diamond");
     if (diamonds < cost)
-        return _result(false, "Not enough diamonds");
+        return game()._result(false, "Not enough diamonds");
 
-    Dict snapshot = path_transaction_snapshot();
-    json::rec_mut(state(), "wallets")["diamond"] = diamonds - cost;
-    if (Value *profile = state().if_contains("player_profile"); profile && profile->is_object()) {
+    Dict snapshot = game().path_transaction_snapshot();
+    json::rec_mut(game().state(), "wallets")["diamond"] = diamonds - cost;
+    if (Value *profile = game().state().if_contains("player_profile"); profile && profile->is_object()) {
         Dict &p = profile->get_object();
         if (json::text(p, "avatar_id") == default_avatar(current))
             p["avatar_id"] = std::string(default_avatar(id));
     }
-    state()["gender"] = std::string(id);
-    json::rec_mut(state(), "character_identity")["gender"] = std::string(id);
-    _recalculate();
+    game().state()["gender"] = std::string(id);
+    json::rec_mut(game().state(), "character_identity")["gender"] = std::string(id);
+    recalculate();
     // Diamonds were spent: a change that could not be saved is not kept.
-    Dict saved = save_game(true);
+    Dict saved = game().save_game(true);
     if (!json::flag(saved, "ok")) {
-        restore_path_snapshot(std::move(snapshot));
-        saver().discard_failed_save_temp();
+        game().restore_path_snapshot(std::move(snapshot));
+        game().saver().discard_failed_save_temp();
         return saved;
     }
-    analytics().spend("diamond", cost, "body_change");
-    return _result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
+    game().analytics().spend("diamond", cost, "body_change");
+    return game()._result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
 }
 
 // The retired class paths.
 
-Dict GameState::_class_eligibility(std::string_view id) const {
+Dict GameEconomy::_class_eligibility(std::string_view id) const {
     auto answer = [](bool available, std::string reason) {
         return Dict{{"available", available}, {"reason", std::move(reason)}};
     };
-    const Value *row = data() ? data()->classes.if_contains(id) : nullptr;
+    const Value *row = game().data() ? game().data()->classes.if_contains(id) : nullptr;
     if (!row || !row->is_object())
         return answer(false, "Mantle not found.");
-    if (state().empty())
+    if (game().state().empty())
         return answer(false, "Create a character first.");
-    const std::string current = json::text(state(), "class_id");
+    const std::string current = json::text(game().state(), "class_id");
     if (id == current)
         return answer(false, "Your current path.");
     const Dict &cls = row->get_object();
@@ -275,14 +277,15 @@ Dict GameState::_class_eligibility(std::string_view id) const {
     const Dict &unlock = json::rec(cls, "unlock");
     const int64_t level_gate = json::whole(unlock, "level");
     const int64_t stage_gate = ContentDB::stage_number(json::text(unlock, "stage_id"));
-    if (json::whole(state(), "level", 1) < level_gate || json::whole(state(), "highest_stage") < stage_gate)
+    if (json::whole(game().state(), "level", 1) < level_gate ||
+        json::whole(game().state(), "highest_stage") < stage_gate)
         return answer(false, fill("Requires level %d and stage %d.", {level_gate, stage_gate}));
     const std::string root = json::text(cls, "root_class_id");
-    if (data()->root_id(current) != root)
+    if (game().data()->root_id(current) != root)
         return answer(false, "Switch to this evolution's starting mantle first.");
     int64_t points = 0;
-    for (const auto &entry : json::rec(state(), "tree_ranks")) {
-        const Value *node = data()->nodes.if_contains(entry.key());
+    for (const auto &entry : json::rec(game().state(), "tree_ranks")) {
+        const Value *node = game().data()->nodes.if_contains(entry.key());
         if (!node || !node->is_object() || json::text(node->get_object(), "class_id") != root)
             continue;
         const int64_t rank = std::clamp<int64_t>(json::whole(entry.value()), 0, 1'000'000);
@@ -294,11 +297,11 @@ Dict GameState::_class_eligibility(std::string_view id) const {
     return answer(true, "");
 }
 
-List GameState::available_classes() {
+List GameEconomy::available_classes() {
     List rows;
-    if (!data())
+    if (!game().data())
         return rows;
-    for (const auto &entry : data()->classes) {
+    for (const auto &entry : game().data()->classes) {
         if (!entry.value().is_object())
             continue;
         Dict row = entry.value().get_object();
@@ -310,47 +313,47 @@ List GameState::available_classes() {
     return rows;
 }
 
-Dict GameState::choose_class(std::string_view /*id*/) {
-    return _result(false, "Profession paths have been retired.");
+Dict GameEconomy::choose_class(std::string_view /*id*/) {
+    return game()._result(false, "Profession paths have been retired.");
 }
 
-Dict GameState::evolve(std::string_view /*id*/) {
-    return _result(false, "Profession paths have been retired.");
+Dict GameEconomy::evolve(std::string_view /*id*/) {
+    return game()._result(false, "Profession paths have been retired.");
 }
 
 // The talent tree.
 
-List GameState::_active_nodes() const {
+List GameEconomy::_active_nodes() const {
     return {};
 }
 
-int64_t GameState::unspent_points() const {
-    return std::max<int64_t>(0, json::whole(state(), "level", 1) - 1);
+int64_t GameEconomy::unspent_points() const {
+    return std::max<int64_t>(0, json::whole(game().state(), "level", 1) - 1);
 }
 
-Dict GameState::node_available(std::string_view id) const {
+Dict GameEconomy::node_available(std::string_view id) const {
     auto answer = [](bool ok, std::string message) {
         return Dict{{"ok", ok}, {"message", std::move(message)}};
     };
-    const Value *row = data() ? data()->nodes.if_contains(id) : nullptr;
+    const Value *row = game().data() ? game().data()->nodes.if_contains(id) : nullptr;
     if (!row || !row->is_object())
         return answer(false, "Talent not found.");
     const Dict &node = row->get_object();
     if (id == "class_koz_node_7" &&
-        !ice_binding_plan::region_earned(data()->stages, json::list(state(), "first_clears")))
+        !ice_binding_plan::region_earned(game().data()->stages, json::list(game().state(), "first_clears")))
         return answer(false, "Clear the first region's final boss to learn Frost Bind.");
-    const std::vector<std::string> lineage = data()->lineage(json::text(state(), "class_id"));
+    const std::vector<std::string> lineage = game().data()->lineage(json::text(game().state(), "class_id"));
     if (std::find(lineage.begin(), lineage.end(), json::text(node, "class_id")) == lineage.end())
         return answer(false, "This talent belongs to another mantle path.");
-    const Dict &ranks = json::rec(state(), "tree_ranks");
+    const Dict &ranks = json::rec(game().state(), "tree_ranks");
     if (json::whole(ranks, id) >= json::whole(node, "rank_max", 1))
         return answer(false, "This talent is complete.");
     const int64_t level = json::whole(node, "requires_level");
-    if (json::whole(state(), "level", 1) < level)
+    if (json::whole(game().state(), "level", 1) < level)
         return answer(false, fill("Requires level %d.", {level}));
     if (const std::string stage_id = json::text(node, "requires_stage_id"); !stage_id.empty()) {
         const int64_t stage = ContentDB::stage_number(stage_id);
-        if (json::whole(state(), "highest_stage") < stage)
+        if (json::whole(game().state(), "highest_stage") < stage)
             return answer(false, fill("Requires stage %d.", {stage}));
     }
     for (const Value &need : json::list(node, "requires_node_ids"))

@@ -9,6 +9,7 @@
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "shop/proposed_economy.h"
@@ -100,7 +101,7 @@ void apply_engraving(GameState &game, HeroStats &stats) {
 
 } // namespace hero_stats
 
-void GameState::_recalculate(bool stats_only) {
+void GameEconomy::recalculate(bool stats_only) {
     // A hook that reads the hero's stats answers from the previous ones; it never starts another pass.
     if (_recalculating)
         return;
@@ -109,57 +110,59 @@ void GameState::_recalculate(bool stats_only) {
         bool &flag;
         ~Done() { flag = false; }
     } done{_recalculating};
-    const StatHooks &h = stat_hooks_;
+    const StatHooks &h = game().stat_hooks_;
 
     // The hero portrait draws the garb of the game it shows from here.
     if (h.worn_garb)
-        _worn_garb = h.worn_garb(*this);
-    if (state().empty())
+        game()._worn_garb = h.worn_garb(game());
+    if (game().state().empty())
         return;
-    prepare_stat_point(h, StatPoint::Character, *this);
-    if (json::rec(state(), "skill_ranks").empty() && data()) {
-        const Value *cls = data()->classes.if_contains(json::text(state(), "class_id"));
+    prepare_stat_point(h, StatPoint::Character, game());
+    if (json::rec(game().state(), "skill_ranks").empty() && game().data()) {
+        const Value *cls = game().data()->classes.if_contains(json::text(game().state(), "class_id"));
         const std::string signature =
             cls && cls->is_object() ? json::text(cls->get_object(), "signature_skill_id") : "";
         if (!signature.empty())
-            json::rec_mut(state(), "skill_ranks")[signature] = 1;
+            json::rec_mut(game().state(), "skill_ranks")[signature] = 1;
     }
-    prepare_stat_point(h, StatPoint::Skills, *this);
+    prepare_stat_point(h, StatPoint::Skills, game());
 
-    const Dict collection = read_stat_input(h, StatInput::CollectionWeapon, *this);
+    const Dict collection = read_stat_input(h, StatInput::CollectionWeapon, game());
     const double collection_total = json::num(collection, "total_percent");
     const std::string active_weapon = json::text(collection, "active_weapon");
 
     // Base: the balance row, training and lore.
-    HeroStats stats = data() ? hero_stats_from(json::rec(data()->balance, "hero")) : HeroStats{};
+    HeroStats stats =
+        game().data() ? hero_stats_from(json::rec(game().data()->balance, "hero")) : HeroStats{};
     // A copy: a hook may rewrite the saved state while the steps still read the ranks.
-    const Dict training = json::rec(state(), "training");
-    const Dict lore = read_stat_input(h, StatInput::Lore, *this);
-    const double level = double(std::max<int64_t>(1, json::whole(state(), "level", 1)));
+    const Dict training = json::rec(game().state(), "training");
+    const Dict lore = read_stat_input(h, StatInput::Lore, game());
+    const double level = double(std::max<int64_t>(1, json::whole(game().state(), "level", 1)));
     stats.attack = bounded(stats.attack + main_value(training, "attack") + json::num(lore, "attack"));
     stats.health = bounded(stats.health + 10.0 * main_value(training, "health") + 2.0 * (level - 1.0) +
                            json::num(lore, "health"));
-    apply_stat_point(h, StatPoint::Base, *this, stats);
+    apply_stat_point(h, StatPoint::Base, game(), stats);
 
     // Legacy items and their affixes.
     stats.defense = 0.0;
     double attack_pct = 0.0, health_pct = 0.0, defense_pct = 0.0, element_pct = 0.0, speed_pct = 0.0;
     stats.weapon_type = "sword";
     stats.armor_type = "cloth";
-    _effects = TalentEffects{};
-    const Dict &equipped = json::rec(state(), "equipped");
+    game()._effects = TalentEffects{};
+    const Dict &equipped = json::rec(game().state(), "equipped");
     for (const char *slot : {"weapon", "armor", "talisman"}) {
         if (std::string_view(slot) == "weapon" && !active_weapon.empty())
             continue;
         const std::string uid = json::text(equipped, slot);
-        const Dict *item = uid.empty() ? nullptr : find_item(state(), uid);
+        const Dict *item = uid.empty() ? nullptr : find_item(game().state(), uid);
         if (!item)
             continue;
         const Dict stat = item_stats(*item);
         stats.attack += json::num(stat, "attack");
         stats.health += json::num(stat, "health");
         stats.element_power += json::num(stat, "element_power");
-        const Value *defv = data() ? data()->items.if_contains(json::text(*item, "item_id")) : nullptr;
+        const Value *defv =
+            game().data() ? game().data()->items.if_contains(json::text(*item, "item_id")) : nullptr;
         const Dict &def = defv && defv->is_object() ? defv->get_object() : NO_STATS_RECORD;
         if (std::string_view(slot) == "weapon")
             stats.weapon_type = json::text(def, "weapon_type", "sword");
@@ -198,7 +201,7 @@ void GameState::_recalculate(bool stats_only) {
     }
     stats.collection_weapon_bonus = collection;
 
-    const Dict shrine = read_stat_input(h, StatInput::ShrineTotals, *this);
+    const Dict shrine = read_stat_input(h, StatInput::ShrineTotals, game());
     attack_pct += json::num(shrine, "character_atk") / 100.0;
     health_pct += json::num(shrine, "character_hp") / 100.0;
     mul(stats.attack, 1.0 + attack_pct);
@@ -206,28 +209,30 @@ void GameState::_recalculate(bool stats_only) {
     mul(stats.defense, 1.0 + defense_pct);
     mul(stats.element_power, 1.0 + element_pct);
 
-    const Dict &weapon_types = data() ? json::rec(data()->balance, "weapon_types") : NO_STATS_RECORD;
+    const Dict &weapon_types =
+        game().data() ? json::rec(game().data()->balance, "weapon_types") : NO_STATS_RECORD;
     const Dict *weapon_row = &json::rec(weapon_types, stats.weapon_type);
     if (weapon_row->empty())
         weapon_row = &json::rec(weapon_types, "sword");
 
     // The soul weapon is added after the item percentages and scaled by the collection.
-    const Dict soul = read_stat_input(h, StatInput::SoulWeapon, *this);
+    const Dict soul = read_stat_input(h, StatInput::SoulWeapon, game());
     const double soul_attack =
         bounded(json::num(soul, "attack") * (1.0 + json::num(shrine, "soul_weapon_atk") / 100.0));
     stats.attack = bounded(stats.attack + soul_attack);
     stats.soul_weapon_attack = soul_attack;
     mul(stats.attack, 1.0 + collection_total / 100.0);
 
-    stats.attack_speed = bounded(
-        json::num(*weapon_row, "attacks_per_second", 1.0) * (1.0 + speed_pct + _hero_pace_bonus()), 0.5, 3.0);
+    stats.attack_speed = bounded(json::num(*weapon_row, "attacks_per_second", 1.0) *
+                                     (1.0 + speed_pct + game()._hero_pace_bonus()),
+                                 0.5, 3.0);
     stats.crit_chance += 0.001 * rank(training, "crit_chance");
     stats.crit_multiplier += 0.01 * rank(training, "crit_multiplier");
     stats.death_strike_chance = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));
     stats.death_strike_multiplier = 1.0 + 0.01 * rank(training, "death_strike");
 
     const double owned_critical =
-        json::num(read_stat_input(h, StatInput::CollectionCritical, *this), "percent");
+        json::num(read_stat_input(h, StatInput::CollectionCritical, game()), "percent");
     stats.collection_weapon_critical_percent = owned_critical;
     stats.crit_multiplier += std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0;
     stats.crit_chance = bounded(stats.crit_chance + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
@@ -236,8 +241,8 @@ void GameState::_recalculate(bool stats_only) {
     if (!active_weapon.empty())
         stats.attack = bounded(stats.attack + 8.0 * (1.0 + collection_total / 100.0));
 
-    apply_stat_point(h, StatPoint::Relics, *this, stats);
-    const Dict relics = read_stat_input(h, StatInput::Relics, *this);
+    apply_stat_point(h, StatPoint::Relics, game(), stats);
+    const Dict relics = read_stat_input(h, StatInput::Relics, game());
     mul(stats.attack, 1.0 + json::num(relics, "attack_percent") / 100.0);
     mul(stats.health, 1.0 + json::num(relics, "health_percent") / 100.0);
     stats.crit_multiplier =
@@ -245,16 +250,16 @@ void GameState::_recalculate(bool stats_only) {
     if (const double asp = json::num(relics, "attack_speed_percent"); asp > 0.0)
         stats.attack_speed = bounded(stats.attack_speed * (1.0 + asp / 100.0), 0.5, 3.0);
 
-    const double talisman_total = json::num(read_stat_input(h, StatInput::Talisman, *this), "total_percent");
+    const double talisman_total = json::num(read_stat_input(h, StatInput::Talisman, game()), "total_percent");
     mul(stats.health, 1.0 + talisman_total / 100.0);
     stats.collection_talisman_hp = talisman_total;
 
-    apply_stat_point(h, StatPoint::Equipment, *this, stats);
+    apply_stat_point(h, StatPoint::Equipment, game(), stats);
     stats.inscription_hp_regen =
         bounded(stats.inscription_hp_regen + main_value(training, "recovery") + json::num(lore, "recovery"));
-    apply_stat_point(h, StatPoint::Trees, *this, stats);
+    apply_stat_point(h, StatPoint::Trees, game(), stats);
 
-    const Dict catalogue = read_stat_input(h, StatInput::CatalogueSkills, *this);
+    const Dict catalogue = read_stat_input(h, StatInput::CatalogueSkills, game());
     const double catalogue_attack = json::num(catalogue, "attack_percent");
     const double catalogue_speed = json::num(catalogue, "speed_percent");
     mul(stats.attack, 1.0 + catalogue_attack / 100.0);
@@ -264,9 +269,9 @@ void GameState::_recalculate(bool stats_only) {
     stats.catalogue_skill_attack_percent = catalogue_attack;
     stats.catalogue_skill_speed_percent = catalogue_speed;
 
-    apply_stat_point(h, StatPoint::Companions, *this, stats);
+    apply_stat_point(h, StatPoint::Companions, game(), stats);
     stats.inscription_recovery_percent += talisman_total;
-    apply_stat_point(h, StatPoint::Recovery, *this, stats);
+    apply_stat_point(h, StatPoint::Recovery, game(), stats);
 
     if (const double ratio = json::num(relics, "hp_regen_ratio"); ratio > 0.0)
         stats.inscription_hp_regen = bounded(stats.inscription_hp_regen + stats.health * ratio);
@@ -279,40 +284,40 @@ void GameState::_recalculate(bool stats_only) {
             stats.witness_affinity.*member += v;
     }
 
-    apply_stat_point(h, StatPoint::Bonuses, *this, stats);
+    apply_stat_point(h, StatPoint::Bonuses, game(), stats);
 
     // The reader hands over the collection's bonus and the collection's own arithmetic applies it.
     EquipmentCollection::apply_awakening_bonus(stats,
-                                               read_stat_input(h, StatInput::EquipmentAwakening, *this));
+                                               read_stat_input(h, StatInput::EquipmentAwakening, game()));
 
-    apply_stat_point(h, StatPoint::SkillBonuses, *this, stats);
+    apply_stat_point(h, StatPoint::SkillBonuses, game(), stats);
 
     double old_health = stats.health;
-    mul(stats.health, 1.0 + json::num(read_stat_input(h, StatInput::LanternHealth, *this), "health"));
+    mul(stats.health, 1.0 + json::num(read_stat_input(h, StatInput::LanternHealth, game()), "health"));
     rescale_regen(stats, old_health);
     old_health = stats.health;
-    apply_stat_point(h, StatPoint::Promotion, *this, stats);
+    apply_stat_point(h, StatPoint::Promotion, game(), stats);
     rescale_regen(stats, old_health);
 
-    apply_stat_point(h, StatPoint::Final, *this, stats);
-    const Dict adverts = read_stat_input(h, StatInput::AdvertMultipliers, *this);
+    apply_stat_point(h, StatPoint::Final, game(), stats);
+    const Dict adverts = read_stat_input(h, StatInput::AdvertMultipliers, game());
     stats.ad_gold = json::num(adverts, "gold", 1.0);
     stats.ad_xp = json::num(adverts, "xp", 1.0);
 
     stats.defense = 0.0;
-    _stats = std::move(stats);
+    game()._stats = std::move(stats);
 
-    if (combat().mode != FightMode::Arena) {
-        const double health = _stats->health;
-        combat().hero_max_hp = health;
-        combat().hero_hp = std::min(combat().hero_hp, health);
+    if (game().combat().mode != FightMode::Arena) {
+        const double health = game()._stats->health;
+        game().combat().hero_max_hp = health;
+        game().combat().hero_hp = std::min(game().combat().hero_hp, health);
     }
     if (!stats_only)
-        _invalidate_combat_sample();
+        invalidate_combat_sample();
 }
 
-HeroStats GameState::hero_stats() {
-    if (!_stats)
-        _recalculate();
-    return _fight_stats();
+HeroStats GameEconomy::hero_stats() {
+    if (!game()._stats)
+        recalculate();
+    return game()._fight_stats();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The hero stat recalculation (`GameState::_recalculate`, in hero_stats.cpp) runs the features' steps
+// The hero stat recalculation (`GameEconomy::recalculate`, in hero_stats.cpp) runs the features' steps
 // at their points of src/game/stat_hooks.h. The steps here are those of the modules beside and below
 // it (the catalogue skills, the quest rewards, the skill capacity, the relics, the engravings); the
 // features above declare theirs in their own headers, and the composition root lists them all.

@@ -462,7 +462,7 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
     game.state()[cs::KEY] = std::move(ledger);
     game.state()[cs::MANTLES_KEY] = std::move(mantles);
     game.rng().set_state(shared_after);
-    game._recalculate();
+    game.recalculate();
     if (!valid(game.state()) || !game.part<SealMantles>().valid(game.state())) {
         game.restore_path_snapshot(std::move(snapshot));
         game.rng().set_state(shared_before);

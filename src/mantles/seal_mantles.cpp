@@ -1,4 +1,3 @@
-#include "mantles/seal_mantles.h"
 #include "base/clock.h"
 #include "base/digest.h"
 #include "base/format.h"
@@ -9,6 +8,7 @@
 #include "game/game_state.h"
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
+#include "mantles/seal_mantles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +254,7 @@ Dict mantle_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::st
     s["revision"] = std::min(MANTLE_LIMIT, from + 1);
     game.state()[sm::KEY] = std::move(s);
     if (recalculate)
-        game._recalculate();
+        game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);

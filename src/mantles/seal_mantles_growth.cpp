@@ -5,6 +5,7 @@
 #include "base/digest.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "mantles/seal_mantles.h"
 
@@ -69,11 +70,11 @@ public:
     explicit MantleProbe(const GameState &live) : game_(live.make_preview()) {}
     Stats at(const Dict &sub) {
         game_->state()[sm::KEY] = sub;
-        game_->_recalculate();
+        game_->recalculate();
         const HeroStats h = game_->hero_stats();
         return {h.attack, h.health};
     }
-    std::string build() { return game_->_build_hash(); }
+    std::string build() { return game_->economy().build_hash(); }
 
 private:
     std::unique_ptr<GameState> game_;
@@ -98,7 +99,7 @@ Dict grow_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::stri
     s["revision"] = std::min(GROW_LIMIT, from + 1);
     game.state()[sm::KEY] = std::move(s);
     if (recalculate)
-        game._recalculate();
+        game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, unsaved);
     return game._result(true, message, extra);

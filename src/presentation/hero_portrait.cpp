@@ -8,6 +8,7 @@
 #include "engine/render_backend.h"
 #include "engine/widgets.h"
 #include "equipment/equipment_collection.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "growth/wardens_garb.h"
 #include "presentation/atlas_battle_view.h"
@@ -162,7 +163,7 @@ TextureRef body(ScreenHost &host, std::string_view gender, std::string_view faci
     figure.gender = gender == "female" ? "female" : "male";
     figure.garb = worn_garb(*game);
     // The sword look the fight dresses the hero in, and none while the fight draws no looks.
-    figure.pd_sword = game->_paperdoll_on() ? game->_paperdoll_sword() : std::string();
+    figure.pd_sword = game->economy().paperdoll_on() ? game->economy().paperdoll_sword() : std::string();
     const std::string held = game->part<EquipmentCollection>().held_art(game->state());
     figure.art_key = held.empty() ? std::string(DEFAULT_SWORD) : held;
     if (!figure.pose(host))

@@ -21,7 +21,7 @@ std::unique_ptr<GameState> scratch_game(const GameState &game, int64_t index) {
     std::unique_ptr<GameState> scratch = game.make_preview();
     scratch->set_auto_save_enabled(false);
     scratch->set_save_path(SCRATCH_FILE);
-    scratch->_recalculate();
+    scratch->recalculate();
     const List &presets = json::list(battle_presets::view(scratch->state()), "presets");
     // A refused switch leaves the copy on the current loadout, which is then what fights.
     if (index >= 0 && index < int64_t(presets.size()) && battle_presets::filled(presets[size_t(index)]))

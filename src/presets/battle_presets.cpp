@@ -298,11 +298,11 @@ Dict apply(GameState &game, int64_t index) {
     sub["active"] = index;
     sub["revision"] = preset_raised(sub, PRESET_REVISION_CAP);
     preset_store(game, std::move(sub));
-    game._recalculate();
+    game.recalculate();
     Dict candidate = game.state();
     if (!game.saver().valid_state(candidate)) {
         game.restore_path_snapshot(std::move(previous));
-        game._recalculate();
+        game.recalculate();
         return game._result(false, STALE_MESSAGE);
     }
     if (!game.commit_path_transaction(std::move(previous)))
@@ -330,7 +330,7 @@ Dict set_oath_page(GameState &game, int64_t index, std::string_view page) {
         record["active"] = std::string(page);
         record["revision"] = preset_raised(record, oath_inscriptions::REVISION_CAP);
         *oath = std::move(record);
-        game._recalculate();
+        game.recalculate();
     }
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED_MESSAGE);
@@ -341,7 +341,7 @@ Dict set_oath_page(GameState &game, int64_t index, std::string_view page) {
 Fighter fighter(const GameState &game, int64_t index) {
     Fighter out;
     out.game = game.make_preview();
-    out.game->_recalculate();
+    out.game->recalculate();
     out.result = apply(*out.game, index);
     return out;
 }

@@ -1,5 +1,6 @@
 #include "presets/chat_build_writes.h"
 
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "growth/record_commit.h"
 #include "presets/battle_presets.h"
@@ -22,8 +23,8 @@ Dict write_slots(GameState &game, List slots, Dict extra) {
         return game._result(false, GameState::SKILLS_LOCKED_MESSAGE);
     Dict snapshot = game.path_transaction_snapshot();
     game.state()["skill_slots"] = std::move(slots);
-    game._recalculate();
-    game._invalidate_combat_sample();
+    game.recalculate();
+    game.economy().invalidate_combat_sample();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
     return game._result(true, "", extra);

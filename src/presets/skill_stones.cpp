@@ -285,7 +285,7 @@ Dict equip(GameState &game, int64_t page, int64_t slot, int64_t index) {
     sub["pages"] = std::move(pages);
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, REVISION_CAP);
     game.state()[KEY] = std::move(sub);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message);

@@ -485,7 +485,7 @@ Dict start(GameState &game, int64_t r, int64_t q) {
     c.terminal_kills = 0;
     c.hero_hp = c.hero_max_hp;
     next_wave(game);
-    game._recalculate();
+    game.recalculate();
     game.emit_combat(DungeonStartEvent{"wanted"});
     return game._result(true, fill("Wanted: %s %s.", {region.name, ROMAN[size_t(s.quest)]}));
 }

@@ -92,7 +92,7 @@ Dict legacy_commit(GameState &game, Dict previous, Dict sub, std::string_view me
                    const Dict &extra = {}) {
     sub["revision"] = legacy_plus(double(legacy_count(sub, "revision")), 1.0);
     game.state()[KEY] = std::move(sub);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, message, extra);

@@ -725,7 +725,7 @@ Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &e
     Dict snapshot = game.path_transaction_snapshot();
     next["revision"] = std::min(LIMIT, rn_count(next, "revision") + 1);
     game.state()[KEY] = std::move(next);
-    game._recalculate();
+    game.recalculate();
     SaveCheck check;
     check.data = game.data().get();
     check.game = &game;

@@ -477,7 +477,7 @@ bool finish(GameState &game) {
     record["ready_at"] = 0;
     record["revision"] = std::min(LIMIT, uo_whole(record, "revision", 0, 0, LIMIT) + 1);
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     return true;
 }
 
@@ -581,7 +581,7 @@ Dict _commit_from(GameState &game, Dict snapshot, Dict record, const Dict &extra
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", extra);
 }
 

@@ -72,7 +72,7 @@ Dict claim(GameState &game) {
         offers::pay(game, row.as_object());
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, CLAIMED, Dict{{"rewards", paid}, {"day", day + 1}});
 }
 

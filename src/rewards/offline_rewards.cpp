@@ -10,6 +10,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 #include "rewards/offline_reward.h"
@@ -103,21 +104,21 @@ int64_t now_or_clock(const GameState &game, int64_t now) {
 
 } // namespace
 
-int64_t GameState::_offline_cap_seconds() const {
-    if (!data())
+int64_t GameEconomy::_offline_cap_seconds() const {
+    if (!game().data())
         return 0;
     // Bounded well past any real cap, so the room for mailed hours can be added to it.
-    return std::clamp<int64_t>(json::whole(json::rec(data()->balance, "offline"), "cap_seconds"), 0,
-                               CURRENCY_CAP);
+    return std::clamp<int64_t>(json::whole(json::rec(game().data()->balance, "offline"), "cap_seconds"), 0,
+                               GameState::CURRENCY_CAP);
 }
 
-Dict GameState::offline_rates() const {
-    int64_t s = std::max<int64_t>(0, json::whole(state(), "highest_stage"));
-    if (data())
-        s = std::min<int64_t>(s, data()->content_cap());
+Dict GameEconomy::offline_rates() const {
+    int64_t s = std::max<int64_t>(0, json::whole(game().state(), "highest_stage"));
+    if (game().data())
+        s = std::min<int64_t>(s, game().data()->content_cap());
     Dict r;
     r["stage"] = s;
-    if (s <= 0 || !data()) {
+    if (s <= 0 || !game().data()) {
         r["stage"] = 0;
         r["source"] = "no_clear";
         for (const char *key : {"gold_per_minute", "xp_per_minute", "cubes_per_minute", "dice_per_minute",
@@ -126,11 +127,11 @@ Dict GameState::offline_rates() const {
         r["gold_per_minute"] = 0.0;
         return r;
     }
-    const catalogue_stage_drops::Table &drops = catalogue_stage_drops::table(*data());
-    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(*data());
+    const catalogue_stage_drops::Table &drops = catalogue_stage_drops::table(*game().data());
+    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(*game().data());
     const int n = int(s);
     const double gold = catalogue_stage_drops::auto_income(drops, curve, "gold_auto", n);
-    r["gold_per_minute"] = std::isfinite(gold) ? std::clamp(gold, 0.0, GOLD_CAP) : 0.0;
+    r["gold_per_minute"] = std::isfinite(gold) ? std::clamp(gold, 0.0, GameState::GOLD_CAP) : 0.0;
     r["xp_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(drops, curve, "exp_auto", n));
     r["cubes_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(drops, curve, "cube_auto", n));
     r["dice_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(drops, curve, "dice_auto", n));
@@ -142,46 +143,48 @@ Dict GameState::offline_rates() const {
     return r;
 }
 
-Dict GameState::offline_loot(int64_t minutes, const Dict &rates_in) const {
+Dict GameEconomy::offline_loot(int64_t minutes, const Dict &rates_in) const {
     const Dict rates = rates_in.empty() ? offline_rates() : rates_in;
     const int64_t m = std::max<int64_t>(0, minutes);
     using reference_math::f32;
-    const HeroStats &stats = _fight_stats();
+    const HeroStats &stats = game()._fight_stats();
     const double gold_percent = std::floor(f32(100.0 + stats.inscription_gold * 100.0));
     const double xp_percent = f32(100.0 + stats.inscription_xp * 100.0);
     const double per_minute = std::max(0.0, json::num(rates, "gold_per_minute"));
     const double gold = std::floor(per_minute * double(m) * gold_percent / 100.0);
     const int64_t base = times(whole_rate(json::num(rates, "xp_per_minute")), m, INT64_MAX);
     Dict r;
-    r["gold"] = std::isfinite(gold) ? std::clamp(gold, 0.0, GOLD_CAP) : (gold > 0 ? GOLD_CAP : 0.0);
+    r["gold"] = std::isfinite(gold) ? std::clamp(gold, 0.0, GameState::GOLD_CAP)
+                                    : (gold > 0 ? GameState::GOLD_CAP : 0.0);
     r["xp"] = reference_math::exp_amount(base, xp_percent, XP_CAP);
     return r;
 }
 
-Dict GameState::prepare_offline(int64_t now_in) {
-    if (state().empty()) {
+Dict GameEconomy::prepare_offline(int64_t now_in) {
+    if (game().state().empty()) {
         Dict r;
         r["ok"] = false;
         r["message"] = "No save found.";
         return r;
     }
-    const int64_t now = now_or_clock(*this, now_in);
-    saver().join_reward_save();
-    part<RegionalEssence>().ensure(state());
-    Dict previous = state();
+    const int64_t now = now_or_clock(game(), now_in);
+    game().saver().join_reward_save();
+    game().part<RegionalEssence>().ensure(game().state());
+    Dict previous = game().state();
 
-    const Dict &essence = json::rec(state(), "regional_essence");
-    int64_t last = std::max({json::whole(state(), "last_seen", now), json::whole(essence, "offline_anchor"),
-                             _foreground_presence_anchor()});
+    const Dict &essence = json::rec(game().state(), "regional_essence");
+    int64_t last = std::max({json::whole(game().state(), "last_seen", now),
+                             json::whole(essence, "offline_anchor"), _foreground_presence_anchor()});
     last = std::clamp<int64_t>(last, -TIME_BOUND, TIME_BOUND);
     const bool clock_rollback = now < last;
-    const int64_t floor = services().server_clock ? services().server_clock->offline_floor() : -1;
+    const int64_t floor =
+        game().services().server_clock ? game().services().server_clock->offline_floor() : -1;
     last = std::max(last, std::min(now, floor));
     const int64_t elapsed = std::max<int64_t>(0, now - last);
 
     if (elapsed >= MIN_AWAY_SECONDS) {
         const int64_t cap = _offline_cap_seconds();
-        const Dict pending_before = json::rec(state(), "offline_pending");
+        const Dict pending_before = json::rec(game().state(), "offline_pending");
         const int64_t pending_seconds =
             std::clamp<int64_t>(json::whole(pending_before, "seconds"), 0, cap + OFFLINE_MAIL_SECONDS_MAX);
         const int64_t seconds = reference_math::offline_seconds(elapsed, cap, pending_seconds);
@@ -191,32 +194,33 @@ Dict GameState::prepare_offline(int64_t now_in) {
 
         // Blessings still running when the player left pay their share of the time they covered.
         const double start = double(last), span = double(seconds);
-        e.gold = std::floor(e.gold * ad_items::offline_factor(state(), "gold", start, span));
+        e.gold = std::floor(e.gold * ad_items::offline_factor(game().state(), "gold", start, span));
         e.xp = json::saturate_int64(
-            std::floor(double(e.xp) * ad_items::offline_factor(state(), "xp", start, span)));
+            std::floor(double(e.xp) * ad_items::offline_factor(game().state(), "xp", start, span)));
         e.cubes = json::saturate_int64(
-            std::floor(double(e.cubes) * ad_items::offline_factor(state(), "cube", start, span)));
-        e.gold = std::isfinite(e.gold) ? std::min(e.gold, GOLD_CAP) : GOLD_CAP;
+            std::floor(double(e.cubes) * ad_items::offline_factor(game().state(), "cube", start, span)));
+        e.gold = std::isfinite(e.gold) ? std::min(e.gold, GameState::GOLD_CAP) : GameState::GOLD_CAP;
 
-        e.pale =
-            json::whole(part<RegionalEssence>().accrue_offline(state().edit(), now, last, seconds), "amount");
+        e.pale = json::whole(
+            game().part<RegionalEssence>().accrue_offline(game().state().edit(), now, last, seconds),
+            "amount");
 
-        const bool essence_open = part<RegionalEssence>().unlocked(state(), "offline");
+        const bool essence_open = game().part<RegionalEssence>().unlocked(game().state(), "offline");
         if (e.any() || (seconds > 0 && essence_open) || !pending_before.empty()) {
             Dict pending = pending_before;
             add_earned(pending, e);
             pending["seconds"] = std::min(pending_seconds + seconds, cap + OFFLINE_MAIL_SECONDS_MAX);
             copy_rate_fields(pending, rates);
-            state()["offline_pending"] = std::move(pending);
+            game().state()["offline_pending"] = std::move(pending);
         }
     }
-    state()["last_seen"] = std::max(now, last);
+    game().state()["last_seen"] = std::max(now, last);
 
-    if (auto_save_enabled()) {
+    if (game().auto_save_enabled()) {
         // The save clock stays where the offline step put it: the time away was just counted up to it.
-        if (!json::flag(save_game(false), "ok")) {
-            state() = std::move(previous);
-            saver().discard_failed_save_temp();
+        if (!json::flag(game().save_game(false), "ok")) {
+            game().state() = std::move(previous);
+            game().saver().discard_failed_save_temp();
             Dict r;
             r["ok"] = false;
             r["message"] = NOT_SAVED;
@@ -226,14 +230,14 @@ Dict GameState::prepare_offline(int64_t now_in) {
     Dict r;
     r["ok"] = true;
     r["message"] = "";
-    r["pending"] = json::rec(state(), "offline_pending");
+    r["pending"] = json::rec(game().state(), "offline_pending");
     r["clock_rollback"] = clock_rollback;
     return r;
 }
 
-Dict GameState::grant_offline_hours(int64_t hours) {
+Dict GameEconomy::grant_offline_hours(int64_t hours) {
     Dict r;
-    if (state().empty()) {
+    if (game().state().empty()) {
         r["ok"] = false;
         return r;
     }
@@ -241,30 +245,30 @@ Dict GameState::grant_offline_hours(int64_t hours) {
     const int64_t m = seconds / 60;
     const Dict rates = offline_rates();
     Earned e = earned_over(offline_loot(m, rates), rates, m);
-    Dict &pending = json::rec_mut(state(), "offline_pending");
+    Dict &pending = json::rec_mut(game().state(), "offline_pending");
     add_earned(pending, e);
     const int64_t most = _offline_cap_seconds() + OFFLINE_MAIL_SECONDS_MAX;
     const int64_t held = std::clamp<int64_t>(json::whole(pending, "seconds"), 0, most);
     pending["seconds"] = std::min(held + seconds, most);
     copy_rate_fields(pending, rates);
-    changed().emit();
+    game().changed().emit();
     r["ok"] = true;
     r["seconds"] = seconds;
     return r;
 }
 
-std::string GameState::_presence_path() const {
-    return save_path().empty() ? std::string() : SavePaths(save_path()).active();
+std::string GameEconomy::_presence_path() const {
+    return game().save_path().empty() ? std::string() : SavePaths(game().save_path()).active();
 }
 
-int64_t GameState::_foreground_presence_anchor() const {
-    if (state().empty())
+int64_t GameEconomy::_foreground_presence_anchor() const {
+    if (game().state().empty())
         return 0;
-    const std::string id = json::text(json::rec(state(), "player_profile"), "local_profile_id");
+    const std::string id = json::text(json::rec(game().state(), "player_profile"), "local_profile_id");
     const std::string path = _presence_path();
-    if (id.empty() || path.empty() || !services().files)
+    if (id.empty() || path.empty() || !game().services().files)
         return 0;
-    const auto text = services().files->read_text(path);
+    const auto text = game().services().files->read_text(path);
     if (!text)
         return 0;
     const json::Parsed parsed = json::parse(*text);
@@ -279,19 +283,19 @@ int64_t GameState::_foreground_presence_anchor() const {
     return std::max<int64_t>(0, int64_t(*t));
 }
 
-bool GameState::record_foreground_presence(int64_t now_in) {
-    const std::string id = json::text(json::rec(state(), "player_profile"), "local_profile_id");
+bool GameEconomy::record_foreground_presence(int64_t now_in) {
+    const std::string id = json::text(json::rec(game().state(), "player_profile"), "local_profile_id");
     const std::string path = _presence_path();
-    if (!auto_save_enabled() || state().empty() || id.empty() || path.empty() || !services().files ||
-        read_only_session())
+    if (!game().auto_save_enabled() || game().state().empty() || id.empty() || path.empty() ||
+        !game().services().files || game().read_only_session())
         return false;
-    const int64_t stamp = std::max(now_or_clock(*this, now_in), _foreground_presence_anchor());
+    const int64_t stamp = std::max(now_or_clock(game(), now_in), _foreground_presence_anchor());
     Dict doc;
     doc["profile_id"] = id;
     doc["last_foreground"] = stamp;
     const json::Printed printed = json::print_sorted(doc);
-    FileSystem &files = *services().files;
-    const std::string tmp = SavePaths(save_path()).active_tmp();
+    FileSystem &files = *game().services().files;
+    const std::string tmp = SavePaths(game().save_path()).active_tmp();
     // The file is read back before it replaces the old one, so a torn write never becomes the anchor.
     const auto verified = [&] {
         const auto back = files.read_text(tmp);
@@ -305,57 +309,58 @@ bool GameState::record_foreground_presence(int64_t now_in) {
     return true;
 }
 
-Dict GameState::claim_offline(int64_t bonus_percent) {
-    const Dict pending = json::rec(state(), "offline_pending");
-    if (state().empty() || pending.empty())
-        return _result(false, "No offline earnings to claim.");
+Dict GameEconomy::claim_offline(int64_t bonus_percent) {
+    const Dict pending = json::rec(game().state(), "offline_pending");
+    if (game().state().empty() || pending.empty())
+        return game()._result(false, "No offline earnings to claim.");
     const int64_t bonus = std::clamp<int64_t>(bonus_percent, 0, 100);
     const Dict paid = offline_reward::amounts(pending, bonus);
 
-    saver().join_reward_save();
-    Dict previous = state();
-    const double gold_before = json::num(state(), "gold");
-    const int64_t iron_before = json::whole(state(), "ash_iron");
-    const double xp_before = json::num(state(), "xp");
-    _add_currency(json::num(paid, "gold"), double(json::whole(paid, "ash_iron")));
-    _add_xp(double(json::whole(paid, "xp")));
+    game().saver().join_reward_save();
+    Dict previous = game().state();
+    const double gold_before = json::num(game().state(), "gold");
+    const int64_t iron_before = json::whole(game().state(), "ash_iron");
+    const double xp_before = json::num(game().state(), "xp");
+    add_currency(json::num(paid, "gold"), double(json::whole(paid, "ash_iron")));
+    add_xp(double(json::whole(paid, "xp")));
 
     // A bare record here would fail the collection's check and make the claim unsaveable.
-    part<EquipmentCollection>().ensure(state());
-    Dict &collection = state()["equipment_collection"].get_object();
-    collection["cubes"] = clamp_to(
-        static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
-            json::whole(paid, "cubes"),
-        CURRENCY_CAP);
-    const int64_t sigils = shipped_economy_hooks().offline_sigils(*this, json::whole(paid, "dice"));
-    Dict &wallets = json::rec_mut(state(), "wallets");
-    const int64_t diamonds_before = std::clamp<int64_t>(json::whole(wallets, "diamond"), 0, CURRENCY_CAP);
-    wallets["diamond"] =
-        clamp_to(static_cast<__int128>(diamonds_before) + json::whole(paid, "diamonds"), CURRENCY_CAP);
+    game().part<EquipmentCollection>().ensure(game().state());
+    Dict &collection = game().state()["equipment_collection"].get_object();
+    collection["cubes"] = clamp_to(static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"),
+                                                                             0, GameState::CURRENCY_CAP)) +
+                                       json::whole(paid, "cubes"),
+                                   GameState::CURRENCY_CAP);
+    const int64_t sigils = shipped_economy_hooks().offline_sigils(game(), json::whole(paid, "dice"));
+    Dict &wallets = json::rec_mut(game().state(), "wallets");
+    const int64_t diamonds_before =
+        std::clamp<int64_t>(json::whole(wallets, "diamond"), 0, GameState::CURRENCY_CAP);
+    wallets["diamond"] = clamp_to(static_cast<__int128>(diamonds_before) + json::whole(paid, "diamonds"),
+                                  GameState::CURRENCY_CAP);
     const int64_t diamonds = json::whole(wallets, "diamond") - diamonds_before;
     if (const int64_t pale = json::whole(paid, "essence_pale"); pale > 0) {
-        part<RegionalEssence>().ensure(state());
-        Dict &essence = state()["regional_essence"].get_object();
+        game().part<RegionalEssence>().ensure(game().state());
+        Dict &essence = game().state()["regional_essence"].get_object();
         Dict &purse = json::rec_mut(essence, "wallet");
-        purse["essence_pale"] =
-            clamp_to(static_cast<__int128>(json::whole(purse, "essence_pale")) + pale, CURRENCY_CAP);
+        purse["essence_pale"] = clamp_to(static_cast<__int128>(json::whole(purse, "essence_pale")) + pale,
+                                         GameState::CURRENCY_CAP);
         essence["revision"] = json::whole(essence, "revision") + 1;
     }
-    state()["offline_pending"] = Dict{};
+    game().state()["offline_pending"] = Dict{};
 
-    if (auto_save_enabled() && !json::flag(save_game(true), "ok")) {
-        state() = std::move(previous);
-        saver().discard_failed_save_temp();
-        return _result(false, CLAIM_NOT_SAVED);
+    if (game().auto_save_enabled() && !json::flag(game().save_game(true), "ok")) {
+        game().state() = std::move(previous);
+        game().saver().discard_failed_save_temp();
+        return game()._result(false, CLAIM_NOT_SAVED);
     }
     // Reported only once the claim is on disk.
-    analytics().earn("diamond", diamonds, "offline");
-    analytics().offline_claimed(json::whole(pending, "seconds"), bonus);
+    game().analytics().earn("diamond", diamonds, "offline");
+    game().analytics().offline_claimed(json::whole(pending, "seconds"), bonus);
 
     Dict reward = paid;
-    reward["gold"] = json::num(state(), "gold") - gold_before;
-    reward["ash_iron"] = json::whole(state(), "ash_iron") - iron_before;
-    reward["xp"] = json::num(state(), "xp") - xp_before;
+    reward["gold"] = json::num(game().state(), "gold") - gold_before;
+    reward["ash_iron"] = json::whole(game().state(), "ash_iron") - iron_before;
+    reward["xp"] = json::num(game().state(), "xp") - xp_before;
     reward["diamonds"] = diamonds;
     reward["dice"] = sigils;
     reward["bonus_percent"] = bonus;
@@ -369,5 +374,5 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
                                       BigNumber::short_text(json::num(reward, "xp"))});
     Dict extra;
     extra["reward"] = std::move(reward);
-    return _result(true, message, extra);
+    return game()._result(true, message, extra);
 }

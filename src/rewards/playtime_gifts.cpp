@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/validator_kit.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "shop/offers.h"
 
@@ -174,15 +175,15 @@ Dict claim(GameState &game, int64_t minutes) {
         const Dict &row = v.as_object();
         const std::string type = json::text(row, "type");
         if (type == "gold")
-            game._add_currency(json::num(row, "amount", 0.0), 0.0);
+            game.economy().add_currency(json::num(row, "amount", 0.0), 0.0);
         else if (type == "xp")
-            game._add_xp(json::num(row, "amount", 0.0), false);
+            game.economy().add_xp(json::num(row, "amount", 0.0), false);
         else
             offers::pay(game, row);
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, NOT_SAVED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, OPENED, Dict{{"rewards", rows}});
 }
 

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "game/features.h"
+#include "game/game_economy.h"
 #include "game/game_parts.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
@@ -186,8 +187,8 @@ Dict GameSaver::load_game(bool calculate_offline, int64_t now) {
     shipped_game_parts().forget_offers(game_.fight());
 
     game_._idle_combat();
-    game_._auto_grant_nodes();
-    game_._recalculate();
+    game_.economy().auto_grant_nodes();
+    game_.recalculate();
     game_._sync_skills(false);
 
     // Its save puts a migrated or repaired state on disk at once; its failure does not fail the load.

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/validator_kit.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "shop/ad_items.h"
 #include "shop/offer_hooks.h"
@@ -125,7 +126,7 @@ Dict claim(GameState &game, int64_t n) {
     const List rows = milestone_rows(n);
     for (const Value &row : rows)
         offers::pay(game, row.get_object());
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     return game._result(true, "Chest opened.", Dict{{"rewards", rows}});
@@ -197,15 +198,15 @@ Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
         const std::string type = json::text(row, "type");
         const double amount = json::num(row, "amount");
         if (type == "gold")
-            game._add_currency(amount, 0.0);
+            game.economy().add_currency(amount, 0.0);
         else if (type == "xp")
-            game._add_xp(amount, false);
+            game.economy().add_xp(amount, false);
         else if (!shipped_offer_hooks().credit_dungeon_currency(game, type, amount))
             offers::pay(game, row);
     }
     // This advert is counted here, so the advert service does not count it again.
     ad_items::count_watch(game.state().edit(), day);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
     return game._result(true, "Reward doubled.", Dict{{"rows", rows}});

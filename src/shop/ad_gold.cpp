@@ -7,6 +7,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "shop/ad_items.h"
 
@@ -206,7 +207,7 @@ Dict claim(GameState &game) {
     record["shown"] = 0.0;
     record["wait"] = INTERVAL;
     store(game.state().edit(), std::move(record));
-    game._add_currency(gold, 0.0);
+    game.economy().add_currency(gold, 0.0);
     ad_items::count_watch(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The gold could not be saved.");

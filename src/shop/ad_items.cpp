@@ -139,7 +139,7 @@ Dict grant(GameState &game, std::string_view id) {
     until[id] = json::saturate_int64(std::min(from + double(SECONDS), now + double(MAX_SECONDS)));
     // The grant is this advert's own count: the service does not count it again.
     count_watch(state, today);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The blessing could not be saved.");
     return game._result(

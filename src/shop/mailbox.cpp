@@ -481,7 +481,7 @@ Dict claim(GameState &game, int64_t id) {
     mail_remove(game, {id});
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "",
                         Dict{{"wallet", json::text(mail, "wallet")},
                              {"amount", json::whole(mail, "amount", 0)},
@@ -512,7 +512,7 @@ Dict claim_all(GameState &game) {
     mail_remove(game, ids);
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", Dict{{"mails", std::move(paid)}});
 }
 

@@ -125,7 +125,7 @@ Dict _buy_with_keys(GameState &game, const Dict &offer) {
             pay(game, row.get_object());
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The chest could not be saved. Nothing was spent.", Dict{{"id", id}});
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", Dict{{"id", id}, {"rewards", json::list(offer, "rewards")}});
 }
 

@@ -83,7 +83,7 @@ Dict answer(GameState &game, std::string_view id, int64_t q, const List &picks) 
     pass_raise_revision(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "Correct!", Dict{{"free", json::rec(*row, "free")}, {"paid", paid_now}});
 }
 
@@ -115,7 +115,7 @@ Dict claim_paid(GameState &game, std::string_view id) {
     pass_raise_revision(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", Dict{{"paid", std::move(paid)}});
 }
 
@@ -154,7 +154,7 @@ Dict claim_diary_pass(GameState &game, int64_t score) {
     pass_raise_revision(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The reward could not be saved.");
-    game._recalculate();
+    game.recalculate();
     return game._result(true, "", Dict{{"reward", reward}});
 }
 

@@ -776,7 +776,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
     ledger[counter] = draws;
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
     EquipmentCollection::raise_revision(state);
-    game._recalculate();
+    game.recalculate();
     Dict r = commit_draw(game, std::move(snapshot), old_rng, cost, "gear_summon", ids);
     if (!json::flag(r, "ok"))
         return r;
@@ -821,7 +821,7 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
     }
     Dict &ledger = state[KEY].get_object();
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
-    game._recalculate();
+    game.recalculate();
     Dict r = commit_draw(game, std::move(snapshot), old_rng, cost, "relic_summon", ids);
     if (!json::flag(r, "ok"))
         return r;
@@ -850,7 +850,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
     Dict &ledger = state[KEY].get_object();
     ledger["free_first_draw_used"] = true;
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return failure("save", "The summon could not be saved.");
     Dict r;
@@ -895,7 +895,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     game.part<EquipmentCollection>().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     if (!game.fight().defer_recalculation())
-        game._recalculate();
+        game.recalculate();
 }
 
 // Relics.
@@ -945,7 +945,7 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
     if (win)
         live["level"] = std::min(c.relic_cap, level + 1);
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The attempt could not be saved. Nothing was spent.");
     Dict extra;

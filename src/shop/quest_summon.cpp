@@ -6,6 +6,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -472,7 +473,7 @@ Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequen
         const std::string &id = pool[size_t(game.rng().randi_range(0, int64_t(pool.size()) - 1))];
         const Dict &def = db_->items.at(id).get_object();
         const int64_t level = std::max(s.fixed_item_level, json::whole(def, "level_min", 1));
-        Dict item = game._create_item(id, level, "weapon_summon", false);
+        Dict item = game.economy().create_item(id, level, "weapon_summon", false);
         item_ids.emplace_back(id);
         items.emplace_back(std::move(item));
     }

@@ -306,7 +306,7 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     EquipmentCollection::raise_revision(state);
     Dict &ledger = json::rec_mut(state, ProposedEconomy::KEY);
     ledger["sequence"] = std::min(CAP, json::whole(ledger, "sequence") + 1);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Reward not saved. Your claim remains available.");
     Dict extra;

@@ -111,7 +111,7 @@ std::string brand_refusal(const GameState &game, std::string_view id, std::strin
 Dict brand_commit(GameState &game, Dict previous, Dict sub, std::string_view message) {
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, COUNT_CAP);
     game.state()[KEY] = std::move(sub);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message);

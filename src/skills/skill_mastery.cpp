@@ -552,7 +552,7 @@ Dict awaken(GameState &game, std::string_view element) {
     json::rec_mut(record, "pages")[element] = now + 1;
     record["revision"] = raised_revision(record);
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, fill("%s mastery · Awakening %d", {capitalised(element), now + 1}));
@@ -719,7 +719,7 @@ Dict buy_node(GameState &game, int64_t index) {
         paid = fill(" · +%d %s", {n.reward_amount,
                                   n.reward_wallet == "diamond" ? std::string("Diamonds") : n.reward_wallet});
     }
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, fill("Mastery node · Lv.%d%s", {q.level + 1, paid}));

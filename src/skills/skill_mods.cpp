@@ -1,4 +1,3 @@
-#include "skills/skill_mods.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -6,6 +5,7 @@
 #include "combat/enemy.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "skills/skill_mods.h"
 
 #include <algorithm>
 #include <cctype>
@@ -397,7 +397,7 @@ Dict view(const Dict &state) {
 Dict commit(GameState &game, Dict previous, Dict sub, std::string_view message, const Dict &extra) {
     sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, COUNT_CAP);
     game.state()[KEY] = std::move(sub);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Could not be saved. Nothing changed.");
     return game._result(true, message, extra);

@@ -387,7 +387,7 @@ Dict upgrade(GameState &game, std::string_view id) {
     cards[skill] = json::whole(q, "owned_cards") - json::whole(q, "cards");
     const int64_t next = json::whole(q, "next_rank");
     game.state().rec_mut("skill_ranks")[skill] = next;
-    game._recalculate();
+    game.recalculate();
 
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, "Upgrade not saved. Materials kept.");
@@ -486,7 +486,7 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
     bump(sub, "revision");
     game.state()[KEY] = std::move(sub);
     if (!learned.empty())
-        game._recalculate();
+        game.recalculate();
 
     if (!game.commit_path_transaction(std::move(previous))) {
         game.rng().set_state(old_rng);

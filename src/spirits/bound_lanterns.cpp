@@ -1,9 +1,9 @@
-#include "spirits/bound_lanterns.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "spirits/bound_lanterns.h"
 #include "spirits/spirit_growth_rules.h"
 #include "spirits/spirit_role_rules.h"
 
@@ -672,7 +672,7 @@ Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::str
             opened[size_t(i)] = true;
     saved["revision"] = std::min(REVISION_CAP, json::whole(saved, "revision") + 1);
     game.state()[NAMESPACE] = std::move(saved);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
         return game._result(false, UNSAVED);
     return game._result(true, message);

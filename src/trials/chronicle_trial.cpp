@@ -54,7 +54,7 @@ Dict ChronicleTrial::prepare_chapter(const GameState &world, const ChronicleChap
     state()["auto_progress"] = false;
     state()["offline_pending"] = Dict{};
     state().erase("field_cycle");
-    _recalculate();
+    recalculate();
     _sync_skills();
 
     _cancel_normal_action("chronicle_start");

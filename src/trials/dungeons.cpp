@@ -11,6 +11,7 @@
 #include "equipment/equipment_collection.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 #include "growth/content_unlocks.h"
@@ -1190,7 +1191,7 @@ Dict enter(GameState &game, std::string_view id, int64_t mult, bool exp_drill, s
     case Kind::WorldBoss:
         break;
     }
-    game._recalculate();
+    game.recalculate();
     // The mentor strikes at a share of the hero's health as the run's stats have it.
     if (d->kind == Kind::Drill) {
         game.combat().hero_hp = game.combat().hero_max_hp;
@@ -1226,7 +1227,7 @@ Dict enter_world_boss(GameState &game, std::string_view attempt, std::string_vie
     run.guild = guild;
     dungeon_take_over(game, std::move(run));
     score_spawn_boss(game, *d, std::string(boss_id));
-    game._recalculate();
+    game.recalculate();
     game.emit_combat(DungeonStartEvent{"world_boss"});
     const Dict *boss = dungeon_boss_def(game, boss_id);
     const std::string name = guild && boss ? json::text(*boss, "name_en", d->name) : d->name;
@@ -1310,7 +1311,7 @@ Dict cave_grant_mantles(GameState &game, const std::map<std::string, int64_t> &d
         return granted;
     record["revision"] = std::max<int64_t>(0, json::whole(record, "revision", 0)) + 1;
     game.state()["seal_mantles"] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     return granted;
 }
 
@@ -1326,8 +1327,8 @@ DungeonPay settle_cave(GameState &game, const Dungeon &d, const DungeonRun &run,
         std::round(double(run.kills) * stage_gold * d.gold_per_kill_fraction.value_or(0.0) *
                    (1.0 + constellation::gain(game, d.id, "gold"))),
         1e300);
-    game._add_xp(xp, false);
-    game._add_currency(gold, 0.0);
+    game.economy().add_xp(xp, false);
+    game.economy().add_currency(gold, 0.0);
     const Dict granted = cave_grant_mantles(game, run.mantles);
     dungeon_keep_best(record, d.id, double(run.hits));
     const int64_t rows = int64_t(tables(game.data().get()).cave.size());

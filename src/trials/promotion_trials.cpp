@@ -521,7 +521,7 @@ void finish_trial(GameState &game, bool success, std::string_view cause) {
         record["rank"] = t.rank;
         record["revision"] = json::whole(record, "revision", 0) + 1;
         game.state()[std::string(KEY)] = record;
-        game._recalculate();
+        game.recalculate();
         // The new rank's offers open in the same saved step.
         offers::check(game);
         if (game.commit_path_transaction(std::move(snapshot))) {

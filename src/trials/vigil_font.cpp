@@ -187,7 +187,7 @@ Dict raise(GameState &game, std::string_view id, int64_t depth) {
     json::rec_mut(record, "rows")[id] = at + 1;
     vf_bump(record);
     game.state()[KEY] = std::move(record);
-    game._recalculate();
+    game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game._result(false, SAVE_FAILED);
     return game._result(true, fill("%s rises.", {b->name}));

@@ -581,7 +581,7 @@ TEST(CatalogueStatHook, AlwaysOnStacksAndBuffsRaiseTheHero) {
         g.combat().catalogue.reset();
         if (c.battle)
             c.battle(cat::_battle(g));
-        g._recalculate(true);
+        g.recalculate(true);
         EXPECT_DOUBLE_EQ(g._fight_stats().catalogue_skill_attack_percent, c.attack_percent);
         EXPECT_DOUBLE_EQ(g._fight_stats().catalogue_skill_speed_percent, c.speed_percent);
         EXPECT_NEAR(g._fight_stats().attack, attack * (1 + c.attack_percent / 100), 1e-9 * attack);
@@ -606,7 +606,7 @@ TEST(CatalogueStatHook, AttackSpeedStaysWithinHalfAndTheCap) {
         GameProbe(g).stat_hooks().reader(StatInput::CatalogueSkills) = [&](const GameState &) {
             return Dict{{"attack_percent", 0.0}, {"speed_percent", c.speed_percent}, {"speed_cap", c.cap}};
         };
-        g._recalculate(true);
+        g.recalculate(true);
         EXPECT_GE(g._fight_stats().attack_speed, c.expected_low);
         EXPECT_LE(g._fight_stats().attack_speed, c.expected_high);
         EXPECT_DOUBLE_EQ(json::num(cat::stat_percents(g), "speed_cap"), c.cap);

@@ -2,6 +2,7 @@
 // draws, the miss and dodge chances, lifesteal, the hero's shield and caps, and the hero's debuffs.
 
 #include "base/rng.h"
+#include "game/game_economy.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ void special_items(fixture::Root &root) {
 }
 
 void wear(GameState &g, const char *id, const char *slot) {
-    const Dict item = g._create_item(id, 1, "forge", false);
+    const Dict item = g.economy().create_item(id, 1, "forge", false);
     g.state()["equipped"].as_object()[slot] = json::text(item, "uid");
 }
 

@@ -7,6 +7,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "equipment/equipment_collection.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
@@ -351,7 +352,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     GameState &g = cg.g();
     // The first chest would also hand out the first weapon, which changes the build.
     g.part<EquipmentCollection>().grant_first_weapon(g.state());
-    g._recalculate();
+    g.recalculate();
     g.begin_stage(1);
     kill(cg, 3);
     g.combat().hero_hp = 5.0;
@@ -388,7 +389,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_EQ(g.combat().wave, 0);
     EXPECT_TRUE(g.combat().last_result.empty());
     // The next cycle's sample is measured against the build as it now stands.
-    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
+    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g.economy().build_hash());
     // The cycle began at 0 kills with the build unchanged: half a second is kept as one.
     const List &samples = json::list(g.state(), "samples");
     ASSERT_EQ(samples.size(), 1u);
@@ -437,14 +438,14 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         if (std::string(why) == "resumed")
             g.combat().field_sample_valid = false;
         else
-            g._set_combat_snapshot_hash("another build");
+            g.economy().set_combat_snapshot_hash("another build");
         const Enemy chest = broken_chest(g);
         g._commit_field_cycle(&chest);
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
         EXPECT_TRUE(json::list(g.state(), "samples").empty());
         // The next cycle starts fresh, from the build as it stands.
         EXPECT_TRUE(g.combat().field_sample_valid);
-        EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
+        EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g.economy().build_hash());
     }
 }
 

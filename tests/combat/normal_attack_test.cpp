@@ -1,6 +1,7 @@
 // The hero's swing, the enemies' strikes and the removal of the dead, driven step by step on a fight
 // laid out by hand.
 
+#include "game/game_economy.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ TEST(HeroSwing, AnAxeSplashesTheFirstOtherLivingEnemyInReach) {
         });
         GameState &g = f.g();
         if (row.spill) {
-            const Dict axe = g._create_item("item_spill", 1, "forge", false);
+            const Dict axe = g.economy().create_item("item_spill", 1, "forge", false);
             g.state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
         }
         f.stats().weapon_type = "axe";

@@ -79,7 +79,7 @@ TEST(ShippedCombat, KillsLeaveTheStatsOfAFullRecalculation) {
                 g.tick(1.0 / 30.0);
                 const HeroStats left = g._fight_stats();
                 const double max_hp = g.combat().hero_max_hp;
-                g._recalculate(true);
+                g.recalculate(true);
                 ASSERT_EQ(g._fight_stats(), left) << "step " << i;
                 ASSERT_EQ(g.combat().hero_max_hp, max_hp) << "step " << i;
             }

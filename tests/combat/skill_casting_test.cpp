@@ -5,6 +5,7 @@
 #include "save/save_paths.h"
 
 #include "combat/combat_state.h"
+#include "support/economy_probe.h"
 #include "support/fight_setup.h"
 #include "support/skill_content.h"
 
@@ -743,7 +744,7 @@ TEST(AttemptSnapshot, GivesEachFieldOnlyUnderItsConditions) {
         f.stats().health = c.stat;
         g.combat().hero_hp = c.hero_hp;
         g.combat().enter(c.phase);
-        const Dict snap = g._attempt_snapshot(Dict{{"boss_id", c.boss_id}});
+        const Dict snap = EconomyProbe(g).attempt_snapshot(Dict{{"boss_id", c.boss_id}});
         EXPECT_EQ(json::text(snap, "phase_at_end"), text_of(c.phase));
         EXPECT_TRUE(snap.contains("terminal_elapsed"));
         EXPECT_EQ(snap.contains("hero_hp"), c.hero);

@@ -66,12 +66,12 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
     h.state()["level"] = 25;
     EXPECT_EQ(h.active_skill_capacity(), 6);
     EXPECT_EQ(json::whole(h.state(), "active_slot_floor"), 4);
-    h._recalculate();
+    h.recalculate();
     EXPECT_EQ(json::whole(h.state(), "active_slot_floor"), 6);
     // Levels that open later (or a lower level) never take a slot away.
     h.state()["level"] = 1;
     GameProbe(h).active_slot_progression()["levels"] = List{1, 99, 99, 99, 99, 99, 99, 99, 99, 99};
-    h._recalculate();
+    h.recalculate();
     EXPECT_EQ(h.active_skill_capacity(), 6);
     EXPECT_EQ(json::whole(h.state(), "active_slot_floor"), 6);
 }
@@ -153,7 +153,7 @@ TEST(SkillEarlyOpening, BuysTheSlotAndSavesIt) {
     // recalculation; it never falls back.
     g.state()["level"] = 15;
     EXPECT_EQ(g.active_skill_capacity(), 5);
-    g._recalculate();
+    g.recalculate();
     EXPECT_EQ(json::whole(g.state(), "active_slot_floor"), 5);
 }
 
@@ -305,7 +305,7 @@ TEST(SkillSlotting, AFailedSaveRestoresTheWholeState) {
         sg.saving_on();
         sg.learn_and_slot({"skill_a", "skill_bolt"});
         json::rec_mut(g.state(), "skill_ranks")["skill_cap"] = 1;
-        g._recalculate();
+        g.recalculate();
         ASSERT_TRUE(json::flag(g.save_game(), "ok"));
         const Dict state = g.state();
         const HeroStats stats = *g.stats();

@@ -1,4 +1,5 @@
 #include "combat/game_fight.h"
+#include "game/game_economy.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 
@@ -91,7 +92,7 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_EQ(g.fight().spawn_queue().size(), 3u);
     // The fight may produce a build sample: its fingerprint is taken at the start.
     EXPECT_FALSE(GameProbe(g).combat_snapshot_hash().empty());
-    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
+    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g.economy().build_hash());
 }
 
 TEST(StageStart, BoundaryNamesTheTerminalBoss) {

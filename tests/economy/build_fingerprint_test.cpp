@@ -4,7 +4,9 @@
 #include "combat/combat_state.h"
 #include "combat/element_affinity.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "shop/proposed_economy.h"
+#include "support/economy_probe.h"
 #include "support/game_probe.h"
 #include "support/late_game.h"
 
@@ -56,13 +58,13 @@ TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
     outer.emplace_back(digest::sha256_hex(canonical(input)));
     outer.emplace_back(game->part<ProposedEconomy>().relic_bonuses(s));
     outer.emplace_back("economy_candidate_20261014");
-    EXPECT_EQ(game->_build_hash(), digest::sha256_hex(canonical(outer)));
+    EXPECT_EQ(game->economy().build_hash(), digest::sha256_hex(canonical(outer)));
 }
 
 TEST(BuildFingerprint, WhatDecidesPowerChangesItAndNothingElseDoes) {
     EconomyGame g;
     auto base = g.make();
-    const std::string hash = base->_build_hash();
+    const std::string hash = base->economy().build_hash();
     const std::string weapon = json::text(json::rec(base->state(), "equipped"), "weapon");
     struct Case {
         const char *name;
@@ -81,7 +83,8 @@ TEST(BuildFingerprint, WhatDecidesPowerChangesItAndNothingElseDoes) {
              (*s.inventory_item(weapon))["affixes"] = List{Dict{{"id", "flat_attack"}, {"value", 1.5}}};
          }},
         {"gold", false, [](GameState &s) { s.state()["gold"] = 999.0; }},
-        {"an unworn item", false, [](GameState &s) { s._create_item("item_w2", 1, "forge", false); }},
+        {"an unworn item", false,
+         [](GameState &s) { s.economy().create_item("item_w2", 1, "forge", false); }},
         {"whole numbers stored as reals", false,
          [&](GameState &s) {
              Dict &item = *s.inventory_item(weapon);
@@ -102,7 +105,7 @@ TEST(BuildFingerprint, WhatDecidesPowerChangesItAndNothingElseDoes) {
         EconomyGame other;
         auto game = other.make();
         c.edit(*game);
-        EXPECT_EQ(game->_build_hash() != hash, c.changes) << c.name;
+        EXPECT_EQ(game->economy().build_hash() != hash, c.changes) << c.name;
     }
 }
 
@@ -112,29 +115,29 @@ TEST(BuildFingerprint, SkillRulesEnterOnlyWhenTheyApply) {
     std::set<std::string> hashes;
     game->state()["skill_slots"] =
         List{"skill_a", "skill_x", "skill_y", "skill_09"}; // beyond the capacity of 3
-    hashes.insert(game->_build_hash());
-    const std::string beyond = game->_build_hash();
+    hashes.insert(game->economy().build_hash());
+    const std::string beyond = game->economy().build_hash();
     game->state()["skill_slots"] = List{"skill_a", "skill_x", "skill_y"};
-    EXPECT_NE(game->_build_hash(), beyond); // the slot list itself differs
+    EXPECT_NE(game->economy().build_hash(), beyond); // the slot list itself differs
     game->state()["skill_slots"] = List{"skill_09", "skill_x", "skill_y"};
-    const std::string poison = game->_build_hash();
+    const std::string poison = game->economy().build_hash();
     game->state()["skill_slots"] = List{"skill_zz", "skill_x", "skill_y"};
-    EXPECT_NE(game->_build_hash(), poison);
+    EXPECT_NE(game->economy().build_hash(), poison);
 
     // A disabled auto policy counts only while auto skills are on.
     game->state()["skill_slots"] = List{"skill_a"};
     game->state()["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
-    const std::string off_disabled = game->_build_hash();
+    const std::string off_disabled = game->economy().build_hash();
     game->state()["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", true}}}};
-    EXPECT_EQ(game->_build_hash(), off_disabled);
+    EXPECT_EQ(game->economy().build_hash(), off_disabled);
     game->state()["auto_skills"] = true;
-    const std::string on_enabled = game->_build_hash();
+    const std::string on_enabled = game->economy().build_hash();
     game->state()["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
-    EXPECT_NE(game->_build_hash(), on_enabled);
+    EXPECT_NE(game->economy().build_hash(), on_enabled);
 }
 
 TEST(BuildFingerprint, IntegerHashValuesTruncateWithSaturation) {
-    Dict out = GameState::_integer_hash_values(
+    Dict out = EconomyProbe::integer_hash_values(
         Dict{{"a", 2.9}, {"b", -2.9}, {"c", 1e30}, {"d", -1e30}, {"e", "x"}, {"f", 7}});
     EXPECT_EQ(canonical(out),
               R"({"a":2,"b":-2,"c":9223372036854775807,"d":-9223372036854775808,"e":0,"f":7})");
@@ -143,7 +146,7 @@ TEST(BuildFingerprint, IntegerHashValuesTruncateWithSaturation) {
 TEST(BuildFingerprint, LightFingerprint) {
     EconomyGame g;
     auto game = g.make();
-    const int64_t light = game->_build_light_fingerprint();
+    const int64_t light = EconomyProbe(*game).build_light_fingerprint();
     List key;
     key.emplace_back(json::list(game->state(), "skill_slots"));
     key.emplace_back(false);
@@ -153,11 +156,11 @@ TEST(BuildFingerprint, LightFingerprint) {
     key.emplace_back("class_muhurcu");
     EXPECT_EQ(light, int64_t(digest::fnv1a32(canonical(key))));
     game->state()["gold"] = 5.0;
-    EXPECT_EQ(game->_build_light_fingerprint(), light);
+    EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), light);
     game->state()["level"] = 3;
-    EXPECT_NE(game->_build_light_fingerprint(), light);
+    EXPECT_NE(EconomyProbe(*game).build_light_fingerprint(), light);
     game->state() = Dict{};
-    EXPECT_EQ(game->_build_light_fingerprint(), 0);
+    EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), 0);
 }
 
 // The per-step fingerprint is the FNV-1a hash of the canonical list of the six values, whatever they
@@ -181,14 +184,14 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
         for (const char *gender : {"female", "male"}) {
             SCOPED_TRACE(std::string(kv.key()) + " " + gender);
             ASSERT_TRUE(json::flag(game->new_game(gender, kv.key()), "ok"));
-            EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
+            EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), printed(game->state()));
         }
         ++classes;
     }
     EXPECT_GT(classes, 1);
 
     test_support::late_game(*game);
-    EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
+    EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), printed(game->state()));
 
     struct Row {
         const char *name;
@@ -217,7 +220,7 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
         Dict state = game->state();
         row.edit(state);
         game->state() = state;
-        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
+        EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), printed(game->state()));
     }
 
     // The fingerprint is not hashed again while its values stay as they were; every edit made in
@@ -258,8 +261,8 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
     for (const Row &row : edits) {
         SCOPED_TRACE(row.name);
         row.edit(game->state().edit());
-        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
-        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
+        EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), printed(game->state()));
+        EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), printed(game->state()));
     }
 }
 
@@ -269,15 +272,15 @@ TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
     fight(*game, 3);
     const std::string hash = GameProbe(*game).combat_snapshot_hash();
     ASSERT_FALSE(hash.empty());
-    game->_tick_build_check();
+    game->economy().tick_build_check();
     EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
     EXPECT_FALSE(GameProbe(*game).build_check_dirty());
     game->state()["skill_slots"] = List{"skill_a"};
-    game->_tick_build_check();
+    game->economy().tick_build_check();
     EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
     game->state()["skill_slots"] = List{};
-    game->_tick_build_check();
-    game->_invalidate_combat_sample();
+    game->economy().tick_build_check();
+    game->economy().invalidate_combat_sample();
     EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
     // That encounter stores no sample.
     game->_finish_stage(true);
@@ -289,18 +292,19 @@ TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
     auto game = g.make();
     fight(*game, 3);
     const std::string hash = GameProbe(*game).combat_snapshot_hash();
-    game->_tick_build_check(); // a fresh hash marks the check dirty; this one finds the build unchanged
+    game->economy()
+        .tick_build_check(); // a fresh hash marks the check dirty; this one finds the build unchanged
     // Training is outside the light fingerprint: the per-step check does not see it.
     game->state()["training"].as_object()["attack"] = 4;
-    game->_tick_build_check();
+    game->economy().tick_build_check();
     EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
-    game->_recalculate(true);
+    game->recalculate(true);
     EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
     test_support::put_phase(game->combat(), "won");
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
     test_support::put_phase(game->combat(), "fighting");
-    game->_recalculate();
+    game->recalculate();
     EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
 }
 

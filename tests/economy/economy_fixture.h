@@ -5,6 +5,7 @@
 
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
@@ -130,8 +131,8 @@ inline void fight(GameState &game, int64_t stage, const char *mode = "field", do
     game.combat().elapsed = elapsed;
     game.combat().hero_hp = 50.0;
     game.combat().hero_max_hp = 120.0;
-    game._recalculate();
-    game._set_combat_snapshot_hash(game._build_hash());
+    game.recalculate();
+    game.economy().set_combat_snapshot_hash(game.economy().build_hash());
 }
 
 } // namespace economy_test

@@ -32,7 +32,7 @@ struct Engraved : EconomyGame {
         engraving_at(souls, "owned")[BOARD] = 1;
         souls["equipped"] = BOARD;
         game->state()["engraving"] = engraving::empty();
-        game->_recalculate();
+        game->recalculate();
         return game;
     }
 };

@@ -208,7 +208,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              EXPECT_EQ(json::whole(bonus, "total_percent"), 19);
              EXPECT_DOUBLE_EQ(json::num(bonus, "raw_total_percent"), 19.8);
              EXPECT_EQ(reference_math::equipment_attack_percent(12, 7.9), 19);
-             game._recalculate();
+             game.recalculate();
              EXPECT_EQ(json::text(game.stats()->collection_weapon_bonus, "active_weapon"),
                        "weapon_common_g1");
          }},
@@ -500,7 +500,7 @@ TEST(EquipmentCollectionAwakeningBonus, AddsOwnedSecondaryBonusesOnce) {
     EXPECT_DOUBLE_EQ(json::num(bonus, "exp_percent"), 10.5);
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_percent"), 11.0);
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_regen_percent"), 10.5);
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(sorted(game->stats()->equipment_awakening), sorted(bonus));
     HeroStats stats;
     stats.focus_regen = 2.0;
@@ -844,7 +844,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         col(*game)["cubes"] = 1000;
         at(game->state().edit(), "wallets")["light_shards"] = 500;
         at(game->state().edit(), "quest_rewards")["chests"] = 1;
-        game->_recalculate();
+        game->recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const std::string state = sorted(game->state().view()), stats = sorted(to_json(game->stats()));
         const uint64_t generator = game->rng().state();

@@ -5,8 +5,10 @@
 
 #include "combat/ice_binding_plan.h"
 #include "equipment/soul_weapons.h"
+#include "game/game_economy.h"
 #include "shop/quest_summon.h"
 #include "support/analytics_recorder.h"
+#include "support/economy_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +170,7 @@ TEST(ClassPaths, EligibilityIsCheckedInOrder) {
         auto game = g.make();
         if (row.set)
             row.set(*game);
-        const Dict e = game->_class_eligibility(row.id);
+        const Dict e = EconomyProbe(*game).class_eligibility(row.id);
         EXPECT_EQ(json::flag(e, "available"), row.available);
         EXPECT_EQ(json::text(e, "reason"), row.reason);
     }
@@ -179,7 +181,7 @@ TEST(ClassPaths, EligibilityIsCheckedInOrder) {
         EXPECT_TRUE(c.as_object().contains("available") && c.as_object().contains("reason"));
     EXPECT_EQ(json::text(game->choose_class("class_next"), "message"), "Profession paths have been retired.");
     EXPECT_EQ(json::text(game->evolve("class_next"), "message"), "Profession paths have been retired.");
-    EXPECT_EQ(json::text(g.f->make(g.data)->_class_eligibility("class_next"), "reason"),
+    EXPECT_EQ(json::text(EconomyProbe(*g.f->make(g.data)).class_eligibility("class_next"), "reason"),
               "Create a character first.");
 }
 
@@ -218,11 +220,11 @@ TEST(Talents, NodeAvailabilityIsCheckedInOrderAndAutoGrantsWait) {
     EXPECT_EQ(game->unspent_points(), 0);
     game->state()["level"] = 10;
     EXPECT_EQ(game->unspent_points(), 9);
-    EXPECT_TRUE(game->_active_nodes().empty());
-    game->_auto_grant_nodes();
+    EXPECT_TRUE(EconomyProbe(*game).active_nodes().empty());
+    game->economy().auto_grant_nodes();
     EXPECT_FALSE(json::rec(game->state(), "tree_ranks").contains("n_auto"));
     game->state()["highest_stage"] = 4;
-    game->_auto_grant_nodes();
+    game->economy().auto_grant_nodes();
     EXPECT_EQ(json::whole(json::rec(game->state(), "tree_ranks"), "n_auto"), 1);
     EXPECT_FALSE(json::rec(game->state(), "tree_ranks").contains("n_root"));
 }

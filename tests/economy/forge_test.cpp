@@ -2,11 +2,13 @@
 // and training, each with its refusals and a failed save.
 #include "economy_fixture.h"
 #include "save/game_saver.h"
+#include "support/economy_probe.h"
 #include "support/game_probe.h"
 
 #include "base/big_number.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/stage_equipment_drops.h"
+#include "game/game_economy.h"
 #include "game/growth_rules.h"
 #include "growth/growth_runtime.h"
 
@@ -125,8 +127,10 @@ TEST(Equip, KeepsTheWornArmourAndNeverWearsTwoWeapons) {
     auto game = g.make();
     const std::string armour = worn(*game, "armor");
     ASSERT_FALSE(armour.empty());
-    const std::string other_armour = json::text(game->_create_item("item_a3", 1, "generated", false), "uid");
-    const std::string weapon = json::text(game->_create_item("item_w2", 3, "generated", false), "uid");
+    const std::string other_armour =
+        json::text(game->economy().create_item("item_a3", 1, "generated", false), "uid");
+    const std::string weapon =
+        json::text(game->economy().create_item("item_w2", 3, "generated", false), "uid");
 
     EXPECT_EQ(json::text(game->equip("i999"), "message"), "Item not found.");
     EXPECT_EQ(json::text(game->equip(other_armour), "message"),
@@ -195,7 +199,8 @@ TEST(Upgrade, CostsFollowTheCurveUpToPlusTen) {
         EXPECT_EQ(json::text(game->upgrade(id), "message"), "This item cannot be upgraded further.");
 
     // While saves are deferred the upgrade only marks a pending save.
-    const std::string talisman = json::text(game->_create_item("item_002", 1, "generated", false), "uid");
+    const std::string talisman =
+        json::text(game->economy().create_item("item_002", 1, "generated", false), "uid");
     game->set_defer_saves(true);
     EXPECT_TRUE(json::flag(game->upgrade(talisman), "ok"));
     EXPECT_TRUE(game->saver().has_pending_save());
@@ -210,14 +215,14 @@ TEST(ClaimOverflow, MovesEveryKeptItemIntoTheInventoryAndTheCollection) {
     EXPECT_EQ(json::whole(r, "claimed", -1), 0);
     EXPECT_EQ(game->state(), before);
 
-    Dict weapon = game->_create_item("item_w2", 3, "generated", false);
-    Dict talisman = game->_create_item("item_002", 1, "generated", false);
+    Dict weapon = game->economy().create_item("item_w2", 3, "generated", false);
+    Dict talisman = game->economy().create_item("item_002", 1, "generated", false);
     List &inventory = game->state()["inventory"].as_array();
     inventory.resize(inventory.size() - 2);
     const size_t held = inventory.size();
     game->state()["overflow_items"] = List{weapon, talisman};
-    const std::string weapon_type = game->_overflow_collection_type(weapon);
-    const std::string talisman_type = game->_overflow_collection_type(talisman);
+    const std::string weapon_type = EconomyProbe(*game).overflow_collection_type(weapon);
+    const std::string talisman_type = EconomyProbe(*game).overflow_collection_type(talisman);
     EXPECT_TRUE(weapon_type.starts_with("weapon_")) << weapon_type;
     EXPECT_TRUE(talisman_type.starts_with("accessory_")) << talisman_type;
 
@@ -254,8 +259,8 @@ TEST(ClaimOverflow, AnItemAboveTheBestStageIsTypedByTheWalkFromThere) {
     };
     const Dict high{{"item_id", "item_001"}, {"level", 5000}};
     const Dict low{{"item_id", "item_001"}, {"level", 3}};
-    EXPECT_EQ(game->_overflow_collection_type(high), type_at(30));
-    EXPECT_EQ(game->_overflow_collection_type(low), type_at(3));
+    EXPECT_EQ(EconomyProbe(*game).overflow_collection_type(high), type_at(30));
+    EXPECT_EQ(EconomyProbe(*game).overflow_collection_type(low), type_at(3));
 }
 
 TEST(Salvage, IsRetiredAndChangesNothing) {
@@ -287,8 +292,8 @@ TEST(Lock, SetsTheFlagOrKeepsItWhenTheSaveFails) {
 TEST(EquipPreview, ShowsTheWornStatsAndTouchesNothing) {
     EconomyGame g;
     auto game = g.make();
-    const std::string uid = json::text(game->_create_item("item_w2", 10, "generated", false), "uid");
-    game->_recalculate();
+    const std::string uid = json::text(game->economy().create_item("item_w2", 10, "generated", false), "uid");
+    game->recalculate();
     const Dict live = game->state();
     const Dict stats = to_json(game->_fight_stats());
     const int writes = g.f->faulty.calls(FaultyFileSystem::Op::Write);
@@ -375,7 +380,7 @@ TEST(Training, BatchesStopAtTheWalletAndTheCap) {
         game->state()["level"] = 12;
         game->state()["first_clears"] = List{10};
         json::rec_mut(game->state(), "training")[row.stat] = row.rank;
-        game->_recalculate();
+        game->recalculate();
         const Dict q = growth_runtime::quote(*game, row.stat, 10);
         EXPECT_EQ(json::whole(q, "count"), row.count);
         EXPECT_EQ(json::text(q, "reason"), row.reason);

@@ -19,7 +19,7 @@ std::string record_sorted(const Value &v) {
 TEST(HeroStatRecord, EveryHeroReadsBackFromItsRecord) {
     EconomyGame g;
     auto game = g.make();
-    game->_recalculate();
+    game->recalculate();
     ASSERT_TRUE(game->stats());
     struct Row {
         const char *name;

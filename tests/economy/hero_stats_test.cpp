@@ -1,5 +1,6 @@
 #include "combat/combat_state.h"
 #include "economy_fixture.h"
+#include "game/game_economy.h"
 #include "support/game_probe.h"
 
 #include <gtest/gtest.h>
@@ -128,13 +129,13 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     auto game = g.make();
     std::vector<std::string> log;
     record_all(hooks(*game), log);
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(log, STEP_ORDER);
     // Without a character only the garb is read and the stats stay as they were.
     log.clear();
     const std::string stats = stats_sorted(to_json(game->stats()));
     game->state() = Dict{};
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
@@ -185,11 +186,11 @@ TEST(HeroStatHooks, EachGameHasItsOwnSteps) {
     auto game = g.make();
     auto other = g.make();
     step(*game, "runes").apply = [](GameState &, HeroStats &s) { s.attack += 1000.0; };
-    game->_recalculate();
-    other->_recalculate();
+    game->recalculate();
+    other->recalculate();
     EXPECT_EQ(game->stats()->attack, other->stats()->attack + 1000.0);
     auto preview = game->make_preview();
-    preview->_recalculate();
+    preview->recalculate();
     EXPECT_EQ(preview->stats()->attack, game->stats()->attack);
 }
 
@@ -198,14 +199,14 @@ TEST(HeroStatHooks, EachGameHasItsOwnSteps) {
 TEST(HeroStatHooks, WornGarbBelongsToEachGame) {
     EconomyGame g;
     auto main_game = g.make();
-    main_game->_recalculate();
+    main_game->recalculate();
     GameProbe(*main_game).worn_garb() = 7;
     auto sandbox = g.make();
-    sandbox->_recalculate();
+    sandbox->recalculate();
     EXPECT_EQ(GameProbe(*sandbox).worn_garb(), 0);
     EXPECT_EQ(GameProbe(*main_game).worn_garb(), 7);
     sandbox->state() = Dict{};
-    sandbox->_recalculate();
+    sandbox->recalculate();
     EXPECT_EQ(GameProbe(*main_game).worn_garb(), 7);
 }
 
@@ -213,7 +214,7 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     EconomyGame g;
     auto game = g.make();
     game->state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->attack, 10.0);
     EXPECT_EQ(game->stats()->health, 100.0);
     EXPECT_EQ(game->stats()->defense, 0.0);
@@ -233,7 +234,7 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
 TEST(HeroStatHooks, ManaMaxIsTheFocusMaximum) {
     EconomyGame g;
     auto game = g.make();
-    game->_recalculate();
+    game->recalculate();
     const struct {
         Value stored;
         double expect;
@@ -258,7 +259,7 @@ TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
     (*weapon)["affixes"] =
         List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
              Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->attack, 52.5);
     EXPECT_DOUBLE_EQ(game->stats()->crit_chance, 0.15);
 }
@@ -268,7 +269,7 @@ TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
     auto game = g.make();
     hooks(*game).reader(StatInput::ShrineTotals) =
         gives(values({{"character_atk", 50}, {"character_hp", 100}}));
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->attack, 45.0);
     EXPECT_EQ(game->stats()->health, 280.0);
 }
@@ -280,7 +281,7 @@ TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
         gives(values({{"character_atk", 100}, {"soul_weapon_atk", 10}}));
     hooks(*game).reader(StatInput::SoulWeapon) = gives(values({{"attack", 100}}));
     hooks(*game).reader(StatInput::CollectionWeapon) = gives(values({{"total_percent", 50}}));
-    game->_recalculate();
+    game->recalculate();
     // (30 × 2 + 110) × 1.5
     EXPECT_DOUBLE_EQ(game->stats()->attack, 255.0);
     EXPECT_DOUBLE_EQ(game->stats()->soul_weapon_attack, 110.0);
@@ -289,15 +290,15 @@ TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
 TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
     EconomyGame g;
     auto game = g.make();
-    Dict axe = game->_create_item("item_w2", 1, "forge", false);
+    Dict axe = game->economy().create_item("item_w2", 1, "forge", false);
     game->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->weapon_type, "axe");
     Dict collection = values({{"total_percent", 50}});
     collection["active_weapon"] = "weapon_common_g1";
     hooks(*game).reader(StatInput::CollectionWeapon) = gives(collection);
     hooks(*game).reader(StatInput::Relics) = gives(values({{"attack_percent", 100}}));
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->weapon_type, "sword");
     // (10 base + 10 armour) × 1.5, then 8 × 1.5, then the relics double it.
     EXPECT_EQ(game->stats()->attack, 84.0);
@@ -308,7 +309,7 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
     EconomyGame g;
     auto game = g.make();
     game->state()["training"].as_object()["recovery"] = 10;
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->inscription_hp_regen, 10.0);
     hooks(*game).reader(StatInput::LanternHealth) = gives(values({{"health", 1.0}}));
     step(*game, "promotion").apply = [](GameState &, HeroStats &s) {
@@ -316,7 +317,7 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
         s.health *= 3.0;
         s.promotion_multiplier = 3.0;
     };
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->health, 840.0);
     EXPECT_EQ(game->stats()->inscription_hp_regen, 60.0);
 }
@@ -326,32 +327,32 @@ TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
     auto game = g.make();
     hooks(*game).reader(StatInput::EquipmentAwakening) =
         gives(values({{"mana_percent", 50}, {"gold_percent", 20}}));
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->mana_max, 150.0);
     EXPECT_DOUBLE_EQ(game->stats()->inscription_gold, 0.2);
     // Also when nothing earlier set a maximum.
     step(*game, "oath_inscriptions").apply = nullptr;
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->mana_max, 150.0);
 }
 
 TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     EconomyGame g;
     auto game = g.make();
-    Dict axe = game->_create_item("item_w2", 1, "forge", false);
+    Dict axe = game->economy().create_item("item_w2", 1, "forge", false);
     game->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") =
         List{Dict{{"id", "attack_speed_percent"}, {"value", 900.0}}};
     hooks(*game).reader(StatInput::Relics) = gives(values({{"attack_speed_percent", 500}}));
     Dict fast = values({{"speed_percent", 10000}});
     hooks(*game).reader(StatInput::CatalogueSkills) = gives(fast);
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->attack_speed, 3.0);
     EXPECT_EQ(game->stats()->crit_chance, 1.0); // the axe's bonus of 5
     hooks(*game).reader(StatInput::CatalogueSkills) = gives(values({{"speed_percent", -99.9}}));
     hooks(*game).reader(StatInput::Relics) = nullptr;
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") = List{};
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->attack_speed, 0.5);
 }
 
@@ -359,13 +360,13 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
 TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOfTheContent) {
     EconomyGame plain;
     auto game = plain.make();
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(game->stats()->attack_speed, 1.0);
     EconomyGame paced(false, [](fixture::Root &root) {
         root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
     });
     auto faster = paced.make();
-    faster->_recalculate();
+    faster->recalculate();
     EXPECT_EQ(faster->stats()->attack_speed, 1.25);
     EXPECT_EQ(faster->_hero_pace_bonus(), 0.25);
 }
@@ -374,7 +375,7 @@ TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {
     EconomyGame g;
     auto game = g.make();
     hooks(*game).reader(StatInput::CollectionCritical) = gives(values({{"percent", 7.9}}));
-    game->_recalculate();
+    game->recalculate();
     EXPECT_DOUBLE_EQ(game->stats()->crit_multiplier, 1.57);
     EXPECT_EQ(game->stats()->collection_weapon_critical_percent, 7.9);
 }
@@ -394,7 +395,7 @@ TEST(HeroStatHooks, CombatHealthFollowsTheMaximumDownOnly) {
         game->combat().mode = mode_from(c.mode);
         game->combat().hero_hp = c.hp;
         game->combat().hero_max_hp = 900.0;
-        game->_recalculate(true);
+        game->recalculate(true);
         EXPECT_EQ(game->combat().hero_hp, c.expect_hp) << c.mode << " " << c.hp;
         EXPECT_EQ(game->combat().hero_max_hp, c.expect_max) << c.mode << " " << c.hp;
     }
@@ -411,14 +412,14 @@ TEST(HeroStatHooks, NestedReadsSeeThePreviousStatsAndDoNotRecurse) {
     };
     step(*game, "companions").apply = [&seen](GameState &gs, HeroStats &s) {
         seen = gs.hero_stats().attack;
-        gs._recalculate();
+        gs.recalculate();
         s.attack += 1.0;
     };
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(seen, 30.0);
     EXPECT_EQ(game->stats()->attack, 31.0);
     EXPECT_EQ(passes, 1);
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(seen, 31.0);
     EXPECT_EQ(passes, 2);
 }
@@ -428,11 +429,11 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     auto game = g.make();
     game->state()["skill_ranks"] = Dict{};
     json::erase_stable(game->state()["growth_points"].as_object(), "tree_refund");
-    game->_recalculate();
+    game->recalculate();
     const std::string state = stats_sorted(game->state().view()),
                       stats = stats_sorted(to_json(game->stats())),
                       combat = stats_sorted(to_json(game->combat()));
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(stats_sorted(game->state().view()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
     EXPECT_EQ(stats_sorted(to_json(game->combat())), combat);
@@ -448,7 +449,7 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict snapshot = game->path_transaction_snapshot();
     game->state()["training"].as_object()["attack"] = 5;
-    game->_recalculate();
+    game->recalculate();
     ASSERT_NE(stats_sorted(game->state().view()), state);
     EXPECT_FALSE(game->commit_path_transaction(std::move(snapshot)));
     EXPECT_EQ(stats_sorted(game->state().view()), state);
@@ -459,7 +460,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EconomyGame g;
     auto game = g.make();
     game->state()["skill_ranks"] = Dict{};
-    game->_recalculate(true);
+    game->recalculate(true);
     game->state()["skill_ranks"] = Dict{};
     auto files = [&] {
         std::vector<std::string> names;
@@ -479,9 +480,9 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     auto c1 = preview->changed().connect([&] { ++preview_signals; });
     auto c2 = preview->event().connect([&](const std::string &) { ++preview_signals; });
     auto c3 = preview->combat_event().connect([&](const CombatEvent &) { ++preview_signals; });
-    Dict axe = preview->_create_item("item_w2", 1, "forge", false);
+    Dict axe = preview->economy().create_item("item_w2", 1, "forge", false);
     preview->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
-    preview->_recalculate();
+    preview->recalculate();
     EXPECT_EQ(preview->stats()->weapon_type, "axe");
     EXPECT_TRUE(preview->commit_path_transaction(preview->path_transaction_snapshot()));
     EXPECT_FALSE(json::flag(preview->save_game(), "ok"));

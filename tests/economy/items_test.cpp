@@ -1,5 +1,7 @@
 #include "economy_fixture.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
+#include "support/economy_probe.h"
 #include "support/game_probe.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ TEST(ItemCreation, FixedGeneratorGivesTheRecordedItems) {
     game->state()["highest_stage"] = 8;
     std::vector<std::string> made;
     for (const char *id : {"item_w2", "item_w2", "item_many", "item_a2", "item_w3"})
-        made.push_back(brief(game->_create_item(id, -1, "normal", false)));
+        made.push_back(brief(game->economy().create_item(id, -1, "normal", false)));
     const std::vector<std::string> recorded = {
         "i3 item_w2 L2 flat_attack=1.478 attack_percent=0.151",
         "i4 item_w2 L3 flat_attack=2.726 attack_percent=0.187",
@@ -45,7 +47,7 @@ TEST(ItemCreation, AffixesAreDistinctAndAllTakenWhenThePoolIsSmall) {
     EconomyGame g;
     auto game = g.make();
     for (int n = 0; n < 20; ++n) {
-        Dict item = game->_create_item("item_many", 1, "boss", false);
+        Dict item = game->economy().create_item("item_many", 1, "boss", false);
         std::set<std::string> ids;
         for (const Value &a : json::list(item, "affixes")) {
             ids.insert(json::text(a.as_object(), "id"));
@@ -71,7 +73,7 @@ TEST(ItemCreation, ContentNeverMakesAnItemTheSaveRefuses) {
     });
     auto game = g.make();
     for (int n = 0; n < 50; ++n) {
-        Dict item = game->_create_item("item_wide", 1, "boss", false);
+        Dict item = game->economy().create_item("item_wide", 1, "boss", false);
         const List &affixes = json::list(item, "affixes");
         EXPECT_LE(affixes.size(), 3u);
         std::set<std::string> ids;
@@ -91,18 +93,18 @@ TEST(ItemCreation, LevelsFollowTheHeroTier) {
     auto game = g.make();
     // Level 1 on stage 0 gives the minimum, and the level is drawn all the same.
     const uint64_t before = game->rng().state();
-    EXPECT_EQ(json::whole(game->_create_item("item_w2", -1, "generated", false), "level"), 1);
+    EXPECT_EQ(json::whole(game->economy().create_item("item_w2", -1, "generated", false), "level"), 1);
     EXPECT_NE(game->rng().state(), before);
     // The tier caps the range from below the maximum.
-    EXPECT_EQ(json::whole(game->_create_item("item_w3", -1, "generated", false), "level"), 5);
+    EXPECT_EQ(json::whole(game->economy().create_item("item_w3", -1, "generated", false), "level"), 5);
     // A fixed level is taken as given and draws nothing.
     const uint64_t fixed = game->rng().state();
-    EXPECT_EQ(json::whole(game->_create_item("item_001", 3, "generated", false), "level"), 3);
+    EXPECT_EQ(json::whole(game->economy().create_item("item_001", 3, "generated", false), "level"), 3);
     EXPECT_EQ(game->rng().state(), fixed);
     game->state()["highest_stage"] = 50;
     std::set<int64_t> levels;
     for (int n = 0; n < 200; ++n)
-        levels.insert(json::whole(game->_create_item("item_001", -1, "generated", false), "level"));
+        levels.insert(json::whole(game->economy().create_item("item_001", -1, "generated", false), "level"));
     EXPECT_EQ(*levels.begin(), 1);
     EXPECT_EQ(*levels.rbegin(), 10);
 }
@@ -114,7 +116,7 @@ TEST(ItemCreation, InvertedLevelRangeStillGivesTheMinimum) {
     });
     auto game = g.make();
     game->state()["highest_stage"] = 50;
-    EXPECT_EQ(json::whole(game->_create_item("item_inv", -1, "generated", false), "level"), 5);
+    EXPECT_EQ(json::whole(game->economy().create_item("item_inv", -1, "generated", false), "level"), 5);
 }
 
 TEST(ItemCreation, DropsAndTheForgeTurnArmourIntoWeapons) {
@@ -135,7 +137,7 @@ TEST(ItemCreation, DropsAndTheForgeTurnArmourIntoWeapons) {
     for (const Case &c : cases) {
         const int64_t uid = GameProbe(*game).uid();
         const size_t owned = json::list(game->state(), "inventory").size();
-        Dict item = game->_create_item(c.id, 1, c.source, false);
+        Dict item = game->economy().create_item(c.id, 1, c.source, false);
         if (c.allowed.empty()) {
             EXPECT_TRUE(item.empty()) << c.id << " " << c.source;
             EXPECT_EQ(GameProbe(*game).uid(), uid);
@@ -150,9 +152,9 @@ TEST(ItemCreation, DropsAndTheForgeTurnArmourIntoWeapons) {
 TEST(ItemCreation, AnnouncedOnlyWhenAsked) {
     EconomyGame g;
     auto game = g.make();
-    game->_create_item("item_w2", 1, "first_clear", false);
+    game->economy().create_item("item_w2", 1, "first_clear", false);
     EXPECT_TRUE(g.f->rec.combat.empty());
-    Dict item = game->_create_item("item_w2", 1, "forge", true);
+    Dict item = game->economy().create_item("item_w2", 1, "forge", true);
     ASSERT_EQ(g.f->rec.combat.size(), 1u);
     EXPECT_EQ(g.f->rec.combat[0].first, "loot");
     const Dict &p = g.f->rec.combat[0].second;
@@ -166,13 +168,13 @@ TEST(ItemRarity, WeightedRollLeavesTheShortfallToTheLastRarity) {
     EconomyGame g;
     auto game = g.make();
     for (int n = 0; n < 100; ++n)
-        EXPECT_EQ(game->_weighted_rarity(Dict{{"rare", 0.5}}), "rare");
-    EXPECT_EQ(game->_weighted_rarity(Dict{}), "common");
+        EXPECT_EQ(EconomyProbe(*game).weighted_rarity(Dict{{"rare", 0.5}}), "rare");
+    EXPECT_EQ(EconomyProbe(*game).weighted_rarity(Dict{}), "common");
     std::set<std::string> seen;
     for (int n = 0; n < 200; ++n) {
         Rng probe(game->rng().state());
         const double r = probe.randf();
-        const std::string got = game->_weighted_rarity(Dict{{"epic", 0.3}, {"common", 0.3}});
+        const std::string got = EconomyProbe(*game).weighted_rarity(Dict{{"epic", 0.3}, {"common", 0.3}});
         EXPECT_EQ(got, r < 0.3 ? "common" : "epic");
         seen.insert(got);
     }
@@ -202,7 +204,8 @@ TEST(ItemRarity, ForgePityRaisesAndResetsItsCounters) {
     };
     for (const Case &c : cases) {
         game->state()["pity"] = Dict{{"rare", c.rare}, {"epic", c.epic}};
-        EXPECT_EQ(game->_pity_rarity(Dict{{c.weights_rarity, 1.0}}), c.result) << c.rare << "/" << c.epic;
+        EXPECT_EQ(EconomyProbe(*game).pity_rarity(Dict{{c.weights_rarity, 1.0}}), c.result)
+            << c.rare << "/" << c.epic;
         EXPECT_EQ(json::whole(json::rec(game->state(), "pity"), "rare"), c.rare_after);
         EXPECT_EQ(json::whole(json::rec(game->state(), "pity"), "epic"), c.epic_after);
     }
@@ -233,15 +236,15 @@ TEST(ItemStats, TierValueIsRoundedThenUpgradesFloor) {
 TEST(ItemQueries, EquippedItemsAndTheirEffects) {
     EconomyGame g;
     auto game = g.make();
-    Dict charm = game->_create_item("item_002", 1, "tutorial", false);
+    Dict charm = game->economy().create_item("item_002", 1, "tutorial", false);
     const std::string weapon = json::text(json::rec(game->state(), "equipped"), "weapon");
     EXPECT_TRUE(game->is_item_equipped(weapon));
     EXPECT_FALSE(game->is_item_equipped(json::text(charm, "uid")));
     EXPECT_FALSE(game->is_item_equipped(""));
-    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    EXPECT_FALSE(game->economy().has_item_effect("axe_spill"));
     game->state()["equipped"].as_object()["talisman"] = json::text(charm, "uid");
-    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
-    EXPECT_FALSE(game->_has_item_effect("crit_leech"));
+    EXPECT_TRUE(game->economy().has_item_effect("axe_spill"));
+    EXPECT_FALSE(game->economy().has_item_effect("crit_leech"));
     // A collection weapon in hand leaves the legacy weapon unworn.
     Dict &collection = game->state()["equipment_collection"].as_object();
     collection["types"].as_object()["weapon_common_g1"] = Dict{{"copies", 1}, {"enhancement_level", 0}};
@@ -260,31 +263,31 @@ TEST(ItemQueries, EquippedItemsAndTheirEffects) {
 TEST(ItemQueries, WornEffectsFollowEveryChangeOfTheGear) {
     EconomyGame g;
     auto game = g.make();
-    Dict charm = game->_create_item("item_002", 1, "tutorial", false);
-    Dict other = game->_create_item("item_001", 1, "tutorial", false);
+    Dict charm = game->economy().create_item("item_002", 1, "tutorial", false);
+    Dict other = game->economy().create_item("item_001", 1, "tutorial", false);
     const std::string uid = json::text(charm, "uid");
     Dict &worn = game->state()["equipped"].as_object();
     worn["talisman"] = uid;
-    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    EXPECT_TRUE(game->economy().has_item_effect("axe_spill"));
     // Another item in the slot.
     worn["talisman"] = json::text(other, "uid");
-    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    EXPECT_FALSE(game->economy().has_item_effect("axe_spill"));
     worn["talisman"] = uid;
-    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    EXPECT_TRUE(game->economy().has_item_effect("axe_spill"));
     // The same uid now names another item, in the same place of an inventory of the same size.
     (*game->inventory_item(uid))["item_id"] = "item_001";
-    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    EXPECT_FALSE(game->economy().has_item_effect("axe_spill"));
     (*game->inventory_item(uid))["item_id"] = "item_002";
-    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    EXPECT_TRUE(game->economy().has_item_effect("axe_spill"));
     // The item is gone from the inventory though its slot still names it.
     List &inventory = game->state()["inventory"].as_array();
     inventory.erase(std::remove_if(inventory.begin(), inventory.end(),
                                    [&](const Value &v) { return json::text(v.as_object(), "uid") == uid; }),
                     inventory.end());
-    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    EXPECT_FALSE(game->economy().has_item_effect("axe_spill"));
     // The slot emptied.
     inventory.emplace_back(charm);
-    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    EXPECT_TRUE(game->economy().has_item_effect("axe_spill"));
     worn["talisman"] = "";
-    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    EXPECT_FALSE(game->economy().has_item_effect("axe_spill"));
 }

@@ -248,7 +248,7 @@ TEST(RewardApplier, AFailedImmediateSavePutsEverythingBack) {
     PayGame p;
     GameState &g = p.g();
     ASSERT_TRUE(json::flag(g.save_game(), "ok"));
-    g._recalculate();
+    g.recalculate();
     const std::string tmp = SavePaths(g.save_path()).tmp();
     const Dict state = g.state();
     const Dict combat = to_json(g.combat());
@@ -258,7 +258,7 @@ TEST(RewardApplier, AFailedImmediateSavePutsEverythingBack) {
     Dict previous = g.path_transaction_snapshot();
     ASSERT_TRUE(offers::pay(g, row("weapon", 50, "weapon_99")));
     ASSERT_TRUE(offers::pay(g, row("diamond", 500)));
-    g._recalculate();
+    g.recalculate();
     ASSERT_NE(json::print_sorted(Value(to_json(g.stats()))).text, stats)
         << "the reward must change the stats";
     p.f.faulty.fail_on(Op::Rename, tmp);

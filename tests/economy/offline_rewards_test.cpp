@@ -7,6 +7,7 @@
 #include "save/game_saver.h"
 #include "shop/ad_items.h"
 #include "support/analytics_recorder.h"
+#include "support/economy_probe.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 
@@ -43,7 +44,7 @@ struct OfflineGame {
     }
     void reset() {
         game->state() = base;
-        f->disk.remove(game->_presence_path());
+        f->disk.remove(EconomyProbe(*game).presence_path());
     }
     Dict prepare(int64_t away) { return game->prepare_offline(start + away); }
     const Dict &pending() const { return json::rec(game->state(), "offline_pending"); }
@@ -190,10 +191,11 @@ TEST(OfflinePresence, StampNeverMovesBackAndTheAnchorStopsPlayTime) {
     ASSERT_FALSE(json::text(json::rec(g.game->state(), "player_profile"), "local_profile_id").empty());
     const int64_t noon = g.start + 1000;
     EXPECT_TRUE(g.game->record_foreground_presence(noon));
-    EXPECT_EQ(g.game->_foreground_presence_anchor(), noon);
+    EXPECT_EQ(EconomyProbe(*g.game).foreground_presence_anchor(), noon);
     EXPECT_TRUE(g.game->record_foreground_presence(noon - 500));
-    EXPECT_EQ(g.game->_foreground_presence_anchor(), noon) << "a later call with an earlier time";
-    EXPECT_FALSE(g.f->disk.exists(g.game->_presence_path() + ".tmp"));
+    EXPECT_EQ(EconomyProbe(*g.game).foreground_presence_anchor(), noon)
+        << "a later call with an earlier time";
+    EXPECT_FALSE(g.f->disk.exists(EconomyProbe(*g.game).presence_path() + ".tmp"));
 
     g.prepare(1000 + 300);
     EXPECT_TRUE(g.pending().empty()) << "five minutes after the last foreground moment";
@@ -217,26 +219,26 @@ TEST(OfflinePresence, ForeignOrDamagedFilesAreIgnored) {
     for (const std::string &text : rows) {
         SCOPED_TRACE(text);
         g.reset();
-        ASSERT_TRUE(g.f->disk.write_text(g.game->_presence_path(), text).ok);
-        EXPECT_EQ(g.game->_foreground_presence_anchor(), 0);
+        ASSERT_TRUE(g.f->disk.write_text(EconomyProbe(*g.game).presence_path(), text).ok);
+        EXPECT_EQ(EconomyProbe(*g.game).foreground_presence_anchor(), 0);
         g.prepare(3600);
         EXPECT_EQ(json::whole(g.pending(), "seconds"), 3600);
     }
     g.reset();
-    ASSERT_TRUE(
-        g.f->disk
-            .write_text(g.game->_presence_path(), "{\"profile_id\": \"" + id + "\", \"last_foreground\": -5}")
-            .ok);
-    EXPECT_EQ(g.game->_foreground_presence_anchor(), 0) << "a negative stamp reads as 0";
+    ASSERT_TRUE(g.f->disk
+                    .write_text(EconomyProbe(*g.game).presence_path(),
+                                "{\"profile_id\": \"" + id + "\", \"last_foreground\": -5}")
+                    .ok);
+    EXPECT_EQ(EconomyProbe(*g.game).foreground_presence_anchor(), 0) << "a negative stamp reads as 0";
 }
 
 TEST(OfflinePresence, RefusalsAndFailedWrites) {
     OfflineGame g;
-    const std::string tmp = g.game->_presence_path() + ".tmp";
+    const std::string tmp = EconomyProbe(*g.game).presence_path() + ".tmp";
     g.f->faulty.fail_on(Op::Rename, tmp);
     EXPECT_FALSE(g.game->record_foreground_presence(g.start));
     EXPECT_FALSE(g.f->disk.exists(tmp));
-    EXPECT_FALSE(g.f->disk.exists(g.game->_presence_path()));
+    EXPECT_FALSE(g.f->disk.exists(EconomyProbe(*g.game).presence_path()));
     g.f->faulty.clear();
 
     g.game->set_auto_save_enabled(false);
@@ -246,7 +248,7 @@ TEST(OfflinePresence, RefusalsAndFailedWrites) {
     EXPECT_FALSE(g.game->record_foreground_presence(g.start));
     g.game->state() = Dict{};
     EXPECT_FALSE(g.game->record_foreground_presence(g.start));
-    EXPECT_EQ(g.game->_foreground_presence_anchor(), 0);
+    EXPECT_EQ(EconomyProbe(*g.game).foreground_presence_anchor(), 0);
 }
 
 TEST(OfflineMail, HoursClampAndFillPending) {

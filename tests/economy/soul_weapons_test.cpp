@@ -371,7 +371,7 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
         game->part<SoulWeapons>().ensure(game->state());
         ready(*game);
         own(*game, "soul_cinderbrand");
-        game->_recalculate();
+        game->recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const std::string state = sorted(game->state().view()), stats = sorted(to_json(game->stats()));
         g.f->faulty.fail_on(Op::Write, TMP);

@@ -3,6 +3,7 @@
 
 #include "combat/combat_state.h"
 #include "game/catalogue_stage_drops.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "shop/offers.h"
 
@@ -254,7 +255,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         {"a build changed mid-fight stores no sample",
          3,
          "field",
-         [](GameState &g) { g._set_combat_snapshot_hash(""); },
+         [](GameState &g) { g.economy().set_combat_snapshot_hash(""); },
          {"Stage 3 cleared · +101 Gold"},
          {"result"},
          101,
@@ -387,7 +388,7 @@ TEST(StageFinish, SixthSampleDropsTheOldest) {
     EXPECT_EQ(json::num(s, "seconds"), 6.0);
     EXPECT_EQ(json::num(s, "gold"), 10.0);
     EXPECT_EQ(json::num(s, "ash_iron", -1), 0.0);
-    EXPECT_EQ(json::text(s, "build_hash"), game->_build_hash());
+    EXPECT_EQ(json::text(s, "build_hash"), game->economy().build_hash());
 }
 
 TEST(StageFinish, SampleSecondsStayInTheirBounds) {
@@ -408,7 +409,7 @@ TEST(StageFinish, FieldBonusesMultiplyGoldAndExperience) {
     GameProbe(*game).stat_hooks().reader(StatInput::AdvertMultipliers) = [](const GameState &) {
         return Dict{{"gold", 3.0}, {"xp", 2.0}};
     };
-    game->_recalculate();
+    game->recalculate();
     game->_finish_stage(true);
     const Dict &r = last_result(*game);
     // Each part is floored on its own: 76 × 3 + 25 × 3, and 39 × 2 + 12 × 2.
@@ -512,24 +513,24 @@ TEST(Wallets, CreditsClampAndIgnoreNaN) {
     EconomyGame g;
     auto game = g.make();
     game->state()["gold"] = 5.0;
-    game->_add_currency(-10.0, -4.0);
+    game->economy().add_currency(-10.0, -4.0);
     EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
     EXPECT_EQ(json::whole(game->state(), "ash_iron"), 0);
-    game->_add_currency(INFINITY, INFINITY);
+    game->economy().add_currency(INFINITY, INFINITY);
     EXPECT_EQ(json::num(game->state(), "gold"), GameState::GOLD_CAP);
     EXPECT_EQ(json::whole(game->state(), "ash_iron"), GameState::CURRENCY_CAP);
-    game->_add_currency(NAN, NAN);
+    game->economy().add_currency(NAN, NAN);
     EXPECT_EQ(json::num(game->state(), "gold"), GameState::GOLD_CAP);
-    game->_add_currency(-INFINITY, 2.7);
+    game->economy().add_currency(-INFINITY, 2.7);
     EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
     EXPECT_EQ(json::whole(game->state(), "ash_iron"), GameState::CURRENCY_CAP);
 
-    game->_add_xp(-5.0);
+    game->economy().add_xp(-5.0);
     EXPECT_EQ(json::num(game->state(), "xp"), 0.0);
-    game->_add_xp(1e19);
+    game->economy().add_xp(1e19);
     EXPECT_EQ(json::num(game->state(), "xp"), 1e19); // past 2^63, still exact as a real
-    game->_add_xp(NAN);
-    game->_add_xp(INFINITY);
+    game->economy().add_xp(NAN);
+    game->economy().add_xp(INFINITY);
     EXPECT_EQ(json::num(game->state(), "xp"), GameState::GOLD_CAP);
     EXPECT_EQ(json::whole(game->state(), "level"), 1);
 }
@@ -541,7 +542,7 @@ TEST(StageFinish, BigGoldPrintsAllItsDigits) {
     GameProbe(*game).stat_hooks().reader(StatInput::AdvertMultipliers) = [](const GameState &) {
         return Dict{{"gold", 1e20}, {"xp", 1.0}};
     };
-    game->_recalculate();
+    game->recalculate();
     game->_finish_stage(true);
     ASSERT_FALSE(g.f->rec.events.empty());
     EXPECT_EQ(g.f->rec.events.back(), "Stage 3 cleared · +10100000000000000000000 Gold");

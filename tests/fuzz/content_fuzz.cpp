@@ -80,7 +80,7 @@ void grow(GameState &game) {
     }
     GameProbe(game).uid() = int64_t(inventory.size());
     s["inventory"] = std::move(inventory);
-    game._recalculate();
+    game.recalculate();
 }
 
 void long_fight(fuzz_world::Clocks &clocks, GameState &game) {

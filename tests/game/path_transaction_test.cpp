@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "combat/combat_state.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
@@ -32,7 +33,7 @@ void prepare(GameState &game) {
     game.combat().boss_telegraph.pattern_id = "p1";
     GameProbe(game).stats() = HeroStats{};
     GameProbe(game).stats()->attack = 1.0;
-    game._set_combat_snapshot_hash("h0");
+    game.economy().set_combat_snapshot_hash("h0");
     GameProbe(game).uid() = 2;
 }
 
@@ -59,7 +60,7 @@ void edit(GameState &game, bool invalid) {
         game.state()["wallets"].as_object()["diamond"] = 1.5;
     game.combat().wave = 4;
     GameProbe(game).stats()->attack = 2.0;
-    game._set_combat_snapshot_hash("h1");
+    game.economy().set_combat_snapshot_hash("h1");
     game.rng().randf();
     GameProbe(game).uid() += 3;
 }

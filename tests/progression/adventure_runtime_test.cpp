@@ -9,6 +9,7 @@
 #include "adventure/oath_trial.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
@@ -246,7 +247,7 @@ TEST(OathRuntime, AQuoteNamesTheEntryAndItsBuild) {
     OathWorld w;
     auto rt = w.runtime();
     const Dict q = rt->quote(*w.game);
-    const std::string fingerprint = w.game->make_preview()->_build_hash();
+    const std::string fingerprint = w.game->make_preview()->economy().build_hash();
     EXPECT_EQ(fingerprint.size(), 64u);
     EXPECT_EQ(q, (Dict{{"mode", "oathbound_paths"},
                        {"node", "oath_01"},

@@ -41,7 +41,7 @@ struct ArenaGame : SkillGame {
         json::rec_mut(g().state(), "skill_ranks")["skill_free"] = 1;
         json::rec_mut(g().state(), "skill_ranks")["skill_cap"] = 1;
         g().state()[oath_inscriptions::KEY] = oath_inscriptions::empty();
-        g()._recalculate();
+        g().recalculate();
     }
     void store_preset(int64_t i, Dict p, bool active = false) {
         Dict sub = g().state().contains(bp::KEY) ? Dict(bp::view(g().state())) : bp::empty();
@@ -53,7 +53,7 @@ struct ArenaGame : SkillGame {
     void own_familiars() {
         g().state()[familiars::KEY] = familiars_test::record(
             Dict{{"fox:0", 1}, {"scythe:0", 1}}, Dict{{"battle", "fox:0"}, {"weapon", "scythe:0"}});
-        g()._recalculate();
+        g().recalculate();
     }
     std::string printed() { return json::print(Value(g().state().view())).text; }
 };
@@ -175,7 +175,7 @@ TEST(ArenaSnapshot, AHeroBeyondTheFighterBoundsIsPublishedClampedAndLogged) {
         s.attack_speed = 1e9;
         s.crit_chance = 4.0;
     };
-    g._recalculate();
+    g.recalculate();
     log_line::TestSink sink;
     const arena_client::Snapshot s = arena_snapshot::build(g, arena_snapshot::CURRENT);
     EXPECT_EQ(s.attack_speed, arena_client::MAX_ATTACK_SPEED);

@@ -52,7 +52,7 @@ struct PresetGame : SkillGame {
         learn_and_slot({"skill_a", "skill_bolt"});
         json::rec_mut(g().state(), "skill_ranks")["skill_cap"] = 1;
         g().state()[oath_inscriptions::KEY] = oath_inscriptions::empty();
-        g()._recalculate();
+        g().recalculate();
     }
     // Owns the beasts 1 (rides), 3 (does not) and 6 (rides), with 1 as partner and mount.
     void own_beasts() {
@@ -255,7 +255,7 @@ TEST(BattlePresets, ALoadoutThatBreaksTheSaveOrCannotBeSavedChangesNothing) {
             store_preset(g, 4, Dict{{"skills", List{}}, {"spirits", List{}}, {"oath_page", "four"}});
         // The live loadout differs from preset I, so the switch stores it there first.
         g.state()["skill_slots"] = List{"skill_bolt"};
-        g._recalculate();
+        g.recalculate();
         pg.saving_on();
         if (row.failing_save)
             pg.fail_saves();

@@ -154,7 +154,7 @@ struct BeastGame {
         for (const auto &kv : sub)
             made[kv.key()] = kv.value();
         g().state()[beasts::KEY] = std::move(made);
-        g()._recalculate();
+        g().recalculate();
     }
     Dict sub() { return beasts::view(g().state()); }
     int64_t held(std::string_view id) { return beasts::wallet(g().state(), id); }

@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "combat/combat_state.h"
 #include "companions/companions_v2.h"
+#include "game/game_economy.h"
 #include "game/reference_math.h"
 #include "game/saved_state.h"
 #include "spirits/bound_lanterns.h"
@@ -329,7 +330,7 @@ TEST(SpiritBuildHash, TheSpiritsPieceFollowsTheUsableSlottedSpirits) {
                                               {"cooldown_remaining", 0.0}};
     ASSERT_TRUE(none.lanterns().valid(none.g().state()));
     EXPECT_TRUE(none.lanterns().fingerprint(none.g().state()).empty());
-    const std::string founding_only = none.g()._build_hash();
+    const std::string founding_only = none.g().economy().build_hash();
 
     PartyFight p;
     const Dict piece = p.lanterns().fingerprint(p.g().state());
@@ -342,12 +343,12 @@ TEST(SpiritBuildHash, TheSpiritsPieceFollowsTheUsableSlottedSpirits) {
     EXPECT_EQ(json::whole(json::rec(last, "record"), "rarity"), 5);
     EXPECT_FALSE(piece.contains("mana_restore"));
 
-    const std::string hash = p.g()._build_hash();
+    const std::string hash = p.g().economy().build_hash();
     EXPECT_NE(hash, founding_only);
     p.edit_crown([](Dict &r) { r["normal_level"] = 2; });
-    EXPECT_NE(p.g()._build_hash(), hash);
+    EXPECT_NE(p.g().economy().build_hash(), hash);
     p.edit_crown([](Dict &r) { r["normal_level"] = 1; });
-    EXPECT_EQ(p.g()._build_hash(), hash);
+    EXPECT_EQ(p.g().economy().build_hash(), hash);
 }
 
 TEST(SpiritHooks, WithoutARoleEffectEveryHookAnswersNeutrally) {

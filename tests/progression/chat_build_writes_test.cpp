@@ -28,7 +28,7 @@ struct ChatSetGame : SkillGame {
         learn_and_slot({"skill_a", "skill_bolt", "skill_cap"});
         json::rec_mut(g().state(), "skill_ranks")["skill_count"] = 1;
         g().state()["active_slot_floor"] = 3;
-        g()._recalculate();
+        g().recalculate();
         saving_on();
     }
     List slots() { return json::list(g().state().view(), "skill_slots"); }

@@ -88,7 +88,7 @@ struct Companions {
         g().state()["witness_support_v1"] =
             growth_parse(R"({"version": 1, "members": {"veyra": {"joined": true}}})");
         g().state()["highest_stage"] = 10;
-        g()._recalculate();
+        g().recalculate();
         f->rec = Recorded{};
     }
     GameState &g() { return *game; }
@@ -97,7 +97,7 @@ struct Companions {
     void levels(std::string_view companion, Dict levels) {
         g().state()[cv::KEY] =
             Dict{{"version", 1}, {"revision", 0}, {"levels", Dict{{companion, std::move(levels)}}}};
-        g()._recalculate();
+        g().recalculate();
     }
     void step(std::string_view companion, int64_t step, List lines = {}) {
         Dict m;
@@ -108,7 +108,7 @@ struct Companions {
         m["step"] = step;
         g().state()[co::KEY] =
             Dict{{"version", 1}, {"revision", 0}, {"members", Dict{{companion, std::move(m)}}}};
-        g()._recalculate();
+        g().recalculate();
     }
     void sigils(int64_t n) {
         Dict record = oath_inscriptions::view(g().state());

@@ -100,7 +100,7 @@ struct SkyGame {
           }) {
         economy.f->clock.set_unix_ms(START_MS);
         game = economy.make();
-        game->_recalculate();
+        game->recalculate();
         economy.f->rec = {};
     }
     GameState &g() { return *game; }
@@ -431,10 +431,10 @@ TEST(ConstellationGain, CountsNodesOfTheAskedBuffAndModeWhateverStarFillsThem) {
         EXPECT_NEAR(cs::gain(t.g(), c.mode, c.buff), c.gain, 1e-12);
     }
     // The field's gold fraction carries the stage gold gain.
-    t.g()._recalculate();
+    t.g().recalculate();
     const double with = t.g().stats()->inscription_gold;
     t.g().state()[cs::KEY].as_object()["slots"] = Dict{};
-    t.g()._recalculate();
+    t.g().recalculate();
     EXPECT_NEAR(with - t.g().stats()->inscription_gold, 0.10, 1e-12);
     // A write straight into the record is seen by the kept gains too.
     EXPECT_EQ(cs::gain(t.g(), "stage", "gold"), 0.0);

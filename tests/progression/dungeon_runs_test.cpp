@@ -455,7 +455,7 @@ TEST(DungeonFinish, LeavingARunPaysNothingAndKeepsTheEntrySpent) {
 TEST(DungeonRun, ACaveRunPlaysUntilTheTimeLimitAndSettles) {
     DungeonRunGame r;
     json::rec_mut(r.g().state(), "training")["attack"] = 50;
-    r.g()._recalculate();
+    r.g().recalculate();
     ASSERT_TRUE(json::flag(r.enter("hollow_cave"), "ok"));
     Dict result;
     for (int i = 0; i < 30 * 50 && result.empty(); ++i) {

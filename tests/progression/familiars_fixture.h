@@ -85,7 +85,7 @@ struct FamiliarsGame {
           }) {}
     std::unique_ptr<GameState> make(uint64_t seed = 7) {
         auto game = economy.make(seed);
-        game->_recalculate();
+        game->recalculate();
         economy.f->rec = {};
         return game;
     }

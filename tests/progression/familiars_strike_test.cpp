@@ -331,7 +331,7 @@ TEST(FamiliarStrikeStep, TheFightStrikesOnItsOwnWithAutoSkillsOnceAFullCooldownH
     auto game = g.make();
     game->state()[fm::KEY] = json::rec(slots("fox:0", "spear:1", "fire:0"), fm::KEY);
     game->state()["auto_skills"] = true;
-    game->_recalculate();
+    game->recalculate();
     ASSERT_TRUE(json::flag(game->begin_stage(1), "ok"));
     double fought = 0.0;
     bool struck = false;

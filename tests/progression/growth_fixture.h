@@ -60,7 +60,7 @@ struct GrowthGame {
           }) {}
     std::unique_ptr<GameState> make() {
         auto game = economy.make();
-        game->_recalculate();
+        game->recalculate();
         economy.f->rec = {};
         return game;
     }

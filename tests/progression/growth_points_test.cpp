@@ -60,10 +60,10 @@ TEST(GrowthBudget, TheTalentRefundIsGrantedOnceAtTheFirstRecalculation) {
 
     json::erase_stable(growth_record(*game), "tree_refund");
     game->state()["level"] = 40;
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(json::whole(growth_record(*game), "tree_refund"), 39);
     game->state()["level"] = 45;
-    game->_recalculate();
+    game->recalculate();
     EXPECT_EQ(json::whole(growth_record(*game), "tree_refund"), 39);
     EXPECT_EQ(growth_points::budget(g.db(), game->state()), 4 + 3 * 44 + 39);
 }
@@ -295,11 +295,11 @@ TEST(GrowthHooks, FlatAmountsTakeLaterMultipliersAndPercentTakesWhatPromotionAdd
     StatHooks &hooks = GameProbe(*game).stat_hooks();
     hooks.reader(StatInput::ShrineTotals) = [](const GameState &) { return Dict{{"character_atk", 100.0}}; };
     hooks.step("promotion")->apply = [](GameState &, HeroStats &s) { s.attack += 1000.0; };
-    game->_recalculate();
+    game->recalculate();
     const double without = game->stats()->attack;
 
     growth_record(*game)["spent"] = Dict{{"str", 3}};
-    game->_recalculate();
+    game->recalculate();
     // 3 points × 2 doubled by the shrine's 100 %, then all of it, promotion's share too, × 1.03.
     EXPECT_NEAR(game->stats()->attack, (without + 12.0) * 1.03, 1e-9);
 }

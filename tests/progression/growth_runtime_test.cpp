@@ -25,13 +25,13 @@ struct Growth {
     Growth() : game(f.make()) { EXPECT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok")); }
     void set(const char *stat, int64_t rank) {
         json::rec_mut(game->state(), "training")[stat] = rank;
-        game->_recalculate();
+        game->recalculate();
     }
     // Past both critical gates.
     void open_gates() {
         game->state()["level"] = 12;
         game->state()["first_clears"] = List{5, 10};
-        game->_recalculate();
+        game->recalculate();
     }
     double gold() const { return json::num(game->state(), "gold"); }
     test_support::GameFixture f;

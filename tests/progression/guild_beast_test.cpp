@@ -22,14 +22,14 @@ TEST(GuildBeast, TheLiveGameTakesItsAccountsBonusIntoAttack) {
     device.start();
     ASSERT_DOUBLE_EQ(device.guild().beast_atk_pct(), 2.5);
     played.g().cloud_live().set(device.device.node.get());
-    played.g()._recalculate();
-    preview.g()._recalculate();
+    played.g().recalculate();
+    preview.g().recalculate();
     EXPECT_NEAR(played.g().hero_stats().attack, base * 1.025, base * 1e-12);
     EXPECT_DOUBLE_EQ(preview.g().hero_stats().attack, base);
 
     // Signed out, the bonus goes with the guild.
     device.device.node->sign_out();
-    played.g()._recalculate();
+    played.g().recalculate();
     EXPECT_DOUBLE_EQ(played.g().hero_stats().attack, base);
     played.g().cloud_live().reset();
 }

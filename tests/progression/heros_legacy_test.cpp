@@ -67,7 +67,7 @@ struct LegacyGame {
         Dict &relics = json::rec_mut(json::rec_mut(game->state().edit(), ProposedEconomy::KEY), "relics");
         for (const char *id : {"relic_cinder", "relic_bastion", "relic_eye"})
             relics[id] = Dict{{"level", 20}, {"xp", 0}, {"copies", copies}};
-        game->_recalculate();
+        game->recalculate();
         economy.f->rec = {};
         return game;
     }
@@ -624,7 +624,7 @@ TEST(HerosLegacyRelics, KeptMemoriesAndTheInheritorsLevelRaiseTheRelicsInTheReca
     bonuses = game->part<ProposedEconomy>().relic_bonuses(game->state());
     EXPECT_DOUBLE_EQ(json::num(bonuses, "attack_percent"), cinder * 1.2 * 1.5);
     EXPECT_DOUBLE_EQ(json::num(bonuses, "crit_multiplier"), eye * 1.5);
-    game->_recalculate();
+    game->recalculate();
     EXPECT_NEAR(game->hero_stats().attack, attack * (1.0 + cinder * 1.8 / 100.0) / (1.0 + cinder / 100.0),
                 attack * 1e-12);
     // An ended timer counts for the stats only once it is written.

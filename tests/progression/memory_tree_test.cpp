@@ -60,7 +60,7 @@ struct TreeGame {
           }) {
         economy.f->clock.set_unix_ms(START_MS);
         game = economy.make();
-        game->_recalculate();
+        game->recalculate();
         economy.f->rec = {};
     }
     GameState &g() { return *game; }

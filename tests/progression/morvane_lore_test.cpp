@@ -173,7 +173,7 @@ struct LoreGame {
     }
     void train(const char *stat, int64_t rank) {
         json::rec_mut(game->state(), "training")[stat] = rank;
-        game->_recalculate();
+        game->recalculate();
     }
     // The trial's result events after ticking until one arrives (at most `seconds` of play).
     Dict run_until_result(double seconds) {

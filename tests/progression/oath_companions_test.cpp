@@ -348,7 +348,7 @@ TEST(OathCompanionOperations, EachStepSavesAtOnceWhileOtherSavesWait) {
 TEST(OathCompanionOperations, AFailedSavePutsEverythingBack) {
     OathGame t;
     t.clear(10);
-    t.g()._recalculate();
+    t.g().recalculate();
     const std::string before = t.printed();
     const std::string stats = json::print_sorted(Value(to_json(t.g()._fight_stats()))).text;
     t.fail_saves();

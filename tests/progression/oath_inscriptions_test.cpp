@@ -351,7 +351,7 @@ TEST(OathChange, AChangeNeitherHealsNorOverfillsAndAFailedSaveRestoresSigilsAndL
     w.sigils(50);
     w.lines("combat", List{oath_line("health", 5, 70, true)});
     g.state()["level"] = 51;
-    g._recalculate();
+    g.recalculate();
     const double full = g.stats()->health;
     g.combat().hero_hp = full * 0.5;
     ASSERT_TRUE(json::flag(oi::set_active(g, "gold"), "ok"));

@@ -443,7 +443,7 @@ TEST(RuneRecord, VersionOneMigrates) {
     g.g().state()[runes::KEY] = fine;
     EXPECT_TRUE(runes::valid(g.g().state(), check)) << check.reason;
     EXPECT_EQ(json::whole(g.record(), "version"), 1) << "judging stores nothing";
-    g.g()._recalculate();
+    g.g().recalculate();
     EXPECT_EQ(json::whole(g.record(), "version"), 2);
     EXPECT_EQ(json::whole(g.record(), "revision"), 5);
     EXPECT_EQ(runes::migrate(g.record(), g.doc()), g.record());
@@ -573,7 +573,7 @@ TEST(RuneStats, LayersInOrderWithTheirClamps) {
     EXPECT_EQ(json::text(stats.rune_effects, "word_id"), "ab");
 
     // A recalculated hero carries the layers.
-    g.g()._recalculate();
+    g.g().recalculate();
     ASSERT_TRUE(g.g().stats().has_value());
     EXPECT_DOUBLE_EQ(json::num(g.g().stats()->rune_layers, "health"), 1.22);
 
@@ -678,7 +678,7 @@ TEST(RuneSaves, AFailedSaveLeavesEverythingAsBefore) {
         SCOPED_TRACE(c.name);
         RuneGame g;
         g.have(Dict{{"a", 1}, {"b", 1}}, Dict{{THREE, List{"", "", "c"}}});
-        g.g()._recalculate();
+        g.g().recalculate();
         c.fail(g);
         const Dict before = g.g().state();
         const Dict stats = to_json(*g.g().stats());

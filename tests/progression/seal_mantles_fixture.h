@@ -36,7 +36,7 @@ struct MantleGame {
           }) {
         economy.f->clock.set_unix_ms(START_MS);
         game = economy.make();
-        game->_recalculate();
+        game->recalculate();
         economy.f->rec = {};
     }
     GameState &g() { return *game; }
@@ -56,7 +56,7 @@ struct MantleGame {
             json::list_mut(s, "discovered").emplace_back(h.first);
         }
         g().state()[sm::KEY] = std::move(s);
-        g()._recalculate();
+        g().recalculate();
     }
     void edit_sub(const std::function<void(Dict &)> &edit) {
         Dict &s = json::rec_mut(g().state(), sm::KEY);

@@ -2,6 +2,7 @@
 // protection, combining one mantle or the whole collection, and awakening the top grade. Every commit
 // recomputes its quote, so each test also shows a quote going stale.
 
+#include "game/game_economy.h"
 #include "progression/seal_mantles_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(SealMantleEnhancement, TenLevelsBuyWhatTheSplintersAffordAndTheCommitSpends
     EXPECT_EQ(json::whole(quote, "cap"), 20);
     EXPECT_GT(json::num(json::rec(quote, "after"), "attack"),
               json::num(json::rec(quote, "before"), "attack"));
-    EXPECT_EQ(json::text(quote, "build"), t.g()._build_hash());
+    EXPECT_EQ(json::text(quote, "build"), t.g().economy().build_hash());
 
     const int64_t wallet_revision = json::whole(json::rec(t.g().state(), "equipment_collection"), "revision");
     t.fail_saves();

@@ -6,6 +6,7 @@
 
 #include "combat/combat_state.h"
 #include "equipment/best_gear.h"
+#include "game/game_economy.h"
 #include "save/validation.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ TEST(SealMantlesClaims, TheFirstMantleAndWearingOneAnswerEachOutcome) {
     EXPECT_EQ(MantleGame::said(t.m().equip(t.g(), "", 1)), "Review the current mantle selection.")
         << "removing when nothing is worn changes nothing";
 
-    const std::string build = t.g()._build_hash();
+    const std::string build = t.g().economy().build_hash();
     const double attack = t.g().hero_stats().attack;
     t.fail_saves();
     EXPECT_EQ(MantleGame::said(t.m().equip(t.g(), ASH, 1)),
@@ -264,7 +265,7 @@ TEST(SealMantlesClaims, TheFirstMantleAndWearingOneAnswerEachOutcome) {
     t.heal_saves();
     EXPECT_EQ(MantleGame::said(t.m().equip(t.g(), ASH, 1)), "Mantle equipped.");
     EXPECT_GT(t.g().hero_stats().attack, attack);
-    EXPECT_NE(t.g()._build_hash(), build) << "the worn mantle is part of the build";
+    EXPECT_NE(t.g().economy().build_hash(), build) << "the worn mantle is part of the build";
     EXPECT_TRUE(json::flag(mantle_row(t.m().snapshot(t.g().state(), 40), ASH), "equipped"));
     EXPECT_EQ(MantleGame::said(t.m().equip(t.g(), "", 2)), "Mantle removed.");
     EXPECT_EQ(json::text(t.sub(), "equipped"), "");
@@ -393,7 +394,7 @@ TEST(SealMantlesAwakeningTables, AShortDocumentGivesDefaultsWithoutFailing) {
         EXPECT_TRUE(json::flag(t.m().snapshot(t.g().state(), 40), "ok"));
         EXPECT_EQ(json::text(t.m().enhance_quote(t.g(), ASH, 1), "reason"), "cap");
         EXPECT_FALSE(json::flag(t.m().awaken_quote(t.g()), "ok"));
-        t.g()._recalculate();
+        t.g().recalculate();
     }
 }
 

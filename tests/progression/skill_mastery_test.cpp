@@ -489,11 +489,11 @@ TEST(SkillMasteryStats, StatNodesAddTheirPercentToTheHero) {
 
 TEST(SkillMasteryStats, TheRecalculationAppliesTheTreeOnlyWhenMasteryIsOwned) {
     MasteryGame mg;
-    mg.g()._recalculate();
+    mg.g().recalculate();
     const HeroStats before = mg.g().hero_stats();
     EXPECT_TRUE(before.mastery_tree.empty());
     mg.nodes(Dict{{"1", 2}});
-    mg.g()._recalculate();
+    mg.g().recalculate();
     const HeroStats after = mg.g().hero_stats();
     ASSERT_GT(before.attack, 0.0);
     // Later steps (promotion and the like) multiply too, so the share is what is compared.

@@ -75,13 +75,13 @@ TEST(SkillLore, TheRecalculationAddsOneFractionToEveryElement) {
     SkillGame sg = lore_game(std::nullopt);
     GameState &g = sg.g();
     g.state()["skill_ranks"] = Dict{{"skill_a", 1}, {"skill_bolt", 1}};
-    g._recalculate();
+    g.recalculate();
     const HeroStats plain = *g.stats();
     EXPECT_TRUE(plain.skill_proficiency.empty());
 
     // Level 5: 27 %.
     g.state()["skill_ranks"] = Dict{{"skill_a", 3}, {"skill_bolt", 4}};
-    g._recalculate();
+    g.recalculate();
     const HeroStats lore = *g.stats();
     for (const auto &[name, member] : ELEMENT_FRACTIONS) {
         SCOPED_TRACE(std::string(name));

@@ -111,12 +111,12 @@ void stat_content(fixture::Root &root) {
 TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesThemAlone) {
     CombatGame cg(stat_content);
     GameState &g = cg.g();
-    g._recalculate();
+    g.recalculate();
     const HeroStats plain = g._fight_stats();
     EXPECT_TRUE(plain.spirit_stats.empty());
     // Slotted but empty: still nothing.
     bind_spirits(g, List{}, [](Dict &d) { d["slots"] = List{"", "", ""}; });
-    g._recalculate();
+    g.recalculate();
     EXPECT_TRUE(g._fight_stats().spirit_stats.empty());
     EXPECT_DOUBLE_EQ(g._fight_stats().attack, plain.attack);
 
@@ -124,7 +124,7 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
                  List{Dict{{"id", "spirit_gold_firefly"}, {"rarity", 5}},
                       Dict{{"id", "spirit_sage_candle"}, {"rarity", 5}}},
                  [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
-    g._recalculate();
+    g.recalculate();
     const HeroStats &hero = g._fight_stats();
     for (const char *stat : {"attack", "health", "gold", "xp"})
         EXPECT_GT(json::num(hero.spirit_stats, stat), 0.0) << stat;
@@ -138,7 +138,7 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
     const std::string uid(json::list(json::rec(g.state(), "bound_lanterns"), "slots")[0].as_string());
     const double attack = json::num(hero.spirit_stats, "attack");
     json::rec_mut(g.state(), "bound_lanterns")["instances"].as_object()[uid].as_object()["normal_level"] = 10;
-    g._recalculate();
+    g.recalculate();
     EXPECT_GT(json::num(g._fight_stats().spirit_stats, "attack"), attack);
     EXPECT_DOUBLE_EQ(json::num(g._fight_stats().spirit_stats, "attack"),
                      ss::totals(g.part<BoundLanterns>(), g.state()).attack);

@@ -436,10 +436,10 @@ TEST(UmbralPieces, TheStatHookWritesTheOrbStatsAndWeighsTheOwnElementDouble) {
 
 TEST(UmbralPieces, TheRecalculationRunsTheHook) {
     OrbGame t;
-    t.g()._recalculate();
+    t.g().recalculate();
     const double before = t.g().hero_stats().attack;
     orb_at(t, 1, 0);
-    t.g()._recalculate();
+    t.g().recalculate();
     const HeroStats after = t.g().hero_stats();
     EXPECT_DOUBLE_EQ(after.orb_normal_damage, 0.05);
     EXPECT_DOUBLE_EQ(after.attack, before * 1.1);

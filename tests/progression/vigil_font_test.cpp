@@ -127,7 +127,7 @@ TEST(VigilFontCredit, TheCompanionBonusIsFlooredAndCreditsClampAtTheCap) {
     GameProbe(t.g()).stat_hooks().step("companions")->apply = [](GameState &, HeroStats &s) {
         s.companions_v2 = Dict{{"oil_gain", 0.25}};
     };
-    t.g()._recalculate();
+    t.g().recalculate();
     vf::credit(t.g(), 10);
     EXPECT_EQ(t.oil(), 7 + 12) << "10 × 1.25 = 12.5, floored";
 
@@ -201,7 +201,7 @@ TEST(VigilFontBasins, RaiseRefusesInOrderAndChangesNothing) {
 TEST(VigilFontBasins, RaisingPaysTheLevelAndLiftsTheStats) {
     RelicGame t;
     t.font(Dict{{"earned", 100}, {"oil", 100}});
-    t.g()._recalculate();
+    t.g().recalculate();
     const double attack = t.g().stats()->attack;
     const Dict r = vf::raise(t.g(), "wick", 1);
     ASSERT_TRUE(json::flag(r, "ok")) << said(r);
@@ -218,7 +218,7 @@ TEST(VigilFontBasins, RaisingPaysTheLevelAndLiftsTheStats) {
 TEST(VigilFontBasins, AFailedSaveSpendsNothing) {
     RelicGame t;
     t.font(Dict{{"earned", 100}, {"oil", 100}});
-    t.g()._recalculate();
+    t.g().recalculate();
     const Dict before = t.state();
     const double attack = t.g().stats()->attack;
     t.fail_saves();

@@ -459,7 +459,7 @@ TEST(WitnessSupportHooks, TheOpeningCutIsAtMostHalfOnceAndNeverOnALeader) {
         SupportGame t;
         GameProbe(t.g()).stat_hooks().step("oath_companions")->apply =
             [cut = c.cut](GameState &, HeroStats &s) { s.witness_opening_cut = cut; };
-        t.g()._recalculate();
+        t.g().recalculate();
         Enemy e;
         e.hp = 200.0;
         e.max_hp = 200.0;

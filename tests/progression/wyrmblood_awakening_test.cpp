@@ -298,7 +298,7 @@ TEST(WyrmbloodAwakeningIgnite, SparkPicksWalkTheWeightsAndRandomIgnitionRedrawsT
 TEST(WyrmbloodAwakeningIgnite, AFailedSaveSpendsNothing) {
     RelicGame t;
     ready(t, Dict{{"cinder", 50}, {"sparks", 2}});
-    t.g()._recalculate();
+    t.g().recalculate();
     const Dict before = t.state();
     t.fail_saves();
     const Dict r = wa::ignite(t.g(), false);

@@ -353,7 +353,7 @@ struct EmberGame {
         EXPECT_TRUE(json::flag(game->begin_stage(1), "ok"));
         Dict &growth = game->state()[growth_points::KEY].as_object();
         growth["spent"] = Dict{{"str", 5}};
-        game->_recalculate();
+        game->recalculate();
     }
     GameState &g() { return *game; }
     test_support::GameFixture f;
@@ -378,7 +378,7 @@ TEST(WyrmbloodEmber, AWinThatPaysAshShowsTheNewPageInTheGrowthPointsAfterTheReca
     EXPECT_GE(str, 1);
     EXPECT_GT(json::whole(blood, "ash"), 0);
     EXPECT_DOUBLE_EQ(growth_points::latent_factor(e.g().state(), "str"), 1.0 + 0.02 * double(str));
-    e.g()._recalculate();
+    e.g().recalculate();
     EXPECT_GT(e.g().stats()->attack, attack);
 
     // The advert double credits the same ash again.

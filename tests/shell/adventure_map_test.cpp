@@ -30,7 +30,7 @@ struct MapRun {
         create(run);
         run.game().state()["highest_stage"] = stage;
         run.game().state()["level"] = 40;
-        run.game()._recalculate();
+        run.game().recalculate();
         run.frames(2);
     }
     void open() {

@@ -31,7 +31,7 @@ struct HubRun {
         create(run);
         run.game().state()["highest_stage"] = 200;
         run.game().state()["level"] = 40;
-        run.game()._recalculate();
+        run.game().recalculate();
         run.frames(2);
     }
     MainScreen &host() { return run.screen(); }

@@ -85,7 +85,7 @@ void learn_catalogue(GameState &game) {
             slots.emplace_back(id);
     }
     game.state()["skill_slots"] = slots;
-    game._recalculate();
+    game.recalculate();
 }
 
 std::string title(GameRun &run) {

@@ -16,6 +16,7 @@
 #include "screens/trials/morvane_chronicle_player.h"
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "shell/main_screen.h"
+#include "support/economy_probe.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/reward_reveal.h"
 #include "ui/world_hold.h"
@@ -263,7 +264,7 @@ TEST(Chronicle, PresenceIsWrittenEveryFiveSecondsAndNothingMovesWhileAway) {
     ASSERT_TRUE(p && p->trial());
     GameState &world = b.run.game();
     FileSystem &files = *world.services().files;
-    const std::string presence = world._presence_path();
+    const std::string presence = EconomyProbe(world).presence_path();
     files.remove(presence);
     b.seconds(4.0);
     EXPECT_FALSE(files.exists(presence));

@@ -37,7 +37,7 @@ struct MineScreenRun {
         run.game().state()["highest_stage"] = 200;
         run.game().state()["level"] = 60;
         run.game().state()["first_clears"] = List{1, 2, 3, 4, 5};
-        run.game()._recalculate();
+        run.game().recalculate();
         run.frames(2);
     }
     MainScreen &host() { return run.screen(); }

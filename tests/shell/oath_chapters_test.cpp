@@ -35,7 +35,7 @@ struct OathRun {
         create(run);
         run.game().state()["highest_stage"] = 200;
         run.game().state()["level"] = 60;
-        run.game()._recalculate();
+        run.game().recalculate();
         run.frames(2);
         run.screen()._navigate(AdventureStoryMap::ROUTE);
         run.frames(3);

@@ -62,7 +62,7 @@ struct OathRun {
             page[i] = lines[i];
         json::rec_mut(record, "pages")["combat"] = page;
         state[oi::KEY] = record;
-        game()._recalculate();
+        game().recalculate();
     }
     // Five open lines after Footman II: a doubled attack line, a locked dodge line doubled too, a
     // top-tier line, one more and an empty one, then an empty line under it.

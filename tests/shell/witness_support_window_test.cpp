@@ -96,7 +96,7 @@ struct SupportRun {
         state()[oi::KEY] = record;
     }
     void open(std::string_view id, std::string_view page = "training", std::string_view group = "I") {
-        game()._recalculate();
+        game().recalculate();
         wu::show_page(host(), id, page, group);
         run.frames(2);
     }

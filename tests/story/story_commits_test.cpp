@@ -6,6 +6,7 @@
 #include "story/quest_progress.h"
 
 #include "combat/combat_state.h"
+#include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "support/game_fixture.h"
 
@@ -33,8 +34,8 @@ void win_stage(GameState &game, int64_t stage) {
     game.combat().enter(EncounterPhase::Terminal);
     game.combat().hero_hp = 50.0;
     game.combat().hero_max_hp = 120.0;
-    game._recalculate();
-    game._set_combat_snapshot_hash(game._build_hash());
+    game.recalculate();
+    game.economy().set_combat_snapshot_hash(game.economy().build_hash());
     game._finish_stage(true);
 }
 

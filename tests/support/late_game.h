@@ -49,7 +49,7 @@ inline void late_game(GameState &g) {
         ranks[fill("skill_%02d", {i})] = 1 + i % 10;
     g.state()["skill_ranks"] = ranks;
     g.state()["skill_slots"] = List{"skill_01", "skill_02", "skill_03"};
-    g._recalculate();
+    g.recalculate();
 }
 
 // Every shipped catalogue row learned (ranks spread over 1 to 10), the open slots filled with the
@@ -78,7 +78,7 @@ inline void late_game_with_skills(GameState &g) {
         members[d.id] = Dict{{"joined", true}, {"tracks", std::move(tracks)}};
     }
     g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
-    g._recalculate();
+    g.recalculate();
 }
 
 // The character of `late_game_with_skills` with its slotted attack skills raised to level 40, where
@@ -103,7 +103,7 @@ inline std::vector<std::string> late_game_branded(GameState &g, bool branded) {
             pages.emplace_back(List{0, 0, 0});
         g.state()["skill_stones"] = Dict{{"version", 1}, {"revision", 1}, {"pages", std::move(pages)}};
     }
-    g._recalculate();
+    g.recalculate();
     return attack;
 }
 
@@ -123,7 +123,7 @@ inline void keep_to_shipped_content(GameState &g) {
             known[kv.key()] = kv.value();
     g.state()["skill_ranks"] = std::move(known);
     g._sync_skills();
-    g._recalculate();
+    g.recalculate();
 }
 
 } // namespace test_support
