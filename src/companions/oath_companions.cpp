@@ -1,4 +1,5 @@
 #include "companions/oath_companions.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"
@@ -174,7 +175,7 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 Value fingerprint_piece(const GameState &game) {
-    Dict piece = game.oath_companions().fingerprint(game.state(), game._fight_stats());
+    Dict piece = game.oath_companions().fingerprint(game.state(), game.fight().fight_stats());
     return piece.empty() ? Value() : Value(std::move(piece));
 }
 
