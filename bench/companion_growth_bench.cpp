@@ -58,7 +58,7 @@ struct GrowthFight {
 void growth_damage_pass(benchmark::State &bench, bool boss, bool joined = true) {
     GrowthFight w(joined);
     GameState &g = w.game.g();
-    if (joined && g._fight_stats().companions_v2.empty()) {
+    if (joined && g.fight().fight_stats().companions_v2.empty()) {
         bench.SkipWithError("no companion totals");
         return;
     }
@@ -71,7 +71,8 @@ void growth_damage_pass(benchmark::State &bench, bool boss, bool joined = true) 
     for (auto _ : bench) {
         Enemy &e = g.combat().enemies.back();
         e.hp = 1e300;
-        benchmark::DoNotOptimize(g._damage_enemy(e, 100.0, "physical", true, false, false, "normal_1"));
+        benchmark::DoNotOptimize(
+            g.fight().damage_enemy(e, 100.0, "physical", true, false, false, "normal_1"));
     }
 }
 
@@ -95,7 +96,7 @@ void BM_CompanionStatStepsFourCompanions(benchmark::State &bench) {
     GameState &g = w.game.g();
     const companions_v2::Content &c = companions_v2::doc(g);
     const Dict &state = g.state();
-    const HeroStats base = g._fight_stats();
+    const HeroStats base = g.fight().fight_stats();
     for (auto _ : bench) {
         HeroStats stats = base;
         companions_v2::apply(stats, c, state);

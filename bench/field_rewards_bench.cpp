@@ -7,6 +7,7 @@
 #include "combat/combat_state.h"
 #include "save/game_saver.h"
 #include "shop/proposed_economy.h"
+#include "support/fight_probe.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 
@@ -77,7 +78,7 @@ void BM_CountedFieldKill(benchmark::State &bench, bool late) {
             clear_kills(g);
             bench.ResumeTiming();
         }
-        g._record_field_kill(fallen(g, ++n));
+        FightProbe(g)._record_field_kill(fallen(g, ++n));
     }
     bench.counters["target"] = double(target);
 }
@@ -106,7 +107,7 @@ void chest_commit(benchmark::State &bench, bool late, bool whole) {
         chest.field_chest = true;
         bench.ResumeTiming();
         if (whole) {
-            g._commit_field_cycle(&chest);
+            g.fight().commit_field_cycle(&chest);
         } else {
             auto snapshot = std::make_shared<Dict>(g.path_transaction_snapshot());
             g.saver().save_async(true, false, [snapshot] {});

@@ -4,6 +4,7 @@
 // `_damage_enemy` with and without them; and the stat columns' `apply` over the three slotted spirits.
 
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "late_skills_game.h"
 #include "spirits/spirit_stats.h"
 #include "support/spirit_party.h"
@@ -133,7 +134,8 @@ void damage_pass(benchmark::State &bench, bool spirits) {
     for (auto _ : bench) {
         Enemy &e = g.combat().enemies.back();
         e.hp = 1e300;
-        benchmark::DoNotOptimize(g._damage_enemy(e, 100.0, "physical", true, false, false, "normal_1"));
+        benchmark::DoNotOptimize(
+            g.fight().damage_enemy(e, 100.0, "physical", true, false, false, "normal_1"));
     }
 }
 
@@ -153,7 +155,7 @@ void BM_SpiritStatColumnsApply(benchmark::State &bench) {
     GameState &g = *w.game;
     const BoundLanterns &lanterns = g.part<BoundLanterns>();
     const Dict &state = g.state();
-    HeroStats stats = g._fight_stats();
+    HeroStats stats = g.fight().fight_stats();
     const double attack = stats.attack;
     const double health = stats.health;
     for (auto _ : bench) {

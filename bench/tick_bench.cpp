@@ -8,6 +8,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "companions/witness_support.h"
 #include "support/combat_content.h"
 #include "support/late_game.h"
@@ -195,7 +196,7 @@ void BM_TickLateGameFarStageSkillsActing(benchmark::State &bench) {
     for (const char *id : {"veyra", "neral", "sera"})
         members[id] = Dict{{"joined", true}, {"tracks", Dict{}}};
     g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
-    g._sync_skills(false);
+    g.fight().sync_skills(false);
     g.recalculate();
     const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
     g.begin_stage(far);

@@ -62,7 +62,7 @@ void BM_DamageEnemyWitnessAndOrbFactors(benchmark::State &bench) {
         Enemy &e = g.combat().enemies.back();
         e.hp = 1e300;
         benchmark::DoNotOptimize(
-            g._damage_enemy(e, 100.0, "water", true, false, false, "", "skill_1", "skill_bolt"));
+            g.fight().damage_enemy(e, 100.0, "water", true, false, false, "", "skill_1", "skill_bolt"));
     }
 }
 BENCHMARK(BM_DamageEnemyWitnessAndOrbFactors)->Unit(benchmark::kNanosecond);

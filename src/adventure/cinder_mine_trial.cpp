@@ -55,7 +55,7 @@ Dict CinderMineTrial::prepare_mine(const GameState &world, int64_t identity, int
     state()["offline_pending"] = Dict{};
     state().erase("field_cycle");
     recalculate();
-    _sync_skills();
+    fight().sync_skills();
     deaths_ = combat_event().connect([this](const CombatEvent &e) { _record_death(e); });
     return opened;
 }
@@ -72,15 +72,15 @@ void CinderMineTrial::_next_wave() {
     const int64_t waves = mine_waves_ > 0 ? mine_waves_ : int64_t(cinder_trial_column(mine_row_, 10));
     if (combat().wave >= waves) {
         if (cinder_trial_column(mine_row_, 0) == 1.0) {
-            const StageRecord held = _combat_stage();
-            _start_terminal(json::rec(*held, "terminal"));
+            const StageRecord held = fight().combat_stage();
+            fight().start_terminal(json::rec(*held, "terminal"));
         } else {
             _clear_area();
         }
         return;
     }
     combat().wave = std::max<int64_t>(0, combat().wave) + 1;
-    const double health = _hero_health_stat();
+    const double health = fight().hero_health_stat();
     combat().hero_hp = std::min(health, combat().hero_hp + 0.06 * health);
     const double per_quarter = cinder_trial_column(mine_row_, 9);
     const int64_t foes =
@@ -131,7 +131,7 @@ void CinderMineTrial::_record_death(const CombatEvent &event) {
         return;
     // The fight takes a fallen foe off its list before it tells of the death; one still standing
     // under that uid has not died.
-    if (const Enemy *standing = _enemy_by_uid(death->uid); standing && standing->alive())
+    if (const Enemy *standing = fight().enemy_by_uid(death->uid); standing && standing->alive())
         return;
     const auto mark = marks_.find(death->uid);
     if (mark == marks_.end() || (mark->second.boss && !mark->second.terminal))

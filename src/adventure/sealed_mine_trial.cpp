@@ -82,7 +82,7 @@ void SealedMineTrial::abandon() {
 }
 
 void SealedMineTrial::end_run(std::string_view reason) {
-    _cancel_normal_action(reason);
+    fight().cancel_normal_action(reason);
     combat().classic_effects.clear();
 }
 

@@ -71,7 +71,7 @@ void beast_rift_step(GameState &game, const Content &c, double dt) {
     const std::string uid = target.uid;
     const int64_t generation = game.combat_generation();
     dungeons::on_damage(game, target, damage, -1.0);
-    Enemy *struck = generation == game.combat_generation() ? game._enemy_by_uid(uid) : nullptr;
+    Enemy *struck = generation == game.combat_generation() ? game.fight().enemy_by_uid(uid) : nullptr;
     if (!struck)
         return;
     game.ledger("beast", damage, *struck);
@@ -83,7 +83,7 @@ void beast_rift_step(GameState &game, const Content &c, double dt) {
     hit.element = "earth";
     game.emit_combat(combat_events::enemy_hit(hit));
     game.emit_combat(combat_events::beast_skill(b->index, "rift_damage", damage));
-    struck = generation == game.combat_generation() ? game._enemy_by_uid(uid) : nullptr;
+    struck = generation == game.combat_generation() ? game.fight().enemy_by_uid(uid) : nullptr;
     if (struck)
         beast_rift_stun(game, *b, *struck);
 }

@@ -1,4 +1,5 @@
 #include "combat/acc_dodge_pct.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "base/json.h"
@@ -40,11 +41,11 @@ int64_t reference_stage(const Binding &b) {
 
 double hit_at(double accuracy, int64_t stage, bool boss, bool elite) {
     return 1.0 -
-           GameState::stage_miss_chance(accuracy, GameState::_stage_evasion(stage, boss, elite), boss, stage);
+           GameState::stage_miss_chance(accuracy, GameFight::stage_evasion(stage, boss, elite), boss, stage);
 }
 
 double dodge_at(double dodge, int64_t stage, bool boss) {
-    return GameState::dodge_chance(GameState::_stage_accuracy(stage, boss), dodge);
+    return GameState::dodge_chance(GameFight::stage_accuracy(stage, boss), dodge);
 }
 
 double chance(Kind kind, double rating, int64_t stage) {
@@ -68,7 +69,7 @@ double gain(std::string_view stat, double flat, double in_total, GameState *g) {
     // The hero's current rating; stats are worked out first when none are cached yet.
     if (!g->stats())
         g->recalculate();
-    const HeroStats &stats = g->_fight_stats();
+    const HeroStats &stats = g->fight().fight_stats();
     double total = kind == Kind::Accuracy ? stats.accuracy : stats.dodge;
     if (!std::isfinite(total))
         total = kind == Kind::Accuracy ? 100.0 : 0.0;

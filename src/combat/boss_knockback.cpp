@@ -1,4 +1,5 @@
 #include "combat/boss_knockback.h"
+#include "combat/game_fight.h"
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
@@ -138,9 +139,9 @@ void after_pattern(GameState &game, const Enemy &boss, const Dict &pattern, doub
     CombatState &c = game.combat();
     if (c.hero_hp + c.shield >= hp_before - 0.0001)
         return;
-    const double accuracy = boss.accuracy > 0.0 ? boss.accuracy : GameState::_stage_accuracy(c.stage, true);
-    const double chance =
-        std::clamp(GameState::dodge_chance(accuracy, game._fight_stats().dodge) * r.dodge_scale, 0.0, 1.0);
+    const double accuracy = boss.accuracy > 0.0 ? boss.accuracy : GameFight::stage_accuracy(c.stage, true);
+    const double chance = std::clamp(
+        GameState::dodge_chance(accuracy, game.fight().fight_stats().dodge) * r.dodge_scale, 0.0, 1.0);
     // The roll is drawn only when there is a chance to resist.
     bool resisted = chance > 0.0 && game.rng().randf() < chance;
     if (!resisted && catalogue_skill_runtime::evading(game))
@@ -157,7 +158,7 @@ void after_pattern(GameState &game, const Enemy &boss, const Dict &pattern, doub
 void start(GameState &game, const Enemy *boss) {
     const Rules &r = rules(game);
     const std::string boss_uid = boss ? boss->uid : std::string();
-    game._cancel_normal_action("knockback");
+    game.fight().cancel_normal_action("knockback");
     CombatState &c = game.combat();
     double distance = r.distance;
     if (c.mode == FightMode::Dungeon) {
@@ -212,7 +213,7 @@ bool tick(GameState &game, double dt) {
     }
     // The run back stops at the first living enemy ahead, or where the hero was hit.
     const double x = c.hero_position.x;
-    const double reach = game._hero_reach();
+    const double reach = game.fight().hero_reach();
     double stop = k.return_x;
     bool blocked = false;
     for (const Enemy &e : c.enemies) {

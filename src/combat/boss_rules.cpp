@@ -44,104 +44,106 @@ const List &default_cycle() {
 
 } // namespace
 
-const Dict *GameState::_boss_row(const Enemy &boss) const {
-    if (!data())
+const Dict *GameFight::_boss_row(const Enemy &boss) const {
+    if (!game_->data())
         return nullptr;
-    const Value *row = data()->bosses.if_contains(boss.boss_id.value_or(boss.id));
+    const Value *row = game_->data()->bosses.if_contains(boss.boss_id.value_or(boss.id));
     return row ? row->if_object() : nullptr;
 }
 
-Dict GameState::begin_stage_boss() {
+Dict GameFight::begin_stage_boss() {
     if (!boss_challenge_ready())
-        return _result(false, "A boss challenge cannot start now.");
-    _cancel_normal_action("boss_entry");
-    fight().spawn_queue().clear();
+        return game_->_result(false, "A boss challenge cannot start now.");
+    cancel_normal_action("boss_entry");
+    spawn_queue().clear();
     combat().enemies.clear();
     combat().mode = FightMode::Boss;
-    catalogue_skill_runtime::_battle(*this);
+    catalogue_skill_runtime::_battle(*game_);
     combat().wave_anchor = combat().hero_position.x;
     combat().enter(EncounterPhase::BossIntro);
     combat().boss_intro = BossIntro{};
-    emit_combat(combat_events::boss_intro(combat().stage, "run"));
-    return _result(true, "Boss challenge started.");
+    game_->emit_combat(combat_events::boss_intro(combat().stage, "run"));
+    return game_->_result(true, "Boss challenge started.");
 }
 
-bool GameState::boss_challenge_ready() const {
+bool GameFight::boss_challenge_ready() const {
     return combat().phase() == FightPhase::Fighting && combat().mode == FightMode::Field;
 }
 
-bool GameState::boss_intro_active() const {
+bool GameFight::boss_intro_active() const {
     return combat().encounter_phase() == EncounterPhase::BossIntro && combat().boss_intro.has_value();
 }
 
-double GameState::_boss_engage_x(const Enemy &boss) const {
+double GameFight::_boss_engage_x(const Enemy &boss) const {
     const double x = combat().hero_position.x;
-    return std::max(x, boss.position.x - boss.contact_frontage - _hero_reach());
+    return std::max(x, boss.position.x - boss.contact_frontage - hero_reach());
 }
 
-void GameState::_boss_intro_tick(double dt) {
+void GameFight::_boss_intro_tick(double dt) {
     BossIntro &intro = *combat().boss_intro;
     intro.t += dt;
-    const double speed = HERO_WALK_SPEED * (intro.fast ? BOSS_SKIP_DASH : 1.0);
+    const double speed = GameState::HERO_WALK_SPEED * (intro.fast ? GameState::BOSS_SKIP_DASH : 1.0);
     const double x = combat().hero_position.x;
     if (intro.step == "run") {
         combat().hero_action = HeroAction::Move;
-        _move_hero_right(x + speed * dt);
-        if (step_timers::reached(intro.t, BOSS_INTRO_RUN))
+        move_hero_right(x + speed * dt);
+        if (step_timers::reached(intro.t, GameState::BOSS_INTRO_RUN))
             _boss_intro_reveal();
         return;
     }
     if (intro.step == "approach") {
         const double stop = combat().enemies.empty() ? x : _boss_engage_x(combat().enemies.front());
         combat().hero_action = HeroAction::Move;
-        _move_hero_right(std::min(stop, x + speed * dt));
-        const bool cut = !intro.fast && step_timers::reached(intro.t, BOSS_INTRO_MAX - BOSS_INTRO_READY);
+        move_hero_right(std::min(stop, x + speed * dt));
+        const bool cut = !intro.fast && step_timers::reached(intro.t, GameState::BOSS_INTRO_MAX -
+                                                                          GameState::BOSS_INTRO_READY);
         if (std::abs(stop - combat().hero_position.x) <= ARRIVAL_SLACK || cut) {
-            _move_hero_right(stop);
+            move_hero_right(stop);
             intro.step = "ready";
             intro.ready_at = intro.t;
-            emit_combat(combat_events::boss_intro(combat().stage, "ready"));
+            game_->emit_combat(combat_events::boss_intro(combat().stage, "ready"));
         }
         return;
     }
     combat().hero_action = HeroAction::Idle;
-    if (step_timers::reached(intro.t - intro.ready_at, intro.fast ? DASHED_READY : BOSS_INTRO_READY))
+    if (step_timers::reached(intro.t - intro.ready_at,
+                             intro.fast ? DASHED_READY : GameState::BOSS_INTRO_READY))
         _boss_intro_finish();
 }
 
-void GameState::_boss_intro_reveal() {
+void GameFight::_boss_intro_reveal() {
     combat().wave_anchor = combat().hero_position.x;
-    const StageRecord held = _combat_stage();
-    _start_terminal(json::rec(*held, "terminal"));
+    const StageRecord held = combat_stage();
+    start_terminal(json::rec(*held, "terminal"));
     combat().enter(EncounterPhase::BossIntro);
     if (combat().boss_intro)
         combat().boss_intro->step = "approach";
-    emit_combat(combat_events::boss_intro(combat().stage, "reveal"));
+    game_->emit_combat(combat_events::boss_intro(combat().stage, "reveal"));
 }
 
-void GameState::_boss_intro_finish() {
+void GameFight::_boss_intro_finish() {
     combat().boss_intro.reset();
     combat().enter(EncounterPhase::Terminal);
     // The time limit counts from the first moment of the fight, not from the walk.
     combat().terminal_elapsed = 0.0;
     combat().hero_action = HeroAction::Idle;
     for (const GameStep &step : shipped_fight_payouts().boss.fight_start)
-        step.run(*this);
-    emit_combat(combat_events::boss_intro(combat().stage, "fight"));
+        step.run(*game_);
+    game_->emit_combat(combat_events::boss_intro(combat().stage, "fight"));
 }
 
-bool GameState::skip_boss_intro() {
+bool GameFight::skip_boss_intro() {
     if (!boss_intro_active())
         return false;
     if (combat().boss_intro->step == "run")
         _boss_intro_reveal();
     if (!combat().enemies.empty())
-        _move_hero_right(_boss_engage_x(combat().enemies.front()));
+        move_hero_right(_boss_engage_x(combat().enemies.front()));
     _boss_intro_finish();
     return true;
 }
 
-bool GameState::dash_boss_intro() {
+bool GameFight::dash_boss_intro() {
     if (!boss_intro_active())
         return false;
     if (combat().boss_intro->step == "run")
@@ -151,14 +153,14 @@ bool GameState::dash_boss_intro() {
     return true;
 }
 
-void GameState::_boss_tick(double dt) {
+void GameFight::_boss_tick(double dt) {
     // A pattern's own hits (thorns reaching back into the boss) must not start another.
     if (combat().boss_resolving)
         return;
     // Most steps of the field have no boss at all: nothing to look for.
     if (std::none_of(combat().enemies.begin(), combat().enemies.end(), [](const Enemy &e) { return e.boss; }))
         return;
-    Enemy *boss = _target();
+    Enemy *boss = target();
     if (!boss || !boss->boss) {
         boss = nullptr;
         for (Enemy &e : combat().enemies)
@@ -170,7 +172,7 @@ void GameState::_boss_tick(double dt) {
     if (!boss)
         return;
     const BossPayouts &pay = shipped_fight_payouts().boss;
-    const double step = pay.enemy_delta(*this, *boss, dt);
+    const double step = pay.enemy_delta(*game_, *boss, dt);
     if (step <= 0.0)
         return;
     const Dict *row = _boss_row(*boss);
@@ -205,17 +207,17 @@ void GameState::_boss_tick(double dt) {
         if (!resolved.companion.empty())
             dress =
                 combat_events::DuelDress{resolved.companion, resolved.companion_element, resolved.fx_sheet};
-        emit_combat(combat_events::boss_skill(resolved.pattern_id, resolved.boss_id, uid,
-                                              json::text(effect, "kind"), dress));
+        game_->emit_combat(combat_events::boss_skill(resolved.pattern_id, resolved.boss_id, uid,
+                                                     json::text(effect, "kind"), dress));
         _resolve_boss_effect(uid, effect, context);
         combat().boss_resolving = false;
         if (!_boss_effect_context_valid(uid, context))
             return;
-        boss_traits::after_pattern(*this, *_enemy_by_uid(uid), held_pattern);
+        boss_traits::after_pattern(*game_, *enemy_by_uid(uid), held_pattern);
         if (!_boss_effect_context_valid(uid, context))
             return;
-        combat().boss_next_pattern = _boss_recovery(*_enemy_by_uid(uid), held_pattern);
-        boss_knockback::after_pattern(*this, *_enemy_by_uid(uid), held_pattern, hp_before);
+        combat().boss_next_pattern = _boss_recovery(*enemy_by_uid(uid), held_pattern);
+        boss_knockback::after_pattern(*game_, *enemy_by_uid(uid), held_pattern, hp_before);
         return;
     }
 
@@ -241,24 +243,24 @@ void GameState::_boss_tick(double dt) {
     t.telegraph_style = json::text(pattern, "telegraph_style");
     t.effect_kind = json::text(json::rec(pattern, "effect"), "kind");
     t.terminal_kind = boss->terminal_kind;
-    pay.dress_telegraph(*this, t);
+    pay.dress_telegraph(*game_, t);
     shown = t;
     const std::string uid = boss->uid;
     const int64_t context = combat_generation();
     if (t.companion.empty())
-        event().emit(fill("%s — %s", {t.label, t.counter_hint}));
+        game_->event().emit(fill("%s — %s", {t.label, t.counter_hint}));
     if (_boss_effect_context_valid(uid, context) && combat().boss_telegraph == t)
-        emit_combat(combat_events::telegraph(t));
+        game_->emit_combat(combat_events::telegraph(t));
 }
 
-void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effect,
+void GameFight::_resolve_boss_effect(std::string_view boss_uid, const Dict &effect,
                                      std::optional<int64_t> context) {
     const std::string uid(boss_uid);
     // Every hit may end the fight or move the enemy list: the boss is found afresh each time.
     auto standing = [&]() -> Enemy * {
         if (context && !_boss_effect_context_valid(uid, *context))
             return nullptr;
-        return _enemy_by_uid(uid);
+        return enemy_by_uid(uid);
     };
     Enemy *boss = standing();
     if (!boss)
@@ -266,13 +268,13 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
     const std::string kind = json::text(effect, "kind");
 
     if (kind == "strike" || kind == "volley" || kind == "poison" || kind == "scorch" || kind == "drain") {
-        emit_combat(combat_events::enemy_attack_start(uid, 0.0));
+        game_->emit_combat(combat_events::enemy_attack_start(uid, 0.0));
         const double coefficient = json::num(effect, "attack_coefficient", 0.0);
         const int64_t hits = std::clamp<int64_t>(json::whole(effect, "hits", 1), 0, 1000);
         for (int64_t i = 0; i < hits; ++i) {
             if (!(boss = standing()))
                 return;
-            _damage_hero(coefficient * boss->attack, boss);
+            damage_hero(coefficient * boss->attack, boss);
         }
         if (!(boss = standing()))
             return;
@@ -282,7 +284,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
                                json::num(effect, "dot_coefficient") * attack, json::num(effect, "duration"));
         } else if (kind == "drain") {
             const double drained =
-                json::num(effect, "focus_amount") * (1.0 - _fight_stats().affliction_resist);
+                json::num(effect, "focus_amount") * (1.0 - fight_stats().affliction_resist);
             combat().focus = std::max(0.0, combat().focus - drained);
             if (effect.contains("heal_fraction"))
                 boss->hp =
@@ -320,13 +322,13 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         const std::string element = cycle[next].is_string() ? std::string(cycle[next].get_string()) : "";
         boss->affinity_element = element_from(element);
         const std::string name = boss->name;
-        emit_combat(combat_events::element_shift(element));
+        game_->emit_combat(combat_events::element_shift(element));
         if (context && !_boss_effect_context_valid(uid, *context))
             return;
         std::string shown = element;
         if (!shown.empty())
             shown[0] = char(std::toupper(static_cast<unsigned char>(shown[0])));
-        event().emit(fill("%s turns %s.", {name, shown}));
+        game_->event().emit(fill("%s turns %s.", {name, shown}));
         return;
     }
     if (kind == "summon") {
@@ -334,15 +336,15 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         if (combat().mode == FightMode::Advance)
             return;
         const std::string id = json::text(effect, "enemy_id", "enemy_01");
-        const Value *row_value = data() ? data()->enemies.if_contains(id) : nullptr;
+        const Value *row_value = game_->data() ? game_->data()->enemies.if_contains(id) : nullptr;
         const Dict *row = row_value ? row_value->if_object() : nullptr;
         // Content load reports a summon naming no enemy; at run time it calls in nothing.
         if (!row)
             return;
         const int64_t count = std::clamp<int64_t>(json::whole(effect, "count", 1), 0, 100);
-        const double spacing = json::num(_encounter_flow, "group_member_spacing", 0.0);
+        const double spacing = json::num(game_->_encounter_flow, "group_member_spacing", 0.0);
         const double frontage =
-            json::num(json::rec(_encounter_flow, "contact_frontage_world"), "normal", 0.0);
+            json::num(json::rec(game_->_encounter_flow, "contact_frontage_world"), "normal", 0.0);
         for (int64_t i = 0; i < count; ++i) {
             if (!(boss = standing()))
                 return;
@@ -352,7 +354,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
             const double health = boss->max_hp * SUMMON_HEALTH_SHARE;
             const double attack = boss->attack * SUMMON_ATTACK_SHARE;
             const size_t before = combat().enemies.size();
-            _spawn_enemy(id, false, std::max(0.0, x));
+            game_->_spawn_enemy(id, false, std::max(0.0, x));
             if (combat().enemies.size() <= before)
                 continue;
             Enemy &add = combat().enemies.back();
@@ -368,13 +370,13 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
             add.display_scale.reset();
             add.contact_frontage = frontage;
             add.summoned = true;
-            add.position = {x, LANE_Y};
+            add.position = {x, GameState::LANE_Y};
         }
         return;
     }
 }
 
-double GameState::_boss_recovery(const Enemy &boss, const Dict &pattern) const {
+double GameFight::_boss_recovery(const Enemy &boss, const Dict &pattern) const {
     const Dict *row = _boss_row(boss);
     const Dict &rules = row ? *row : pattern;
     const double gap = json::num(rules, "minimum_gap_after_pattern_seconds", 3.0);
@@ -383,7 +385,7 @@ double GameState::_boss_recovery(const Enemy &boss, const Dict &pattern) const {
     return std::max(gap, json::num(pattern, "minimum_repeat_seconds", 8.0) * factor);
 }
 
-double GameState::stage_boss_time_limit() {
+double GameFight::stage_boss_time_limit() {
     const FightMode mode = combat().mode;
     if (mode == FightMode::Trial)
         return combat().trial.seconds && *combat().trial.seconds > 0.0 ? *combat().trial.seconds : 30.0;
@@ -392,10 +394,10 @@ double GameState::stage_boss_time_limit() {
     if (mode == FightMode::Advance)
         return combat().advance && combat().advance->seconds > 0.0 ? combat().advance->seconds : 45.0;
     const double own = _spawn_template().boss_time_limit;
-    const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
+    const double guardian = positive(game_->_field_rules, "guardian_time_limit_seconds", 30.0);
     if (mode == FightMode::Field || mode == FightMode::Boss) {
         const double rule = combat().terminal_kind == TerminalKind::RegionBoss
-                                ? positive(_field_rules, "region_boss_time_limit_seconds", guardian)
+                                ? positive(game_->_field_rules, "region_boss_time_limit_seconds", guardian)
                                 : guardian;
         return own > 0.0 ? std::min(own, rule) : rule;
     }
@@ -404,7 +406,7 @@ double GameState::stage_boss_time_limit() {
 
 // The hero falls in a fight that shows it; in the others (a sandboxed run among them) the stage
 // ends at once.
-void GameState::_hero_fell() {
+void GameFight::_hero_fell() {
     switch (combat().mode) {
     case FightMode::Field:
     case FightMode::Boss:
@@ -418,14 +420,14 @@ void GameState::_hero_fell() {
     case FightMode::Adventure:
         break;
     }
-    _finish_stage(false, "", "hero_death");
+    game_->_finish_stage(false, "", "hero_death");
 }
 
-void GameState::_begin_hero_death() {
+void GameFight::_begin_hero_death() {
     if (combat().hero_death_beat)
         return;
-    _cancel_normal_action("hero_death");
-    combat().hero_death_beat = HERO_DEATH_BEAT;
+    cancel_normal_action("hero_death");
+    combat().hero_death_beat = GameState::HERO_DEATH_BEAT;
     combat().hero_action = HeroAction::Death;
     combat().death_beat_shown = true;
     // Windups are dropped so no strike lands on the fallen hero; channels keep their progress.
@@ -433,16 +435,17 @@ void GameState::_begin_hero_death() {
         e.action = EnemyAction::Idle;
         e.windup.reset();
     }
-    emit_combat(combat_events::hero_death_beat(combat().hero_position, HERO_DEATH_BEAT));
+    game_->emit_combat(combat_events::hero_death_beat(combat().hero_position, GameState::HERO_DEATH_BEAT));
 }
 
 // The first stages of the field are won quickly: the hero's hits count double there.
-double GameState::opening_damage_factor() const {
+double GameFight::opening_damage_factor() const {
     const bool field = combat().mode == FightMode::Field || combat().mode == FightMode::Boss;
-    return field && combat().stage <= catalogue_stage_drops::OPENING_LAST_STAGE ? OPENING_DAMAGE : 1.0;
+    return field && combat().stage <= catalogue_stage_drops::OPENING_LAST_STAGE ? GameState::OPENING_DAMAGE
+                                                                                : 1.0;
 }
 
-bool GameState::_boss_effect_context_valid(std::string_view boss_uid, int64_t context) const {
+bool GameFight::_boss_effect_context_valid(std::string_view boss_uid, int64_t context) const {
     if (context != combat_generation() || combat().phase() != FightPhase::Fighting ||
         !(combat().hero_hp > 0.0))
         return false;

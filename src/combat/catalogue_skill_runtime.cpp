@@ -1,4 +1,5 @@
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "combat/combat_state.h"
@@ -605,7 +606,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     memo.slots.clear();
     if (slots) {
         const size_t shown =
-            std::min(size_t(std::max<int64_t>(0, game.active_skill_capacity())), slots->size());
+            std::min(size_t(std::max<int64_t>(0, game.fight().active_skill_capacity())), slots->size());
         for (size_t i = 0; i < slots->size(); ++i) {
             const Value &slot = (*slots)[i];
             memo.slots.push_back({slot.is_string(), slot.is_string() ? std::string(slot.get_string()) : ""});

@@ -1,4 +1,5 @@
 #include "combat/encounter_end.h"
+#include "combat/game_fight.h"
 
 #include "combat/combat_state.h"
 #include "game/game_state.h"
@@ -7,7 +8,7 @@ void encounter_end::finish(GameState &game, bool won, double restart_after, Swin
     if (close != Close::Stand)
         game.combat().enter(close == Close::Complete ? EncounterPhase::Complete : EncounterPhase::Failed);
     if (swing == Swing::Cancel)
-        game._cancel_normal_action("stage_finished");
+        game.fight().cancel_normal_action("stage_finished");
     game.combat().end_encounter(won, restart_after);
     game.changed().emit();
 }

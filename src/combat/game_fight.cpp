@@ -6,9 +6,9 @@
 #include "combat/combat_events.h"
 #include "game/game_state.h"
 
-void GameState::_idle_combat() {
-    _cancel_normal_action("reset");
-    fight_->replace(CombatState{});
-    combat().hero_position = {90.0, LANE_Y};
-    fight_->spawn_queue().clear();
+void GameFight::idle_combat() {
+    cancel_normal_action("reset");
+    replace(CombatState{});
+    combat().hero_position = {90.0, GameState::LANE_Y};
+    spawn_queue().clear();
 }

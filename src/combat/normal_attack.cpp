@@ -43,11 +43,11 @@ bool is_ranged(const Enemy &e) {
 
 } // namespace
 
-Dict GameState::_normal_action_payload(const NormalAction &action) const {
+Dict GameFight::_normal_action_payload(const NormalAction &action) const {
     return combat_events::normal_action_payload(action, combat().hero_position);
 }
 
-void GameState::_cancel_normal_action(std::string_view reason) {
+void GameFight::cancel_normal_action(std::string_view reason) {
     if (!combat().normal_action)
         return;
     const NormalAction action = std::move(*combat().normal_action);
@@ -55,25 +55,25 @@ void GameState::_cancel_normal_action(std::string_view reason) {
     // A swing lost to its target may start again at once; every other cancel keeps the cooldown.
     if (reason == "target_invalid" && !action.contact_fired)
         combat().attack_timer = 0.0;
-    emit_combat(combat_events::normal_attack_cancel(action, combat().hero_position, reason));
+    game_->emit_combat(combat_events::normal_attack_cancel(action, combat().hero_position, reason));
 }
 
-double GameState::_hero_reach() const {
-    return _fight_stats().weapon_type == "staff" ? HERO_STAFF_REACH : HERO_MELEE_REACH;
+double GameFight::hero_reach() const {
+    return fight_stats().weapon_type == "staff" ? GameState::HERO_STAFF_REACH : GameState::HERO_MELEE_REACH;
 }
 
-double GameState::_normal_target_distance(const Enemy &target, double hero_x) const {
+double GameFight::_normal_target_distance(const Enemy &target, double hero_x) const {
     return std::max(0.0, std::abs(target.position.x - hero_x) - target.contact_frontage);
 }
 
-Enemy *GameState::_enemy_by_uid(std::string_view uid) {
+Enemy *GameFight::enemy_by_uid(std::string_view uid) {
     for (Enemy &e : combat().enemies)
         if (e.uid == uid)
             return &e;
     return nullptr;
 }
 
-void GameState::_hero_tick(double dt) {
+void GameFight::_hero_tick(double dt) {
     combat().attack_timer -= dt;
     const int64_t generation = combat_generation();
     _advance_normal_action(dt);
@@ -83,47 +83,46 @@ void GameState::_hero_tick(double dt) {
         combat().hero_action = HeroAction::Attack;
         return;
     }
-    Enemy *target = _target();
+    Enemy *target = this->target();
     if (!target)
         return;
-    const double reach = _hero_reach();
+    const double reach = hero_reach();
     const double hero_x = combat().hero_position.x;
-    if (_normal_target_distance(*target, hero_x) > reach + REACH_EPSILON) {
-        const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
-        _move_hero_right(
-            std::min(target->position.x - target->contact_frontage - reach, hero_x + speed * dt));
+    if (_normal_target_distance(*target, hero_x) > reach + GameState::REACH_EPSILON) {
+        const double speed = GameState::HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*game_);
+        move_hero_right(std::min(target->position.x - target->contact_frontage - reach, hero_x + speed * dt));
         combat().hero_action = HeroAction::Move;
         return;
     }
     if (step_timers::running(combat().attack_timer))
         return;
     NormalAction action;
-    action.uid = fill("normal_%d", {fight().next_attack_sequence()});
+    action.uid = fill("normal_%d", {next_attack_sequence()});
     action.target_uid = target->uid;
-    action.duration = 1.0 / std::max(0.01, supplemental_skill_runtime::attack_speed(*this));
+    action.duration = 1.0 / std::max(0.01, supplemental_skill_runtime::attack_speed(*game_));
     action.combo_index = combat().normal_hits % 3 + 1;
-    action.contact_ratio = contact_ratio_of(_normal_profiles, action.combo_index);
-    action.weapon_type = _fight_stats().weapon_type;
+    action.contact_ratio = contact_ratio_of(game_->_normal_profiles, action.combo_index);
+    action.weapon_type = fight_stats().weapon_type;
     action.reach = reach;
     action.stage = combat().stage;
     action.wave = combat().wave;
     combat().attack_timer = action.duration;
     combat().hero_action = HeroAction::Attack;
     combat().normal_action = action;
-    emit_combat(combat_events::normal_attack_start(action, combat().hero_position));
+    game_->emit_combat(combat_events::normal_attack_start(action, combat().hero_position));
 }
 
-void GameState::_advance_normal_action(double dt) {
+void GameFight::_advance_normal_action(double dt) {
     if (!combat().normal_action)
         return;
     {
         const NormalAction &action = *combat().normal_action;
         if (!(combat().hero_hp > 0.0) || combat().phase() != FightPhase::Fighting ||
             action.stage != combat().stage || action.wave != combat().wave)
-            return _cancel_normal_action("encounter_ended");
-        const Enemy *target = _enemy_by_uid(action.target_uid);
+            return cancel_normal_action("encounter_ended");
+        const Enemy *target = enemy_by_uid(action.target_uid);
         if (!target || !target->alive())
-            return _cancel_normal_action("target_invalid");
+            return cancel_normal_action("target_invalid");
     }
     NormalAction &action = *combat().normal_action;
     action.age = std::min(action.duration, action.age + dt);
@@ -136,87 +135,92 @@ void GameState::_advance_normal_action(double dt) {
     };
 
     if (!action.contact_fired && action.age + SWING_SLACK >= action.duration * action.contact_ratio) {
-        Enemy *target = _enemy_by_uid(action.target_uid);
+        Enemy *target = enemy_by_uid(action.target_uid);
         // A weapon changed during the swing can only shorten it.
-        const double contact_reach = std::min(action.reach, _hero_reach());
+        const double contact_reach = std::min(action.reach, hero_reach());
         if (!target || !target->alive() ||
-            _normal_target_distance(*target, combat().hero_position.x) > contact_reach + REACH_EPSILON)
-            return _cancel_normal_action("target_invalid");
+            _normal_target_distance(*target, combat().hero_position.x) >
+                contact_reach + GameState::REACH_EPSILON)
+            return cancel_normal_action("target_invalid");
         action.contact_fired = true;
-        action.contact_weapon_type = _fight_stats().weapon_type;
+        action.contact_weapon_type = fight_stats().weapon_type;
         const StrikeHooks &hooks = shipped_strike_hooks();
-        const std::string collection_weapon = hooks.collection_weapon(*this);
-        action.contact_weapon_owner = collection_weapon.empty()
-                                          ? "legacy:" + json::text(json::rec(state(), "equipped"), "weapon")
-                                          : "collection:" + collection_weapon;
+        const std::string collection_weapon = hooks.collection_weapon(*game_);
+        action.contact_weapon_owner =
+            collection_weapon.empty()
+                ? "legacy:" + json::text(json::rec(game_->state(), "equipped"), "weapon")
+                : "collection:" + collection_weapon;
         _normal_attack(*target, uid, contact_reach);
         if (!still_running())
             return;
         for (const SwingContact &step : hooks.swing_contacts) {
-            step.run(*this, uid);
+            step.run(*game_, uid);
             if (!still_running())
                 return;
         }
-        emit_combat(combat_events::normal_attack_contact(*combat().normal_action, combat().hero_position));
+        game_->emit_combat(
+            combat_events::normal_attack_contact(*combat().normal_action, combat().hero_position));
         if (!still_running())
             return;
     }
     if (combat().normal_action->age + SWING_SLACK >= combat().normal_action->duration) {
         const NormalAction done = std::move(*combat().normal_action);
         combat().normal_action.reset();
-        emit_combat(combat_events::normal_attack_end(done, combat().hero_position));
+        game_->emit_combat(combat_events::normal_attack_end(done, combat().hero_position));
     }
 }
 
-void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid, double committed_reach) {
+void GameFight::_normal_attack(Enemy &target, std::string_view normal_action_uid, double committed_reach) {
     const std::string uid(normal_action_uid);
     const std::string target_uid = target.uid;
     const int64_t generation = combat_generation();
-    const std::string &weapon = _fight_stats().weapon_type;
+    const std::string &weapon = fight_stats().weapon_type;
     static const Dict no_rows;
-    const Dict &rows = data() ? json::rec(data()->balance, "weapon_types") : no_rows;
+    const Dict &rows = game_->data() ? json::rec(game_->data()->balance, "weapon_types") : no_rows;
     const Dict *row = &json::rec(rows, weapon);
     if (row->empty())
         row = &json::rec(rows, "sword");
-    const double raw = _fight_stats().attack * json::num(*row, "physical_coeff", 1.0);
+    const double raw = fight_stats().attack * json::num(*row, "physical_coeff", 1.0);
 
-    double primary = _damage_enemy(target, raw, "physical", true, true, true, uid);
+    double primary = damage_enemy(target, raw, "physical", true, true, true, uid);
     if (generation != combat_generation())
         return;
     if (weapon == "staff") {
-        const bool emanet = data() && data()->root_id(json::text(state(), "class_id")) == "class_emanet";
-        if (Enemy *again = _enemy_by_uid(target_uid))
-            primary += _damage_enemy(*again, _fight_stats().element_power * STAFF_STRIKE_SHARE,
-                                     emanet ? "dark" : "fire", true, false, true, uid);
+        const bool emanet =
+            game_->data() && game_->data()->root_id(json::text(game_->state(), "class_id")) == "class_emanet";
+        if (Enemy *again = enemy_by_uid(target_uid))
+            primary += damage_enemy(*again, fight_stats().element_power * STAFF_STRIKE_SHARE,
+                                    emanet ? "dark" : "fire", true, false, true, uid);
         if (generation != combat_generation())
             return;
     }
     combat().normal_hits += 1;
-    catalogue_skill_runtime::on_basic_attack(*this);
+    catalogue_skill_runtime::on_basic_attack(*game_);
     if (generation != combat_generation())
         return;
     if (weapon == "axe") {
         const double hero_x = combat().hero_position.x;
         for (Enemy &other : combat().enemies) {
             if (other.uid == target_uid || !other.alive() ||
-                _normal_target_distance(other, hero_x) > committed_reach + REACH_EPSILON)
+                _normal_target_distance(other, hero_x) > committed_reach + GameState::REACH_EPSILON)
                 continue;
-            const double share = economy().has_item_effect("axe_spill") ? AXE_SPILL_SHARE : AXE_SPLASH_SHARE;
-            _damage_enemy(other, raw * share, "physical", false, true, true, uid);
+            const double share =
+                game_->economy().has_item_effect("axe_spill") ? AXE_SPILL_SHARE : AXE_SPLASH_SHARE;
+            damage_enemy(other, raw * share, "physical", false, true, true, uid);
             break;
         }
         if (generation != combat_generation())
             return;
     }
     for (const SwingLanded &step : shipped_strike_hooks().swings_landed) {
-        Enemy *again = generation == combat_generation() ? _enemy_by_uid(target_uid) : nullptr;
+        Enemy *again = generation == combat_generation() ? enemy_by_uid(target_uid) : nullptr;
         if (!again)
             return;
-        step.run(*this, *again, uid, primary);
+        step.run(*game_, *again, uid, primary);
     }
 }
 
-void GameState::_enemy_tick(double dt) {
+void GameFight::_enemy_tick(double dt) {
     const int64_t generation = combat_generation();
     const StrikeHooks &hooks = shipped_strike_hooks();
     const auto hero_x = [this] { return combat().hero_position.x; };
@@ -242,7 +246,7 @@ void GameState::_enemy_tick(double dt) {
         if (e->slow_time <= 0.0)
             e->slow = 0.0;
         for (const EnemyStep &step : hooks.enemy_steps) {
-            step.run(*this, *e, dt);
+            step.run(*game_, *e, dt);
             if (generation != combat_generation())
                 return;
             if (!(e = find()) || !e->alive())
@@ -257,7 +261,7 @@ void GameState::_enemy_tick(double dt) {
 
         double ai = dt;
         for (const EnemyClock &clock : hooks.enemy_clocks)
-            ai = clock.delta(*this, *e, ai);
+            ai = clock.delta(*game_, *e, ai);
         if (!(ai > 0.0))
             continue;
         if (e->stagger > 0.0 || (e->boss && combat().boss_telegraph.active))
@@ -266,7 +270,8 @@ void GameState::_enemy_tick(double dt) {
         const double distance =
             ranged ? std::abs(e->position.x - hero_x()) : _normal_target_distance(*e, hero_x());
         // Out of reach, its clocks stand still until the hero comes back.
-        if (distance > (ranged ? ENEMY_RANGED_REACH : HERO_MELEE_REACH) + ENEMY_REACH_SLACK)
+        if (distance > (ranged ? GameState::ENEMY_RANGED_REACH : GameState::HERO_MELEE_REACH) +
+                           GameState::ENEMY_REACH_SLACK)
             continue;
 
         if (e->channel > 0.0) {
@@ -276,7 +281,7 @@ void GameState::_enemy_tick(double dt) {
                 continue;
             const double attack = e->attack;
             const std::optional<EnemyDebuff> debuff = e->channel_debuff;
-            _damage_hero(e->enrage_time > 0.0 ? attack * (1.0 + e->enrage_bonus) : attack, e);
+            damage_hero(e->enrage_time > 0.0 ? attack * (1.0 + e->enrage_bonus) : attack, e);
             if (generation != combat_generation())
                 return;
             // Its strength follows the enemy's own attack, never the enrage bonus.
@@ -308,23 +313,23 @@ void GameState::_enemy_tick(double dt) {
             e->action = EnemyAction::Cast;
             continue;
         }
-        e->windup = BOSS_ATTACK_WINDUP;
+        e->windup = GameState::BOSS_ATTACK_WINDUP;
         e->action = EnemyAction::Attack;
-        emit_combat(combat_events::enemy_attack_start(uid, BOSS_ATTACK_WINDUP));
+        game_->emit_combat(combat_events::enemy_attack_start(uid, GameState::BOSS_ATTACK_WINDUP));
         if (generation != combat_generation())
             return;
         find();
     }
 }
 
-void GameState::_enemy_melee_strike(Enemy &enemy) {
+void GameFight::_enemy_melee_strike(Enemy &enemy) {
     const std::string uid = enemy.uid;
     const double attack = enemy.attack;
     const int64_t generation = combat_generation();
-    _damage_hero(enemy.enrage_time > 0.0 ? attack * (1.0 + enemy.enrage_bonus) : attack, &enemy);
+    damage_hero(enemy.enrage_time > 0.0 ? attack * (1.0 + enemy.enrage_bonus) : attack, &enemy);
     if (generation != combat_generation())
         return;
-    Enemy *striker = _enemy_by_uid(uid);
+    Enemy *striker = enemy_by_uid(uid);
     if (!striker)
         return;
     striker->basic_hit_count += 1;
@@ -335,9 +340,9 @@ void GameState::_enemy_melee_strike(Enemy &enemy) {
     }
 }
 
-void GameState::_hold_boss_for_show() {
+void GameFight::_hold_boss_for_show() {
     if (combat().encounter_phase() != EncounterPhase::Terminal || !is_trial_of_strength(combat().mode) ||
-        combat().terminal_elapsed >= BOSS_MIN_SHOWN)
+        combat().terminal_elapsed >= GameState::BOSS_MIN_SHOWN)
         return;
     const bool crowd = combat().enemies.size() > 1;
     const double hero_x = combat().hero_position.x;
@@ -352,7 +357,7 @@ void GameState::_hold_boss_for_show() {
     }
 }
 
-void GameState::_remove_dead() {
+void GameFight::_remove_dead() {
     _hold_boss_for_show();
     std::vector<Enemy> &enemies = combat().enemies;
     // Most steps nobody dies: the list stands as it is.
@@ -368,14 +373,14 @@ void GameState::_remove_dead() {
     // A kill's drop may change the build: the stats follow once, after the kills settled together,
     // and before a chest commits the cycle, which reads them.
     const auto follow_kills = [this] {
-        if (fight_->release_recalculation())
-            recalculate();
+        if (release_recalculation())
+            game_->recalculate();
     };
-    fight_->hold_recalculation();
+    hold_recalculation();
     for (const Enemy &enemy : dead) {
         if (enemy.is_field_chest()) {
             follow_kills();
-            fight_->hold_recalculation();
+            hold_recalculation();
         }
         _settle_dead(enemy);
         // The rest belonged to a fight that a receiver has replaced.
@@ -386,11 +391,11 @@ void GameState::_remove_dead() {
 }
 
 // A broken field chest completes the field cycle instead of counting as a kill.
-void GameState::_settle_dead(const Enemy &enemy) {
+void GameFight::_settle_dead(const Enemy &enemy) {
     const int64_t generation = combat_generation();
     const bool field = combat().mode == FightMode::Field;
     if (field && enemy.is_field_chest()) {
-        _commit_field_cycle(&enemy);
+        commit_field_cycle(&enemy);
         return;
     }
     if (field) {
@@ -398,13 +403,13 @@ void GameState::_settle_dead(const Enemy &enemy) {
         if (generation != combat_generation())
             return;
     }
-    proto_perf::tick_lap(tick_profiler(), "rd_record_tail");
+    proto_perf::tick_lap(game_->tick_profiler(), "rd_record_tail");
     if (enemy.boss || enemy.terminal || combat().encounter_phase() == EncounterPhase::Terminal)
         combat().terminal_kills += 1;
-    emit_combat(combat_events::enemy_death(enemy.uid, enemy.position));
-    proto_perf::tick_lap(tick_profiler(), "rd_death_event");
+    game_->emit_combat(combat_events::enemy_death(enemy.uid, enemy.position));
+    proto_perf::tick_lap(game_->tick_profiler(), "rd_death_event");
     if (generation != combat_generation())
         return;
     for (const FightTally &t : shipped_strike_hooks().tallies)
-        t.count(*this, "kills");
+        t.count(*game_, "kills");
 }

@@ -3,6 +3,7 @@
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "combat/step_timers.h"
 #include "game/content_db.h"
 #include "game/game_economy.h"
@@ -14,12 +15,12 @@
 
 // A record of at most as many entries as there are skills; each key an active skill, each value
 // exactly {enabled: bool, priority: whole 1..99}.
-bool GameState::_valid_skill_auto(const Value &policies) const {
+bool GameFight::valid_skill_auto(const Value &policies) const {
     const Dict *d = policies.if_object();
-    if (!d || !data() || d->size() > data()->skills.size())
+    if (!d || !game_->data() || d->size() > game_->data()->skills.size())
         return false;
     for (const auto &entry : *d) {
-        const Value *skill = data()->skills.if_contains(entry.key());
+        const Value *skill = game_->data()->skills.if_contains(entry.key());
         if (!skill || !skill->is_object() || json::text(skill->get_object(), "kind") != "active")
             return false;
         const Dict *policy = entry.value().if_object();
@@ -33,45 +34,45 @@ bool GameState::_valid_skill_auto(const Value &policies) const {
     return true;
 }
 
-Dict GameState::skill_auto_policy(std::string_view id) const {
-    const Value *entry = json::rec(state(), "skill_auto").if_contains(id);
+Dict GameFight::skill_auto_policy(std::string_view id) const {
+    const Value *entry = json::rec(game_->state(), "skill_auto").if_contains(id);
     if (entry && entry->is_object())
         return entry->get_object();
     return Dict{{"enabled", true}, {"priority", 50}};
 }
 
 // Allowed in every phase, locked fights included: it changes no slot.
-Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priority) {
+Dict GameFight::set_skill_auto(std::string_view id, bool enabled, int64_t priority) {
     const std::vector<std::string> available = available_skills();
-    const Value *skill = data() ? data()->skills.if_contains(id) : nullptr;
+    const Value *skill = game_->data() ? game_->data()->skills.if_contains(id) : nullptr;
     if (std::find(available.begin(), available.end(), id) == available.end() || !skill ||
         !skill->is_object() || json::text(skill->get_object(), "kind") != "active" || priority < 1 ||
         priority > 99)
-        return _result(false, "Choose an unlocked skill and a priority from 1 to 99.");
-    saver().join_reward_save();
-    Dict previous = state();
-    json::rec_mut(state(), "skill_auto")[std::string(id)] =
+        return game_->_result(false, "Choose an unlocked skill and a priority from 1 to 99.");
+    game_->saver().join_reward_save();
+    Dict previous = game_->state();
+    json::rec_mut(game_->state(), "skill_auto")[std::string(id)] =
         Dict{{"enabled", enabled}, {"priority", priority}};
-    if (auto_save_enabled() && !save_path().empty() && !saver().commit_save()) {
-        state() = std::move(previous);
-        saver().discard_failed_save_temp();
-        return _result(false, "Your Auto preference could not be saved. Please try again.");
+    if (game_->auto_save_enabled() && !game_->save_path().empty() && !game_->saver().commit_save()) {
+        game_->state() = std::move(previous);
+        game_->saver().discard_failed_save_temp();
+        return game_->_result(false, "Your Auto preference could not be saved. Please try again.");
     }
-    economy().invalidate_combat_sample();
-    return _result(true, "Skill Auto preference saved.");
+    game_->economy().invalidate_combat_sample();
+    return game_->_result(true, "Skill Auto preference saved.");
 }
 
 // Allowed in every phase: it changes no slot. A game that does not save (a trial) only switches.
-Dict GameState::set_auto_skills(bool enabled) {
-    saver().join_reward_save();
-    Dict previous = state();
-    state()["auto_skills"] = enabled;
-    if (auto_save_enabled() && !save_path().empty() && !saver().commit_save()) {
-        state() = std::move(previous);
-        saver().discard_failed_save_temp();
-        return _result(false, "Your Auto setting could not be saved. Please try again.");
+Dict GameFight::set_auto_skills(bool enabled) {
+    game_->saver().join_reward_save();
+    Dict previous = game_->state();
+    game_->state()["auto_skills"] = enabled;
+    if (game_->auto_save_enabled() && !game_->save_path().empty() && !game_->saver().commit_save()) {
+        game_->state() = std::move(previous);
+        game_->saver().discard_failed_save_temp();
+        return game_->_result(false, "Your Auto setting could not be saved. Please try again.");
     }
-    return _result(true, enabled ? "Auto-cast on." : "Auto-cast off.");
+    return game_->_result(true, enabled ? "Auto-cast on." : "Auto-cast off.");
 }
 
 namespace catalogue_skill_runtime {

@@ -44,7 +44,7 @@ std::vector<std::string> uids_of(const std::vector<const Enemy *> &targets) {
 
 double heal_base(const GameState &game) {
     const double m = game.combat().hero_max_hp;
-    return m > 0.0 ? m : game._hero_health_stat();
+    return m > 0.0 ? m : game.fight().hero_health_stat();
 }
 
 // The texts of a refusal, made once: a due skill that is refused is tried again every step.
@@ -94,7 +94,7 @@ bool is_dash(const GameState &game, std::string_view id) {
 }
 
 double _hero_reach(const GameState &game) {
-    return game._hero_reach();
+    return game.fight().hero_reach();
 }
 
 double _dash_limit(GameState &game) {
@@ -128,7 +128,7 @@ double _dash_step(GameState &game, double step) {
         const double x = c.hero_position.x;
         if (c.encounter_phase() == EncounterPhase::Travel) {
             const double move = std::min(left, std::max(0.0, c.travel_target - x));
-            game._move_hero_right(x + move);
+            game.fight().move_hero_right(x + move);
             left -= move;
             if (c.travel_target - c.hero_position.x <= 0.001) {
                 c.travel_progress = 1.0;
@@ -137,7 +137,7 @@ double _dash_step(GameState &game, double step) {
             continue;
         }
         const double move = std::clamp(_dash_limit(game) - x, 0.0, left);
-        game._move_hero_right(x + move);
+        game.fight().move_hero_right(x + move);
         break;
     }
     return c.hero_position.x - start;
@@ -209,7 +209,7 @@ void _control(GameState &game, const Row &row, const std::vector<std::string> &t
     if (!row.control)
         return;
     for (const std::string &uid : targets) {
-        Enemy *e = game._enemy_by_uid(uid);
+        Enemy *e = game.fight().enemy_by_uid(uid);
         if (!e || !e->alive())
             continue;
         if (game.rng().randf() < row.control->chance) {
@@ -231,7 +231,7 @@ std::string _emit(GameState &game, std::string_view id, const std::vector<std::s
             t.count(game, "skill_casts");
     std::vector<const Enemy *> found;
     for (const std::string &t : targets)
-        if (const Enemy *e = game._enemy_by_uid(t))
+        if (const Enemy *e = game.fight().enemy_by_uid(t))
             found.push_back(e);
     combat_events::SkillCast cast;
     cast.movement = row ? std::string_view(row->movement) : "";
@@ -265,9 +265,9 @@ Dict _release(GameState &game, std::string_view id, CatalogueRecording &entry, b
     const std::string uid = _emit(game, id, targets);
     const double each = stored * coefficient(game, id) / 100.0 / double(targets.size());
     for (const std::string &t : targets) {
-        Enemy *e = game._enemy_by_uid(t);
+        Enemy *e = game.fight().enemy_by_uid(t);
         if (e && e->alive())
-            game._damage_enemy(*e, each, "physical", false, false, true, "", uid, id);
+            game.fight().damage_enemy(*e, each, "physical", false, false, true, "", uid, id);
     }
     return game._result(true, game.skill_name(id));
 }
@@ -338,17 +338,18 @@ CastOutcome fire_row(GameState &game, const Row &found) {
             if (ramp > 0)
                 bonus *= row->ramp[size_t(h) % ramp] / double(ramp);
             for (const std::string &t : targets) {
-                Enemy *e = game._enemy_by_uid(t);
+                Enemy *e = game.fight().enemy_by_uid(t);
                 if (!e || !e->alive())
                     continue;
-                double raw = game._fight_stats().attack * c / 100.0 * bonus;
+                double raw = game.fight().fight_stats().attack * c / 100.0 * bonus;
                 for (const SkillTuning &tuning : hooks.skill_tunings)
                     if (tuning.target_damage)
                         raw *= tuning.target_damage(game, id, *e);
                 raw *= mastery;
-                const double dealt = game._damage_enemy(*e, raw, element, true, false, true, "", uid, id);
+                const double dealt =
+                    game.fight().damage_enemy(*e, raw, element, true, false, true, "", uid, id);
                 // The hit may have changed the enemy list: the target is found again.
-                e = game._enemy_by_uid(t);
+                e = game.fight().enemy_by_uid(t);
                 if (e && hits > 1)
                     for (const EnemyTouch &step : hooks.multi_hit_steps)
                         step.run(game, *e);
@@ -491,12 +492,12 @@ void on_basic_attack(GameState &game) {
 
 } // namespace catalogue_skill_runtime
 
-Dict GameState::cast_skill(std::string_view id) {
+Dict GameFight::cast_skill(std::string_view id) {
     if (duel_skill_locked(id))
-        return _result(false, "This skill is still locked.");
+        return game_->_result(false, "This skill is still locked.");
     const bool fighting =
         combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
-    const List &slots = json::list(state(), "skill_slots");
+    const List &slots = json::list(game_->state(), "skill_slots");
     int64_t position = -1;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].is_string() && slots[i].get_string() == id) {
@@ -505,6 +506,6 @@ Dict GameState::cast_skill(std::string_view id) {
         }
     if (!fighting || combat().encounter_phase() == EncounterPhase::Travel || position < 0 ||
         position >= active_skill_capacity())
-        return _result(false, "Skill is not ready.");
-    return catalogue_skill_runtime::manual(*this, id);
+        return game_->_result(false, "Skill is not ready.");
+    return catalogue_skill_runtime::manual(*game_, id);
 }

@@ -10,6 +10,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
 #include "game/game_economy.h"
@@ -59,69 +60,70 @@ Dict plain(bool ok, std::string_view message) {
 } // namespace
 
 // A cooldown skill's first cast waits in the fights that are tests of strength.
-bool GameState::first_cast_waits() {
+bool GameFight::first_cast_waits() {
     return is_trial_of_strength(combat().mode);
 }
 
-std::vector<std::string> GameState::available_skills() const {
+std::vector<std::string> GameFight::available_skills() const {
     std::vector<std::string> out;
-    if (state().empty() || !data())
+    if (game_->state().empty() || !game_->data())
         return out;
-    const Dict &ranks = json::rec(state(), "skill_ranks");
-    const cat::Catalogue &catalogue = cat::catalogue(*this);
-    for (const auto &entry : data()->skills)
+    const Dict &ranks = json::rec(game_->state(), "skill_ranks");
+    const cat::Catalogue &catalogue = cat::catalogue(*game_);
+    for (const auto &entry : game_->data()->skills)
         if (ranks.contains(entry.key()) && catalogue.find(entry.key()))
             out.emplace_back(entry.key());
     return out;
 }
 
 // Slots earned by a level alone: the entries of the progression's `levels` at or below it, 1 to 10.
-int64_t GameState::_level_active_capacity(int64_t level) const {
+int64_t GameFight::level_active_capacity(int64_t level) const {
     int64_t count = 0;
-    for (const Value &v : json::list(_active_slot_progression, "levels")) {
+    for (const Value &v : json::list(game_->_active_slot_progression, "levels")) {
         const std::optional<double> at = json::number_of(v);
         if (at && *at <= double(level))
             ++count;
     }
-    return std::clamp<int64_t>(count, 1, ACTIVE_SKILL_CAP);
+    return std::clamp<int64_t>(count, 1, GameState::ACTIVE_SKILL_CAP);
 }
 
-int64_t GameState::active_skill_capacity() const {
-    const int64_t floor = json::whole(state(), "active_slot_floor", 1);
-    const int64_t earned = _level_active_capacity(json::whole(state(), "level", 1));
-    return std::clamp<int64_t>(std::max(floor, earned), 1, ACTIVE_SKILL_CAP);
+int64_t GameFight::active_skill_capacity() const {
+    const int64_t floor = json::whole(game_->state(), "active_slot_floor", 1);
+    const int64_t earned = level_active_capacity(json::whole(game_->state(), "level", 1));
+    return std::clamp<int64_t>(std::max(floor, earned), 1, GameState::ACTIVE_SKILL_CAP);
 }
 
 // Capacity once earned stays, even when the progression's levels change later.
-void GameState::_earn_active_skill_capacity() {
-    if (!state().empty())
-        state()["active_slot_floor"] = active_skill_capacity();
+void GameFight::earn_active_skill_capacity() {
+    if (!game_->state().empty())
+        game_->state()["active_slot_floor"] = active_skill_capacity();
 }
 
-std::string GameState::active_slot_requirement(int64_t index) const {
-    const List &levels = json::list(_active_slot_progression, "levels");
-    if (index < 0 || index >= ACTIVE_SKILL_CAP || index >= int64_t(levels.size()))
+std::string GameFight::active_slot_requirement(int64_t index) const {
+    const List &levels = json::list(game_->_active_slot_progression, "levels");
+    if (index < 0 || index >= GameState::ACTIVE_SKILL_CAP || index >= int64_t(levels.size()))
         return "Invalid slot";
     return fill("Lv. %d", {json::whole(levels[size_t(index)])});
 }
 
-Dict GameState::active_slot_early_quote(int64_t index) const {
-    const List &costs = json::list(_active_slot_progression, "early_unlock_cost");
-    if (index < 0 || index >= ACTIVE_SKILL_CAP || index >= int64_t(costs.size()))
+Dict GameFight::active_slot_early_quote(int64_t index) const {
+    const List &costs = json::list(game_->_active_slot_progression, "early_unlock_cost");
+    if (index < 0 || index >= GameState::ACTIVE_SKILL_CAP || index >= int64_t(costs.size()))
         return plain(false, "This slot cannot be opened.");
     const int64_t capacity = active_skill_capacity();
     if (index < capacity)
         return plain(false, "This slot is already open.");
     const int64_t cost = std::max<int64_t>(0, json::whole(costs[size_t(index)]));
-    const std::string currency = json::text(_active_slot_progression, "early_unlock_currency", "hollow_jade");
+    const std::string currency =
+        json::text(game_->_active_slot_progression, "early_unlock_currency", "hollow_jade");
     if (index != capacity) {
         Dict r = plain(false, "Open the slots before it first.");
         r["cost"] = cost;
         r["currency"] = currency;
         return r;
     }
-    const int64_t wallet = json::whole(json::rec(state(), "wallets"), currency);
-    const List &levels = json::list(_active_slot_progression, "levels");
+    const int64_t wallet = json::whole(json::rec(game_->state(), "wallets"), currency);
+    const List &levels = json::list(game_->_active_slot_progression, "levels");
     const bool affordable = wallet >= cost;
     Dict r = plain(affordable, affordable ? "" : "Not enough Hollow Jade.");
     r["index"] = index;
@@ -134,26 +136,26 @@ Dict GameState::active_slot_early_quote(int64_t index) const {
 
 // The purchase stands once paid: a save that fails is reported and retried by the deferred save,
 // and the slot stays open in play.
-Dict GameState::open_active_slot_early(int64_t index) {
+Dict GameFight::open_active_slot_early(int64_t index) {
     const Dict quote = active_slot_early_quote(index);
     if (!json::flag(quote, "ok"))
-        return _result(false, json::text(quote, "message"));
-    saver().join_reward_save();
+        return game_->_result(false, json::text(quote, "message"));
+    game_->saver().join_reward_save();
     const std::string currency = json::text(quote, "currency");
     const int64_t cost = json::whole(quote, "cost");
-    Dict &wallets = json::rec_mut(state(), "wallets");
+    Dict &wallets = json::rec_mut(game_->state(), "wallets");
     wallets[currency] = json::whole(wallets, currency) - cost;
-    state()["active_slot_floor"] = index + 1;
-    _sync_skills(false);
-    if (auto_save_enabled()) {
-        const Dict saved = save_game(true);
+    game_->state()["active_slot_floor"] = index + 1;
+    sync_skills(false);
+    if (game_->auto_save_enabled()) {
+        const Dict saved = game_->save_game(true);
         if (!json::flag(saved, "ok")) {
-            event().emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
-            saver().mark_pending();
+            game_->event().emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
+            game_->saver().mark_pending();
         }
     }
-    analytics().spend(currency, cost, "skill_slot");
-    return _result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
+    game_->analytics().spend(currency, cost, "skill_slot");
+    return game_->_result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
 }
 
 namespace {
@@ -173,64 +175,64 @@ Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash,
 
 } // namespace
 
-Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
+Dict GameFight::set_skill_slot(int64_t index, std::string_view id) {
     if (skills_locked())
-        return _result(false, SKILLS_LOCKED_MESSAGE);
+        return game_->_result(false, GameState::SKILLS_LOCKED_MESSAGE);
     const int64_t capacity = active_skill_capacity();
     if (index < 0 || index >= capacity || !contains(available_skills(), id))
-        return _result(false, "This skill is still locked.");
-    saver().join_reward_save();
-    Dict previous = state();
-    const std::string previous_hash = _combat_snapshot_hash;
+        return game_->_result(false, "This skill is still locked.");
+    game_->saver().join_reward_save();
+    Dict previous = game_->state();
+    const std::string previous_hash = game_->_combat_snapshot_hash;
 
-    std::vector<std::string> slots = slot_texts(state());
+    std::vector<std::string> slots = slot_texts(game_->state());
     const size_t length =
-        size_t(std::max<int64_t>(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity), index + 1));
+        size_t(std::max<int64_t>(std::min<int64_t>(GameState::DEFAULT_ACTIVE_SKILLS, capacity), index + 1));
     if (slots.size() < length)
         slots.resize(length);
     const auto held = std::find(slots.begin(), slots.end(), id);
     if (held != slots.end() && held - slots.begin() != index)
         *held = slots[size_t(index)];
     slots[size_t(index)] = std::string(id);
-    state()["skill_slots"] = slot_list(slots);
-    recalculate();
+    game_->state()["skill_slots"] = slot_list(slots);
+    game_->recalculate();
 
-    return commit_slots(*this, std::move(previous), previous_hash,
+    return commit_slots(*game_, std::move(previous), previous_hash,
                         "Your skill could not be equipped safely. Please try again.", "Skill equipped.");
 }
 
-Dict GameState::clear_skill_slot(std::string_view id) {
+Dict GameFight::clear_skill_slot(std::string_view id) {
     if (skills_locked())
-        return _result(false, SKILLS_LOCKED_MESSAGE);
-    std::vector<std::string> slots = slot_texts(state());
+        return game_->_result(false, GameState::SKILLS_LOCKED_MESSAGE);
+    std::vector<std::string> slots = slot_texts(game_->state());
     const auto held = id.empty() ? slots.end() : std::find(slots.begin(), slots.end(), id);
     if (held == slots.end())
-        return _result(false, "This skill is not equipped.");
-    saver().join_reward_save();
-    Dict previous = state();
-    const std::string previous_hash = _combat_snapshot_hash;
+        return game_->_result(false, "This skill is not equipped.");
+    game_->saver().join_reward_save();
+    Dict previous = game_->state();
+    const std::string previous_hash = game_->_combat_snapshot_hash;
     held->clear();
-    state()["skill_slots"] = slot_list(slots);
-    recalculate();
+    game_->state()["skill_slots"] = slot_list(slots);
+    game_->recalculate();
 
-    return commit_slots(*this, std::move(previous), previous_hash,
+    return commit_slots(*game_, std::move(previous), previous_hash,
                         "Your skill could not be removed safely. Please try again.", "Skill removed.");
 }
 
-void GameState::_sync_skills(bool fill_empty_slots) {
-    if (state().empty())
+void GameFight::sync_skills(bool fill_empty_slots) {
+    if (game_->state().empty())
         return;
     // Most calls change nothing: the build is checked only when the slots, ranks or capacity moved.
-    const Value slots_before = json::list(state(), "skill_slots");
-    const int64_t floor_before = json::whole(state(), "active_slot_floor", -1);
-    const size_t ranks_before = json::rec(state(), "skill_ranks").size();
-    _earn_active_skill_capacity();
+    const Value slots_before = json::list(game_->state(), "skill_slots");
+    const int64_t floor_before = json::whole(game_->state(), "active_slot_floor", -1);
+    const size_t ranks_before = json::rec(game_->state(), "skill_ranks").size();
+    earn_active_skill_capacity();
     const int64_t capacity = active_skill_capacity();
-    const size_t fill_capacity = size_t(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity));
+    const size_t fill_capacity = size_t(std::min<int64_t>(GameState::DEFAULT_ACTIVE_SKILLS, capacity));
     const std::vector<std::string> available = available_skills();
 
     std::vector<std::string> slots;
-    const std::vector<std::string> old = slot_texts(state());
+    const std::vector<std::string> old = slot_texts(game_->state());
     slots.reserve(old.size());
     for (const std::string &id : old) {
         const bool keep = int64_t(slots.size()) < capacity && !id.empty() && contains(available, id) &&
@@ -238,18 +240,18 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         slots.push_back(keep ? id : "");
     }
 
-    if (fill_empty_slots && slots.empty() && data()) {
-        const Dict &cls = json::rec(data()->classes, json::text(state(), "class_id"));
+    if (fill_empty_slots && slots.empty() && game_->data()) {
+        const Dict &cls = json::rec(game_->data()->classes, json::text(game_->state(), "class_id"));
         const std::string signature = json::text(cls, "signature_skill_id");
         if (contains(available, signature))
             slots.push_back(signature);
     }
 
     for (const std::string &id : available) {
-        const Dict *entry = table_entry(*this, id);
+        const Dict *entry = table_entry(*game_, id);
         if (!entry || json::text(*entry, "acquisition", "legacy") == "card")
             continue;
-        Dict &ranks = json::rec_mut(state(), "skill_ranks");
+        Dict &ranks = json::rec_mut(game_->state(), "skill_ranks");
         if (!ranks.contains(id))
             ranks[id] = 1;
         if (!fill_empty_slots || contains(slots, id))
@@ -263,78 +265,78 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         }
     }
 
-    state()["skill_slots"] = slot_list(slots);
-    if (!json::identical(slots_before, state()["skill_slots"]) ||
-        floor_before != json::whole(state(), "active_slot_floor", -1) ||
-        ranks_before != json::rec(state(), "skill_ranks").size())
-        economy().invalidate_combat_sample();
+    game_->state()["skill_slots"] = slot_list(slots);
+    if (!json::identical(slots_before, game_->state()["skill_slots"]) ||
+        floor_before != json::whole(game_->state(), "active_slot_floor", -1) ||
+        ranks_before != json::rec(game_->state(), "skill_ranks").size())
+        game_->economy().invalidate_combat_sample();
 }
 
 const std::array<FightMode, 5> GameState::SKILL_LOCK_MODES = {
     FightMode::Boss, FightMode::Trial, FightMode::Dungeon, FightMode::Advance, FightMode::CompanionDuel};
 
-bool GameState::skills_locked() const {
+bool GameFight::skills_locked() const {
     return combat().phase() == FightPhase::Fighting &&
-           std::find(SKILL_LOCK_MODES.begin(), SKILL_LOCK_MODES.end(), combat().mode) !=
-               SKILL_LOCK_MODES.end();
+           std::find(GameState::SKILL_LOCK_MODES.begin(), GameState::SKILL_LOCK_MODES.end(), combat().mode) !=
+               GameState::SKILL_LOCK_MODES.end();
 }
 
-std::string GameState::skill_name(std::string_view id) const {
-    if (const cat::Row *row = cat::find(*this, id))
+std::string GameFight::skill_name(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*game_, id))
         return row->name_en;
-    if (id == "skill_01" && _effects.convert_element_to == "ice")
+    if (id == "skill_01" && game_->_effects.convert_element_to == "ice")
         return "Frost Spike";
-    const Dict *entry = table_entry(*this, id);
+    const Dict *entry = table_entry(*game_, id);
     const Value *name = entry ? entry->if_contains("name_en") : nullptr;
     return name && name->is_string() ? std::string(name->get_string()) : std::string(id);
 }
 
-bool GameState::is_passive_skill(std::string_view id) const {
-    if (const cat::Row *row = cat::find(*this, id))
+bool GameFight::is_passive_skill(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*game_, id))
         return row->passive();
-    const Dict *entry = table_entry(*this, id);
+    const Dict *entry = table_entry(*game_, id);
     return entry && json::text(*entry, "kind") == "passive";
 }
 
-double GameState::skill_cost(std::string_view id) const {
+double GameFight::skill_cost(std::string_view id) const {
     if (is_passive_skill(id))
         return 0.0;
-    if (cat::find(*this, id))
-        return cat::eff_mana(*this, id);
-    const Dict *entry = table_entry(*this, id);
+    if (cat::find(*game_, id))
+        return cat::eff_mana(*game_, id);
+    const Dict *entry = table_entry(*game_, id);
     return std::max(10.0, entry ? json::num(*entry, "resource_cost", 100.0) : 100.0);
 }
 
-double GameState::skill_cooldown(std::string_view id) const {
+double GameFight::skill_cooldown(std::string_view id) const {
     if (is_passive_skill(id))
         return 0.0;
-    if (const cat::Row *row = cat::find(*this, id))
-        return cat::eff_cooldown(*this, id, row->cooldown_length());
+    if (const cat::Row *row = cat::find(*game_, id))
+        return cat::eff_cooldown(*game_, id, row->cooldown_length());
     if (is_charge_skill(id))
         return 0.0;
-    const Dict *entry = table_entry(*this, id);
+    const Dict *entry = table_entry(*game_, id);
     return std::max(4.0, entry ? json::num(*entry, "cooldown_seconds", 4.0) : 4.0);
 }
 
-bool GameState::is_charge_skill(std::string_view id) const {
-    if (const cat::Row *row = cat::find(*this, id))
+bool GameFight::is_charge_skill(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*game_, id))
         return row->counted();
-    const Dict *entry = table_entry(*this, id);
+    const Dict *entry = table_entry(*game_, id);
     return entry && json::text(*entry, "activation_mode", "cooldown") == "strike_charge";
 }
 
-int64_t GameState::skill_charge(std::string_view id) const {
-    return cat::find(*this, id) ? cat::charge(*this, id) : 0;
+int64_t GameFight::skill_charge(std::string_view id) const {
+    return cat::find(*game_, id) ? cat::charge(*game_, id) : 0;
 }
 
-int64_t GameState::skill_required_strikes(std::string_view id) const {
-    if (const cat::Row *row = cat::find(*this, id))
-        return cat::eff_strikes(*this, id, row->trigger_value);
-    const Dict *entry = table_entry(*this, id);
+int64_t GameFight::skill_required_strikes(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*game_, id))
+        return cat::eff_strikes(*game_, id, row->trigger_value);
+    const Dict *entry = table_entry(*game_, id);
     return entry ? std::max<int64_t>(0, json::whole(*entry, "required_strikes", 0)) : 0;
 }
 
-bool GameState::skill_is_ready(std::string_view id) const {
+bool GameFight::skill_is_ready(std::string_view id) const {
     if (duel_skill_locked(id))
         return false;
     if (is_charge_skill(id))
@@ -342,15 +344,15 @@ bool GameState::skill_is_ready(std::string_view id) const {
     return json::num(combat().skills_cooldown, id, 0.0) <= 0.0;
 }
 
-bool GameState::duel_skill_locked(std::string_view id) const {
+bool GameFight::duel_skill_locked(std::string_view id) const {
     if (combat().mode != FightMode::Advance || id.empty())
         return false;
     const std::string locked = combat().advance ? combat().advance->element : std::string();
-    const Dict *entry = table_entry(*this, id);
+    const Dict *entry = table_entry(*game_, id);
     if (locked.empty() || !entry)
         return false;
     const Value *legacy = entry->if_contains("element");
-    return element_affinity::attack_element(*data(), legacy ? *legacy : Value(), *entry) == locked;
+    return element_affinity::attack_element(*game_->data(), legacy ? *legacy : Value(), *entry) == locked;
 }
 
 namespace {
@@ -370,9 +372,9 @@ bool known_grant(std::string_view id) {
 
 } // namespace
 
-bool GameState::_valid_skill_acquisition(const Value &value) const {
+bool GameFight::valid_skill_acquisition(const Value &value) const {
     const Dict *d = value.if_object();
-    if (!d || !data())
+    if (!d || !game_->data())
         return false;
     const Value *version = d->if_contains("version");
     const Value *cards = d->if_contains("cards");
@@ -381,7 +383,7 @@ bool GameState::_valid_skill_acquisition(const Value &value) const {
         !claimed || !claimed->is_array())
         return false;
     for (const auto &entry : cards->get_object())
-        if (!data()->skills.contains(entry.key()) ||
+        if (!game_->data()->skills.contains(entry.key()) ||
             !validator_kit::whole_in(&entry.value(), 0.0, 1'000'000.0))
             return false;
     std::vector<std::string_view> seen;

@@ -25,8 +25,8 @@ bool stage_flow_listed(const List &numbers, int64_t number) {
 
 } // namespace
 
-std::string GameState::_stage_start_refusal(int64_t number) const {
-    const GameState &game = *this;
+std::string GameFight::_stage_start_refusal(int64_t number) const {
+    const GameState &game = *game_;
     if (game.state().empty())
         return "Create a character first.";
     if (game.combat().phase() == FightPhase::RewardPending)
@@ -43,63 +43,63 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
     return "";
 }
 
-const HeroStats &GameState::_fight_stats() const {
+const HeroStats &GameFight::fight_stats() const {
     static const HeroStats NEUTRAL;
-    return _stats ? *_stats : NEUTRAL;
+    return game_->_stats ? *game_->_stats : NEUTRAL;
 }
 
-double GameState::_hero_health_stat() const {
-    const double health = _stats ? _stats->health : STAGE_FLOW_FALLBACK_HEALTH;
+double GameFight::hero_health_stat() const {
+    const double health = game_->_stats ? game_->_stats->health : STAGE_FLOW_FALLBACK_HEALTH;
     return std::isfinite(health) ? std::max(0.0, health) : STAGE_FLOW_FALLBACK_HEALTH;
 }
 
-double GameState::mana_max() const {
-    const double focus = _fight_stats().mana_max;
+double GameFight::mana_max() const {
+    const double focus = fight_stats().mana_max;
     return std::isfinite(focus) ? std::max(0.0, focus) : STAGE_FLOW_FALLBACK_FOCUS;
 }
 
-Dict GameState::begin_stage(int64_t number) {
+Dict GameFight::begin_stage(int64_t number) {
     const std::string refusal = _stage_start_refusal(number);
     if (!refusal.empty())
-        return _result(false, refusal);
-    saver().join_reward_save();
+        return game_->_result(false, refusal);
+    game_->saver().join_reward_save();
     // A later refused restart is news again.
-    fight_->forget_restart_refusal();
-    const StageRecord held = data()->stage(int(number));
+    forget_restart_refusal();
+    const StageRecord held = game_->data()->stage(int(number));
     const Dict &stage = *held;
-    state()["selected_stage"] = number;
+    game_->state()["selected_stage"] = number;
     // The build is checked once below, where the new fight's hash is taken.
-    recalculate(true);
-    _idle_combat();
+    game_->recalculate(true);
+    idle_combat();
 
     const Dict &terminal = json::rec(stage, "terminal");
     combat().start_fight();
     combat().stage = number;
     combat().region_id = json::text(stage, "region_id");
     combat().terminal_kind = terminal_kind_from(json::text(terminal, "kind"));
-    combat().hero_hp = _hero_health_stat();
-    combat().hero_max_hp = _hero_health_stat();
+    combat().hero_hp = hero_health_stat();
+    combat().hero_max_hp = hero_health_stat();
     combat().focus = mana_max();
     combat().mode = FightMode::Field;
     _ensure_field_cycle(number);
-    economy().take_combat_snapshot_hash();
-    _next_wave();
+    game_->economy().take_combat_snapshot_hash();
+    game_->_next_wave();
 
-    emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
-    return _result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
+    game_->emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
+    return game_->_result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
 }
 
-Dict GameState::stop_combat() {
+Dict GameFight::stop_combat() {
     if (combat().phase() == FightPhase::RewardPending)
-        return _result(false, "Save your victory before leaving this encounter.");
-    saver().join_reward_save();
+        return game_->_result(false, "Save your victory before leaving this encounter.");
+    game_->saver().join_reward_save();
     if (is_trial_of_strength(combat().mode)) {
         const TrialLeave &leave = shipped_trial_leave();
-        Dict attempt = leave.boss_attempt(*this);
+        Dict attempt = leave.boss_attempt(*game_);
         if (!attempt.empty())
             combat().dungeon.settled = true;
-        leave.abandon_hunt(*this);
-        _cancel_normal_action("leave_boss");
+        leave.abandon_hunt(*game_);
+        cancel_normal_action("leave_boss");
         combat().mode = FightMode::Field;
         combat().start_fight();
         combat().enter(EncounterPhase::Wave);
@@ -107,54 +107,54 @@ Dict GameState::stop_combat() {
         combat().terminal_elapsed = 0.0;
         combat().boss_telegraph = {};
         combat().enemies.clear();
-        fight_->spawn_queue().clear();
+        spawn_queue().clear();
         combat().wave = 0;
         // The enemies already slain in this field cycle are not brought back.
-        combat().field_resume_skip = json::whole(json::rec(state(), "field_cycle"), "kills");
+        combat().field_resume_skip = json::whole(json::rec(game_->state(), "field_cycle"), "kills");
 
         // Leaving neither heals nor harms, although a new wave heals.
         const double kept = combat().hero_hp;
         combat().oath_content.clear();
-        recalculate();
-        _next_wave();
-        combat().hero_hp = std::min(kept, _hero_health_stat());
+        game_->recalculate();
+        game_->_next_wave();
+        combat().hero_hp = std::min(kept, hero_health_stat());
 
         if (!attempt.empty()) {
-            emit_combat(combat_events::boss_attempt_result(leave.boss_event(attempt), attempt));
-            return _result(true, "Your damage so far counts. The attack is used.");
+            game_->emit_combat(combat_events::boss_attempt_result(leave.boss_event(attempt), attempt));
+            return game_->_result(true, "Your damage so far counts. The attack is used.");
         }
-        return _result(true, "Returned to the field. No boss reward.");
+        return game_->_result(true, "Returned to the field. No boss reward.");
     }
-    _cancel_normal_action("stop");
+    cancel_normal_action("stop");
     combat().stop();
     combat().paused = false;
     combat().enemies.clear();
-    fight_->spawn_queue().clear();
+    spawn_queue().clear();
     combat().boss_telegraph = {};
-    saver().persist();
-    return _result(true, "Combat stopped. Your progress is safe.");
+    game_->saver().persist();
+    return game_->_result(true, "Combat stopped. Your progress is safe.");
 }
 
-Dict GameState::pause() {
+Dict GameFight::pause() {
     combat().paused = true;
-    return _result(true, "Combat paused.");
+    return game_->_result(true, "Combat paused.");
 }
 
-Dict GameState::resume() {
+Dict GameFight::resume() {
     combat().paused = false;
-    return _result(true, "Combat resumed.");
+    return game_->_result(true, "Combat resumed.");
 }
 
-bool GameState::hold_fight() {
+bool GameFight::hold_fight() {
     const bool was_paused = combat().paused;
     combat().paused = true;
     return was_paused;
 }
 
-void GameState::release_fight(bool was_paused) {
+void GameFight::release_fight(bool was_paused) {
     combat().paused = was_paused;
 }
 
-bool GameState::is_in_combat() const {
+bool GameFight::is_in_combat() const {
     return combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
 }

@@ -1,4 +1,5 @@
 #include "combat/supplemental_skill_runtime.h"
+#include "combat/game_fight.h"
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
@@ -52,7 +53,7 @@ bool is_one_of(std::string_view id, std::initializer_list<std::string_view> ids)
 Dict support_preview(const GameState &game, std::string_view id, const Dict &record) {
     const int64_t rank = clamped_rank(game, id, record);
     const double scale = 1.0 + 0.08 * double(rank - 1);
-    const double health = game._hero_health_stat();
+    const double health = game.fight().hero_health_stat();
     const double fraction = (id == "skill_05" ? 0.18 : 0.1) * scale;
     const bool on = equipped(game, id);
     const CombatState &c = game.combat();
@@ -114,7 +115,7 @@ double move_multiplier(const GameState &game) {
 
 // A broken stat (missing, NaN) must not stop the hero: it swings at the slowest pace.
 double attack_speed(const GameState &game) {
-    const double speed = game._fight_stats().attack_speed;
+    const double speed = game.fight().fight_stats().attack_speed;
     return std::isfinite(speed) ? std::max(0.01, speed) : 0.01;
 }
 
@@ -122,10 +123,11 @@ bool equipped(const GameState &game, std::string_view id) {
     if (catalogue_skill_runtime::find(game, id))
         return false;
     const List &slots = json::list(game.state(), "skill_slots");
-    const size_t shown = std::min(slots.size(), size_t(std::max<int64_t>(0, game.active_skill_capacity())));
+    const size_t shown =
+        std::min(slots.size(), size_t(std::max<int64_t>(0, game.fight().active_skill_capacity())));
     for (size_t i = 0; i < shown; ++i)
         if (slots[i].is_string() && slots[i].get_string() == id) {
-            const std::vector<std::string> available = game.available_skills();
+            const std::vector<std::string> available = game.fight().available_skills();
             return std::find(available.begin(), available.end(), id) != available.end();
         }
     return false;
@@ -194,20 +196,20 @@ Dict rank_preview(const GameState &game, std::string_view id) {
     const CombatState &c = game.combat();
     if (id == "skill_10") {
         const double cap = json::num(params, "lifesteal_health_per_second_cap");
-        const double health = game._hero_health_stat();
+        const double health = game.fight().hero_health_stat();
         const double remaining = std::max(0.0, health * cap - c.leech_used);
         d["condition"] = "physical_lifesteal_contact_during_buff";
         d["health_per_second_cap_fraction"] = cap;
         d["remaining_health_per_second"] = remaining;
         d["saturated"] = remaining <= 0.0 || c.hero_hp >= health;
     } else if (id == "skill_13") {
-        const double total = finite_or_zero(game._fight_stats().crit_chance);
+        const double total = finite_or_zero(game.fight().fight_stats().crit_chance);
         d["bonus_unit"] = "percentage_points";
         d["effective_total"] = total;
         d["total_cap"] = 1.0;
         d["saturated"] = total >= 1.0;
     } else if (id == "skill_14") {
-        const double total = finite_or_zero(game._fight_stats().crit_multiplier);
+        const double total = finite_or_zero(game.fight().fight_stats().crit_multiplier);
         d["bonus_unit"] = "percentage_points";
         d["effective_total"] = total;
         d["total_cap"] = 3.0;
@@ -216,9 +218,9 @@ Dict rank_preview(const GameState &game, std::string_view id) {
         json::erase_stable(d, "bonus_fraction");
         json::erase_stable(d, "bonus_percent");
         d["bonus_per_second"] = b;
-        d["effective_total_per_second"] = finite_or_zero(game._fight_stats().focus_regen);
-        d["mana_max"] = game.mana_max();
-        d["saturated"] = c.focus >= game.mana_max();
+        d["effective_total_per_second"] = finite_or_zero(game.fight().fight_stats().focus_regen);
+        d["mana_max"] = game.fight().mana_max();
+        d["saturated"] = c.focus >= game.fight().mana_max();
     } else if (id == "skill_16") {
         const int64_t percent = reference_math::freeze_damage_factor_percent(0, b * 100.0) - 100;
         d["condition"] = "equipped_and_target_slowed";

@@ -42,26 +42,26 @@ template <class Change> void move_number(SavedState &state, std::string_view key
 
 } // namespace
 
-void GameState::tick(double delta) {
-    proto_perf::tick_begin(tick_profiler());
-    saver().poll_save_thread();
-    if (state().empty() || combat().phase() == FightPhase::RewardPending)
+void GameFight::tick(double delta) {
+    proto_perf::tick_begin(game_->tick_profiler());
+    game_->saver().poll_save_thread();
+    if (game_->state().empty() || combat().phase() == FightPhase::RewardPending)
         return;
     // A clamp alone would let NaN through.
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
 
     const TickPayouts &pay = shipped_fight_payouts().tick;
-    move_number(state(), "session_seconds", [dt](double held) { return held + dt; });
-    const double unix_now = services_.server_clock ? services_.server_clock->unix() : 0.0;
+    move_number(game_->state(), "session_seconds", [dt](double held) { return held + dt; });
+    const double unix_now = game_->services_.server_clock ? game_->services_.server_clock->unix() : 0.0;
     for (const ClockStep &step : pay.clocks)
-        step.run(state(), dt, unix_now);
-    if (const double whole = fight().take_quest_seconds(dt); whole > 0.0) {
-        pay.count_quest(*this, "play_seconds", json::saturate_int64(whole));
+        step.run(game_->state(), dt, unix_now);
+    if (const double whole = take_quest_seconds(dt); whole > 0.0) {
+        pay.count_quest(*game_, "play_seconds", json::saturate_int64(whole));
         _offers_poll();
     }
-    move_number(state(), "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
-    saver().advance_save_timers(dt);
-    proto_perf::tick_lap(tick_profiler(), "head");
+    move_number(game_->state(), "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
+    game_->saver().advance_save_timers(dt);
+    proto_perf::tick_lap(game_->tick_profiler(), "head");
 
     if (combat().paused)
         return;
@@ -72,9 +72,9 @@ void GameState::tick(double delta) {
         if (step_timers::running(combat().restart_timer))
             return;
         const int64_t stage = combat().stage;
-        int64_t next = json::whole(state(), "selected_stage", 1);
-        if (phase == FightPhase::Won && json::flag(state(), "auto_progress"))
-            next = std::min<int64_t>(stage + 1, data() ? data()->max_stage() : stage);
+        int64_t next = json::whole(game_->state(), "selected_stage", 1);
+        if (phase == FightPhase::Won && json::flag(game_->state(), "auto_progress"))
+            next = std::min<int64_t>(stage + 1, game_->data() ? game_->data()->max_stage() : stage);
         if (phase == FightPhase::Failed)
             next = stage;
         if (combat().trial_done) {
@@ -85,16 +85,16 @@ void GameState::tick(double delta) {
         const std::string refusal = _stage_start_refusal(next);
         if (refusal.empty()) {
             begin_stage(next);
-        } else if (fight().restart_refusal_is_new(refusal)) {
-            event().emit(refusal);
+        } else if (restart_refusal_is_new(refusal)) {
+            game_->event().emit(refusal);
         }
-        recalculate();
+        game_->recalculate();
         return;
     }
     if (phase != FightPhase::Fighting)
         return;
     if (combat().mode == FightMode::Arena) {
-        pay.arena(*this, dt);
+        pay.arena(*game_, dt);
         return;
     }
     if (combat().hero_death_beat) {
@@ -102,18 +102,18 @@ void GameState::tick(double delta) {
         combat().hero_action = HeroAction::Death;
         if (step_timers::ran_out(*combat().hero_death_beat)) {
             combat().hero_death_beat.reset();
-            _finish_stage(false, "", "hero_death");
+            game_->_finish_stage(false, "", "hero_death");
             combat().death_beat_shown = false;
         }
         return;
     }
-    economy().tick_build_check();
-    proto_perf::tick_lap(tick_profiler(), "build_check");
+    game_->economy().tick_build_check();
+    proto_perf::tick_lap(game_->tick_profiler(), "build_check");
 
     combat().elapsed += dt;
     for (const TickStep &step : pay.fighting)
-        step.run(*this, dt);
-    proto_perf::tick_lap(tick_profiler(), "lanterns");
+        step.run(*game_, dt);
+    proto_perf::tick_lap(game_->tick_profiler(), "lanterns");
     if (combat().mode == FightMode::Field)
         combat().field_elapsed += dt;
     if (combat().encounter_phase() == EncounterPhase::Terminal)
@@ -127,19 +127,19 @@ void GameState::tick(double delta) {
     combat().hero_action = HeroAction::Idle;
     const double focus_max = mana_max();
     if (combat().focus < focus_max)
-        combat().focus = std::min(focus_max, combat().focus + _fight_stats().focus_regen * dt);
-    const double health = _hero_health_stat();
+        combat().focus = std::min(focus_max, combat().focus + fight_stats().focus_regen * dt);
+    const double health = hero_health_stat();
     if (combat().hero_hp < health)
-        combat().hero_hp = std::min(health, combat().hero_hp + _fight_stats().inscription_hp_regen * dt);
+        combat().hero_hp = std::min(health, combat().hero_hp + fight_stats().inscription_hp_regen * dt);
     combat().shield_time = step_timers::run_down(combat().shield_time, dt);
     if (combat().shield_time <= 0.0)
         combat().shield = 0.0;
 
     count_down(combat().skills_cooldown, dt);
-    count_down(skill_cd_bank(), dt);
+    count_down(game_->skill_cd_bank(), dt);
     count_down(combat().item_cooldowns, dt);
     _tick_debuffs(dt);
-    proto_perf::tick_lap(tick_profiler(), "timers");
+    proto_perf::tick_lap(game_->tick_profiler(), "timers");
     if (combat().phase() != FightPhase::Fighting)
         return;
 
@@ -153,42 +153,42 @@ void GameState::tick(double delta) {
     }
     if (combat().encounter_phase() == EncounterPhase::Travel) {
         combat().attack_timer = step_timers::run_down(combat().attack_timer, dt);
-        catalogue_skill_runtime::travel_tick(*this, dt);
+        catalogue_skill_runtime::travel_tick(*game_, dt);
         if (combat().encounter_phase() == EncounterPhase::Travel)
             _travel_tick(dt);
         return;
     }
     _spawn_tick(dt);
-    proto_perf::tick_lap(tick_profiler(), "spawn");
-    if (!boss_knockback::tick(*this, dt))
+    proto_perf::tick_lap(game_->tick_profiler(), "spawn");
+    if (!boss_knockback::tick(*game_, dt))
         _hero_tick(dt);
-    proto_perf::tick_lap(tick_profiler(), "hero");
+    proto_perf::tick_lap(game_->tick_profiler(), "hero");
     _enemy_tick(dt);
     _boss_tick(dt);
-    proto_perf::tick_lap(tick_profiler(), "enemy_minion_boss");
-    catalogue_skill_runtime::tick(*this, dt);
-    proto_perf::tick_lap(tick_profiler(), "skills");
+    proto_perf::tick_lap(game_->tick_profiler(), "enemy_minion_boss");
+    catalogue_skill_runtime::tick(*game_, dt);
+    proto_perf::tick_lap(game_->tick_profiler(), "skills");
     for (const TickStep &step : pay.after_skills)
-        step.run(*this, dt);
-    proto_perf::tick_lap(tick_profiler(), "familiar_beast");
+        step.run(*game_, dt);
+    proto_perf::tick_lap(game_->tick_profiler(), "familiar_beast");
     if (combat().hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
     for (const TickStep &step : pay.before_removal)
-        step.run(*this, dt);
-    proto_perf::tick_lap(tick_profiler(), "pre_remove");
+        step.run(*game_, dt);
+    proto_perf::tick_lap(game_->tick_profiler(), "pre_remove");
     _remove_dead();
-    proto_perf::tick_lap(tick_profiler(), "remove_dead");
+    proto_perf::tick_lap(game_->tick_profiler(), "remove_dead");
     for (const TickStep &step : pay.after_removal)
-        step.run(*this, dt);
+        step.run(*game_, dt);
 
-    if (combat().enemies.empty() && fight().spawn_queue().empty()) {
+    if (combat().enemies.empty() && spawn_queue().empty()) {
         if (combat().encounter_phase() == EncounterPhase::Terminal) {
             if (combat().terminal_kills <= 0)
-                _finish_stage(false, "The challenge could not start.", "no_terminal_kill");
+                game_->_finish_stage(false, "The challenge could not start.", "no_terminal_kill");
             else
-                _finish_stage(true);
+                game_->_finish_stage(true);
             return;
         }
         if (combat().field_clear_beat > 0.0) {
@@ -199,14 +199,14 @@ void GameState::tick(double delta) {
             combat().field_clear_beat = 0.0;
             const Dict started = begin_stage(combat().stage);
             if (!json::flag(started, "ok"))
-                _start_travel(FIELD_CLEAR_WALK);
-            proto_perf::tick_lap(tick_profiler(), "cycle_restart");
+                _start_travel(GameState::FIELD_CLEAR_WALK);
+            proto_perf::tick_lap(game_->tick_profiler(), "cycle_restart");
             return;
         }
-        const StageRecord held = _combat_stage();
+        const StageRecord held = combat_stage();
         const Dict &stage = *held;
         if (combat().wave < int64_t(json::list(stage, "waves").size()))
-            _start_travel(WAVE_TRAVEL_DISTANCE);
+            _start_travel(GameState::WAVE_TRAVEL_DISTANCE);
         else
             _start_travel(json::num(json::rec(stage, "terminal"), "travel_distance", 0.0));
     }
@@ -216,19 +216,20 @@ void GameState::tick(double delta) {
     const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat().mode);
     // Steps of a thirtieth add up a hair short of a long limit (1,800 of them make 59.99999999999915
     // s): the step that lands on the limit reaches it.
-    if (limited && step_timers::reached(combat().terminal_elapsed, stage_boss_time_limit()))
-        _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
+    if (limited && step_timers::reached(combat().terminal_elapsed, game_->stage_boss_time_limit()))
+        game_->_finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.",
+                             "boss_timeout");
 }
 
-void GameState::_offers_poll() {
-    if (state().empty())
+void GameFight::_offers_poll() {
+    if (game_->state().empty())
         return;
     const TickPayouts &pay = shipped_fight_payouts().tick;
     const std::string sig =
-        fill("%d:%d:%d", {json::whole(state(), "level", 1), json::whole(state(), "highest_stage", 0),
-                          pay.promotion_rank(*this)});
-    if (!fight().offers_moved(sig))
+        fill("%d:%d:%d", {json::whole(game_->state(), "level", 1),
+                          json::whole(game_->state(), "highest_stage", 0), pay.promotion_rank(*game_)});
+    if (!offers_moved(sig))
         return;
-    if (!pay.check_offers(*this).empty() && auto_save_enabled())
-        saver().commit_save();
+    if (!pay.check_offers(*game_).empty() && game_->auto_save_enabled())
+        game_->saver().commit_save();
 }

@@ -70,15 +70,15 @@ const Dict &empty_record() {
 
 } // namespace
 
-const SpawnTemplate &GameState::_spawn_template() {
-    if (const SpawnTemplate *held = fight().stage_spawns();
-        held && held->data == data() && held->stage == combat().stage)
+const SpawnTemplate &GameFight::_spawn_template() {
+    if (const SpawnTemplate *held = stage_spawns();
+        held && held->data == game_->data() && held->stage == combat().stage)
         return *held;
     auto made = std::make_shared<SpawnTemplate>();
-    made->data = data();
+    made->data = game_->data();
     made->stage = combat().stage;
     {
-        const StageRecord held = _combat_stage();
+        const StageRecord held = combat_stage();
         const Dict &stage = *held;
         const Dict &base = json::rec(stage, "base_enemy_stats");
         made->base_health = json::num(base, "health", 1.0);
@@ -89,7 +89,7 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->curve = !curve.empty();
         made->curve_boss_hp = json::num(curve, "boss_hp", 0.0);
         made->curve_boss_atk = json::num(curve, "boss_atk", 0.0);
-        const Dict *canon_ptr = data() ? record_in(data()->enemies, "enemy_01") : nullptr;
+        const Dict *canon_ptr = game_->data() ? record_in(game_->data()->enemies, "enemy_01") : nullptr;
         const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
         made->canon_defense_multiplier = json::num(canon, "defense_multiplier", 1.0);
         made->canon_interval = json::num(canon, "normal_attack_interval_seconds",
@@ -98,43 +98,44 @@ const SpawnTemplate &GameState::_spawn_template() {
         const double limit = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
         made->visible_limit = std::isfinite(limit) ? int64_t(std::clamp(limit, 0.0, 1e6)) : 4;
         const std::string boss_id = json::text(json::rec(stage, "terminal"), "boss_id");
-        made->boss_terminal = data() && !boss_id.empty() && data()->bosses.contains(boss_id);
-        if (const Dict *boss = made->boss_terminal ? record_in(data()->bosses, boss_id) : nullptr) {
+        made->boss_terminal = game_->data() && !boss_id.empty() && game_->data()->bosses.contains(boss_id);
+        if (const Dict *boss = made->boss_terminal ? record_in(game_->data()->bosses, boss_id) : nullptr) {
             const double own = json::num(*boss, "time_limit_seconds", 0.0);
             made->boss_time_limit = std::isfinite(own) && own > 0.0 ? own : 0.0;
         }
     }
-    if (data()) {
-        made->art = actor_footprint::tables(*data());
-        made->elements = element_affinity::elements(*data());
-        const StageRecord held = _combat_stage();
-        made->region_element = element_affinity::region_element(*data(), json::text(*held, "region_id"));
+    if (game_->data()) {
+        made->art = actor_footprint::tables(*game_->data());
+        made->elements = element_affinity::elements(*game_->data());
+        const StageRecord held = combat_stage();
+        made->region_element =
+            element_affinity::region_element(*game_->data(), json::text(*held, "region_id"));
     }
-    fight().keep_stage_spawns(std::move(made));
-    return *fight().stage_spawns();
+    keep_stage_spawns(std::move(made));
+    return *stage_spawns();
 }
 
-StageRecord GameState::_combat_stage() const {
-    if (!data())
+StageRecord GameFight::combat_stage() const {
+    if (!game_->data())
         return StageRecord();
-    return data()->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
+    return game_->data()->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
 }
 
-void GameState::_move_hero_right(double target_x) {
+void GameFight::move_hero_right(double target_x) {
     Point &position = combat().hero_position;
     const double x = std::max(position.x, target_x);
-    position = {x, LANE_Y};
-    if (boss_knockback::follow(*this, x))
+    position = {x, GameState::LANE_Y};
+    if (boss_knockback::follow(*game_, x))
         return;
     const double route = std::max(0.0, x - HERO_START_X);
     combat().route_distance = route;
     combat().camera_offset = {route, 0.0};
 }
 
-void GameState::_start_travel(double distance) {
+void GameFight::_start_travel(double distance) {
     if (combat().encounter_phase() == EncounterPhase::Wave && combat().wave > 0)
-        emit_combat(combat_events::wave_clear(combat().stage, combat().wave, combat().mode));
-    _cancel_normal_action("travel");
+        game_->emit_combat(combat_events::wave_clear(combat().stage, combat().wave, combat().mode));
+    cancel_normal_action("travel");
     const double x = combat().hero_position.x;
     combat().enter(EncounterPhase::Travel);
     combat().travel_start = x;
@@ -143,26 +144,26 @@ void GameState::_start_travel(double distance) {
     combat().hero_action = HeroAction::Move;
 }
 
-void GameState::_travel_tick(double dt) {
+void GameFight::_travel_tick(double dt) {
     combat().hero_action = HeroAction::Move;
     const double target = combat().travel_target;
     const double start = combat().travel_start;
-    const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
-    _move_hero_right(std::min(target, combat().hero_position.x + speed * dt));
+    const double speed = GameState::HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*game_);
+    move_hero_right(std::min(target, combat().hero_position.x + speed * dt));
     const double x = combat().hero_position.x;
     combat().travel_progress = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
     if (target - x <= ARRIVAL_SLACK) {
         combat().travel_progress = 1.0;
-        _next_wave();
+        game_->_next_wave();
     }
 }
 
-void GameState::_next_wave() {
+void GameFight::next_wave() {
     if (combat().terminal_started)
         return;
     combat().enter(EncounterPhase::Wave);
     combat().wave_anchor = combat().hero_position.x;
-    const StageRecord held = _combat_stage();
+    const StageRecord held = combat_stage();
     const Dict &stage = *held;
     const List &waves = json::list(stage, "waves");
     const int64_t wave = std::max<int64_t>(0, combat().wave);
@@ -170,13 +171,13 @@ void GameState::_next_wave() {
         if (combat().mode == FightMode::Field)
             _spawn_field_chest();
         else
-            _start_terminal(json::rec(stage, "terminal"));
+            start_terminal(json::rec(stage, "terminal"));
         return;
     }
     const Value &current = waves[size_t(wave)];
     combat().wave = wave + 1;
 
-    const double health = _hero_health_stat();
+    const double health = hero_health_stat();
     combat().hero_hp = std::min(health, combat().hero_hp + 0.06 * health);
 
     const bool field = combat().mode == FightMode::Field;
@@ -196,16 +197,16 @@ void GameState::_next_wave() {
             SpawnEntry entry;
             entry.id = id;
             entry.world_x = group_world_x(id);
-            entry.slot = int64_t(fight().spawn_queue().size());
-            fight().spawn_queue().push_back(std::move(entry));
+            entry.slot = int64_t(spawn_queue().size());
+            spawn_queue().push_back(std::move(entry));
         }
     }
-    if (json::flag(row, "elite_last_enemy") && !fight().spawn_queue().empty())
-        fight().spawn_queue().back().elite = true;
+    if (json::flag(row, "elite_last_enemy") && !spawn_queue().empty())
+        spawn_queue().back().elite = true;
     combat().spawn_timer = 0.0;
 }
 
-void GameState::_start_terminal(const Dict &terminal) {
+void GameFight::start_terminal(const Dict &terminal) {
     if (combat().terminal_started)
         return;
     combat().terminal_started = true;
@@ -217,23 +218,24 @@ void GameState::_start_terminal(const Dict &terminal) {
     combat().boss_telegraph = {};
 
     const std::string boss_id = json::text(terminal, "boss_id");
-    const Dict *boss = data() && !boss_id.empty() ? record_in(data()->bosses, boss_id) : nullptr;
+    const Dict *boss =
+        game_->data() && !boss_id.empty() ? record_in(game_->data()->bosses, boss_id) : nullptr;
     combat().boss_next_pattern = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
 
     const std::string kind = json::text(terminal, "kind");
     const std::string guardian = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
     const size_t before = combat().enemies.size();
-    _spawn_enemy(guardian, kind == "leader");
+    game_->_spawn_enemy(guardian, kind == "leader");
     if (combat().enemies.size() > before)
         combat().enemies.back().stage_guardian = true;
 
-    emit_combat(combat_events::terminal_enter(combat().stage, json::text(terminal, "id"), kind,
-                                              json::text(terminal, "name_en"), boss_id));
+    game_->emit_combat(combat_events::terminal_enter(combat().stage, json::text(terminal, "id"), kind,
+                                                     json::text(terminal, "name_en"), boss_id));
 }
 
-Enemy GameState::_footprint_probe(std::string_view id) const {
-    const Dict *boss = data() ? record_in(data()->bosses, id) : nullptr;
-    const Dict *enemy = data() ? record_in(data()->enemies, id) : nullptr;
+Enemy GameFight::_footprint_probe(std::string_view id) const {
+    const Dict *boss = game_->data() ? record_in(game_->data()->bosses, id) : nullptr;
+    const Dict *enemy = game_->data() ? record_in(game_->data()->enemies, id) : nullptr;
     const Dict &def = boss ? *boss : enemy ? *enemy : empty_record();
     Enemy probe;
     probe.visual_id = json::text(def, "visual_id", id);
@@ -243,21 +245,22 @@ Enemy GameState::_footprint_probe(std::string_view id) const {
     return probe;
 }
 
-double GameState::group_world_x(std::string_view id) {
-    const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (fight().spawn_queue().empty())
+double GameFight::group_world_x(std::string_view id) {
+    const double gap = json::num(game_->_encounter_flow, "first_enemy_gap", 0.0);
+    if (spawn_queue().empty())
         return combat().wave_anchor + gap;
-    const SpawnEntry &last = fight().spawn_queue().back();
+    const SpawnEntry &last = spawn_queue().back();
     const auto &art = _spawn_template().art;
-    return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
-                                                   json::num(_encounter_flow, "group_member_spacing", 0.0));
+    return last.world_x +
+           actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
+                                    json::num(game_->_encounter_flow, "group_member_spacing", 0.0));
 }
 
-void GameState::place_ahead(Enemy &enemy) {
+void GameFight::place_ahead(Enemy &enemy) {
     const auto &art = _spawn_template().art;
-    const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
+    const double least = json::num(game_->_encounter_flow, "group_member_spacing", 0.0);
     double x = std::max(combat().wave_anchor, combat().hero_position.x) +
-               json::num(_encounter_flow, "first_enemy_gap", 0.0);
+               json::num(game_->_encounter_flow, "first_enemy_gap", 0.0);
     int64_t rank = 0;
     const std::string &uid = enemy.uid;
     for (const Enemy &other : combat().enemies) {
@@ -267,28 +270,29 @@ void GameState::place_ahead(Enemy &enemy) {
         if (!other.boss)
             ++rank;
     }
-    const std::vector<double> rows = depth_rows(_encounter_flow, {0.0});
-    const double y = enemy.boss || rank == 0 ? LANE_Y : LANE_Y + row_at(rows, rank);
+    const std::vector<double> rows = depth_rows(game_->_encounter_flow, {0.0});
+    const double y = enemy.boss || rank == 0 ? GameState::LANE_Y : GameState::LANE_Y + row_at(rows, rank);
     enemy.position = {x, y};
 }
 
-std::string GameState::_terminal_actor(const Dict &definition, std::string_view id) const {
-    std::string actor = data() ? leader_actors::actor(*data(), json::rec(*_combat_stage(), "terminal")) : "";
+std::string GameFight::_terminal_actor(const Dict &definition, std::string_view id) const {
+    std::string actor =
+        game_->data() ? leader_actors::actor(*game_->data(), json::rec(*combat_stage(), "terminal")) : "";
     if (!actor.empty())
         return actor;
     return json::text(definition, "visual_id", id);
 }
 
-void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
-    const StageRecord held = _combat_stage();
+void GameFight::spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
+    const StageRecord held = combat_stage();
     const Dict &terminal_row = json::rec(*held, "terminal");
     const bool terminal = combat().encounter_phase() == EncounterPhase::Terminal;
-    const Dict *boss_def = data() ? record_in(data()->bosses, id) : nullptr;
-    const Dict *enemy_def = data() ? record_in(data()->enemies, id) : nullptr;
+    const Dict *boss_def = game_->data() ? record_in(game_->data()->bosses, id) : nullptr;
+    const Dict *enemy_def = game_->data() ? record_in(game_->data()->enemies, id) : nullptr;
     const bool boss = boss_def != nullptr;
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
     const FightMode mode = combat().mode;
-    const Dict &flow = _encounter_flow;
+    const Dict &flow = game_->_encounter_flow;
     const SpawnTemplate &shared = _spawn_template();
 
     const double base_health = shared.base_health;
@@ -314,13 +318,13 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         const double boss_atk = shared.curve_boss_atk;
         if (terminal || boss) {
             health = shared.curve_boss_hp * (elite && !terminal ? 2.0 : 1.0);
-            attack = BOSS_ATK_START_MULTIPLIER * boss_atk;
+            attack = GameState::BOSS_ATK_START_MULTIPLIER * boss_atk;
         } else {
-            attack = FIELD_HIT_SHARE * BOSS_ATK_START_MULTIPLIER * boss_atk;
+            attack = GameState::FIELD_HIT_SHARE * GameState::BOSS_ATK_START_MULTIPLIER * boss_atk;
         }
     }
 
-    const int64_t enemy_uid = fight().next_enemy_uid();
+    const int64_t enemy_uid = next_enemy_uid();
     const double x = reserved_world_x >= 0.0 ? reserved_world_x
                                              : combat().wave_anchor + json::num(flow, "first_enemy_gap", 0.0);
     const std::string role = json::text(def, "role", "normal");
@@ -355,14 +359,14 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.max_hp = health;
     e.attack = attack;
     e.defense = defense;
-    e.evasion = _stage_evasion(stage_number, boss, elite);
-    e.accuracy = _stage_accuracy(stage_number, boss);
+    e.evasion = stage_evasion(stage_number, boss, elite);
+    e.accuracy = stage_accuracy(stage_number, boss);
     e.stage_miss = true;
-    e.position = {x, LANE_Y};
+    e.position = {x, GameState::LANE_Y};
     e.movement_policy = "stationary_world";
     e.contact_frontage = frontage;
     e.action = EnemyAction::Idle;
-    e.attack_timer = 1.0 + 0.4 * rng().randf();
+    e.attack_timer = 1.0 + 0.4 * game_->rng().randf();
     e.interval =
         json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
     e.channel = 0.0;
@@ -383,7 +387,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.poison_stacks = 0;
     e.poison_dps = 0.0;
     std::string element;
-    if (data()) {
+    if (game_->data()) {
         const std::string own = json::text(def, "affinity_element");
         if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
@@ -409,12 +413,12 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         const double scale = json::num(terminal_row, "boss_scale", 1.0);
         e.display_scale = std::isfinite(scale) ? scale : 1.0;
         const auto &art = shared.art;
-        e.contact_frontage = std::ceil(
-            std::max({e.contact_frontage, LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
-                      LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
+        e.contact_frontage = std::ceil(std::max(
+            {e.contact_frontage, GameState::LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
+             GameState::LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
     }
     if (mode == FightMode::Field) {
-        const Dict &cycle = json::rec(state(), "field_cycle");
+        const Dict &cycle = json::rec(game_->state(), "field_cycle");
         e.field_stage = stage_number;
         e.field_run = json::whole(cycle, "run");
         e.field_cycle = json::whole(cycle, "cycle");
@@ -422,17 +426,17 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     if (reserved_world_x < 0.0)
         place_ahead(e);
     for (const EnemyTouch &step : shipped_strike_hooks().spawn_steps)
-        step.run(*this, e);
+        step.run(*game_, e);
     combat().enemies.push_back(std::move(e));
 }
 
-void GameState::_spawn_tick(double dt) {
+void GameFight::_spawn_tick(double dt) {
     combat().spawn_timer -= dt;
-    if (fight().spawn_queue().empty())
+    if (spawn_queue().empty())
         return;
     const int64_t limit = _spawn_template().visible_limit;
     auto hold_all = [this] {
-        for (SpawnEntry &entry : fight().spawn_queue())
+        for (SpawnEntry &entry : spawn_queue())
             entry.held = true;
     };
     const std::vector<Enemy> &enemies = combat().enemies;
@@ -443,18 +447,18 @@ void GameState::_spawn_tick(double dt) {
     if (step_timers::running(combat().spawn_timer))
         return;
 
-    SpawnEntry entry = std::move(fight().spawn_queue().front());
-    fight().spawn_queue().pop_front();
+    SpawnEntry entry = std::move(spawn_queue().front());
+    spawn_queue().pop_front();
     const std::string id = entry.id;
     const double world_x = entry.world_x;
     double reserved = world_x;
     const double hero_x = combat().hero_position.x;
-    const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
+    const double gap = json::num(game_->_encounter_flow, "first_enemy_gap", 0.0);
     if (entry.held) {
         // An enemy that waited enters ahead of the hero, behind the living ones.
         const auto &art = _spawn_template().art;
         const Enemy probe = _footprint_probe(id);
-        const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
+        const double least = json::num(game_->_encounter_flow, "group_member_spacing", 0.0);
         reserved = std::max(reserved, hero_x + gap);
         for (const Enemy &other : enemies)
             if (other.alive())
@@ -467,32 +471,32 @@ void GameState::_spawn_tick(double dt) {
             if (other.alive() &&
                 (!nearest || std::abs(other.position.x - hero_x) < std::abs(nearest->position.x - hero_x)))
                 nearest = &other;
-        const double fit = gap -
-                           json::num(json::rec(_encounter_flow, "contact_frontage_world"), "normal", 0.0) -
-                           HERO_MELEE_REACH;
+        const double fit =
+            gap - json::num(json::rec(game_->_encounter_flow, "contact_frontage_world"), "normal", 0.0) -
+            HERO_MELEE_REACH;
         if (nearest && reserved > nearest->position.x + fit) {
             // No room ahead: it waits until the fight has moved on.
-            fight().spawn_queue().push_front(std::move(entry));
+            spawn_queue().push_front(std::move(entry));
             hold_all();
             return;
         }
     }
     if (reserved - world_x > ARRIVAL_SLACK) {
         const double shift = reserved - world_x;
-        for (SpawnEntry &waiting : fight().spawn_queue())
+        for (SpawnEntry &waiting : spawn_queue())
             waiting.world_x += shift;
     }
-    _spawn_enemy(id, entry.elite, reserved);
+    game_->_spawn_enemy(id, entry.elite, reserved);
     std::vector<Enemy> &list = combat().enemies;
     if (limit >= 3 && !list.empty() && !list.back().boss) {
         const std::vector<double> rows =
-            depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
-        list.back().position.y = LANE_Y + row_at(rows, entry.slot);
+            depth_rows(game_->_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
+        list.back().position.y = GameState::LANE_Y + row_at(rows, entry.slot);
     }
-    combat().spawn_timer = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
+    combat().spawn_timer = json::num(game_->_encounter_flow, "spawn_interval_seconds", 0.0);
 }
 
-Enemy *GameState::_target() {
+Enemy *GameFight::target() {
     const double hx = combat().hero_position.x;
     const double hy = combat().hero_position.y;
     Enemy *best = nullptr;
@@ -510,21 +514,21 @@ Enemy *GameState::_target() {
     return best;
 }
 
-void GameState::ledger(std::string_view source, double amount, const Enemy &enemy) {
+void GameFight::ledger(std::string_view source, double amount, const Enemy &enemy) {
     if (!(amount > 0.0) || !(enemy.boss || enemy.ledger.value_or(false)))
         return;
     Dict &book = combat().damage_ledger;
     book[source] = json::num(book, source, 0.0) + amount;
 }
 
-Dict GameState::take_damage_ledger() {
+Dict GameFight::take_damage_ledger() {
     Dict book = std::move(combat().damage_ledger);
     combat().damage_ledger = Dict{};
     return book;
 }
 
-double GameState::_hero_pace_bonus() {
-    if (!data())
+double GameFight::hero_pace_bonus() {
+    if (!game_->data())
         return 0.0;
-    return hero_pace::rules(*data()).attack_speed_bonus;
+    return hero_pace::rules(*game_->data()).attack_speed_bonus;
 }

@@ -105,7 +105,7 @@ Dict start_duel(GameState &game, std::string_view id) {
     const std::string name = duel_companion_name(id);
     const companions_v2::Companion *content = companions_v2::doc(game).companion(id);
 
-    game._cancel_normal_action("advance_duel");
+    game.fight().cancel_normal_action("advance_duel");
     game.fight().spawn_queue().clear();
     c.enemies.clear();
     c.mode = FightMode::Advance;
@@ -114,10 +114,10 @@ Dict start_duel(GameState &game, std::string_view id) {
     c.hero_hp = c.hero_max_hp;
     c.terminal_started = false;
     const std::string boss_id(RIVALS[size_t(step % int64_t(RIVALS.size()))]);
-    game._start_terminal(Dict{{"kind", "boss"},
-                              {"id", "advance_" + std::string(id)},
-                              {"name_en", fill("Advancement · %s", {name})},
-                              {"boss_id", boss_id}});
+    game.fight().start_terminal(Dict{{"kind", "boss"},
+                                     {"id", "advance_" + std::string(id)},
+                                     {"name_en", fill("Advancement · %s", {name})},
+                                     {"boss_id", boss_id}});
 
     // The receivers of the terminal's event may have replaced the fight.
     CombatState &now = game.combat();
@@ -158,7 +158,7 @@ void dress_duel_cast(GameState &game, BossTelegraph &telegraph) {
 }
 
 void finish_duel(GameState &game, bool success) {
-    game._cancel_normal_action("advance_finished");
+    game.fight().cancel_normal_action("advance_finished");
     CombatState &c = game.combat();
     // A duel ends "won" whatever its outcome; its encounter tells the outcome.
     c.enter(success ? EncounterPhase::Complete : EncounterPhase::Failed);

@@ -1,4 +1,5 @@
 #include "companions/companions_v2.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"
@@ -410,7 +411,7 @@ void apply(HeroStats &stats, const Content &c, const Dict &state) {
 }
 
 double bonus(const GameState &game, std::string_view key) {
-    return json::num(game._fight_stats().companions_v2, key);
+    return json::num(game.fight().fight_stats().companions_v2, key);
 }
 
 std::string boss_context(const GameState &game, const Enemy &enemy) {
@@ -430,7 +431,7 @@ std::string boss_context(const GameState &game, const Enemy &enemy) {
 
 double boss_factor(const GameState &game, const Enemy &enemy) {
     // No companion totals, no factor: the common case costs no look-up.
-    if (game._fight_stats().companions_v2.empty())
+    if (game.fight().fight_stats().companions_v2.empty())
         return 1.0;
     const std::string context = boss_context(game, enemy);
     if (context.empty())
@@ -439,8 +440,8 @@ double boss_factor(const GameState &game, const Enemy &enemy) {
 }
 
 double guard_factor(const GameState &game, const Enemy *source) {
-    double f = 1.0 - game._fight_stats().damage_resist;
-    if (source && !game._fight_stats().companions_v2.empty()) {
+    double f = 1.0 - game.fight().fight_stats().damage_resist;
+    if (source && !game.fight().fight_stats().companions_v2.empty()) {
         const std::string context = boss_context(game, *source);
         if (!context.empty())
             f *= 1.0 - std::min(0.5, bonus(game, "boss_guard:" + context));

@@ -125,7 +125,7 @@ Dict strike(GameState &game) {
     const std::string element = t.plan.element.empty() ? std::string("physical") : t.plan.element;
     const int64_t hits = std::max<int64_t>(1, t.plan.hits);
     const double weight = double(hits - 1) + t.finisher;
-    const HeroStats &stats = game._fight_stats();
+    const HeroStats &stats = game.fight().fight_stats();
     const double bonus = stats.familiar_strike_bonus;
     const double per_hit = stats.attack * t.plan.percent / 100.0 * (1.0 + bonus);
     const double share = boss_share(c, game.state());
@@ -142,7 +142,7 @@ Dict strike(GameState &game) {
     for (int64_t i = 0; i < hits && game.combat_generation() == generation; ++i) {
         Enemy *target = nullptr;
         for (; at < targets.size(); ++at) {
-            target = game._enemy_by_uid(targets[at].uid);
+            target = game.fight().enemy_by_uid(targets[at].uid);
             if (target && target->alive())
                 break;
             target = nullptr;
@@ -174,7 +174,7 @@ Dict strike(GameState &game) {
             game.emit_combat(combat_events::enemy_hit(hit));
         } else {
             game.set_hit_display_delay(delay);
-            total += game._damage_enemy(*target, per_hit * multiplier, element, true, false);
+            total += game.fight().damage_enemy(*target, per_hit * multiplier, element, true, false);
             game.set_hit_display_delay(0.0);
         }
         ++landed;

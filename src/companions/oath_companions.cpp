@@ -1,3 +1,4 @@
+#include "combat/game_fight.h"
 #include "companions/oath_companions.h"
 
 #include "base/format.h"
@@ -174,7 +175,7 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 Value fingerprint_piece(const GameState &game) {
-    Dict piece = game.part<OathCompanions>().fingerprint(game.state(), game._fight_stats());
+    Dict piece = game.part<OathCompanions>().fingerprint(game.state(), game.fight().fight_stats());
     return piece.empty() ? Value() : Value(std::move(piece));
 }
 

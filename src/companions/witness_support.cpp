@@ -1,4 +1,5 @@
 #include "companions/witness_support.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"
@@ -398,7 +399,7 @@ void opening(GameState &game, Enemy &enemy) {
         enemy.is_field_chest())
         return;
     enemy.witness_opening_applied = true;
-    const double cut = std::clamp(game._fight_stats().witness_opening_cut, 0.0, 0.5);
+    const double cut = std::clamp(game.fight().fight_stats().witness_opening_cut, 0.0, 0.5);
     if (!(cut > 0.0))
         return;
     enemy.hp *= 1.0 - cut;

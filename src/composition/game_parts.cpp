@@ -47,7 +47,7 @@
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
 // so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
-    GameParts(GameState &game, const Dict &region_quests) : economy(game), saver(game) {
+    GameParts(GameState &game, const Dict &region_quests) : economy(game), fight(game), saver(game) {
         proposed = std::make_unique<ProposedEconomy>(game.data().get());
         essence = std::make_unique<RegionalEssence>();
         essence->configure(game.data());

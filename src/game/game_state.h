@@ -8,7 +8,7 @@
 // one of them changes no other sees. They share only what never changes after start-up (the content
 // and the construction tables, read once per packaged root) and their app's `SaveMode`. The operations that
 // trial states replace are virtual and always called through the object. Their bodies live in the files of
-// the rules they belong to; each group below names its file.
+// the rules they belong to; each group below names its file, and the fight's are the fight part's.
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -17,6 +17,7 @@
 #include "base/signal.h"
 #include "cloud/cloud_live.h"
 #include "cloud/game_analytics.h"
+#include "game/fight_overrides.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
 #include "game/runtime_slots.h"
@@ -62,7 +63,7 @@ struct GameServices {
     bool development = false;
 };
 
-class GameState {
+class GameState : public FightOverrides {
 public:
     static constexpr int SAVE_VERSION = 4;
     static constexpr int64_t CURRENCY_CAP = 1'000'000'000'000;
@@ -138,7 +139,7 @@ public:
     const CombatState &combat() const { return *combat_; }
     inline int64_t combat_generation() const;
 
-    // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp) and the
+    // Creation (src/game/game_state.cpp), the idle combat record (the fight's, forwarded) and the
     // story's reconciliation (src/story/story_commits.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
@@ -153,28 +154,24 @@ public:
     Dict finish_story_scene(std::string_view id, std::string_view disposition);
     Dict replay_story_scene(std::string_view id);
 
-    // Operations that derived game states replace, each defined with its rules: `tick` in
-    // src/combat/tick.cpp, `_finish_stage` in src/rewards/stage_finish.cpp, `_spawn_enemy` and
-    // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
-    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` and `load_game` by the saver
-    // (src/save/game_saver.h, forwarded from src/composition/facade_save.cpp) and
-    // `record_foreground_presence` in src/rewards/offline_rewards.cpp.
-    virtual void tick(double delta);
-    virtual void _finish_stage(bool success, std::string_view reason = "",
-                               std::string_view failure_cause = "unknown");
-    virtual void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0);
-    virtual void _next_wave();
-    virtual double stage_boss_time_limit();
-    virtual bool first_cast_waits();
+    // The steps a trial or preview state plays its own way (game/fight_overrides.h): the stage finish
+    // the economy's and the others the fight's own answers, forwarded. `save_game` and `load_game` are
+    // the saver's (src/save/game_saver.h, forwarded from src/composition/facade_save.cpp) and
+    // `record_foreground_presence` the economy's (src/composition/facade_economy.cpp).
+    void tick(double delta) override;
+    void _finish_stage(bool success, std::string_view reason = "",
+                       std::string_view failure_cause = "unknown") override;
+    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
+    void _next_wave() override;
+    double stage_boss_time_limit() override;
+    bool first_cast_waits() override;
     virtual Dict save_game(bool update_clock = true);
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
-    // Starting and stopping a stage (src/combat/stage_flow.cpp); entering a dungeon in
-    // src/trials/dungeons.cpp.
+    // The fight's operations (src/combat/game_fight.h), forwarded (src/composition/facade_fight.cpp).
+    // Starting and stopping a stage; entering a dungeon is in src/trials/dungeons.cpp.
     Dict begin_stage(int64_t number);
-    // Why `number` cannot start now, or "" when it can; changes nothing.
-    std::string _stage_start_refusal(int64_t number) const;
     Dict stop_combat();
     Dict pause();
     Dict resume();
@@ -185,65 +182,40 @@ public:
     bool is_in_combat() const;
     Dict dungeon_enter(std::string_view id, int64_t mult = 1, bool exp_drill = false,
                        std::string_view reward = "");
-
-    // The tick's own steps (src/combat/tick.cpp).
-    void _offers_poll();
-
-    // Travel, waves and spawning (src/combat/travel_waves.cpp).
-    void _move_hero_right(double target_x);
-    void _start_travel(double distance);
-    void _travel_tick(double dt);
-    void _start_terminal(const Dict &terminal);
-    void _spawn_tick(double dt);
     double group_world_x(std::string_view id);
-    Enemy _footprint_probe(std::string_view id) const;
     void place_ahead(Enemy &enemy);
-    // What every spawn of the fight's stage shares; made again when the stage or the content changes.
-    const SpawnTemplate &_spawn_template();
-    // The nearest living enemy (null when none lives); sets `target_uid`.
-    Enemy *_target();
     void ledger(std::string_view source, double amount, const Enemy &enemy);
     // The fight's damage book, handed over once: it is emptied, so a second end event of the same
     // fight finds nothing.
     Dict take_damage_ledger();
-    double _hero_pace_bonus();
-    std::string _terminal_actor(const Dict &definition, std::string_view id) const;
-    // The stage record of the fight in progress (empty when the content lacks it).
-    StageRecord _combat_stage() const;
-    // The fight's readers of the hero's stats (src/combat/stage_flow.cpp): the stats of the last
-    // recalculation, a neutral hero's before the first; they never recalculate.
-    const HeroStats &_fight_stats() const;
-    // The hero's health and focus maxima.
-    double _hero_health_stat() const;
+    // The hero's focus maximum.
     double mana_max() const;
+    static double stage_miss_chance(double accuracy, double evasion, bool boss, int64_t stage = 100);
+    static double dodge_chance(double knee, double dodge);
+    // The boss challenge and its intro: turning the field fight into the challenge, and ending or
+    // hurrying a running intro (false when none runs).
+    Dict begin_stage_boss();
+    bool boss_challenge_ready() const;
+    bool boss_intro_active() const;
+    bool skip_boss_intro();
+    bool dash_boss_intro();
+    // The factor of every hit on an enemy on the opening stages of the field.
+    double opening_damage_factor() const;
+    Dict field_cycle_snapshot() const;
 
-    // Hero and enemy steps and the removal of the dead (src/combat/normal_attack.cpp). Damage calls
-    // inside them may emit, and a receiver may replace the fight or grow the enemy list: the steps
-    // find their enemies again by uid after every such call.
+    // The fight's readers and steps that the hero's, the rewards' and the save's rules reach through the
+    // game state (src/composition/facade_fight.cpp); the rest of the game calls them on the fight.
+    const HeroStats &_fight_stats() const;
+    double _hero_health_stat() const;
+    double _hero_pace_bonus();
+    void _commit_field_cycle(const Enemy *chest = nullptr);
+
+    // The fight's constants that other rules and the screens name.
     static constexpr double HERO_MELEE_REACH = 29.0;
     static constexpr double HERO_STAFF_REACH = 65.0;
     static constexpr double ENEMY_RANGED_REACH = 110.0;
     static constexpr double ENEMY_REACH_SLACK = 0.1;
     static constexpr double BOSS_MIN_SHOWN = 1.2;
-    void _hero_tick(double dt);
-    // The hero's reach now: a staff reaches further than every other weapon.
-    double _hero_reach() const;
-    double _normal_target_distance(const Enemy &target, double hero_x) const;
-    void _advance_normal_action(double dt);
-    void _normal_attack(Enemy &target, std::string_view normal_action_uid = "",
-                        double committed_reach = HERO_MELEE_REACH);
-    void _enemy_tick(double dt);
-    void _enemy_melee_strike(Enemy &enemy);
-    void _remove_dead();
-    void _hold_boss_for_show();
-    // The kill point: settles one enemy taken off the list (a field chest's cycle, a field kill, a
-    // terminal kill, its death event and the beasts' count).
-    void _settle_dead(const Enemy &enemy);
-    // The enemy of that uid in the list, dead or alive; null when it is gone.
-    Enemy *_enemy_by_uid(std::string_view uid);
-
-    // Damage and debuffs (src/combat/damage.cpp). Every hit on an enemy goes through `_damage_enemy`
-    // and answers the health it took; every hit on the hero through `_damage_hero`.
     static constexpr double MISS_FLOOR = 0.01;
     static constexpr double MISS_FLOOR_BOSS = 0.02;
     static constexpr double MISS_CAP = 0.25;
@@ -254,60 +226,7 @@ public:
     // Lifesteal heals at most this share of the hero's health in one second of the fight.
     static constexpr double LEECH_SECOND_CAP = 0.08;
     static constexpr double AUTO_CLEANSE_COOLDOWN = 45.0;
-    double _damage_enemy(Enemy &enemy, double raw, std::string_view element, bool can_crit, bool lifesteal,
-                         bool show_number = true, std::string_view normal_action_uid = "",
-                         std::string_view skill_action_uid = "", std::string_view skill_id = "");
-    // `source` is the striking enemy, null for a debuff tick.
-    void _damage_hero(double raw, const Enemy *source = nullptr);
-    double _apply_spirit_hp_plan(std::string_view token);
-    void _apply_hero_debuff(std::string_view id, double dps, double duration);
-    void _tick_debuffs(double dt);
-    static double _stage_evasion(int64_t stage, bool boss, bool elite);
-    static double _stage_accuracy(int64_t stage, bool boss);
-    static double stage_miss_chance(double accuracy, double evasion, bool boss, int64_t stage = 100);
-    static double dodge_chance(double knee, double dodge);
 
-    // Boss intro, boss step and the hero's fall (src/combat/boss_rules.cpp).
-    // Turns the running field fight into a boss challenge; the intro then plays.
-    Dict begin_stage_boss();
-    bool boss_challenge_ready() const;
-    bool boss_intro_active() const;
-    // End or hurry a running intro; false when none runs.
-    bool skip_boss_intro();
-    bool dash_boss_intro();
-    // Where the hero stops in front of `boss`.
-    double _boss_engage_x(const Enemy &boss) const;
-    void _boss_intro_reveal();
-    void _boss_intro_finish();
-    // Carries out one pattern's effect for the boss `boss_uid`; with a `context` (a
-    // `combat_generation`) every hit and the follow-up first check that the fight still stands.
-    void _resolve_boss_effect(std::string_view boss_uid, const Dict &effect,
-                              std::optional<int64_t> context = std::nullopt);
-    // The pause after `pattern`.
-    double _boss_recovery(const Enemy &boss, const Dict &pattern) const;
-    // The content row of a boss enemy; null when the content has none.
-    const Dict *_boss_row(const Enemy &boss) const;
-    void _begin_hero_death();
-    // The factor of every hit on an enemy on the opening stages of the field.
-    double opening_damage_factor() const;
-    // True while the fight `context` (a `combat_generation`) still runs with the hero and the boss
-    // `boss_uid` alive in it.
-    bool _boss_effect_context_valid(std::string_view boss_uid, int64_t context) const;
-    void _boss_intro_tick(double dt);
-    void _boss_tick(double dt);
-    void _hero_fell();
-
-    // Field cycles (src/combat/field_cycles.cpp).
-    void _ensure_field_cycle(int64_t number);
-    Dict field_cycle_snapshot() const;
-    void _record_field_kill(const Enemy &enemy);
-    void _spawn_field_chest();
-    void _commit_field_cycle(const Enemy *chest = nullptr);
-    // The wave part of the stage reward plan {gold, xp, ...}, kept while the stage and the best stage
-    // stay the same; {gold 0, xp 0} for a plan without one.
-    const Dict &_kill_wave_reward(int64_t number);
-    // The share of the wave reward the kills of a cycle pay; the chest pays the rest.
-    double _field_kill_share(int64_t target) const;
     // Read-only drop previews for the screens: the equipment a normal kill may drop (for a stage the
     // content lacks, the record of stage -1 with `stage` set) and the stored reference drop fields.
     Dict stage_equipment_drop_preview(int64_t number, bool equipment_buff_active = false) const;
@@ -391,12 +310,10 @@ public:
     // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
 
-    // Hooks of later features, in their owners' files: the normal action's in
-    // src/combat/normal_attack.cpp.
+    // Hooks of later features: dropping the normal action (the fight's, forwarded).
     void _cancel_normal_action(std::string_view reason);
-    Dict _normal_action_payload(const NormalAction &action) const;
 
-    // The skill dock (src/combat/skill_slots.cpp): the skills that may be slotted, the open slots
+    // The skill dock (the fight's, forwarded): the skills that may be slotted, the open slots
     // and their early opening, slotting and clearing, the repair of the slot list and the locks.
     std::vector<std::string> available_skills() const;
     int64_t active_skill_capacity() const;
@@ -422,9 +339,9 @@ public:
     bool skill_is_ready(std::string_view id) const;
     // Locked while the advancement duel's companion holds the skill's element.
     bool duel_skill_locked(std::string_view id) const;
-    // The player's cast from the dock (src/combat/skill_casting.cpp).
+    // The player's cast from the dock.
     Dict cast_skill(std::string_view id);
-    // The auto-cast policy (src/combat/skill_auto_policy.cpp): a copy of a skill's entry, and a change
+    // The auto-cast policy: a copy of a skill's entry, and a change
     // saved at once.
     Dict skill_auto_policy(std::string_view id) const;
     Dict set_skill_auto(std::string_view id, bool enabled, int64_t priority);
@@ -452,9 +369,8 @@ public:
     GameSaver &saver() { return *saver_; }
     const GameSaver &saver() const { return *saver_; }
 
-    // Skill rules the saved-state check asks for (src/combat/skill_slots.cpp; the auto-cast policies in
-    // src/combat/skill_auto_policy.cpp). They read only what the object fixed when it was made (the
-    // content and the slot progression), so the save thread may call them.
+    // Skill rules the saved-state check asks for (the fight's, forwarded). They read only what the object
+    // fixed when it was made (the content and the slot progression), so the save thread may call them.
     bool _valid_skill_acquisition(const Value &value) const;
     bool _valid_skill_auto(const Value &policies) const;
     int64_t _level_active_capacity(int64_t level) const;
@@ -615,6 +531,7 @@ private:
     // The parts work on what follows, and so does the tests' probe.
     friend class GameSaver;
     friend class GameEconomy;
+    friend class GameFight;
     friend class GameProbe;
     friend struct GameParts;
 
@@ -664,10 +581,6 @@ private:
     // The cheap build check (src/hero/build_fingerprint.cpp).
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
-
-    // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
-    std::string _kill_wave_key;
-    Dict _kill_wave_cache;
 
     // Construction tables, read in src/game/game_state.cpp.
     Dict _active_slot_progression;

@@ -84,11 +84,11 @@ double growth_preview(const GameState &game, GameState &probe, std::string_view 
     else
         json::rec_mut(probe.state(), "training")[stat] = rank;
     probe.recalculate();
-    return judging_stat(probe._fight_stats(), stat);
+    return judging_stat(probe.fight().fight_stats(), stat);
 }
 
 std::string growth_rest_of_build(const GameState &game) {
-    Dict stats = to_json(game._fight_stats());
+    Dict stats = to_json(game.fight().fight_stats());
     for (std::string_view k : VOLATILE_STATS)
         json::erase_stable(stats, k);
     Dict ranks;
@@ -185,7 +185,7 @@ Dict quote(const GameState &game, std::string_view stat, int64_t request, QuoteC
     q["next_cost"] = next_cost;
     q["revision"] = REVISION;
     q["build"] = *c.build;
-    const double before = judging_stat(game._fight_stats(), stat);
+    const double before = judging_stat(game.fight().fight_stats(), stat);
     q["before"] = before;
     q["after_value"] = before;
 
@@ -284,7 +284,7 @@ std::string quote_key(const GameState &game, std::string_view stat, int64_t requ
             c.rest = growth_rest_of_build(game);
         key.emplace_back(*c.rest);
         if (level)
-            key.emplace_back(game._fight_stats().health);
+            key.emplace_back(game.fight().fight_stats().health);
         if (stat == "death_strike")
             key.emplace_back(morvane_lore::death_strike_cap(morvane_lore::doc(game), state));
     }
@@ -310,7 +310,7 @@ Dict cached_quote(const GameState &game, std::string_view stat, int64_t request,
         Dict q = hit->second;
         q["wallet"] = growth_wallet(game.state(), stat == "level" ? "xp" : "gold");
         if (growth_listed(PLAIN, stat)) {
-            const double now = judging_stat(game._fight_stats(), stat);
+            const double now = judging_stat(game.fight().fight_stats(), stat);
             q["before"] = now;
             q["after_value"] = now;
         }
@@ -371,7 +371,7 @@ Dict buy(GameState &game, const Dict &shown) {
         json::rec_mut(game.state(), "training")[stat] = after;
     if (stat == "level") {
         game.state()["xp"] = std::max(0.0, growth_wallet(game.state(), "xp") - cost);
-        game._sync_skills(false);
+        game.fight().sync_skills(false);
     } else {
         game.economy().add_currency(-cost, 0.0);
     }

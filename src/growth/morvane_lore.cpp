@@ -255,7 +255,7 @@ Dict start(GameState &game, std::string_view chain) {
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
         return game._result(false, "Enter from a field stage.");
 
-    game._cancel_normal_action("dungeon_enter");
+    game.fight().cancel_normal_action("dungeon_enter");
     game.fight().spawn_queue().clear();
     c.enemies.clear();
     c.mode = FightMode::Dungeon;
@@ -270,10 +270,10 @@ Dict start(GameState &game, std::string_view chain) {
     c.boss_telegraph = {};
     c.terminal_started = false;
     const std::string title(TITLE[*i]);
-    game._start_terminal(Dict{{"kind", "boss"},
-                              {"id", "lore_" + std::string(chain)},
-                              {"name_en", fill("%s %d", {title, s.grade})},
-                              {"boss_id", d.bosses[*i]}});
+    game.fight().start_terminal(Dict{{"kind", "boss"},
+                                     {"id", "lore_" + std::string(chain)},
+                                     {"name_en", fill("%s %d", {title, s.grade})},
+                                     {"boss_id", d.bosses[*i]}});
     const double health = boss_health(game, chain, s.grade);
     double boss_hp = 0.0;
     for (Enemy &e : game.combat().enemies) {

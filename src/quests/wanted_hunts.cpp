@@ -460,7 +460,7 @@ Dict start(GameState &game, int64_t r, int64_t q) {
         return game._result(false, "Entry was not saved. No candle spent.");
 
     const Region &region = *region_at(game, r);
-    game._cancel_normal_action("dungeon_enter");
+    game.fight().cancel_normal_action("dungeon_enter");
     c.classic_effects.clear();
     game.fight().spawn_queue().clear();
     c.enemies.clear();

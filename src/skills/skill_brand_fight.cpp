@@ -123,7 +123,7 @@ void on_cast(GameState &game, std::string_view id, const BrandRecord &brand,
         const int64_t generation = game.combat_generation();
         const double now = c.elapsed;
         for (const std::string &uid : targets) {
-            Enemy *e = game._enemy_by_uid(uid);
+            Enemy *e = game.fight().enemy_by_uid(uid);
             if (!e || !e->alive() || (e->brand_daze_immune && now < e->brand_daze_immune->until))
                 continue;
             if (!(game.rng().randf() < row->chance * brand.strength))
@@ -177,7 +177,7 @@ void tick_enemy(GameState &game, Enemy &enemy, double dt) {
         enemy.brand_bleed.reset();
     // Indirect: no miss, no critical, no lifesteal, no boss direct-hit cut.
     if (amount > 0.0)
-        game._damage_enemy(enemy, amount, "physical", false, false, true);
+        game.fight().damage_enemy(enemy, amount, "physical", false, false, true);
 }
 
 double thorns_damage(const GameState &game, const Enemy &source, double taken) {
@@ -185,7 +185,8 @@ double thorns_damage(const GameState &game, const Enemy &source, double taken) {
     if (!(t > 0.0) || !(taken > 0.0))
         return 0.0;
     const BrandRow *row = brands(game).of(BrandKind::Thorns);
-    const double d = std::min(taken * row->reflect * t, game._fight_stats().attack * row->attack_cap * t);
+    const double d =
+        std::min(taken * row->reflect * t, game.fight().fight_stats().attack * row->attack_cap * t);
     return source.boss ? d * row->boss_factor : d;
 }
 
@@ -202,7 +203,7 @@ void reflect(GameState &game, Enemy &source, double taken) {
     const int64_t generation = game.combat_generation();
     const std::string uid = source.uid;
     const Point position = source.position;
-    game._damage_enemy(source, d, "physical", false, false, true);
+    game.fight().damage_enemy(source, d, "physical", false, false, true);
     if (generation == game.combat_generation())
         game.emit_combat(combat_events::brand_proc("thorns", uid, position));
 }

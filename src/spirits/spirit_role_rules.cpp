@@ -327,11 +327,11 @@ void cut_with(GameState &game, const std::vector<ActiveRole> &rows, std::string_
               std::string_view kind) {
     const int64_t generation = game.combat_generation();
     for (const ActiveRole &row : rows) {
-        Enemy *enemy = generation == game.combat_generation() ? game._enemy_by_uid(uid) : nullptr;
+        Enemy *enemy = generation == game.combat_generation() ? game.fight().enemy_by_uid(uid) : nullptr;
         if (!enemy || !enemy->alive())
             return;
         const std::string token = queue_hp(game, row, *enemy, kind);
-        game._apply_spirit_hp_plan(token);
+        game.fight().apply_spirit_hp_plan(token);
     }
 }
 
@@ -382,7 +382,7 @@ std::optional<SpiritHpPlan> consume_hp(const BoundLanterns &runtime, GameState &
             row = &r;
     if (!row)
         return std::nullopt;
-    const Enemy *target = game._enemy_by_uid(plan.target_uid);
+    const Enemy *target = game.fight().enemy_by_uid(plan.target_uid);
     if (!target || !target->alive() || target->is_field_chest())
         return std::nullopt;
     double amount = 0.0;
@@ -637,10 +637,11 @@ void tick(const BoundLanterns &runtime, GameState &game, double step) {
         const double past = std::max(0.0, encounter.age - FREEZE_AT);
         const std::vector<ActiveRole> freezes = rows_of(rows, "one_enemy_clock_freeze");
         if (!freezes.empty()) {
-            const Enemy *nearest = game._target();
+            const Enemy *nearest = game.fight().target();
             const std::string uid = nearest ? nearest->uid : std::string();
             for (const ActiveRole &row : freezes) {
-                Enemy *target = generation == game.combat_generation() ? game._enemy_by_uid(uid) : nullptr;
+                Enemy *target =
+                    generation == game.combat_generation() ? game.fight().enemy_by_uid(uid) : nullptr;
                 if (!target || !target->alive() || target->is_field_chest())
                     break;
                 const double duration = boss_like(*target) ? row.value / 2.0 : row.value;

@@ -1,5 +1,6 @@
 #include "trials/auto_boss.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 
 #include "base/log.h"
 #include "game/game_state.h"
@@ -30,7 +31,7 @@ void set_enabled(Dict &state, bool on) {
 }
 
 double power(const GameState &game) {
-    const HeroStats &stats = game._fight_stats();
+    const HeroStats &stats = game.fight().fight_stats();
     const double health = stats.health > 0.0 ? stats.health : 1.0;
     return stats.attack * health;
 }

@@ -55,9 +55,9 @@ Dict ChronicleTrial::prepare_chapter(const GameState &world, const ChronicleChap
     state()["offline_pending"] = Dict{};
     state().erase("field_cycle");
     recalculate();
-    _sync_skills();
+    fight().sync_skills();
 
-    _cancel_normal_action("chronicle_start");
+    fight().cancel_normal_action("chronicle_start");
     fight().spawn_queue().clear();
     CombatState &c = combat();
     c.enemies.clear();

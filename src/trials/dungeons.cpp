@@ -545,7 +545,7 @@ double cave_hit_chance(const GameState &game, int64_t depth) {
     if (row.size() < 7)
         return 1.0;
     const int64_t level = dungeon_count(game.state(), "level", 1, DUNGEON_DEPTH_LIMIT, 1);
-    return 1.0 - reference_math::miss_probability(game._fight_stats().accuracy, row[5], level);
+    return 1.0 - reference_math::miss_probability(game.fight().fight_stats().accuracy, row[5], level);
 }
 
 Dict cave_class_drop(const ContentDB *db, int64_t depth) {
@@ -806,7 +806,7 @@ void score_spawn_boss(GameState &game, const Dungeon &d, const std::string &boss
     const Dict *def = dungeon_boss_def(game, boss_id);
     const std::string title = fill(d.boss_title, {def ? json::text(*def, "name_en", "Warden") : "Warden"});
     c.terminal_started = false;
-    game._start_terminal(
+    game.fight().start_terminal(
         Dict{{"kind", "boss"}, {"id", "dungeon_" + d.id}, {"name_en", title}, {"boss_id", boss_id}});
     Enemy *boss = nullptr;
     for (Enemy &e : c.enemies)
@@ -841,7 +841,7 @@ void score_spawn_boss(GameState &game, const Dungeon &d, const std::string &boss
 // The field fight becomes the run: nothing of the field stays on it.
 void dungeon_take_over(GameState &game, DungeonRun run) {
     RunFight &c = game.combat();
-    game._cancel_normal_action("dungeon_enter");
+    game.fight().cancel_normal_action("dungeon_enter");
     c.classic_effects.clear();
     game.fight().spawn_queue().clear();
     c.enemies.clear();
@@ -962,7 +962,7 @@ void tick(GameState &game, double dt) {
         if (e.alive() && e.terminal)
             bosses.push_back(e.uid);
     for (const std::string &uid : bosses) {
-        Enemy *boss = game._enemy_by_uid(uid);
+        Enemy *boss = game.fight().enemy_by_uid(uid);
         if (!boss || !boss->alive() || game.combat().mode != FightMode::Dungeon)
             continue;
         std::string_view element;
@@ -984,25 +984,25 @@ void tick(GameState &game, double dt) {
         game.emit_combat(combat_events::element_shift(element));
         if (style != 0)
             continue;
-        boss = game._enemy_by_uid(uid);
+        boss = game.fight().enemy_by_uid(uid);
         if (!boss)
             continue;
         game.emit_combat(ActionEvent{.action = "rift_skill",
                                      .element = std::string(element),
                                      .skill = std::string(rift_skill_of(element))});
-        boss = game._enemy_by_uid(uid);
+        boss = game.fight().enemy_by_uid(uid);
         if (!boss)
             continue;
         if (element == "fire") {
             const Enemy source = *boss;
-            game._damage_hero(source.attack * RIFT_PILLAR_FACTOR *
-                                  (1.0 + game.combat().dungeon.run_time / RIFT_PILLAR_GROWTH_SECONDS),
-                              &source);
+            game.fight().damage_hero(source.attack * RIFT_PILLAR_FACTOR *
+                                         (1.0 + game.combat().dungeon.run_time / RIFT_PILLAR_GROWTH_SECONDS),
+                                     &source);
         } else if (element == "water") {
             boss->dodge_all = RIFT_WAVES_SECONDS;
         } else if (element == "wind") {
             const Enemy source = *boss;
-            game._damage_hero(source.attack * RIFT_RUSH_FACTOR, &source);
+            game.fight().damage_hero(source.attack * RIFT_RUSH_FACTOR, &source);
         } else {
             boss->hp = boss->max_hp;
             if (game.combat().dungeon.lines)
@@ -1506,7 +1506,7 @@ void finish(GameState &game, bool success) {
     RunFight &c = game.combat();
     c.enter(EncounterPhase::Complete);
     c.boss_telegraph = {};
-    game._cancel_normal_action("dungeon_finished");
+    game.fight().cancel_normal_action("dungeon_finished");
     c.classic_effects.clear();
     c.end_encounter(true, RESTART_SECONDS);
     const DungeonRun run = c.dungeon;

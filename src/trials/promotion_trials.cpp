@@ -372,7 +372,7 @@ TrialStats trial_stats(const GameState &game, const TrialPlan &plan) {
 }
 
 double hero_power(const GameState &game) {
-    const HeroStats &h = game._fight_stats();
+    const HeroStats &h = game.fight().fight_stats();
     const double speed = h.attack_speed > 0.0 ? h.attack_speed : 1.0;
     const double c = std::clamp(h.crit_chance, 0.0, 1.0);
     return h.attack * speed * (1.0 + c * (h.crit_multiplier - 1.0));
@@ -404,7 +404,7 @@ Dict start_trial(GameState &game) {
         return game._result(false, fill("Clear Stage %d to take this trial.", {plan->shown_stage}));
 
     const TrialStats stats = trial_stats(game, *plan);
-    game._cancel_normal_action("promotion_trial");
+    game.fight().cancel_normal_action("promotion_trial");
     game.fight().spawn_queue().clear();
     c.enemies.clear();
     guide_quests::bump(game.state(), "trial", 1);
@@ -447,7 +447,7 @@ void spawn_trial_boss(GameState &game) {
     TrialRecord &t = c.trial;
     t.boss_spawned = true;
     if (!c.terminal_started) {
-        game._start_terminal(Dict{
+        game.fight().start_terminal(Dict{
             {"kind", "boss"}, {"id", "promotion_trial"}, {"name_en", t.boss_name}, {"boss_id", t.boss_id}});
     } else {
         c.wave_anchor = std::max(c.wave_anchor, c.hero_position.x);
@@ -509,7 +509,7 @@ void after_remove(GameState &game) {
 }
 
 void finish_trial(GameState &game, bool success, std::string_view cause) {
-    game._cancel_normal_action("trial_finished");
+    game.fight().cancel_normal_action("trial_finished");
     CombatState &c = game.combat();
     c.finish_stage(success, TRIAL_RESTART_SECONDS);
     c.trial_done = true;

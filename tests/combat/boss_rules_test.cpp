@@ -4,6 +4,7 @@
 #include "combat/boss_knockback.h"
 #include "combat/boss_traits.h"
 #include "combat/combat_state.h"
+#include "support/fight_probe.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,8 @@ TEST(BossIntro, AnUndisturbedIntroAgainstAFarBossIsCutAtTwoPointTwo) {
     EXPECT_EQ(g.combat().encounter_phase(), EncounterPhase::BossIntro);
     EXPECT_NEAR(c.until("ready"), 2.2, STEP + 1e-9);
     const Enemy &boss = g.combat().enemies.front();
-    EXPECT_NEAR(g.combat().hero_position.x, boss.position.x - boss.contact_frontage - g._hero_reach(), 1e-9);
+    EXPECT_NEAR(g.combat().hero_position.x, boss.position.x - boss.contact_frontage - g.fight().hero_reach(),
+                1e-9);
     EXPECT_NEAR(c.until("fight"), 2.5, STEP + 1e-9);
     EXPECT_EQ(g.combat().encounter_phase(), EncounterPhase::Terminal);
     EXPECT_EQ(g.combat().terminal_elapsed, 0.0);
@@ -136,7 +138,7 @@ TEST(BossIntro, ASkipFinishesInOneCallAndOnlyOnce) {
     EXPECT_TRUE(g.skip_boss_intro());
     EXPECT_EQ(c.steps(), (std::vector<std::string>{"run", "reveal", "fight"}));
     ASSERT_FALSE(g.combat().enemies.empty());
-    EXPECT_NEAR(g.combat().hero_position.x, g._boss_engage_x(g.combat().enemies.front()), 1e-9);
+    EXPECT_NEAR(g.combat().hero_position.x, FightProbe(g)._boss_engage_x(g.combat().enemies.front()), 1e-9);
     EXPECT_EQ(g.combat().encounter_phase(), EncounterPhase::Terminal);
     EXPECT_FALSE(g.skip_boss_intro());
 }
@@ -158,7 +160,7 @@ TEST(BossPatterns, RunInListOrderAndRepeat) {
     double t = 0.0;
     for (int i = 0; i < 200; ++i) {
         const bool was = g.combat().boss_telegraph.active;
-        g._boss_tick(0.25);
+        FightProbe(g)._boss_tick(0.25);
         t += 0.25;
         if (!was && g.combat().boss_telegraph.active)
             announced.emplace_back(g.combat().boss_telegraph.pattern_id, t);
@@ -188,7 +190,7 @@ TEST(BossPatterns, ATelegraphThatNoLongerMatchesIsDropped) {
     GameState &g = f.g();
     f.add(boss_foe());
     g.combat().boss_next_pattern = 0.0;
-    g._boss_tick(0.1);
+    FightProbe(g)._boss_tick(0.1);
     ASSERT_TRUE(g.combat().boss_telegraph.active);
     for (auto spoil : std::vector<std::function<void(BossTelegraph &)>>{
              [](BossTelegraph &t) { t.boss_uid = "other"; }, [](BossTelegraph &t) { t.index = 7; },
@@ -196,12 +198,12 @@ TEST(BossPatterns, ATelegraphThatNoLongerMatchesIsDropped) {
         BossTelegraph t = g.combat().boss_telegraph;
         if (!t.active) {
             g.combat().boss_next_pattern = 0.0;
-            g._boss_tick(0.1);
+            FightProbe(g)._boss_tick(0.1);
             t = g.combat().boss_telegraph;
         }
         spoil(t);
         g.combat().boss_telegraph = t;
-        g._boss_tick(0.1);
+        FightProbe(g)._boss_tick(0.1);
         EXPECT_FALSE(g.combat().boss_telegraph.active);
     }
     EXPECT_TRUE(f.events("boss_skill").empty());
@@ -218,7 +220,8 @@ TEST(BossPatterns, RecoveryFollowsThePhaseTwoRule) {
                 10);
         Enemy b = boss_foe(200.0, 1000.0);
         b.hp = k.health_share * b.max_hp;
-        EXPECT_DOUBLE_EQ(f.g()._boss_recovery(b, Dict{{"minimum_repeat_seconds", 8.0}}), k.expected)
+        EXPECT_DOUBLE_EQ(FightProbe(f.g())._boss_recovery(b, Dict{{"minimum_repeat_seconds", 8.0}}),
+                         k.expected)
             << k.health_share << " " << k.multiplier;
     }
 }
@@ -303,7 +306,7 @@ TEST(BossEffects, EachKindDoesItsPart) {
         b.affinity_element = Element::Wind;
         b.guard_time = 2.0;
         f.add(b);
-        f.g()._resolve_boss_effect("b1", k.effect, f.g().combat_generation());
+        FightProbe(f.g())._resolve_boss_effect("b1", k.effect, f.g().combat_generation());
         SCOPED_TRACE(json::text(k.effect, "kind"));
         k.check(f);
     }
@@ -316,7 +319,7 @@ TEST(BossEffects, NoSummonInACompanionDuelOrOfAMissingEnemy) {
         if (duel)
             f.g().combat().mode = FightMode::Advance;
         const Dict effect{{"kind", "summon"}, {"count", 2}, {"enemy_id", duel ? "enemy_01" : "enemy_nobody"}};
-        f.g()._resolve_boss_effect("b1", effect, f.g().combat_generation());
+        FightProbe(f.g())._resolve_boss_effect("b1", effect, f.g().combat_generation());
         EXPECT_EQ(f.g().combat().enemies.size(), 1u) << duel;
     }
 }
@@ -338,8 +341,8 @@ TEST(BossEffects, AHitThatFellsTheHeroEndsThePattern) {
     // Two strikes of 50 fell a hero of 80 (defense 0).
     g.combat().hero_hp = 80.0;
     g.combat().boss_next_pattern = 0.0;
-    g._boss_tick(0.1);
-    g._boss_tick(2.0);
+    FightProbe(g)._boss_tick(0.1);
+    FightProbe(g)._boss_tick(2.0);
     EXPECT_EQ(hero_hits(f), 2u);
     EXPECT_LE(g.combat().hero_hp, 0.0);
     EXPECT_TRUE(g.combat().debuffs.empty());
@@ -408,9 +411,9 @@ TEST(HeroFall, ABeatInTheShownModesAndAtOnceElsewhere) {
         g.combat().mode = mode;
         g.combat().hero_hp = 0.0;
         const bool beat = mode != FightMode::Arena;
-        g._hero_fell();
+        FightProbe(g)._hero_fell();
         if (beat)
-            g._hero_fell(); // a beat runs once
+            FightProbe(g)._hero_fell(); // a beat runs once
         SCOPED_TRACE(std::string(text_of(mode)));
         EXPECT_EQ(g.combat().hero_death_beat.has_value(), beat);
         if (!beat) {

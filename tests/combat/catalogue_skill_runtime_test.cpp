@@ -493,7 +493,7 @@ TEST(CatalogueBattleRecord, PublishRecalculatesOnlyWhenBuffsOrStacksChanged) {
         ++reads;
         return real(game);
     };
-    const double attack = g._fight_stats().attack;
+    const double attack = g.fight().fight_stats().attack;
     CatalogueBattle &b = cat::_battle(g);
     b.cd["skill_rally"] = -0.5;
     cat::_publish(g);
@@ -509,24 +509,24 @@ TEST(CatalogueBattleRecord, PublishRecalculatesOnlyWhenBuffsOrStacksChanged) {
     b.buffs.push_back({"skill_rally", BuffStat::Attack, 25.0, 1.0, false});
     b.dirty = true;
     cat::_publish(g);
-    EXPECT_NEAR(g._fight_stats().attack, attack * 1.25, 1e-9 * attack);
+    EXPECT_NEAR(g.fight().fight_stats().attack, attack * 1.25, 1e-9 * attack);
     for (int i = 0; i < 3; ++i)
         cat::tick(g, 0.3);
-    EXPECT_NEAR(g._fight_stats().attack, attack * 1.25, 1e-9 * attack);
+    EXPECT_NEAR(g.fight().fight_stats().attack, attack * 1.25, 1e-9 * attack);
     EXPECT_EQ(reads, 2);
     cat::tick(g, 0.1);
     EXPECT_TRUE(b.buffs.empty());
     EXPECT_EQ(reads, 3);
-    EXPECT_DOUBLE_EQ(g._fight_stats().attack, attack);
+    EXPECT_DOUBLE_EQ(g.fight().fight_stats().attack, attack);
 }
 
 TEST(CatalogueStatHook, AlwaysOnStacksAndBuffsRaiseTheHero) {
     SkillGame sg;
     GameState &g = sg.g();
     g.begin_stage(1);
-    const double attack = g._fight_stats().attack;
-    const double health = g._fight_stats().health;
-    const double speed = g._fight_stats().attack_speed;
+    const double attack = g.fight().fight_stats().attack;
+    const double health = g.fight().fight_stats().health;
+    const double speed = g.fight().fight_stats().attack_speed;
     ASSERT_GT(attack, 0.0);
 
     struct Case {
@@ -582,12 +582,12 @@ TEST(CatalogueStatHook, AlwaysOnStacksAndBuffsRaiseTheHero) {
         if (c.battle)
             c.battle(cat::_battle(g));
         g.recalculate(true);
-        EXPECT_DOUBLE_EQ(g._fight_stats().catalogue_skill_attack_percent, c.attack_percent);
-        EXPECT_DOUBLE_EQ(g._fight_stats().catalogue_skill_speed_percent, c.speed_percent);
-        EXPECT_NEAR(g._fight_stats().attack, attack * (1 + c.attack_percent / 100), 1e-9 * attack);
-        EXPECT_NEAR(g._fight_stats().health, health * c.health_factor, 1e-9 * health);
-        EXPECT_NEAR(g._fight_stats().attack_speed, std::clamp(speed * (1 + c.speed_percent / 100), 0.5, 3.0),
-                    1e-12);
+        EXPECT_DOUBLE_EQ(g.fight().fight_stats().catalogue_skill_attack_percent, c.attack_percent);
+        EXPECT_DOUBLE_EQ(g.fight().fight_stats().catalogue_skill_speed_percent, c.speed_percent);
+        EXPECT_NEAR(g.fight().fight_stats().attack, attack * (1 + c.attack_percent / 100), 1e-9 * attack);
+        EXPECT_NEAR(g.fight().fight_stats().health, health * c.health_factor, 1e-9 * health);
+        EXPECT_NEAR(g.fight().fight_stats().attack_speed,
+                    std::clamp(speed * (1 + c.speed_percent / 100), 0.5, 3.0), 1e-12);
     }
 }
 
@@ -607,8 +607,8 @@ TEST(CatalogueStatHook, AttackSpeedStaysWithinHalfAndTheCap) {
             return Dict{{"attack_percent", 0.0}, {"speed_percent", c.speed_percent}, {"speed_cap", c.cap}};
         };
         g.recalculate(true);
-        EXPECT_GE(g._fight_stats().attack_speed, c.expected_low);
-        EXPECT_LE(g._fight_stats().attack_speed, c.expected_high);
+        EXPECT_GE(g.fight().fight_stats().attack_speed, c.expected_low);
+        EXPECT_LE(g.fight().fight_stats().attack_speed, c.expected_high);
         EXPECT_DOUBLE_EQ(json::num(cat::stat_percents(g), "speed_cap"), c.cap);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "base/rng.h"
 #include "game/game_economy.h"
+#include "support/fight_probe.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,8 @@ TEST(DamageEnemy, EachFactorInItsPlace) {
         Fight f;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0, 1e9));
         row.setup(f, e);
-        const double actual = f.g()._damage_enemy(e, RAW, row.element, row.can_crit, false, true, "normal_1");
+        const double actual =
+            f.g().fight().damage_enemy(e, RAW, row.element, row.can_crit, false, true, "normal_1");
         EXPECT_NEAR(last_amount(f), row.amount, 1e-9);
         EXPECT_NEAR(actual, row.amount, 1e-9);
         EXPECT_NEAR(f.find("e1")->hp, 1e9 - row.amount, 1e-6);
@@ -156,13 +158,13 @@ TEST(DamageEnemy, AnIndirectHitOnABossKeepsItsFractionAndAHitTakesAtMostTheHealt
     boss.boss = true;
     f.add(boss);
     // A bleed: no critical, no lifesteal, no action.
-    EXPECT_DOUBLE_EQ(f.g()._damage_enemy(*f.find("boss"), 10.5, "physical", false, false), 10.5);
-    EXPECT_DOUBLE_EQ(f.g()._damage_enemy(*f.find("boss"), 800.0, "physical", false, false), 489.5);
+    EXPECT_DOUBLE_EQ(f.g().fight().damage_enemy(*f.find("boss"), 10.5, "physical", false, false), 10.5);
+    EXPECT_DOUBLE_EQ(f.g().fight().damage_enemy(*f.find("boss"), 800.0, "physical", false, false), 489.5);
     EXPECT_EQ(f.find("boss")->hp, 0.0);
     EXPECT_DOUBLE_EQ(last_amount(f), 800.0);
     // A dead enemy takes nothing and reports nothing.
     const size_t hits = f.events("hit").size();
-    EXPECT_EQ(f.g()._damage_enemy(*f.find("boss"), 100.0, "physical", true, true), 0.0);
+    EXPECT_EQ(f.g().fight().damage_enemy(*f.find("boss"), 100.0, "physical", true, true), 0.0);
     EXPECT_EQ(f.events("hit").size(), hits);
 }
 
@@ -175,7 +177,7 @@ TEST(DamageRolls, HowManyDrawsEachKindOfHitTakes) {
     };
     auto direct = [](bool can_crit, bool lifesteal, const char *uid) {
         return [=](GameState &g, Enemy &e) {
-            g._damage_enemy(e, 100.0, "physical", can_crit, lifesteal, true, uid);
+            g.fight().damage_enemy(e, 100.0, "physical", can_crit, lifesteal, true, uid);
         };
     };
     const std::vector<Row> rows = {
@@ -196,11 +198,11 @@ TEST(DamageRolls, HowManyDrawsEachKindOfHitTakes) {
          direct(true, false, "normal_1"), 2},
         {"a bleed never rolls", [](Fight &, Enemy &e) { e.stage_miss = true; }, direct(false, false, ""), 0},
         {"a strike on a dodging hero", [](Fight &f, Enemy &) { f.stats().dodge = 100.0; },
-         [](GameState &g, Enemy &e) { g._damage_hero(10.0, &e); }, 1},
+         [](GameState &g, Enemy &e) { g.fight().damage_hero(10.0, &e); }, 1},
         {"a debuff tick on a dodging hero", [](Fight &f, Enemy &) { f.stats().dodge = 100.0; },
-         [](GameState &g, Enemy &) { g._damage_hero(10.0); }, 0},
+         [](GameState &g, Enemy &) { g.fight().damage_hero(10.0); }, 0},
         {"a strike on a hero without dodge", [](Fight &, Enemy &) {},
-         [](GameState &g, Enemy &e) { g._damage_hero(10.0, &e); }, 0},
+         [](GameState &g, Enemy &e) { g.fight().damage_hero(10.0, &e); }, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -222,8 +224,7 @@ TEST(MissAndDodge, TheChancesOfTheStageAndTheHero) {
         double expected;
     };
     const auto miss = [](int64_t stage, bool boss) {
-        return GameState::stage_miss_chance(100.0, GameState::_stage_evasion(stage, boss, false), boss,
-                                            stage);
+        return GameState::stage_miss_chance(100.0, GameFight::stage_evasion(stage, boss, false), boss, stage);
     };
     const std::vector<Row> rows = {
         {"stage 1 stands on the ramped floor", miss(1, false), 0.0001},
@@ -231,8 +232,8 @@ TEST(MissAndDodge, TheChancesOfTheStageAndTheHero) {
         {"a boss of stage 100", miss(100, true), 7.2 / 107.2},
         {"an ordinary enemy of stage 500 is capped", miss(500, false), 0.25},
         {"a boss floor at stage 100 with no evasion", GameState::stage_miss_chance(100.0, 0.0, true), 0.02},
-        {"dodge 100 against stage 100",
-         GameState::dodge_chance(GameState::_stage_accuracy(100, false), 100.0), 0.35 * 100.0 / 520.0},
+        {"dodge 100 against stage 100", GameState::dodge_chance(GameFight::stage_accuracy(100, false), 100.0),
+         0.35 * 100.0 / 520.0},
         {"no dodge", GameState::dodge_chance(420.0, 0.0), 0.0},
         {"a huge dodge is capped", GameState::dodge_chance(420.0, 1e9), 0.25},
     };
@@ -240,14 +241,14 @@ TEST(MissAndDodge, TheChancesOfTheStageAndTheHero) {
         SCOPED_TRACE(row.name);
         EXPECT_NEAR(row.chance, row.expected, 1e-12);
     }
-    EXPECT_NEAR(GameState::_stage_evasion(500, false, false), 3.6 * std::pow(5.0, 1.65), 1e-9);
+    EXPECT_NEAR(GameFight::stage_evasion(500, false, false), 3.6 * std::pow(5.0, 1.65), 1e-9);
 }
 
 TEST(DamageEnemy, AMissAndADodgeOfEveryHitReportAMiss) {
     Fight f;
     Enemy &e = f.add(foe("e1", HERO_X + 10.0));
     e.dodge_all = 1.0;
-    EXPECT_EQ(f.g()._damage_enemy(e, 100.0, "physical", false, false), 0.0);
+    EXPECT_EQ(f.g().fight().damage_enemy(e, 100.0, "physical", false, false), 0.0);
     const std::vector<Dict> misses = f.events("miss");
     ASSERT_EQ(misses.size(), 1u);
     EXPECT_FALSE(json::flag(misses[0], "is_hero"));
@@ -281,10 +282,10 @@ TEST(Lifesteal, HealsByItsItemsAndAtMostEightPercentASecond) {
         f.stats().crit_chance = row.critical ? 1.0 : 0.0;
         g.combat().hero_hp = 500.0;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0, 1e9));
-        g._damage_enemy(e, 100.0, "physical", true, true, true, "normal_1");
+        g.fight().damage_enemy(e, 100.0, "physical", true, true, true, "normal_1");
         EXPECT_NEAR(g.combat().hero_hp, 500.0 + row.heal, 1e-9);
         // An element hit never heals.
-        g._damage_enemy(*f.find("e1"), 100.0, "fire", true, true, true, "normal_1");
+        g.fight().damage_enemy(*f.find("e1"), 100.0, "fire", true, true, true, "normal_1");
         EXPECT_NEAR(g.combat().hero_hp, 500.0 + row.heal, 1e-9);
     }
 
@@ -294,11 +295,11 @@ TEST(Lifesteal, HealsByItsItemsAndAtMostEightPercentASecond) {
     g.combat().hero_hp = 100.0;
     f.add(foe("e1", HERO_X + 10.0, 1e12));
     for (int i = 0; i < 20; ++i)
-        g._damage_enemy(*f.find("e1"), 1000.0, "physical", false, true, true, "normal_1");
+        g.fight().damage_enemy(*f.find("e1"), 1000.0, "physical", false, true, true, "normal_1");
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, 180.0);
     // The next second of the fight heals again.
     g.combat().leech_used = 0.0;
-    g._damage_enemy(*f.find("e1"), 1000.0, "physical", false, true, true, "normal_1");
+    g.fight().damage_enemy(*f.find("e1"), 1000.0, "physical", false, true, true, "normal_1");
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, 210.0);
 }
 
@@ -327,7 +328,7 @@ TEST(DamageHero, ShieldAndCapsTakeTheirShareInOrder) {
         g.combat().dungeon = dungeon_run_from(Dict{{"kind", row.dungeon_kind}});
         g.combat().shield = row.shield;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0));
-        g._damage_hero(row.raw, &e);
+        g.fight().damage_hero(row.raw, &e);
         EXPECT_NEAR(g.combat().hero_hp, 1000.0 - row.lost, 1e-9);
         EXPECT_EQ(g.combat().hero_action, HeroAction::Hurt);
         const std::vector<Dict> hits = f.events("hit");
@@ -346,7 +347,7 @@ TEST(DamageHero, DefenseSkillResistanceAndDamageResistanceCut) {
     f.stats().defense = 100.0;
     f.stats().skill_resist = 0.2;
     f.stats().damage_resist = 0.5;
-    g._damage_hero(100.0);
+    g.fight().damage_hero(100.0);
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, 1000.0 - 100.0 * 0.5 * 0.8 * 0.5);
     const std::vector<Dict> hits = f.events("hit");
     ASSERT_EQ(hits.size(), 1u);
@@ -357,30 +358,30 @@ TEST(HeroDebuffs, ResistanceShortensAndANewOneReplacesTheOld) {
     Fight f;
     GameState &g = f.g();
     f.stats().affliction_resist = 0.25;
-    g._apply_hero_debuff("poison", 5.0, 4.0);
+    FightProbe(g)._apply_hero_debuff("poison", 5.0, 4.0);
     ASSERT_EQ(g.combat().debuffs.size(), 1u);
     EXPECT_DOUBLE_EQ(g.combat().debuffs[0].time, 3.0);
     for (int i = 0; i < 150; ++i)
-        g._tick_debuffs(STEP);
+        FightProbe(g)._tick_debuffs(STEP);
     EXPECT_TRUE(g.combat().debuffs.empty());
     EXPECT_EQ(f.events("hit").size(), 3u);
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, 1000.0 - 3 * 5.0);
 
     // Half a second into one poison another replaces it: its strength, its time, a tick a second away.
     f.stats().affliction_resist = 0.0;
-    g._apply_hero_debuff("poison", 5.0, 4.0);
-    g._apply_hero_debuff("burn", 2.0, 4.0);
+    FightProbe(g)._apply_hero_debuff("poison", 5.0, 4.0);
+    FightProbe(g)._apply_hero_debuff("burn", 2.0, 4.0);
     for (int i = 0; i < 15; ++i)
-        g._tick_debuffs(STEP);
-    g._apply_hero_debuff("poison", 7.0, 2.0);
+        FightProbe(g)._tick_debuffs(STEP);
+    FightProbe(g)._apply_hero_debuff("poison", 7.0, 2.0);
     ASSERT_EQ(g.combat().debuffs.size(), 2u);
     EXPECT_EQ(g.combat().debuffs[0].id, "poison");
     const double hp = g.combat().hero_hp;
     for (int i = 0; i < 29; ++i)
-        g._tick_debuffs(STEP);
+        FightProbe(g)._tick_debuffs(STEP);
     // Only the burn has ticked, half a second after the replacement.
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, hp - 2.0);
-    g._tick_debuffs(STEP);
+    FightProbe(g)._tick_debuffs(STEP);
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, hp - 2.0 - 7.0);
 }
 
@@ -409,12 +410,12 @@ TEST(HeroDebuffs, AnItemWardBlocksOnceInFortyFiveSeconds) {
         GameState &g = f.g();
         wear(g, row.item, "talisman");
         f.cg.f->rec = Recorded{};
-        g._apply_hero_debuff("poison", 5.0, 4.0);
+        FightProbe(g)._apply_hero_debuff("poison", 5.0, 4.0);
         EXPECT_TRUE(g.combat().debuffs.empty());
         ASSERT_EQ(f.cg.f->rec.events.size(), 1u);
         EXPECT_EQ(f.cg.f->rec.events[0], row.message);
         EXPECT_DOUBLE_EQ(json::num(g.combat().item_cooldowns, "auto_cleanse"), 45.0);
-        g._apply_hero_debuff("poison", 5.0, 4.0);
+        FightProbe(g)._apply_hero_debuff("poison", 5.0, 4.0);
         EXPECT_EQ(g.combat().debuffs.size(), 1u);
         EXPECT_EQ(f.cg.f->rec.events.size(), 1u);
     }

@@ -3,6 +3,7 @@
 
 #include "combat/enemy.h"
 #include "support/combat_content.h"
+#include "support/fight_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST(EnemyRecord, SpawnedEnemiesReadBackWithTheirKeys) {
     g.combat().enemies.clear();
     g._spawn_enemy("enemy_02", false);
     g._spawn_enemy("boss_a", true);
-    g._spawn_field_chest();
+    FightProbe(g)._spawn_field_chest();
     ASSERT_EQ(g.combat().enemies.size(), 3u);
     for (const Enemy &e : g.combat().enemies) {
         SCOPED_TRACE(e.uid);

@@ -10,6 +10,7 @@
 #include "game/game_economy.h"
 #include "save/game_saver.h"
 #include "support/combat_content.h"
+#include "support/fight_probe.h"
 #include "support/game_probe.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ std::vector<double> kill(CombatGame &cg, int n, int from = 1) {
     std::vector<double> paid;
     for (int i = 0; i < n; ++i) {
         const double before = json::num(g.state(), "gold");
-        g._record_field_kill(fallen(g, "k" + std::to_string(from + i)));
+        FightProbe(g)._record_field_kill(fallen(g, "k" + std::to_string(from + i)));
         paid.push_back(json::num(g.state(), "gold") - before);
     }
     return paid;
@@ -141,7 +142,7 @@ TEST(FieldKills, KillsShareTheWaveRewardAndTheChestPaysTheRest) {
 
         cg.f->rec = Recorded{};
         const Enemy chest = broken_chest(g);
-        g._commit_field_cycle(&chest);
+        g.fight().commit_field_cycle(&chest);
         const auto done = cg.events("field_cycle_complete");
         ASSERT_EQ(done.size(), 1u);
         const Dict &reward = json::rec(done[0], "reward");
@@ -298,7 +299,7 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
         const std::string before = json::print_sorted(g.state()).text;
         const uint64_t rng = g.rng().state();
         cg.f->rec = Recorded{};
-        g._record_field_kill(row.enemy(g));
+        FightProbe(g)._record_field_kill(row.enemy(g));
         EXPECT_EQ(json::print_sorted(g.state()).text, before);
         EXPECT_EQ(g.rng().state(), rng);
         EXPECT_TRUE(cg.f->rec.combat.empty());
@@ -312,7 +313,7 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
     EXPECT_EQ(kill(cg, 1, 4), std::vector<double>{0.0});
     EXPECT_EQ(json::whole(cycle(g), "kills"), 3);
     g.combat().mode = FightMode::Boss;
-    g._record_field_kill(fallen(g, "k9"));
+    FightProbe(g)._record_field_kill(fallen(g, "k9"));
     EXPECT_EQ(json::num(g.state(), "gold"), gold);
 }
 
@@ -333,7 +334,7 @@ TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     // Enemies of the old run no longer count; the new run pays only what is left.
     Enemy old = fallen(g, "k13");
     old.field_run = *old.field_run - 1;
-    g._record_field_kill(old);
+    FightProbe(g)._record_field_kill(old);
     EXPECT_EQ(json::whole(cycle(g), "kills"), 12);
     kill(cg, 18, 13);
     EXPECT_DOUBLE_EQ(json::num(g.state(), "gold") - start, 750.0);
@@ -360,7 +361,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     const int64_t run = json::whole(cycle(g), "run");
     cg.f->rec = Recorded{};
     const Enemy chest = broken_chest(g);
-    g._commit_field_cycle(&chest);
+    g.fight().commit_field_cycle(&chest);
 
     const auto done = cg.events("field_cycle_complete");
     ASSERT_EQ(done.size(), 1u);
@@ -384,7 +385,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_EQ(json::whole(c, "xp_paid"), 0);
     EXPECT_EQ(json::whole(c, "run"), run);
     EXPECT_EQ(json::whole(json::rec(g.state(), "quest_rewards"), "chests"), 1);
-    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g.fight().hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat().field_clear_beat, GameState::FIELD_CLEAR_BEAT);
     EXPECT_EQ(g.combat().wave, 0);
     EXPECT_TRUE(g.combat().last_result.empty());
@@ -421,7 +422,7 @@ TEST(FieldChest, WhatIsNotACompletedCycleIsIgnored) {
         row.chest(chest);
         const std::string before = json::print_sorted(g.state()).text;
         cg.f->rec = Recorded{};
-        g._commit_field_cycle(&chest);
+        g.fight().commit_field_cycle(&chest);
         EXPECT_EQ(json::print_sorted(g.state()).text, before);
         EXPECT_TRUE(cg.f->rec.combat.empty());
         EXPECT_EQ(g.combat().field_clear_beat, 0.0);
@@ -440,7 +441,7 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         else
             g.economy().set_combat_snapshot_hash("another build");
         const Enemy chest = broken_chest(g);
-        g._commit_field_cycle(&chest);
+        g.fight().commit_field_cycle(&chest);
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
         EXPECT_TRUE(json::list(g.state(), "samples").empty());
         // The next cycle starts fresh, from the build as it stands.
@@ -462,7 +463,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
     CombatGame twin(stage_one({3}, 30, 9, false));
     play(twin, false);
     const Enemy twin_chest = broken_chest(twin.g());
-    twin.g()._commit_field_cycle(&twin_chest);
+    twin.g().fight().commit_field_cycle(&twin_chest);
     const Dict twin_reward = json::rec(twin.events("field_cycle_complete").at(0), "reward");
 
     for (bool async : {false, true}) {
@@ -479,7 +480,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         cg.f->faulty.fail_on(Op::Write, TMP);
         cg.f->rec = Recorded{};
         const Enemy chest = broken_chest(g);
-        g._commit_field_cycle(&chest);
+        g.fight().commit_field_cycle(&chest);
         if (async)
             g.saver().wait_for_save();
         EXPECT_EQ(text_of(g.combat().phase()), "reward_pending");

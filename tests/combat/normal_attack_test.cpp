@@ -2,6 +2,7 @@
 // laid out by hand.
 
 #include "game/game_economy.h"
+#include "support/fight_probe.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,12 @@ constexpr double ATTACK_HERO_X = 90.0;
 // Steps the hero alone `n` times by `dt`.
 void hero_steps(GameState &g, int n, double dt = ATTACK_STEP) {
     for (int i = 0; i < n; ++i)
-        g._hero_tick(dt);
+        FightProbe(g)._hero_tick(dt);
 }
 
 void enemy_steps(GameState &g, double seconds, double dt = ATTACK_STEP) {
     for (int i = 0, n = int(std::lround(seconds / dt)); i < n; ++i)
-        g._enemy_tick(dt);
+        FightProbe(g)._enemy_tick(dt);
 }
 
 auto contact_ratios(List ratios) {
@@ -57,7 +58,7 @@ TEST(HeroSwing, ReachDecidesBetweenSwingingAndWalking) {
         e.contact_frontage = 12.0;
         f.add(e);
         g.combat().attack_timer = 0.0;
-        g._hero_tick(ATTACK_STEP);
+        FightProbe(g)._hero_tick(ATTACK_STEP);
         EXPECT_EQ(g.combat().normal_action.has_value(), row.swings);
         EXPECT_EQ(g.combat().hero_action, row.swings ? HeroAction::Attack : HeroAction::Move);
         EXPECT_EQ(f.events("normal_attack_start").size(), row.swings ? 1u : 0u);
@@ -84,7 +85,7 @@ TEST(HeroSwing, ContactFallsAtItsRatioAndTheComboCyclesOverLandedSwings) {
     for (int step = 1; step <= 60 && combo.size() < 5; ++step) {
         const size_t starts = f.events("normal_attack_start").size();
         const size_t contacts = f.events("normal_attack_contact").size();
-        g._hero_tick(dt);
+        FightProbe(g)._hero_tick(dt);
         if (f.events("normal_attack_start").size() > starts) {
             started_at = step;
             const Dict start = f.events("normal_attack_start").back();
@@ -104,12 +105,12 @@ TEST(HeroSwing, ContactFallsAtItsRatioAndTheComboCyclesOverLandedSwings) {
 
     // A swing cancelled before its contact lands nothing: the next one repeats its place.
     while (!g.combat().normal_action)
-        g._hero_tick(dt);
+        FightProbe(g)._hero_tick(dt);
     const int64_t index = g.combat().normal_action->combo_index;
     const int64_t landed = g.combat().normal_hits;
-    g._cancel_normal_action("travel");
+    g.fight().cancel_normal_action("travel");
     g.combat().attack_timer = 0.0;
-    g._hero_tick(dt);
+    FightProbe(g)._hero_tick(dt);
     ASSERT_TRUE(g.combat().normal_action);
     EXPECT_EQ(g.combat().normal_action->combo_index, index);
     EXPECT_EQ(g.combat().normal_hits, landed);
@@ -120,12 +121,12 @@ TEST(HeroSwing, ContactAndEndInOneStepWhenTheRatioIsOne) {
     GameState &g = f.g();
     f.add(foe("e1", ATTACK_HERO_X + 10.0));
     g.combat().attack_timer = 0.0;
-    g._hero_tick(ATTACK_STEP);
+    FightProbe(g)._hero_tick(ATTACK_STEP);
     ASSERT_TRUE(g.combat().normal_action);
     f.cg.f->rec = Recorded{};
     hero_steps(g, 29);
     EXPECT_TRUE(f.events("normal_attack_contact").empty());
-    g._hero_tick(ATTACK_STEP);
+    FightProbe(g)._hero_tick(ATTACK_STEP);
     // The swing's hit, its contact and its end, in that order, in the one step; the interval ends on
     // that step too, so the next swing starts in it.
     const std::vector<std::string> kinds = f.kinds();
@@ -168,17 +169,17 @@ TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {
         f.stats().weapon_type = "staff";
         f.add(foe("e1", ATTACK_HERO_X + 20.0));
         g.combat().attack_timer = 0.0;
-        g._hero_tick(ATTACK_STEP);
+        FightProbe(g)._hero_tick(ATTACK_STEP);
         ASSERT_TRUE(g.combat().normal_action);
         if (row.after_contact) {
             while (!g.combat().normal_action->contact_fired)
-                g._hero_tick(ATTACK_STEP);
+                FightProbe(g)._hero_tick(ATTACK_STEP);
         }
         row.disturb(f);
         const double cooldown = g.combat().attack_timer;
         f.cg.f->rec = Recorded{};
         while (f.events("normal_attack_cancel").empty() && g.combat().normal_action)
-            g._advance_normal_action(ATTACK_STEP);
+            FightProbe(g)._advance_normal_action(ATTACK_STEP);
         const std::vector<Dict> cancels = f.events("normal_attack_cancel");
         ASSERT_EQ(cancels.size(), 1u);
         EXPECT_EQ(json::text(cancels[0], "reason"), row.reason);
@@ -211,7 +212,7 @@ TEST(HeroSwing, AStaffAddsAnElementStrikeDarkForItsOwnLine) {
         f.add(foe("e1", ATTACK_HERO_X + 40.0));
         g.combat().attack_timer = 0.0;
         while (f.events("normal_attack_contact").empty())
-            g._hero_tick(ATTACK_STEP);
+            FightProbe(g)._hero_tick(ATTACK_STEP);
         const std::vector<Dict> hits = f.events("hit");
         ASSERT_EQ(hits.size(), 2u);
         EXPECT_EQ(json::text(hits[0], "element"), "physical");
@@ -258,7 +259,7 @@ TEST(HeroSwing, AnAxeSplashesTheFirstOtherLivingEnemyInReach) {
         f.add(foe("second", ATTACK_HERO_X + 20.0));
         g.combat().attack_timer = 0.0;
         while (f.events("normal_attack_contact").empty())
-            g._hero_tick(ATTACK_STEP);
+            FightProbe(g)._hero_tick(ATTACK_STEP);
         const std::vector<Dict> hits = f.events("hit");
         ASSERT_EQ(hits.size(), 2u);
         EXPECT_EQ(json::text(hits[0], "target_uid"), "target");
@@ -393,7 +394,7 @@ TEST(RemoveDead, ASlainBossIsHeldUntilItHasBeenShown) {
     Enemy boss = foe("boss", ATTACK_HERO_X + 20.0);
     boss.boss = true;
     f.add(boss).hp = 0.0;
-    g._remove_dead();
+    FightProbe(g)._remove_dead();
     ASSERT_TRUE(f.find("boss"));
     EXPECT_EQ(f.find("boss")->hp, 1.0);
     EXPECT_TRUE(f.find("boss")->is_held_for_show());
@@ -439,7 +440,7 @@ TEST(RemoveDead, WhoIsHeldForShow) {
         f.add(e);
         if (row.crowd)
             f.add(foe("add", ATTACK_HERO_X + 40.0));
-        g._remove_dead();
+        FightProbe(g)._remove_dead();
         EXPECT_EQ(f.find("guard") != nullptr, row.held);
     }
 }
@@ -457,7 +458,7 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     g.state()["field_cycle"].as_object()["kills"] = json::whole(g.field_cycle_snapshot(), "target");
     f.add(chest);
     f.add(foe("ghoul", ATTACK_HERO_X + 30.0, 0.0));
-    g._remove_dead();
+    FightProbe(g)._remove_dead();
     EXPECT_TRUE(f.cg.enemies().empty());
     EXPECT_GT(g.combat().field_clear_beat, 0.0);
     const std::vector<Dict> deaths = f.events("death");
@@ -475,10 +476,10 @@ TEST(DebugOneHit, EnemiesFallAtTheFirstHitAndTheHeroTakesNothing) {
     e.guard_time = 5.0;
     e.guard_reduction = 0.7;
     g.combat().attack_timer = 0.0;
-    g._enemy_tick(ATTACK_STEP);
+    FightProbe(g)._enemy_tick(ATTACK_STEP);
     EXPECT_EQ(g.combat().hero_hp, 1000.0);
     while (f.events("normal_attack_contact").empty())
-        g._hero_tick(ATTACK_STEP);
+        FightProbe(g)._hero_tick(ATTACK_STEP);
     EXPECT_FALSE(f.find("e1")->alive());
     EXPECT_EQ(f.events("hit").size(), 1u);
 }
@@ -497,7 +498,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
             if (const auto *hit = std::get_if<HitEvent>(&e); hit && hit->is_hero())
                 g.begin_stage(6);
         });
-        g._enemy_tick(ATTACK_STEP);
+        FightProbe(g)._enemy_tick(ATTACK_STEP);
         EXPECT_GT(g.combat_generation(), before);
         EXPECT_TRUE(g.combat().debuffs.empty());
     }
@@ -516,7 +517,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
             }
         });
         for (int i = 0; i < 60 && !restarted; ++i)
-            g._hero_tick(ATTACK_STEP);
+            FightProbe(g)._hero_tick(ATTACK_STEP);
         ASSERT_TRUE(restarted);
         EXPECT_EQ(g.combat().normal_hits, 0);
         EXPECT_FALSE(g.combat().normal_action);
@@ -533,7 +534,7 @@ TEST(Reentry, ABossContextEndsWithTheBossTheHeroOrTheFight) {
     };
     const std::vector<Row> rows = {
         {"nothing changed", [](GameState &) {}, true},
-        {"the boss fell", [](GameState &g) { g._enemy_by_uid("boss")->hp = 0.0; }, false},
+        {"the boss fell", [](GameState &g) { g.fight().enemy_by_uid("boss")->hp = 0.0; }, false},
         {"the boss left the list", [](GameState &g) { g.combat().enemies.clear(); }, false},
         {"the hero fell", [](GameState &g) { g.combat().hero_hp = 0.0; }, false},
         {"the fight was replaced", [](GameState &g) { g.begin_stage(6); }, false},
@@ -548,6 +549,6 @@ TEST(Reentry, ABossContextEndsWithTheBossTheHeroOrTheFight) {
         f.add(boss);
         const int64_t context = g.combat_generation();
         row.change(g);
-        EXPECT_EQ(g._boss_effect_context_valid("boss", context), row.valid);
+        EXPECT_EQ(FightProbe(g)._boss_effect_context_valid("boss", context), row.valid);
     }
 }

@@ -1,4 +1,5 @@
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/game_fight.h"
 #include "combat/leader_actors.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
@@ -44,7 +45,7 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     }
     EXPECT_EQ(text_of(g.combat().encounter_phase()), "chest");
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "wave_clear"),
-              int64_t(json::list(*g._combat_stage(), "waves").size()));
+              int64_t(json::list(*g.fight().combat_stage(), "waves").size()));
 }
 
 // The kills of one step recalculate the hero's stats once, after the last of them: what every step
@@ -77,10 +78,10 @@ TEST(ShippedCombat, KillsLeaveTheStatsOfAFullRecalculation) {
                     e.hp = 0.0;
                 }
                 g.tick(1.0 / 30.0);
-                const HeroStats left = g._fight_stats();
+                const HeroStats left = g.fight().fight_stats();
                 const double max_hp = g.combat().hero_max_hp;
                 g.recalculate(true);
-                ASSERT_EQ(g._fight_stats(), left) << "step " << i;
+                ASSERT_EQ(g.fight().fight_stats(), left) << "step " << i;
                 ASSERT_EQ(g.combat().hero_max_hp, max_hp) << "step " << i;
             }
             EXPECT_GT(kills, 10);
@@ -124,7 +125,7 @@ TEST(ShippedSkills, EveryStartingClassBeginsWithItsSignatureSkill) {
         const std::vector<std::string> available = g.available_skills();
         EXPECT_NE(std::find(available.begin(), available.end(), signature), available.end());
         // The first repair of a new hero's empty row puts it into the first slot.
-        g._sync_skills();
+        g.fight().sync_skills();
         ASSERT_FALSE(json::list(g.state(), "skill_slots").empty());
         EXPECT_EQ(json::list(g.state(), "skill_slots")[0], Value(signature));
         EXPECT_EQ(catalogue_skill_runtime::equipped(g).size(), 1u);

@@ -91,9 +91,9 @@ TEST(SupplementalPreview, FieldsOfEachSkill) {
     GameProbe(g).stats()->focus_regen = 5.0;
     GameProbe(g).stats()->attack_speed = 2.5;
     g.combat().focus = g.mana_max();
-    g.combat().hero_hp = g._hero_health_stat();
+    g.combat().hero_hp = g.fight().hero_health_stat();
     g.combat().leech_used = 1.0;
-    const double health = g._hero_health_stat();
+    const double health = g.fight().hero_health_stat();
 
     struct Case {
         const char *id;

@@ -51,11 +51,11 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
         int64_t level, earned;
     } cases[] = {{0, 1}, {1, 3}, {7, 3}, {8, 4}, {119, 9}, {120, 10}, {100000, 10}};
     for (const Case &c : cases)
-        EXPECT_EQ(g._level_active_capacity(c.level), c.earned) << c.level;
+        EXPECT_EQ(g.fight().level_active_capacity(c.level), c.earned) << c.level;
     GameProbe(g).active_slot_progression()["levels"] = List{5, 6};
-    EXPECT_EQ(g._level_active_capacity(1), 1);
+    EXPECT_EQ(g.fight().level_active_capacity(1), 1);
     GameProbe(g).active_slot_progression()["levels"] = List(12, Value(1));
-    EXPECT_EQ(g._level_active_capacity(1), 10);
+    EXPECT_EQ(g.fight().level_active_capacity(1), 10);
 
     // The capacity is the larger of the floor and the level's; the recalculation raises the floor.
     SkillGame fresh;
@@ -367,7 +367,7 @@ TEST(SkillSync, RepairsTheListAndFillsOnlyWhenAsked) {
         g.state()["skill_ranks"] = ranks;
         g.state()["skill_slots"] = c.slots;
         g.state()["active_slot_floor"] = c.capacity;
-        g._sync_skills(c.fill);
+        g.fight().sync_skills(c.fill);
         EXPECT_EQ(slots_of(g), c.after);
         EXPECT_EQ(json::rec(g.state(), "skill_ranks"), ranks);
     }
@@ -400,7 +400,7 @@ TEST(SkillSync, SkillsNotFromCardsAreLearnedAndPlacedWithinTheFillCapacity) {
         game->state()["skill_slots"] = c.slots;
         game->state()["active_slot_floor"] = c.capacity;
         GameProbe(*game).active_slot_progression()["levels"] = List{1};
-        game->_sync_skills(c.fill);
+        game->fight().sync_skills(c.fill);
         EXPECT_EQ(slots_of(*game), c.after);
         EXPECT_EQ(json::whole(json::rec(game->state(), "skill_ranks"), "skill_a"), 4);
     }
@@ -531,7 +531,7 @@ TEST(SkillAcquisition, OnlyTheKnownGrantsAndWholeCardCounts) {
         {"no record", Value(List{}), false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(g._valid_skill_acquisition(c.value), c.valid) << c.name;
+        EXPECT_EQ(g.fight().valid_skill_acquisition(c.value), c.valid) << c.name;
 }
 
 } // namespace

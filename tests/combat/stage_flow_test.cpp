@@ -77,8 +77,8 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_EQ(g.combat().wave, 1);
     EXPECT_EQ(g.combat().region_id, "region_01");
     EXPECT_EQ(g.combat().terminal_kind, TerminalKind::Leader);
-    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
-    EXPECT_DOUBLE_EQ(g.combat().hero_max_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g.fight().hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().hero_max_hp, g.fight().hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat().focus, g.mana_max());
     EXPECT_EQ(json::whole(g.state(), "selected_stage"), 1);
     // The dungeon that ran is dropped without being settled.
@@ -138,7 +138,7 @@ TEST(StageStop, LeavingCapsHealthAtTheStat) {
     g.combat().mode = FightMode::Trial;
     g.combat().hero_hp = 10'000.0;
     g.stop_combat();
-    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g.fight().hero_health_stat());
 }
 
 TEST(StageStop, StoppingTheFieldSavesAndStandsStill) {

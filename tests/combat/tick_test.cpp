@@ -285,7 +285,7 @@ TEST(TickTerminal, AnEmptyTerminalWithoutAKillFails) {
     g.combat().mode = FightMode::Trial;
     g.fight().spawn_queue().clear();
     g.combat().enemies.clear();
-    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+    g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
     g.combat().enemies.clear();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -301,7 +301,7 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     g.combat().mode = FightMode::Trial;
     g.fight().spawn_queue().clear();
     g.combat().enemies.clear();
-    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+    g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
     // Past the moment a slain guardian is held up to be seen.
     g.combat().terminal_elapsed = GameState::BOSS_MIN_SHOWN;
     cg.kill_all();
@@ -342,7 +342,7 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
             g.combat().mode = mode_from(row.mode);
             g.fight().spawn_queue().clear();
             g.combat().enemies.clear();
-            g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+            g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
             // A guardian that neither falls nor strikes: only the clock can end the fight.
             for (Enemy &e : cg.enemies()) {
                 e.hp = e.max_hp = 1e15;
@@ -376,7 +376,7 @@ TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
     TracingGame &g = cg.g();
     g.state()["highest_stage"] = 20;
     g.begin_stage(10);
-    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+    g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
     g.combat().mode = FightMode::Arena;
     const CombatState before = g.combat();
     run(g, 60.0);
@@ -453,7 +453,7 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    const double focus_regen = g._fight_stats().focus_regen;
+    const double focus_regen = g.fight().fight_stats().focus_regen;
     ASSERT_GT(focus_regen, 0.0);
     g.combat().focus = g.mana_max() - 0.5;
     g.combat().shield = 40.0;

@@ -2,6 +2,7 @@
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
 #include "support/combat_content.h"
+#include "support/fight_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(Waves, EveryWaveHealsSixPercentUpToTheStat) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    const double health = g._hero_health_stat();
+    const double health = g.fight().hero_health_stat();
     const std::vector<std::pair<double, double>> rows = {{10.0, 10.0 + 0.06 * health},
                                                          {health - 1.0, health}};
     for (const auto &[before, after] : rows) {
@@ -169,7 +170,7 @@ TEST(Waves, AWalkOfNothingEndsInTheSameStep) {
     g.begin_stage(1);
     g.fight().spawn_queue().clear();
     g.combat().enemies.clear();
-    g._start_travel(0.0);
+    FightProbe(g)._start_travel(0.0);
     EXPECT_EQ(text_of(g.combat().encounter_phase()), "travel");
     g.tick(STEP);
     EXPECT_EQ(text_of(g.combat().encounter_phase()), "wave");
@@ -181,12 +182,12 @@ TEST(Waves, WalkingMovesRightAndTheCameraFollows) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g._move_hero_right(50.0);
+    g.fight().move_hero_right(50.0);
     EXPECT_DOUBLE_EQ(g.combat().hero_position.x, 90.0);
-    g._move_hero_right(130.0);
+    g.fight().move_hero_right(130.0);
     EXPECT_DOUBLE_EQ(g.combat().route_distance, 40.0);
     EXPECT_EQ(to_json(g.combat().camera_offset), (Dict{{"x", 40.0}, {"y", 0.0}}));
-    g._start_travel(100.0);
+    FightProbe(g)._start_travel(100.0);
     g.tick(0.25);
     EXPECT_NEAR(g.combat().hero_position.x, 130.0 + 210.0 * 0.25, 1e-9);
     EXPECT_NEAR(g.combat().travel_progress, 0.525, 1e-9);
@@ -209,7 +210,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         g.begin_stage(stage);
         g.fight().spawn_queue().clear();
         g.combat().enemies.clear();
-        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+        g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
         ASSERT_EQ(cg.enemies().size(), 1u);
         const Enemy &leader = cg.enemies()[0];
         EXPECT_TRUE(leader.elite);
@@ -232,7 +233,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         EXPECT_EQ(text_of(g.combat().encounter_phase()), "terminal");
         EXPECT_TRUE(g.combat().damage_ledger.empty());
         // A started terminal does not start again.
-        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+        g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
         g._next_wave();
         EXPECT_EQ(cg.enemies().size(), 1u);
         EXPECT_EQ(cg.events("terminal_enter").size(), 1u);
@@ -261,8 +262,8 @@ TEST(EnemyRecord, RegularEnemiesFightLikeTheCanonicalOne) {
     EXPECT_EQ(e.field_stage.value_or(0), 1);
     EXPECT_EQ(e.field_run.value_or(0), 1);
     EXPECT_EQ(e.movement_policy, "stationary_world");
-    EXPECT_DOUBLE_EQ(e.evasion, GameState::_stage_evasion(1, false, false));
-    EXPECT_DOUBLE_EQ(e.accuracy, GameState::_stage_accuracy(1, false));
+    EXPECT_DOUBLE_EQ(e.evasion, GameFight::stage_evasion(1, false, false));
+    EXPECT_DOUBLE_EQ(e.accuracy, GameFight::stage_accuracy(1, false));
 }
 
 TEST(EnemyRecord, CurveStagesHitWithTwiceTheBossAttackInTheFieldOnly) {
@@ -352,13 +353,13 @@ TEST(Target, NearestLivingEnemyAndTheEarlierOnATie) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         g.combat().enemies = row.enemies;
-        Enemy *t = g._target();
+        Enemy *t = g.fight().target();
         EXPECT_EQ(g.combat().target_uid, row.target);
         EXPECT_EQ(t ? t->uid : std::string(), row.target);
     }
     g.combat().enemies = std::vector<Enemy>{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
     cg.enemies()[0].hp = 0.0;
-    EXPECT_EQ(g._target()->uid, "b");
+    EXPECT_EQ(g.fight().target()->uid, "b");
 }
 
 TEST(Ledger, OnlyBossesAndFlaggedEnemiesCount) {
@@ -380,15 +381,15 @@ TEST(Ledger, OnlyBossesAndFlaggedEnemiesCount) {
 // error, never a bonus of 0 found by nobody.
 TEST(HeroPace, TheBonusComesFromThePaceFileReadWithTheContent) {
     CombatGame without;
-    EXPECT_DOUBLE_EQ(without.g()._hero_pace_bonus(), 0.0);
+    EXPECT_DOUBLE_EQ(without.g().fight().hero_pace_bonus(), 0.0);
     CombatGame with([](fixture::Root &root) {
         root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
     });
-    EXPECT_DOUBLE_EQ(with.g()._hero_pace_bonus(), 0.25);
+    EXPECT_DOUBLE_EQ(with.g().fight().hero_pace_bonus(), 0.25);
     // What the file says later changes nothing until the content loads again.
     with.root.files["data/combat/hero_pace_v1.json"] = "[1]";
     with.root.write();
-    EXPECT_DOUBLE_EQ(with.g()._hero_pace_bonus(), 0.25);
+    EXPECT_DOUBLE_EQ(with.g().fight().hero_pace_bonus(), 0.25);
     CombatGame broken([](fixture::Root &root) { root.files["data/combat/hero_pace_v1.json"] = "[1]"; });
     const std::vector<std::string> &errors = broken.g().data()->errors;
     EXPECT_NE(
@@ -435,7 +436,7 @@ TEST(EnemyRecord, OneAttackTimerDrawPerSpawnInQueueOrder) {
     Rng expected(g.rng().state());
     // The spawn step alone: the hero's and the enemies' own rolls do not count here.
     for (int i = 0; i < 200 && !g.fight().spawn_queue().empty(); ++i)
-        g._spawn_tick(STEP);
+        FightProbe(g)._spawn_tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 4u);
     for (const Enemy &e : cg.enemies())
         EXPECT_DOUBLE_EQ(e.attack_timer, 1.0 + 0.4 * expected.randf());

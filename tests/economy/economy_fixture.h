@@ -4,6 +4,7 @@
 // over two regions with a first-clear item on stage 2.
 
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "game/content_db.h"
 #include "game/game_economy.h"
 #include "support/content_fixture.h"
@@ -123,7 +124,7 @@ struct EconomyGame {
 
 // Puts the game into a running fight on `stage` in `mode`, with the sample hash of its build.
 inline void fight(GameState &game, int64_t stage, const char *mode = "field", double elapsed = 42.0) {
-    game._idle_combat();
+    game.fight().idle_combat();
     test_support::put_phase(game.combat(), "fighting");
     game.combat().stage = stage;
     game.combat().mode = mode_from(mode);

@@ -295,14 +295,14 @@ TEST(EquipPreview, ShowsTheWornStatsAndTouchesNothing) {
     const std::string uid = json::text(game->economy().create_item("item_w2", 10, "generated", false), "uid");
     game->recalculate();
     const Dict live = game->state();
-    const Dict stats = to_json(game->_fight_stats());
+    const Dict stats = to_json(game->fight().fight_stats());
     const int writes = g.f->faulty.calls(FaultyFileSystem::Op::Write);
     g.f->rec = {};
 
     EXPECT_TRUE(game->preview_equip_stats("i999").empty());
     const Dict preview = game->preview_equip_stats(uid);
     EXPECT_EQ(game->state(), live);
-    EXPECT_EQ(to_json(game->_fight_stats()), stats);
+    EXPECT_EQ(to_json(game->fight().fight_stats()), stats);
     EXPECT_EQ(g.f->faulty.calls(FaultyFileSystem::Op::Write), writes);
     EXPECT_EQ(g.f->rec.changed, 0);
     EXPECT_TRUE(g.f->rec.events.empty());
@@ -310,7 +310,7 @@ TEST(EquipPreview, ShowsTheWornStatsAndTouchesNothing) {
     EXPECT_NE(preview, stats);
 
     ASSERT_TRUE(json::flag(game->equip(uid), "ok"));
-    EXPECT_EQ(preview, to_json(game->_fight_stats()));
+    EXPECT_EQ(preview, to_json(game->fight().fight_stats()));
 }
 
 TEST(Training, BuysOneRankWithItsCurrency) {

@@ -368,7 +368,7 @@ TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOfTheContent) {
     auto faster = paced.make();
     faster->recalculate();
     EXPECT_EQ(faster->stats()->attack_speed, 1.25);
-    EXPECT_EQ(faster->_hero_pace_bonus(), 0.25);
+    EXPECT_EQ(faster->fight().hero_pace_bonus(), 0.25);
 }
 
 TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {

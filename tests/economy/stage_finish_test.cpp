@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "support/fight_probe.h"
 #include "support/game_probe.h"
 
 #include "combat/combat_state.h"
@@ -168,8 +169,8 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
          false,
          [](GameState &g) {
              EXPECT_EQ(json::whole(g.offline_rates(), "stage"), 10);
-             EXPECT_EQ(g._stage_start_refusal(11), "");
-             EXPECT_EQ(g._stage_start_refusal(12), "This stage is still locked.");
+             EXPECT_EQ(FightProbe(g)._stage_start_refusal(11), "");
+             EXPECT_EQ(FightProbe(g)._stage_start_refusal(12), "This stage is still locked.");
          }},
         {"a first-clear item and the extra's gold",
          2,
@@ -711,9 +712,9 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     EXPECT_EQ(game->combat().attack_timer, 0.4);
     // A swing lost to its target before contact may start again at once.
     game->combat().normal_action = swing("normal_5");
-    game->_cancel_normal_action("target_invalid");
+    game->fight().cancel_normal_action("target_invalid");
     EXPECT_EQ(game->combat().attack_timer, 0.0);
-    game->_cancel_normal_action("target_invalid"); // nothing runs: no event
+    game->fight().cancel_normal_action("target_invalid"); // nothing runs: no event
     EXPECT_EQ(g.f->rec.combat.back().first, "normal_attack_cancel");
     EXPECT_EQ(json::text(g.f->rec.combat.back().second, "normal_action_uid"), "normal_5");
 }

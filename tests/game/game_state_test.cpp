@@ -176,7 +176,7 @@ TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
     game->combat().dungeon.id = "x";
     put_phase(game->combat(), "fighting");
     game->fight().spawn_queue().push_back(SpawnEntry{"enemy_a"});
-    game->_idle_combat();
+    game->fight().idle_combat();
     // Nothing of the old fight is left: the record is a fresh one with the hero on the lane.
     CombatState fresh;
     fresh.hero_position = {90.0, GameState::LANE_Y};
@@ -419,7 +419,7 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
     game->rng().randf();
     // The slots the level has earned, as the stat recalculation records them; a load derives them.
-    game->state()["active_slot_floor"] = game->_level_active_capacity(1);
+    game->state()["active_slot_floor"] = game->fight().level_active_capacity(1);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     auto again = g.make();
     Dict r = again->load_game(false);

@@ -107,7 +107,7 @@ TEST(BattleViewPicture, ABossStageWithItsTelegraph) {
     g.begin_stage(20);
     g.fight().spawn_queue().clear();
     g.combat().enemies.clear();
-    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+    g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
     for (int i = 0; i < 15; ++i)
         g.tick(1.0 / 30.0);
     ASSERT_FALSE(g.combat().enemies.empty());

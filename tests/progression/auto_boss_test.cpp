@@ -136,7 +136,7 @@ TEST(AutoBoss, FieldClearedNeedsAFieldFightAndACompletedCycleOfThisStage) {
         {"not fighting",
          [&](GameState &g) {
              ledger(1, 1)(g);
-             g._idle_combat();
+             g.fight().idle_combat();
          },
          false},
     };

@@ -3,6 +3,7 @@
 // stun.
 
 #include "combat/battle_snapshot.h"
+#include "combat/game_fight.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "progression/beasts_fixture.h"
 
@@ -132,11 +133,11 @@ TEST(BeastTriggers, OnlyHitsThatGetPastTheShieldCount) {
     g.combat().shield = 1e9;
     g.combat().shield_time = 100.0;
     for (int i = 0; i < 3; ++i)
-        g._damage_hero(5.0);
+        g.fight().damage_hero(5.0);
     EXPECT_TRUE(bg.skills().empty());
     g.combat().shield = 0.0;
     for (int i = 0; i < 3; ++i)
-        g._damage_hero(5.0);
+        g.fight().damage_hero(5.0);
     ASSERT_EQ(bg.skills().size(), 1u);
     EXPECT_EQ(json::text(bg.skills().front(), "effect"), "move_speed");
 }

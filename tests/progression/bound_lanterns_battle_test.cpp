@@ -14,6 +14,7 @@
 #include "spirits/spirit_growth_rules.h"
 #include "spirits/spirit_role_rules.h"
 #include "support/combat_content.h"
+#include "support/fight_probe.h"
 #include "support/game_content.h"
 #include "support/spirit_party.h"
 
@@ -652,7 +653,7 @@ struct RoleFight : PartyFight {
         c().enemies.push_back(e);
         return c().enemies.back();
     }
-    Enemy &enemy(const char *uid) { return *g()._enemy_by_uid(uid); }
+    Enemy &enemy(const char *uid) { return *g().fight().enemy_by_uid(uid); }
     double value_of(const char *role) {
         for (const spirit_role_rules::ActiveRole &row : spirit_role_rules::active(lanterns(), g().state()))
             if (row.role == role)
@@ -1031,9 +1032,9 @@ TEST(SpiritFreeze, AHeldEnemyOrBossKeepsItsActionClocksForTheStep) {
         p.c().enemies.push_back(e);
     }
     p.c().enemies[0].spirit_ai_delta = 0.0;
-    p.g()._enemy_tick(0.1);
-    const Enemy &held = *p.g()._enemy_by_uid("held");
-    const Enemy &free = *p.g()._enemy_by_uid("free");
+    FightProbe(p.g())._enemy_tick(0.1);
+    const Enemy &held = *p.g().fight().enemy_by_uid("held");
+    const Enemy &free = *p.g().fight().enemy_by_uid("free");
     ASSERT_TRUE(held.windup && free.windup);
     EXPECT_DOUBLE_EQ(*held.windup, 0.3);
     EXPECT_NEAR(*free.windup, 0.2, 1e-12);
@@ -1059,7 +1060,7 @@ TEST(SpiritFreeze, AHeldEnemyOrBossKeepsItsActionClocksForTheStep) {
         shown.boss_uid = "b1";
         shown.duration = 2.0;
         shown.remaining = 1.0;
-        f.g()._boss_tick(0.1);
+        FightProbe(f.g())._boss_tick(0.1);
         ASSERT_TRUE(f.c().boss_telegraph.active);
         EXPECT_NEAR(f.c().boss_telegraph.remaining, frozen ? 1.0 : 0.9, 1e-12);
     }

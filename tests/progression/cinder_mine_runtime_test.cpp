@@ -8,6 +8,7 @@
 #include "adventure/cinder_mine_schema.h"
 #include "base/digest.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "save/game_saver.h"

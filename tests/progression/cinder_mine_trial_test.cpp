@@ -138,7 +138,7 @@ TEST(CinderMineTrial, WavesKeepTheirSizeTurnTheRosterAndHeal) {
             if (wave > 1) {
                 t->combat().hero_hp = 10.0;
                 next_wave(*t);
-                const double health = t->_hero_health_stat();
+                const double health = t->fight().hero_health_stat();
                 EXPECT_DOUBLE_EQ(t->combat().hero_hp, std::min(health, 10.0 + 0.06 * health));
             }
             EXPECT_EQ(t->combat().wave, wave);
@@ -175,8 +175,8 @@ TEST(CinderMineTrial, FoesTakeTheAreaStatsAndTheRunsElement) {
             EXPECT_EQ(e.max_hp, 300.0);
             EXPECT_EQ(e.attack, 5.0);
             EXPECT_EQ(e.affinity_element, Element::Water);
-            EXPECT_EQ(e.evasion, c.own_evasion ? 0.5 : GameState::_stage_evasion(5, e.boss, e.elite));
-            EXPECT_EQ(e.accuracy, c.own_evasion ? 150.0 : GameState::_stage_accuracy(5, e.boss));
+            EXPECT_EQ(e.evasion, c.own_evasion ? 0.5 : GameFight::stage_evasion(5, e.boss, e.elite));
+            EXPECT_EQ(e.accuracy, c.own_evasion ? 150.0 : GameFight::stage_accuracy(5, e.boss));
         }
     }
 }

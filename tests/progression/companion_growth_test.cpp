@@ -207,14 +207,14 @@ TEST(CompanionPassives, EnhanceRefusesInOrderThenPaysAndRaisesOneLevel) {
 
     w.wallet("hollow_jade", 5);
     w.wallet("galestone", 9);
-    const double attack = w.g()._fight_stats().attack;
+    const double attack = w.g().fight().fight_stats().attack;
     const Dict r = cv::enhance(w.g(), "veyra", "aim");
     EXPECT_EQ(said(r), "Gale Aim Lv.1");
     EXPECT_EQ(w.wallet("hollow_jade"), 3);
     EXPECT_EQ(w.wallet("galestone"), 6);
     EXPECT_EQ(cv::level_of(w.g().state(), "veyra", "aim"), 1);
     EXPECT_EQ(json::whole(json::rec(w.g().state(), cv::KEY), "revision"), 1);
-    EXPECT_DOUBLE_EQ(w.g()._fight_stats().attack, attack * 1.1);
+    EXPECT_DOUBLE_EQ(w.g().fight().fight_stats().attack, attack * 1.1);
     EXPECT_EQ(w.f->rec.changed, 1);
 
     // A failed save puts the wallets and the level back.
@@ -237,7 +237,7 @@ TEST(CompanionPassives, OnlyJoinedCompanionsAddAndTheGuardsStayInBounds) {
     // Companion level 6 at 20 % per level, and the passive's 0.10.
     EXPECT_DOUBLE_EQ(json::num(t, "element_damage:wind"), 6 * 0.2 + 0.10);
     EXPECT_DOUBLE_EQ(json::num(t, "boss_damage:hollow_cave"), 1.0);
-    const HeroStats &hero = w.g()._fight_stats();
+    const HeroStats &hero = w.g().fight().fight_stats();
     EXPECT_DOUBLE_EQ(hero.damage_resist, 0.75) << "0.9 stops at 0.75";
     EXPECT_DOUBLE_EQ(hero.witness_affinity.wind, 6 * 0.2 + 0.10);
     EXPECT_EQ(hero.companions_v2, t);
@@ -476,8 +476,8 @@ TEST(CompanionOptionLines, AutomaticRewritesStopAtTheFirstFindAndLockIt) {
 
 TEST(CompanionOptionLines, OpenLinesOfJoinedCompanionsRaiseTheHero) {
     Companions w;
-    const double attack = w.g()._fight_stats().attack;
-    const double crit = w.g()._fight_stats().crit_multiplier;
+    const double attack = w.g().fight().fight_stats().attack;
+    const double crit = w.g().fight().fight_stats().crit_multiplier;
     List lines;
     lines.emplace_back(Dict{{"stat", "attack"}, {"tier", 5}, {"locked", false}});
     lines.emplace_back(Dict{{"stat", "crit"}, {"tier", 0}, {"locked", true}});
@@ -486,8 +486,8 @@ TEST(CompanionOptionLines, OpenLinesOfJoinedCompanionsRaiseTheHero) {
         lines.emplace_back(Dict{{"stat", "attack"}, {"tier", 5}, {"locked", false}});
     w.step("veyra", 3, lines);
     EXPECT_EQ(co::totals(w.g().state()), (Dict{{"attack", 20.0}, {"crit", 5.0}, {"resist", 20.0}}));
-    EXPECT_DOUBLE_EQ(w.g()._fight_stats().attack, attack * 1.2);
-    EXPECT_DOUBLE_EQ(w.g()._fight_stats().crit_multiplier, crit + 0.05);
+    EXPECT_DOUBLE_EQ(w.g().fight().fight_stats().attack, attack * 1.2);
+    EXPECT_DOUBLE_EQ(w.g().fight().fight_stats().crit_multiplier, crit + 0.05);
     w.step("sera", 3, lines);
     EXPECT_TRUE(co::totals(w.g().state()).empty()) << "Sera has not joined";
 }

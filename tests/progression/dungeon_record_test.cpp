@@ -1,6 +1,7 @@
 // The saved dungeon record and its daily accounting, over the shipped catalogue and tables on a
 // hand-driven server clock.
 
+#include "combat/game_fight.h"
 #include "game/reference_math.h"
 #include "growth/drill_ledger.h"
 #include "mantles/class_summons.h"
@@ -391,7 +392,8 @@ TEST(DungeonRecord, CaveElementsHitsAndDrops) {
     const std::vector<double> &row = dungeons::table_row(dungeons::tables(db), "cave", 20);
     g.game->state()["level"] = 7;
     EXPECT_DOUBLE_EQ(dungeons::cave_hit_chance(*g.game, 20),
-                     1.0 - reference_math::miss_probability(g.game->_fight_stats().accuracy, row[5], 7));
+                     1.0 -
+                         reference_math::miss_probability(g.game->fight().fight_stats().accuracy, row[5], 7));
     EXPECT_LT(dungeons::cave_hit_chance(*g.game, 20), 1.0) << "the deeper dummies dodge";
 
     // Rows too short for the columns: never missed, nothing drops.

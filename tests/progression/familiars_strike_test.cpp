@@ -66,7 +66,7 @@ struct Striking {
         g.economy.f->rec = {};
     }
     CombatState &combat() { return game->combat(); }
-    const Enemy &enemy(std::string_view uid) { return *game->_enemy_by_uid(uid); }
+    const Enemy &enemy(std::string_view uid) { return *game->fight().enemy_by_uid(uid); }
     std::vector<Dict> events(std::string_view kind) const {
         std::vector<Dict> out;
         for (const auto &[k, payload] : g.economy.f->rec.combat)

@@ -2,6 +2,7 @@
 // check, summons with their pity and price, combines with their quote, equipping, Wraith Soul from
 // kills and the attribute familiar's stat bonus.
 
+#include "combat/game_fight.h"
 #include "companions/familiars.h"
 
 #include "base/rng.h"
@@ -454,7 +455,7 @@ TEST(FamiliarsEquip, EquipsAnOwnedCopyAndNamesTheSet) {
     EXPECT_EQ(json::text(result, "message"), "N-fire · N-fireN-fox");
     EXPECT_EQ(fm::element(game->state()), "fire");
     EXPECT_EQ(json::whole(stored(*game), "revision"), 4);
-    EXPECT_NEAR(game->_fight_stats().witness_affinity.fire, 0.30, 1e-12) << "the stats follow at once";
+    EXPECT_NEAR(game->fight().fight_stats().witness_affinity.fire, 0.30, 1e-12) << "the stats follow at once";
     for (const char *missing : {"water:2", "fire:1", "ghost:0", "nonsense"}) {
         SCOPED_TRACE(missing);
         const Dict before = game->state();

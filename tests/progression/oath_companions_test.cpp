@@ -3,6 +3,7 @@
 // the snapshot's gates, and the operations in their check order, each saved at once (also while
 // other saves wait, and without moving the last-seen clock) or put back whole when that save fails.
 
+#include "combat/game_fight.h"
 #include "oath_witness_fixture.h"
 
 #include "base/files.h"
@@ -350,13 +351,13 @@ TEST(OathCompanionOperations, AFailedSavePutsEverythingBack) {
     t.clear(10);
     t.g().recalculate();
     const std::string before = t.printed();
-    const std::string stats = json::print_sorted(Value(to_json(t.g()._fight_stats()))).text;
+    const std::string stats = json::print_sorted(Value(to_json(t.g().fight().fight_stats()))).text;
     t.fail_saves();
     const Dict r = t.oath().recruit(t.g(), t.revision());
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), OathCompanions::UNSAVED);
     EXPECT_EQ(t.printed(), before);
-    EXPECT_EQ(json::print_sorted(Value(to_json(t.g()._fight_stats()))).text, stats);
+    EXPECT_EQ(json::print_sorted(Value(to_json(t.g().fight().fight_stats()))).text, stats);
     EXPECT_FALSE(t.economy.f->disk.exists(std::string(GameState::SAVE_FILE_NAME) + ".tmp"));
     EXPECT_FALSE(witness_support::joined(t.g().state(), "mara_bellwatch"));
 }

@@ -9,6 +9,7 @@
 #include "shop/ad_items.h"
 #include "skills/skill_brands.h"
 #include "support/advert_host.h"
+#include "support/fight_probe.h"
 #include "support/fight_setup.h"
 #include "support/offer_state.h"
 #include "support/skill_mods_content.h"
@@ -395,9 +396,9 @@ TEST(SkillBrandFight, ABleedPaysAtItsTickStopsAtMostStacksAndEndsWithItsTime) {
     EXPECT_EQ(f.procs("bleed").size(), 1u);
     // Four 0.1 s steps gather damage; the fifth reaches the 0.5 s tick and pays it at once.
     for (int i = 0; i < 4; ++i)
-        g._enemy_tick(0.1);
+        FightProbe(g)._enemy_tick(0.1);
     EXPECT_TRUE(f.indirect_hits().empty());
-    g._enemy_tick(0.1);
+    FightProbe(g)._enemy_tick(0.1);
     ASSERT_EQ(f.indirect_hits().size(), 1u);
     EXPECT_NEAR(f.indirect_hits()[0], 5.0, 1e-9);
     EXPECT_NEAR(f.find("e1")->max_hp - f.find("e1")->hp, 5.0, 1e-9);
@@ -411,7 +412,7 @@ TEST(SkillBrandFight, ABleedPaysAtItsTickStopsAtMostStacksAndEndsWithItsTime) {
     EXPECT_DOUBLE_EQ(again->brand_bleed->time, 2.0);
     // The time runs out between two payments: what was gathered is paid on that last step.
     for (int i = 0; i < 7; ++i)
-        g._enemy_tick(0.3);
+        FightProbe(g)._enemy_tick(0.3);
     const std::vector<double> paid = f.indirect_hits();
     ASSERT_EQ(paid.size(), 5u);
     EXPECT_NEAR(paid[1] + paid[2] + paid[3] + paid[4], 30.0 * 3 * 2.0, 1e-6);
@@ -462,7 +463,7 @@ TEST(SkillBrandFight, DazeHaltsTheEnemysAttackThenGivesItImmunity) {
     ASSERT_EQ(f.procs("daze").size(), 2u);
     EXPECT_EQ(json::text(f.procs("daze")[0], "target_uid"), "e1");
     // Its attack clock stands still while it is halted.
-    g._enemy_tick(0.5);
+    FightProbe(g)._enemy_tick(0.5);
     EXPECT_DOUBLE_EQ(f.find("e1")->attack_timer, 1.0);
     // Within its immunity it is never dazed again, whatever the chance.
     f.find("e1")->slow = 0.0;
@@ -502,7 +503,7 @@ TEST(SkillBrandFight, ThornsStrikeBackUpToTheAttackHalfOnABossBeforeTheShield) {
         Enemy striker = foe("e1", 120);
         striker.boss = c.boss;
         f.add(striker);
-        g._damage_hero(c.raw, f.find("e1"));
+        g.fight().damage_hero(c.raw, f.find("e1"));
         EXPECT_NEAR(f.find("e1")->max_hp - f.find("e1")->hp, c.reflected, 1e-9);
         EXPECT_EQ(f.procs("thorns").size(), c.reflected > 0.0 ? 1u : 0u);
     }
@@ -510,7 +511,7 @@ TEST(SkillBrandFight, ThornsStrikeBackUpToTheAttackHalfOnABossBeforeTheShield) {
     BrandFight f;
     f.brand(Dict{{"skill_a", "thorns"}});
     f.add(foe("e1", 120));
-    f.g()._damage_hero(100.0, nullptr);
+    f.g().fight().damage_hero(100.0, nullptr);
     EXPECT_TRUE(f.procs("thorns").empty());
 }
 

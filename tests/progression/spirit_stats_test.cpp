@@ -1,5 +1,6 @@
 // The spirits' stat columns: the column lookup and its fallbacks, one spirit's percent with its form
 // gates, level rows and the partner slot, and the hero recalculated with Legendary spirits slotted.
+#include "combat/game_fight.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "spirits/bound_lanterns.h"
@@ -112,20 +113,20 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
     CombatGame cg(stat_content);
     GameState &g = cg.g();
     g.recalculate();
-    const HeroStats plain = g._fight_stats();
+    const HeroStats plain = g.fight().fight_stats();
     EXPECT_TRUE(plain.spirit_stats.empty());
     // Slotted but empty: still nothing.
     bind_spirits(g, List{}, [](Dict &d) { d["slots"] = List{"", "", ""}; });
     g.recalculate();
-    EXPECT_TRUE(g._fight_stats().spirit_stats.empty());
-    EXPECT_DOUBLE_EQ(g._fight_stats().attack, plain.attack);
+    EXPECT_TRUE(g.fight().fight_stats().spirit_stats.empty());
+    EXPECT_DOUBLE_EQ(g.fight().fight_stats().attack, plain.attack);
 
     bind_spirits(g,
                  List{Dict{{"id", "spirit_gold_firefly"}, {"rarity", 5}},
                       Dict{{"id", "spirit_sage_candle"}, {"rarity", 5}}},
                  [](Dict &d) { d["slots"].as_array().resize(BoundLanterns::SLOT_COUNT, Value("")); });
     g.recalculate();
-    const HeroStats &hero = g._fight_stats();
+    const HeroStats &hero = g.fight().fight_stats();
     for (const char *stat : {"attack", "health", "gold", "xp"})
         EXPECT_GT(json::num(hero.spirit_stats, stat), 0.0) << stat;
     const ss::Totals t = ss::totals(g.part<BoundLanterns>(), g.state());
@@ -139,7 +140,7 @@ TEST(SpiritStatColumns, ALegendaryPartyRaisesTheHerosFourStatsAndNoSpiritLeavesT
     const double attack = json::num(hero.spirit_stats, "attack");
     json::rec_mut(g.state(), "bound_lanterns")["instances"].as_object()[uid].as_object()["normal_level"] = 10;
     g.recalculate();
-    EXPECT_GT(json::num(g._fight_stats().spirit_stats, "attack"), attack);
-    EXPECT_DOUBLE_EQ(json::num(g._fight_stats().spirit_stats, "attack"),
+    EXPECT_GT(json::num(g.fight().fight_stats().spirit_stats, "attack"), attack);
+    EXPECT_DOUBLE_EQ(json::num(g.fight().fight_stats().spirit_stats, "attack"),
                      ss::totals(g.part<BoundLanterns>(), g.state()).attack);
 }

@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "combat/acc_dodge_pct.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "engine/containers.h"
 #include "engine/input.h"
 #include "engine/widgets.h"
@@ -339,8 +340,8 @@ TEST(StageSelectScreen, DetailShowsRewardsFoeStatsWavesAndDrops) {
               window_kit::fmt_num(json::num(per_kill, "xp")));
 
     const HeroStats stats = m.game().hero_stats();
-    const double evasion = GameState::_stage_evasion(10, false, false);
-    const double accuracy = GameState::_stage_accuracy(10, false);
+    const double evasion = GameFight::stage_evasion(10, false, false);
+    const double accuracy = GameFight::stage_accuracy(10, false);
     EXPECT_EQ(text_of(m.run.find("StageFoeDodge")), "Foe Dodge " + ss::rating_text(evasion));
     EXPECT_EQ(text_of(m.run.find("StageFoeAccuracy")), "Foe Accuracy " + ss::rating_text(accuracy));
     EXPECT_EQ(text_of(m.run.find("StageFoeDodgeHero")),

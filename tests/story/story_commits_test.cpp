@@ -3,6 +3,7 @@
 // the player; a faulty saved record is set aside once and repaired; and a player past the story's
 // stages loads, clears and saves as anyone else.
 
+#include "combat/game_fight.h"
 #include "story/quest_progress.h"
 
 #include "combat/combat_state.h"
@@ -27,7 +28,7 @@ std::string scene_disposition(const GameState &game, std::string_view scene) {
 
 // The stage's terminal fight, won on the next step.
 void win_stage(GameState &game, int64_t stage) {
-    game._idle_combat();
+    game.fight().idle_combat();
     test_support::put_phase(game.combat(), "fighting");
     game.combat().stage = stage;
     game.combat().mode = mode_from("field");

@@ -47,7 +47,7 @@ struct Fight {
     TracingGame &g() { return cg.g(); }
     HeroStats &stats() { return *GameProbe(cg.g()).stats(); }
     Enemy &add(Enemy e) { return cg.enemies().emplace_back(std::move(e)); }
-    Enemy *find(const std::string &uid) { return cg.g()._enemy_by_uid(uid); }
+    Enemy *find(const std::string &uid) { return cg.g().fight().enemy_by_uid(uid); }
     std::vector<Dict> events(const std::string &kind) const { return cg.events(kind); }
     // The kinds of the combat events so far, in order.
     std::vector<std::string> kinds() const {

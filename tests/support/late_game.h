@@ -122,7 +122,7 @@ inline void keep_to_shipped_content(GameState &g) {
         if (g.data()->skills.contains(kv.key()))
             known[kv.key()] = kv.value();
     g.state()["skill_ranks"] = std::move(known);
-    g._sync_skills();
+    g.fight().sync_skills();
     g.recalculate();
 }
 

@@ -1,4 +1,5 @@
 #include "screens/trials/stage_select_ui.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "combat/acc_dodge_pct.h"
@@ -517,8 +518,8 @@ void show(ScreenHost &host, std::string_view region_id) {
 Control *foe_stats(ScreenHost &host, Control &box, int64_t number) {
     GameState *game = host.session().game();
     const HeroStats stats = game ? game->hero_stats() : HeroStats{};
-    const double evasion = GameState::_stage_evasion(number, false, false);
-    const double accuracy = GameState::_stage_accuracy(number, false);
+    const double evasion = GameFight::stage_evasion(number, false, false);
+    const double accuracy = GameFight::stage_accuracy(number, false);
     const double hit = acc_dodge_pct::hit_at(stats.accuracy, number);
     const double dodge = acc_dodge_pct::dodge_at(stats.dodge, number);
 
