@@ -1,5 +1,5 @@
-#include "combat/game_fight.h"
 #include "companions/oath_companions.h"
+#include "combat/game_fight.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"

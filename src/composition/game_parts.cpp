@@ -2,6 +2,7 @@
 // the packaged root, the fight and the saver, the features' checks of a packaged root, the steps of a
 // new character and the hooks of leaving a trial for the field.
 
+#include "game/game_parts.h"
 #include "cloud/broadcasts.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
@@ -20,7 +21,6 @@
 #include "game/content_db.h"
 #include "game/content_documents.h"
 #include "game/game_economy.h"
-#include "game/game_parts.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "growth/growth_runtime.h"

@@ -2,6 +2,7 @@
 // build fingerprint's pieces and the best gear's kinds. A feature declares its records in its own
 // header; adding one touches its files and a line here (its stat steps come with its feature record).
 
+#include "game/stat_hooks.h"
 #include "beasts/beasts.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "companions/oath_companions.h"
@@ -13,7 +14,6 @@
 #include "equipment/soul_weapons.h"
 #include "game/features.h"
 #include "game/game_state.h"
-#include "game/stat_hooks.h"
 #include "growth/morvane_lore.h"
 #include "growth/sealed_shrine.h"
 #include "growth/wardens_garb.h"

@@ -1,5 +1,5 @@
-#include "combat/combat_events.h"
 #include "equipment/engraving.h"
+#include "combat/combat_events.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"

@@ -2,8 +2,8 @@
 // locking, upgrading up to +10, claiming the items kept aside, the inventory catalogue, the equip
 // preview and training. Salvage is retired: items are never destroyed.
 
-#include "combat/combat_state.h"
 #include "equipment/forge.h"
+#include "combat/combat_state.h"
 
 #include "base/format.h"
 #include "equipment/equipment_collection.h"

@@ -1,5 +1,5 @@
-#include "combat/combat_events.h"
 #include "equipment/regional_essence.h"
+#include "combat/combat_events.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"

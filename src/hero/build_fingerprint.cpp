@@ -3,8 +3,8 @@
 // the encounter started; a cheap light fingerprint lets the per-step check skip the full digest while
 // nothing obvious changed. The hero snapshot for the battle view lives here too.
 
-#include "combat/combat_state.h"
 #include "hero/build_fingerprint.h"
+#include "combat/combat_state.h"
 
 #include "base/digest.h"
 #include "combat/boss_knockback.h"

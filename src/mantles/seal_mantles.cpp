@@ -1,3 +1,4 @@
+#include "mantles/seal_mantles.h"
 #include "base/clock.h"
 #include "base/digest.h"
 #include "base/format.h"
@@ -8,7 +9,6 @@
 #include "game/game_state.h"
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
-#include "mantles/seal_mantles.h"
 
 #include <algorithm>
 #include <cmath>

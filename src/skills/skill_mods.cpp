@@ -1,3 +1,4 @@
+#include "skills/skill_mods.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -5,7 +6,6 @@
 #include "combat/enemy.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "skills/skill_mods.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
+#include "spirits/bound_lanterns.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "spirits/bound_lanterns.h"
 #include "spirits/spirit_growth_rules.h"
 #include "spirits/spirit_role_rules.h"
 

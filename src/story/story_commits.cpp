@@ -1,11 +1,11 @@
 // The story commits: a reserved or finished scene is saved at once, even while saves are deferred.
 
+#include "story/story_commits.h"
 #include "base/json.h"
 #include "base/log.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
 #include "story/quest_progress.h"
-#include "story/story_commits.h"
 
 namespace {
 constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";

@@ -1,11 +1,11 @@
 // The game state's tutorial operations: the record the director keeps, and its saves.
 
+#include "tutorial/tutorial_operations.h"
 #include "base/log.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "save/game_saver.h"
 #include "tutorial/tutorial_catalog.h"
-#include "tutorial/tutorial_operations.h"
 #include "tutorial/tutorial_state.h"
 
 namespace tutorial_operations {
