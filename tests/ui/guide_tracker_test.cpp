@@ -354,6 +354,10 @@ TEST(GuideTrackerCard, ANewBearerWithAFullBarIsLedToBuyALevel) {
     r.run.frames(3);
     EXPECT_EQ(json::whole(r.game().state(), "level", 1), 2);
     a_second();
-    EXPECT_FALSE(row_dot->is_visible()) << "the level spent the bar";
+    // The row is drawn again after the purchase: look its dot up afresh.
+    Control *after = r.run.find("GrowthBuy_level");
+    ASSERT_TRUE(after);
+    auto *dot_after = dynamic_cast<Control *>(after->find("RedDot"));
+    EXPECT_FALSE(dot_after && dot_after->is_visible()) << "the level spent the bar";
     EXPECT_FALSE(nav_dot());
 }
