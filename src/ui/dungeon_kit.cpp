@@ -132,9 +132,9 @@ void tall_window(ScreenHost &host, double top_frac, double bottom_frac) {
         const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
         const float top = std::floor(view.y * float(share(top_frac)));
         const float bottom = std::floor(view.y * float(share(bottom_frac)));
-        Sides m = frame->margins();
-        frame->set_margins(Sides(m.left, top, m.right, bottom));
-        host.modals()._fix_modal_height(view.y - top - bottom);
+        const Sides now = frame->margins();
+        const Sides m = wk::frame_margins(host, Sides(now.left, top, now.right, bottom));
+        host.modals()._fix_modal_height(view.y - m.vertical());
     }
     center_title(host);
 }

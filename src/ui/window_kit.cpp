@@ -213,15 +213,15 @@ HBoxContainer *page_sheet(ScreenHost &host, double top_frac, bool edge) {
         const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
         if (!std::isfinite(top_frac))
             top_frac = 0;
-        const float top = std::floor(view.y * float(std::clamp(top_frac, 0.0, 0.9)));
-        const float bottom = edge ? 0 : SHEET_SIDE;
-        host.modals().modal_frame()->set_margins(Sides(SHEET_SIDE, top, SHEET_SIDE, bottom));
+        const float wanted_top = std::floor(view.y * float(std::clamp(top_frac, 0.0, 0.9)));
+        const Sides m =
+            frame_margins(host, Sides(SHEET_SIDE, wanted_top, SHEET_SIDE, edge ? 0.0f : float(SHEET_SIDE)));
         PanelContainer *panel = host.modals().modal_panel();
-        panel->set_custom_minimum_size({view.x - 2 * SHEET_SIDE, 0});
-        host.modals()._fix_modal_height(view.y - top - bottom);
+        panel->set_custom_minimum_size({view.x - m.horizontal(), 0});
+        host.modals()._fix_modal_height(view.y - m.vertical());
         // A sheet the screen's whole height is the page for now: the page under it stays hidden.
-        host.modals().overlay()->set_meta(WHOLE_SHEET, top <= 0);
-        if (top <= 0)
+        host.modals().overlay()->set_meta(WHOLE_SHEET, wanted_top <= 0);
+        if (wanted_top <= 0)
             panel->add_theme_stylebox_override(
                 "panel", ui_kit::flat(FULL_SHEET_FILL, Color::bytes(0xc9, 0x94, 0x47), 2, 8));
         host.modals().overlay()->set_meta("page_sheet", true);
@@ -244,7 +244,18 @@ void pin_top(ScreenHost &host, float top) {
         return;
     Sides m = frame->margins();
     m.top = std::max(m.top, top);
+    frame_margins(host, m);
+}
+
+Sides frame_margins(ScreenHost &host, Sides wanted) {
+    MarginContainer *frame = host.modals().modal_frame();
+    if (!frame)
+        return {};
+    const Sides safe = host.modals().safe_margins();
+    const Sides m(std::max(wanted.left, safe.left), std::max(wanted.top, safe.top),
+                  std::max(wanted.right, safe.right), std::max(wanted.bottom, safe.bottom));
     frame->set_margins(m);
+    return m;
 }
 
 void system_backdrop(ScreenHost &host, std::string_view path) {

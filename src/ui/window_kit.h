@@ -218,6 +218,9 @@ HBoxContainer *_page_actions(ScreenHost &host);
 Button *page_close(ScreenHost &host);
 // The open window at least `top` below the screen's top; nothing for a system screen.
 void pin_top(ScreenHost &host, float top);
+// Sets the open window's frame margins, each at least the screen's safe margin, and answers those
+// it set: every shape a window takes keeps clear of a notch and a home bar.
+Sides frame_margins(ScreenHost &host, Sides wanted);
 // The open window `height` high (0: the whole height the screen leaves it).
 void lock_size(ScreenHost &host, float height = 0);
 // A system screen's picture, dimmed, under the open window's content; nothing when it is not

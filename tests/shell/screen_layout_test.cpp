@@ -33,6 +33,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -397,6 +398,69 @@ TEST_P(ScreenWalk, FitsTheWindowAndShowsWhatItHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPageAndWindow, ScreenWalk, testing::ValuesIn(walk_cases()), case_name);
+
+// The windows alone, once each, on a phone with a notch and a home bar.
+std::vector<WalkCase> window_cases() {
+    std::vector<std::string> ids;
+    {
+        sized_run::Phone phone({720, 1280});
+        phone.make_character();
+        if (phone.has_screen())
+            for (const ScreenEntry &entry : phone.screen().screens().entries())
+                if (!entry.is_page())
+                    ids.push_back(entry.id);
+    }
+    std::vector<WalkCase> cases;
+    for (const std::string &id : ids)
+        cases.push_back({id, {720, 1280}});
+    return cases;
+}
+
+class SafeAreaWalk : public testing::TestWithParam<WalkCase> {};
+
+// Windows whose own layout is fixed wider or taller than the safe room leaves; each is to be mended in
+// its screen, and then leaves this list.
+constexpr std::string_view UNDER_MARGINS[] = {
+    "stages",           // the stage grid's cells are fixed: four of them need 696 px
+    "summon",           // the reveal's card layer spans the whole screen
+    "pack_card_detail", // the offer canvas places its close button in fixed pixels
+};
+
+// Every window keeps what it shows inside the safe margins; only its dim reaches under them.
+TEST_P(SafeAreaWalk, KeepsClearOfTheNotchAndTheHomeBar) {
+    const WalkCase &walk = GetParam();
+    if (std::find(std::begin(UNDER_MARGINS), std::end(UNDER_MARGINS), walk.id) != std::end(UNDER_MARGINS))
+        GTEST_SKIP() << walk.id << " still reaches under the safe margins";
+    setenv("DRAVIK_SAFE_AREA", "96,24,120,24", 1);
+    sized_run::Phone phone(walk.size);
+    unsetenv("DRAVIK_SAFE_AREA");
+    phone.make_character();
+    MainScreen &screen = phone.screen();
+    ASSERT_NE(screen.game(), nullptr);
+    const Sides safe = screen.safe_margins();
+    ASSERT_GT(safe.top, 0) << "the platform's safe area is set";
+    const ScreenEntry *entry = screen.screens().find(walk.id);
+    ASSERT_TRUE(entry);
+    if (entry->prepare)
+        entry->prepare(screen);
+    EXPECT_TRUE(screen.open_window(entry->id));
+    phone.frames(3);
+    Node *overlay = screen.overlay();
+    if (!overlay)
+        return; // a window that opens on the page itself keeps to the page's own area
+    const Vec2 view = phone.tree().platform().view_size();
+    const Area room{safe.left, safe.top, view.x - safe.right, view.y - safe.bottom};
+    std::vector<std::string> faults;
+    for (Node *child : overlay->children())
+        if (child->name() != "ModalDim")
+            gather_faults(*child, room, faults);
+    // A dim is the one thing meant to reach the screen's edges.
+    for (const std::string &fault : faults)
+        if (fault.find("Dim leaves its area") == std::string::npos)
+            ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, SafeAreaWalk, testing::ValuesIn(window_cases()), case_name);
 
 // German runs longer than English: the settings and the language list, in German, still fit.
 TEST(ScreenLayout, TheSettingsFitEverySizeInGerman) {

@@ -124,7 +124,7 @@ void lodge_frame(ScreenHost &host) {
     if (MarginContainer *frame = host.modals().modal_frame()) {
         Sides m = frame->margins();
         m.top = m.bottom = std::floor(view.y * LODGE_MARGIN_SHARE);
-        frame->set_margins(m);
+        window_kit::frame_margins(host, m);
     }
     window_kit::lock_size(host);
     flow_chrome_kit::dress_window(host, LODGE_SKIN_MARGIN);
