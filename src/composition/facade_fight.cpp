@@ -74,16 +74,8 @@ Dict GameState::take_damage_ledger() {
     return fight_->take_damage_ledger();
 }
 
-double GameState::_hero_pace_bonus() {
-    return fight_->hero_pace_bonus();
-}
-
 const HeroStats &GameState::_fight_stats() const {
     return fight_->fight_stats();
-}
-
-double GameState::_hero_health_stat() const {
-    return fight_->hero_health_stat();
 }
 
 double GameState::mana_max() const {
@@ -126,24 +118,12 @@ Dict GameState::field_cycle_snapshot() const {
     return fight_->field_cycle_snapshot();
 }
 
-void GameState::_commit_field_cycle(const Enemy *chest) {
-    fight_->commit_field_cycle(chest);
-}
-
-void GameState::_cancel_normal_action(std::string_view reason) {
-    fight_->cancel_normal_action(reason);
-}
-
 std::vector<std::string> GameState::available_skills() const {
     return fight_->available_skills();
 }
 
 int64_t GameState::active_skill_capacity() const {
     return fight_->active_skill_capacity();
-}
-
-void GameState::_earn_active_skill_capacity() {
-    fight_->earn_active_skill_capacity();
 }
 
 std::string GameState::active_slot_requirement(int64_t index) const {
@@ -226,14 +206,14 @@ Dict GameState::set_auto_skills(bool enabled) {
     return fight_->set_auto_skills(enabled);
 }
 
-bool GameState::_valid_skill_acquisition(const Value &value) const {
+bool GameState::valid_skill_acquisition(const Value &value) const {
     return fight_->valid_skill_acquisition(value);
 }
 
-bool GameState::_valid_skill_auto(const Value &policies) const {
+bool GameState::valid_skill_auto(const Value &policies) const {
     return fight_->valid_skill_auto(policies);
 }
 
-int64_t GameState::_level_active_capacity(int64_t level) const {
+int64_t GameState::level_active_capacity(int64_t level) const {
     return fight_->level_active_capacity(level);
 }

@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 
 #include "base/format.h"
+#include "combat/game_fight.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/stage_equipment_drops.h"
 #include "game/content_db.h"
@@ -235,7 +236,7 @@ Dict GameEconomy::preview_equip_stats(std::string_view uid) const {
     std::unique_ptr<GameState> probe = game().make_preview();
     json::rec_mut(probe->state(), "equipped")[slot] = std::string(uid);
     probe->recalculate();
-    return to_json(probe->_fight_stats());
+    return to_json(probe->fight().fight_stats());
 }
 
 Dict GameEconomy::set_locked(std::string_view uid, bool value) {

@@ -49,6 +49,11 @@ enum class FightMode;
 struct SpawnTemplate;
 namespace proto_perf {
 class TickProfiler;
+} // namespace proto_perf
+class GameState;
+
+namespace growth_rules {
+bool unlocked(const GameState &game, std::string_view stat);
 }
 
 // What a game state needs from the platform. The pointers are borrowed and must outlive the object.
@@ -145,7 +150,6 @@ public:
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
     // and the generator at 0, and no items yet.
     static Dict starting_state(std::string_view gender, std::string_view class_id);
-    void _idle_combat();
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
     // Story commits (src/story/story_commits.cpp): a reserved or finished scene is saved at once, even while
@@ -202,13 +206,6 @@ public:
     // The factor of every hit on an enemy on the opening stages of the field.
     double opening_damage_factor() const;
     Dict field_cycle_snapshot() const;
-
-    // The fight's readers and steps that the hero's, the rewards' and the save's rules reach through the
-    // game state (src/composition/facade_fight.cpp); the rest of the game calls them on the fight.
-    const HeroStats &_fight_stats() const;
-    double _hero_health_stat() const;
-    double _hero_pace_bonus();
-    void _commit_field_cycle(const Enemy *chest = nullptr);
 
     // The fight's constants that other rules and the screens name.
     static constexpr double HERO_MELEE_REACH = 29.0;
@@ -310,14 +307,10 @@ public:
     // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
 
-    // Hooks of later features: dropping the normal action (the fight's, forwarded).
-    void _cancel_normal_action(std::string_view reason);
-
     // The skill dock (the fight's, forwarded): the skills that may be slotted, the open slots
     // and their early opening, slotting and clearing, the repair of the slot list and the locks.
     std::vector<std::string> available_skills() const;
     int64_t active_skill_capacity() const;
-    void _earn_active_skill_capacity();
     // "Lv. %d" with the level that opens slot `index`, or "Invalid slot".
     std::string active_slot_requirement(int64_t index) const;
     // The price of opening slot `index` now: a plain record that emits nothing.
@@ -325,7 +318,6 @@ public:
     Dict open_active_slot_early(int64_t index);
     Dict set_skill_slot(int64_t index, std::string_view id);
     Dict clear_skill_slot(std::string_view id);
-    void _sync_skills(bool fill_empty_slots = true);
     bool skills_locked() const;
     // What the dock, the skill screens and casting read of a skill: a catalogue skill answers from
     // its row and effective values, any other id from the skills table.
@@ -371,9 +363,9 @@ public:
 
     // Skill rules the saved-state check asks for (the fight's, forwarded). They read only what the object
     // fixed when it was made (the content and the slot progression), so the save thread may call them.
-    bool _valid_skill_acquisition(const Value &value) const;
-    bool _valid_skill_auto(const Value &policies) const;
-    int64_t _level_active_capacity(int64_t level) const;
+    bool valid_skill_acquisition(const Value &value) const;
+    bool valid_skill_auto(const Value &policies) const;
+    int64_t level_active_capacity(int64_t level) const;
 
     // Offline rewards (src/rewards/offline_rewards.cpp). `prepare_offline` is the offline step of a
     // load: it turns the time away into pending earnings and saves without moving the save clock;
@@ -534,6 +526,13 @@ private:
     friend class GameFight;
     friend class GameProbe;
     friend struct GameParts;
+    friend bool growth_rules::unlocked(const GameState &game, std::string_view stat);
+
+    // The fight's steps and reader that the game's own files and the loader take here, where the
+    // fight's type cannot be named (src/composition/facade_fight.cpp).
+    void _idle_combat();
+    void _sync_skills(bool fill_empty_slots = true);
+    const HeroStats &_fight_stats() const;
 
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).

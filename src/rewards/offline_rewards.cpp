@@ -4,6 +4,7 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "cloud/game_analytics.h"
+#include "combat/game_fight.h"
 #include "equipment/economy_hooks.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/regional_essence.h"
@@ -147,7 +148,7 @@ Dict GameEconomy::offline_loot(int64_t minutes, const Dict &rates_in) const {
     const Dict rates = rates_in.empty() ? offline_rates() : rates_in;
     const int64_t m = std::max<int64_t>(0, minutes);
     using reference_math::f32;
-    const HeroStats &stats = game()._fight_stats();
+    const HeroStats &stats = game().fight().fight_stats();
     const double gold_percent = std::floor(f32(100.0 + stats.inscription_gold * 100.0));
     const double xp_percent = f32(100.0 + stats.inscription_xp * 100.0);
     const double per_minute = std::max(0.0, json::num(rates, "gold_per_minute"));
