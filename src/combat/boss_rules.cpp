@@ -354,7 +354,7 @@ void GameFight::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
             const double health = boss->max_hp * SUMMON_HEALTH_SHARE;
             const double attack = boss->attack * SUMMON_ATTACK_SHARE;
             const size_t before = combat().enemies.size();
-            game_->_spawn_enemy(id, false, std::max(0.0, x));
+            game_->spawn_enemy(id, false, std::max(0.0, x));
             if (combat().enemies.size() <= before)
                 continue;
             Enemy &add = combat().enemies.back();
@@ -420,7 +420,7 @@ void GameFight::_hero_fell() {
     case FightMode::Adventure:
         break;
     }
-    game_->_finish_stage(false, "", "hero_death");
+    game_->finish_stage(false, "", "hero_death");
 }
 
 void GameFight::_begin_hero_death() {

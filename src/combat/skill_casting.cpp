@@ -132,7 +132,7 @@ double _dash_step(GameState &game, double step) {
             left -= move;
             if (c.travel_target - c.hero_position.x <= 0.001) {
                 c.travel_progress = 1.0;
-                game._next_wave();
+                game.next_wave();
             }
             continue;
         }

@@ -83,7 +83,7 @@ Dict GameFight::begin_stage(int64_t number) {
     combat().mode = FightMode::Field;
     _ensure_field_cycle(number);
     game_->economy().take_combat_snapshot_hash();
-    game_->_next_wave();
+    game_->next_wave();
 
     game_->emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
     return game_->_result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
@@ -116,7 +116,7 @@ Dict GameFight::stop_combat() {
         const double kept = combat().hero_hp;
         combat().oath_content.clear();
         game_->recalculate();
-        game_->_next_wave();
+        game_->next_wave();
         combat().hero_hp = std::min(kept, hero_health_stat());
 
         if (!attempt.empty()) {

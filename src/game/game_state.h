@@ -163,10 +163,6 @@ public:
     // the saver's (src/save/game_saver.h, forwarded from src/composition/facade_save.cpp) and
     // `record_foreground_presence` the economy's (src/composition/facade_economy.cpp).
     void tick(double delta) override;
-    void _finish_stage(bool success, std::string_view reason = "",
-                       std::string_view failure_cause = "unknown") override;
-    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
-    void _next_wave() override;
     double stage_boss_time_limit() override;
     bool first_cast_waits() override;
     virtual Dict save_game(bool update_clock = true);
@@ -518,6 +514,14 @@ public:
     void hold_earn(std::string_view currency, int64_t amount, std::string_view reason);
     void send_held_reports();
     size_t held_reports() const { return held_earns_.size(); }
+
+protected:
+    // The stage finish, the spawn and the next wave, reached through `finish_stage`, `spawn_enemy` and
+    // `next_wave`; a trial state replaces them.
+    void _finish_stage(bool success, std::string_view reason = "",
+                       std::string_view failure_cause = "unknown") override;
+    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
+    void _next_wave() override;
 
 private:
     // The parts work on what follows, and so does the tests' probe.

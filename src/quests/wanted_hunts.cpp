@@ -214,7 +214,7 @@ void wanted_arm(Enemy &e, const Hunt &hunt) {
 
 Enemy *wanted_spawn(GameState &game, const std::string &id) {
     const size_t before = game.combat().enemies.size();
-    game._spawn_enemy(id, false);
+    game.spawn_enemy(id, false);
     if (game.combat().enemies.size() <= before)
         return nullptr;
     return &game.combat().enemies.back();

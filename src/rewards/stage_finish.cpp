@@ -421,7 +421,7 @@ Dict GameEconomy::retry_stage_reward() {
         return game()._result(game().combat().phase() != FightPhase::RewardPending,
                               "Field reward save retried.");
     }
-    game()._finish_stage(true);
+    game().finish_stage(true);
     Dict out;
     const bool ok = game().combat().phase() == FightPhase::Won;
     out["ok"] = ok;

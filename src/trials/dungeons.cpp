@@ -697,7 +697,7 @@ const Dict *dungeon_boss_def(const GameState &game, std::string_view id) {
 // Spawns one enemy and answers it, or null when the content has no such enemy.
 Enemy *dungeon_spawn(GameState &game, std::string_view id) {
     const size_t before = game.combat().enemies.size();
-    game._spawn_enemy(id, false);
+    game.spawn_enemy(id, false);
     if (game.combat().enemies.size() <= before)
         return nullptr;
     return &game.combat().enemies.back();
@@ -1091,7 +1091,7 @@ void after_remove(GameState &game) {
         if (!d || !c.enemies.empty())
             return;
         if (c.dungeon.wave.value_or(0) >= d->waves.value_or(0))
-            game._finish_stage(true, "grove_clear", "grove_clear");
+            game.finish_stage(true, "grove_clear", "grove_clear");
         else
             grove_next_wave(game, *d);
         return;

@@ -187,7 +187,7 @@ void refill_horde(GameState &game) {
     while (living < TRIAL_HORDE_ALIVE && t.kills + living < t.kill_goal) {
         const size_t slot = size_t((t.kills + living) % int64_t(std::size(TRIAL_HORDE_ROSTER)));
         const size_t before = c.enemies.size();
-        game._spawn_enemy(TRIAL_HORDE_ROSTER[slot], false);
+        game.spawn_enemy(TRIAL_HORDE_ROSTER[slot], false);
         if (c.enemies.size() > before) {
             Enemy &add = c.enemies.back();
             add.hp = add.max_hp = t.add_health.value_or(base.health * 1.5 * m);
@@ -451,7 +451,7 @@ void spawn_trial_boss(GameState &game) {
             {"kind", "boss"}, {"id", "promotion_trial"}, {"name_en", t.boss_name}, {"boss_id", t.boss_id}});
     } else {
         c.wave_anchor = std::max(c.wave_anchor, c.hero_position.x);
-        game._spawn_enemy(t.boss_id, false);
+        game.spawn_enemy(t.boss_id, false);
         c.boss_next_pattern = TRIAL_PATTERN_DELAY;
     }
     // The receivers of the terminal's event may have replaced the fight.
