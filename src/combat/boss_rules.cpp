@@ -53,7 +53,7 @@ const Dict *GameFight::_boss_row(const Enemy &boss) const {
 
 Dict GameFight::begin_stage_boss() {
     if (!boss_challenge_ready())
-        return game_->_result(false, "A boss challenge cannot start now.");
+        return game_->result(false, "A boss challenge cannot start now.");
     cancel_normal_action("boss_entry");
     spawn_queue().clear();
     combat().enemies.clear();
@@ -63,7 +63,7 @@ Dict GameFight::begin_stage_boss() {
     combat().enter(EncounterPhase::BossIntro);
     combat().boss_intro = BossIntro{};
     game_->emit_combat(combat_events::boss_intro(combat().stage, "run"));
-    return game_->_result(true, "Boss challenge started.");
+    return game_->result(true, "Boss challenge started.");
 }
 
 bool GameFight::boss_challenge_ready() const {

@@ -123,7 +123,7 @@ public:
     const GameServices &services() const { return services_; }
 
     // Result record and reporting (src/game/game_state.cpp).
-    Dict _result(bool ok, std::string_view message, const Dict &extra = {});
+    Dict result(bool ok, std::string_view message, const Dict &extra = {});
     Signal<> &changed() { return changed_; }
     Signal<const std::string &> &event() { return event_; }
     // The fight's events, typed (src/combat/combat_events.h); `to_json` gives their text form.

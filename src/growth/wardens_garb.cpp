@@ -204,9 +204,9 @@ std::vector<std::string> bonus_lines(const Dict &garb, GameState *game) {
 
 Dict GameState::set_worn_garb(int64_t rank) {
     if (state().empty())
-        return _result(false, "Create a character first.");
+        return result(false, "Create a character first.");
     if (rank != 0 && !wardens_garb::owns(*this, rank))
-        return _result(false, "Earn this garb with a promotion first.");
+        return result(false, "Earn this garb with a promotion first.");
     saver().join_reward_save();
     // What the save writes besides the profile is put back too, as it was.
     Dict previous = state();
@@ -224,5 +224,5 @@ Dict GameState::set_worn_garb(int64_t rank) {
         return saved;
     }
     _worn_garb = wardens_garb::worn(*this);
-    return _result(true, "");
+    return result(true, "");
 }

@@ -313,7 +313,7 @@ bool GameEconomy::record_foreground_presence(int64_t now_in) {
 Dict GameEconomy::claim_offline(int64_t bonus_percent) {
     const Dict pending = json::rec(game().state(), "offline_pending");
     if (game().state().empty() || pending.empty())
-        return game()._result(false, "No offline earnings to claim.");
+        return game().result(false, "No offline earnings to claim.");
     const int64_t bonus = std::clamp<int64_t>(bonus_percent, 0, 100);
     const Dict paid = offline_reward::amounts(pending, bonus);
 
@@ -352,7 +352,7 @@ Dict GameEconomy::claim_offline(int64_t bonus_percent) {
     if (game().auto_save_enabled() && !json::flag(game().save_game(true), "ok")) {
         game().state() = std::move(previous);
         game().saver().discard_failed_save_temp();
-        return game()._result(false, CLAIM_NOT_SAVED);
+        return game().result(false, CLAIM_NOT_SAVED);
     }
     // Reported only once the claim is on disk.
     game().analytics().earn("diamond", diamonds, "offline");
@@ -375,5 +375,5 @@ Dict GameEconomy::claim_offline(int64_t bonus_percent) {
                                       BigNumber::short_text(json::num(reward, "xp"))});
     Dict extra;
     extra["reward"] = std::move(reward);
-    return game()._result(true, message, extra);
+    return game().result(true, message, extra);
 }

@@ -409,7 +409,7 @@ void GameEconomy::_finish_victory(bool is_boss) {
 
 Dict GameEconomy::retry_stage_reward() {
     if (game().combat().phase() != FightPhase::RewardPending)
-        return game()._result(false, "There is no victory waiting to be saved.");
+        return game().result(false, "There is no victory waiting to be saved.");
     game().combat().start_fight();
     game()._transaction_sync = true;
     struct Restore {
@@ -418,8 +418,8 @@ Dict GameEconomy::retry_stage_reward() {
     } restore{game()._transaction_sync};
     if (json::flag(game().combat().last_result, "field_cycle")) {
         game().fight().commit_field_cycle();
-        return game()._result(game().combat().phase() != FightPhase::RewardPending,
-                              "Field reward save retried.");
+        return game().result(game().combat().phase() != FightPhase::RewardPending,
+                             "Field reward save retried.");
     }
     game().finish_stage(true);
     Dict out;

@@ -392,16 +392,16 @@ std::optional<TrialPreview> trial_preview(const GameState &game) {
 Dict start_trial(GameState &game) {
     const ContentDB *db = game.data().get();
     if (json::flag(next_info(game), "max", true))
-        return game._result(false, "Highest rank reached.");
+        return game.result(false, "Highest rank reached.");
     CombatState &c = game.combat();
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
-        return game._result(false, "Enter a stage to begin the promotion trial.");
+        return game.result(false, "Enter a stage to begin the promotion trial.");
     const int64_t next = rank_of(game) + 1;
     const std::optional<TrialPlan> plan = trial_plan(db, next);
     if (!db || !inject_bosses(*db) || !plan || !db->bosses.contains(plan->boss_id))
-        return game._result(false, "This trial is not ready.");
+        return game.result(false, "This trial is not ready.");
     if (json::whole(game.state().view(), "highest_stage", 0) < plan->shown_stage)
-        return game._result(false, fill("Clear Stage %d to take this trial.", {plan->shown_stage}));
+        return game.result(false, fill("Clear Stage %d to take this trial.", {plan->shown_stage}));
 
     const TrialStats stats = trial_stats(game, *plan);
     game.fight().cancel_normal_action("promotion_trial");
@@ -439,7 +439,7 @@ Dict start_trial(GameState &game) {
         spawn_trial_boss(game);
     }
     game.emit_combat(TrialStartEvent{next, plan->name, std::string(text_of(plan->kind))});
-    return game._result(true, fill("Trial of %s begins.", {c.trial.name}));
+    return game.result(true, fill("Trial of %s begins.", {c.trial.name}));
 }
 
 void spawn_trial_boss(GameState &game) {
