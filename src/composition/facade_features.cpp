@@ -2,11 +2,14 @@
 // it is; the screens and the rules call them on the game.
 
 #include "game/game_state.h"
+#include "game/player_profile.h"
 #include "growth/growth_points.h"
 #include "growth/growth_runtime.h"
 #include "growth/promotion.h"
+#include "growth/wardens_garb.h"
 #include "relics/runes.h"
 #include "rewards/ash_hour.h"
+#include "save/game_saver.h"
 #include "skills/skill_progression.h"
 #include "spirits/bound_lanterns.h"
 #include "spirits/spirit_growth_rules.h"
@@ -173,4 +176,31 @@ bool GameState::save_tutorials() {
 
 Dict GameState::set_tutorials_enabled(bool on) {
     return tutorial_operations::set_tutorials_enabled(*this, on);
+}
+
+// The facade's garb operation.
+
+Dict GameState::set_worn_garb(int64_t rank) {
+    if (state().empty())
+        return result(false, "Create a character first.");
+    if (rank != 0 && !wardens_garb::owns(*this, rank))
+        return result(false, "Earn this garb with a promotion first.");
+    saver().join_reward_save();
+    // What the save writes besides the profile is put back too, as it was.
+    Dict previous = state();
+    Dict profile =
+        player_profile::normalize(state().if_contains("player_profile"), json::text(state(), "gender"));
+    player_profile::ensure_id(profile);
+    if (rank == 0)
+        json::erase_stable(profile, "worn_garb");
+    else
+        profile["worn_garb"] = rank;
+    state()["player_profile"] = std::move(profile);
+    Dict saved = save_game(false);
+    if (!json::flag(saved, "ok")) {
+        state() = std::move(previous);
+        return saved;
+    }
+    _worn_garb = wardens_garb::worn(*this);
+    return result(true, "");
 }

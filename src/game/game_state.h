@@ -423,8 +423,8 @@ public:
     bool save_tutorials();
     Dict set_tutorials_enabled(bool on);
 
-    // The hero's body (src/hero/feature_operations.cpp) and worn garb (its feature's file), saved at
-    // once; a failed save puts back what was there and answers the save's result.
+    // The hero's body (src/hero/feature_operations.cpp) and worn garb (src/composition/facade_features.cpp),
+    // saved at once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);
     Dict set_worn_garb(int64_t rank);
     // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.
