@@ -160,8 +160,8 @@ public:
 
     // The steps a trial or preview state plays its own way (game/fight_overrides.h): the stage finish
     // the economy's and the others the fight's own answers, forwarded. `save_game` and `load_game` are
-    // the saver's (src/save/game_saver.h, forwarded from src/composition/facade_save.cpp) and
-    // `record_foreground_presence` the economy's (src/composition/facade_economy.cpp).
+    // the saver's (src/save/game_saver.h, forwarded from src/composition/game_facade.cpp) and
+    // `record_foreground_presence` the economy's (src/composition/game_facade.cpp).
     void tick(double delta) override;
     double stage_boss_time_limit() override;
     bool first_cast_waits() override;
@@ -169,7 +169,7 @@ public:
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
-    // The fight's operations (src/combat/game_fight.h), forwarded (src/composition/facade_fight.cpp).
+    // The fight's operations (src/combat/game_fight.h), forwarded (src/composition/game_facade.cpp).
     // Starting and stopping a stage; entering a dungeon is in src/trials/dungeons.cpp.
     Dict begin_stage(int64_t number);
     Dict stop_combat();
@@ -423,7 +423,7 @@ public:
     bool save_tutorials();
     Dict set_tutorials_enabled(bool on);
 
-    // The hero's body (src/hero/feature_operations.cpp) and worn garb (src/composition/facade_features.cpp),
+    // The hero's body (src/hero/feature_operations.cpp) and worn garb (src/composition/game_facade.cpp),
     // saved at once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);
     Dict set_worn_garb(int64_t rank);
@@ -533,7 +533,7 @@ private:
     friend bool growth_rules::unlocked(const GameState &game, std::string_view stat);
 
     // The fight's steps and reader that the game's own files and the loader take here, where the
-    // fight's type cannot be named (src/composition/facade_fight.cpp).
+    // fight's type cannot be named (src/composition/game_facade.cpp).
     void _idle_combat();
     void _sync_skills(bool fill_empty_slots = true);
     const HeroStats &_fight_stats() const;
@@ -544,7 +544,7 @@ private:
     // Every event window's multiplier of the field's rewards (src/rewards/ash_hour.cpp).
     double _event_mult() const;
     // The saver's steps that a new character and the path transaction take here, where the saver's
-    // type cannot be named (src/composition/facade_save.cpp).
+    // type cannot be named (src/composition/game_facade.cpp).
     void _join_reward_save();
     void wait_for_save();
     void _catch_up_save_generation();
