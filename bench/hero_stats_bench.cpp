@@ -82,7 +82,7 @@ void BM_FinishStageVictory(benchmark::State &st) {
         st.PauseTiming();
         w.fight(600);
         st.ResumeTiming();
-        w.game->_finish_stage(true);
+        w.game->finish_stage(true);
     }
 }
 BENCHMARK(BM_FinishStageVictory);

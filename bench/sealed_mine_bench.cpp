@@ -81,7 +81,7 @@ void BM_SealedMineSettle(benchmark::State &st) {
             st.SkipWithError(json::text(r, "message").c_str());
             return;
         }
-        w.mine.trial()->_finish_stage(false, "");
+        w.mine.trial()->finish_stage(false, "");
         st.ResumeTiming();
         const Dict settled = w.mine.settle(*w.game);
         if (!json::flag(settled, "ok")) {

@@ -1,4 +1,4 @@
-// The support's two fight hooks: spawning a regular enemy through `_spawn_enemy` with the opening cut
+// The support's two fight hooks: spawning a regular enemy through `spawn_enemy` with the opening cut
 // at its cap and without one, and one `_damage_enemy` hit that both the support's element and skill
 // factor and the orb's target factor change.
 
@@ -29,7 +29,7 @@ void spawn_pass(benchmark::State &bench, void (*tune)(GameState &, HeroStats &))
     SupportFight w(tune);
     GameState &g = w.game.g();
     for (auto _ : bench) {
-        g._spawn_enemy("enemy_01", false);
+        g.spawn_enemy("enemy_01", false);
         benchmark::DoNotOptimize(g.combat().enemies.back().hp);
         g.combat().enemies.pop_back();
     }

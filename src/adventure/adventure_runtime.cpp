@@ -240,12 +240,12 @@ Dict AdventureRuntime::quote(const GameState &game) const {
 Dict AdventureRuntime::begin(GameState &game, const Dict &accepted) {
     const Dict q = quote(game);
     if (q.empty() || q != accepted || trial_ || game.combat().phase() == FightPhase::RewardPending)
-        return game._result(false, REVIEW);
+        return game.result(false, REVIEW);
     // The day roll and the reservation happen on this copy, so a refusal leaves the record as it was.
     Dict record = adventure_schema::view(game.state().view());
     if (!runtime_slot_empty(record, "active") || !runtime_slot_empty(record, "pending") ||
         json::whole(record, "seq") >= LAST_RUN_SEQ || json::whole(record, "revision") > LAST_ENTRY_REVISION)
-        return game._result(false, RESOLVE_FIRST);
+        return game.result(false, RESOLVE_FIRST);
     const int64_t today = json::whole(q, "day");
     if (today > json::whole(record, "day")) {
         record["day"] = today;
@@ -254,11 +254,11 @@ Dict AdventureRuntime::begin(GameState &game, const Dict &accepted) {
     const int64_t count = json::whole(q, "count");
     const int64_t glow = json::whole(json::rec(record, "stock"), "glow");
     if (glow < count || json::whole(record, "glow_spent") + count > adventure_schema::GLOW_SPEND_CAP)
-        return game._result(false, NO_GLOW);
+        return game.result(false, NO_GLOW);
     // The battle copies the saved state before the candle is taken.
     auto trial = std::make_unique<OathTrial>(game.services(), game.data());
     if (!json::flag(trial->prepare_oath(game, json::whole(q, "id"), gate_), "ok"))
-        return game._result(false, CANNOT_START);
+        return game.result(false, CANNOT_START);
 
     Dict previous = game.path_transaction_snapshot();
     json::rec_mut(record, "stock")["glow"] = glow - count;
@@ -273,12 +273,12 @@ Dict AdventureRuntime::begin(GameState &game, const Dict &accepted) {
                             {"fingerprint", json::text(q, "fingerprint")}};
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, ENTRY_NOT_SAVED);
+        return game.result(false, ENTRY_NOT_SAVED);
     trial_ = std::move(trial);
     owner_ = game.identity();
     prior_pause_ = game.combat().paused;
     game.combat().paused = true;
-    return game._result(true, title() + " begins.");
+    return game.result(true, title() + " begins.");
 }
 
 Dict AdventureRuntime::settle(GameState &game) {
@@ -290,7 +290,7 @@ Dict AdventureRuntime::settle(GameState &game) {
                   json::text(active, "node") == chapter_id_;
     }
     if (!matches || (outcome != "won" && outcome != "failed" && outcome != "abandoned"))
-        return game._result(false, NO_FINISHED);
+        return game.result(false, NO_FINISHED);
     Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     if (outcome == "won") {
@@ -308,33 +308,33 @@ Dict AdventureRuntime::settle(GameState &game) {
     record["revision"] = runtime_next(record, "revision");
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, RESULT_NOT_SAVED);
+        return game.result(false, RESULT_NOT_SAVED);
     game.combat().paused = prior_pause_;
     trial_.reset();
     owner_ = 0;
-    return game._result(true, RESULT_SAVED);
+    return game.result(true, RESULT_SAVED);
 }
 
 Dict AdventureRuntime::recover(GameState &game, int64_t revision) {
     const Dict snap = snapshot(game);
     if (!json::flag(snap, "ok") || json::whole(snap, "revision") != revision ||
         json::rec(snap, "active").empty() || trial_)
-        return game._result(false, NO_INTERRUPTED);
+        return game.result(false, NO_INTERRUPTED);
     Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     return_escrow(record);
     record["revision"] = runtime_next(record, "revision");
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, RECOVERY_NOT_SAVED);
-    return game._result(true, RECOVERED);
+        return game.result(false, RECOVERY_NOT_SAVED);
+    return game.result(true, RECOVERED);
 }
 
 Dict AdventureRuntime::claim(GameState &game, int64_t revision) {
     const Dict snap = snapshot(game);
     if (!json::flag(snap, "ok") || json::whole(snap, "revision") != revision ||
         json::rec(snap, "pending").empty())
-        return game._result(false, NO_REWARD);
+        return game.result(false, NO_REWARD);
     const Dict &pending = json::rec(snap, "pending");
     const int64_t amount = json::whole(pending, "diamond");
     const Value *held = json::rec(game.state().view(), "wallets").if_contains("diamond");
@@ -342,7 +342,7 @@ Dict AdventureRuntime::claim(GameState &game, int64_t revision) {
     const bool readable = !held || validator_kit::whole_in(held, 0.0, double(GameState::CURRENCY_CAP));
     const int64_t wallet = held && readable ? json::whole(*held) : 0;
     if (!readable || wallet > GameState::CURRENCY_CAP - amount)
-        return game._result(false, MAKE_ROOM);
+        return game.result(false, MAKE_ROOM);
     Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     record["claimed_run"] = json::whole(pending, "id");
@@ -354,6 +354,6 @@ Dict AdventureRuntime::claim(GameState &game, int64_t revision) {
     wallets.as_object()["diamond"] = wallet + amount;
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, REWARD_NOT_SAVED);
-    return game._result(true, fill(CLAIMED, {amount}));
+        return game.result(false, REWARD_NOT_SAVED);
+    return game.result(true, fill(CLAIMED, {amount}));
 }

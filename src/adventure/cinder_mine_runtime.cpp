@@ -285,16 +285,16 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     const double last_area = double(std::max<int64_t>(1, cms::area_count(t)));
     if (!cms::integer(accepted.if_contains("area"), 1.0, last_area) ||
         !cms::integer(accepted.if_contains("count"), 1.0, 3.0))
-        return game._result(false, cinder_mine_runtime::REVIEW_AREA);
+        return game.result(false, cinder_mine_runtime::REVIEW_AREA);
     const int64_t area = json::whole(accepted, "area");
     const int64_t count = json::whole(accepted, "count");
     const Dict q = quote(game, area, count);
     if (q.empty() || q != accepted || trial_ || game.combat().phase() == FightPhase::RewardPending)
-        return game._result(false, cinder_mine_runtime::REVIEW_ENTRY);
+        return game.result(false, cinder_mine_runtime::REVIEW_ENTRY);
     // The day roll and the spend happen on this copy, so a refusal leaves the record as it was.
     Dict record = adventure_schema::view(game.state().view());
     if (json::whole(record, "revision") > cms::LIMIT - 1'000 || json::whole(record, "seq") >= cms::LIMIT - 1)
-        return game._result(false, cinder_mine_runtime::LIMIT_REACHED);
+        return game.result(false, cinder_mine_runtime::LIMIT_REACHED);
     const int64_t today = json::whole(q, "day");
     if (today > json::whole(record, "day")) {
         record["day"] = today;
@@ -302,7 +302,7 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     }
     const int64_t glow = json::whole(json::rec(record, "stock"), "glow");
     if (glow < count)
-        return game._result(false, cinder_mine_runtime::NO_CANDLES);
+        return game.result(false, cinder_mine_runtime::NO_CANDLES);
     const int64_t id = json::whole(q, "id");
     const Dict &profile = json::rec(game.state().view(), "player_profile");
     const Value *profile_id = profile.if_contains("local_profile_id");
@@ -312,7 +312,7 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     auto trial = std::make_unique<CinderMineTrial>(game.services(), game.data(), cms::area_row(t, area),
                                                    cms::waves_of(t, area), cinder_foe_element(element));
     if (!json::flag(trial->prepare_mine(game, id, cinder_mine_runtime::ARENA_STAGE), "ok"))
-        return game._result(false, cinder_mine_runtime::CANNOT_START);
+        return game.result(false, cinder_mine_runtime::CANNOT_START);
 
     Dict previous = game.path_transaction_snapshot();
     Dict mine = cinder_mine_record(record);
@@ -343,13 +343,13 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, cinder_mine_runtime::ENTRY_NOT_SAVED);
+        return game.result(false, cinder_mine_runtime::ENTRY_NOT_SAVED);
     trial_ = std::move(trial);
     owner_ = game.identity();
     prior_pause_ = game.combat().paused;
     game.combat().paused = true;
     last_error_.clear();
-    return game._result(true, cinder_mine_runtime::ENTERED);
+    return game.result(true, cinder_mine_runtime::ENTERED);
 }
 
 bool CinderMineRuntime::owns_run(const GameState &game) const {
@@ -362,7 +362,7 @@ bool CinderMineRuntime::owns_run(const GameState &game) const {
 
 Dict CinderMineRuntime::checkpoint(GameState &game) {
     if (!owns_run(game))
-        return game._result(false, cinder_mine_runtime::NO_OWNER);
+        return game.result(false, cinder_mine_runtime::NO_OWNER);
     const cms::AreaTable &t = cms::areas(data_.get());
     auto &queue = trial_->death_queue();
     while (!queue.empty()) {
@@ -377,7 +377,7 @@ Dict CinderMineRuntime::checkpoint(GameState &game) {
         game.state()[adventure_schema::KEY] = std::move(record);
         if (!game.commit_path_transaction(std::move(previous))) {
             last_error_ = cinder_mine_runtime::BOX_HELD;
-            return game._result(false, cinder_mine_runtime::BOX_HELD);
+            return game.result(false, cinder_mine_runtime::BOX_HELD);
         }
         queue.pop_front();
     }
@@ -387,7 +387,7 @@ Dict CinderMineRuntime::checkpoint(GameState &game) {
 
 Dict CinderMineRuntime::tick(GameState &game, double seconds) {
     if (!owns_run(game))
-        return game._result(false, cinder_mine_runtime::NO_ENCOUNTER);
+        return game.result(false, cinder_mine_runtime::NO_ENCOUNTER);
     Dict saved = checkpoint(game);
     if (!json::flag(saved, "ok"))
         return saved;
@@ -397,7 +397,7 @@ Dict CinderMineRuntime::tick(GameState &game, double seconds) {
 
 Dict CinderMineRuntime::settle(GameState &game) {
     if (!owns_run(game) || trial_->ended_by().empty())
-        return game._result(false, cinder_mine_runtime::STILL_ACTIVE);
+        return game.result(false, cinder_mine_runtime::STILL_ACTIVE);
     Dict saved = checkpoint(game);
     if (!json::flag(saved, "ok"))
         return saved;
@@ -429,19 +429,19 @@ Dict CinderMineRuntime::settle(GameState &game) {
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, cinder_mine_runtime::RESULT_HELD);
+        return game.result(false, cinder_mine_runtime::RESULT_HELD);
     game.combat().paused = prior_pause_;
     trial_.reset();
     owner_ = 0;
     last_error_.clear();
-    return game._result(true, forfeit ? cinder_mine_runtime::LEFT : cinder_mine_runtime::RESULT_SAVED);
+    return game.result(true, forfeit ? cinder_mine_runtime::LEFT : cinder_mine_runtime::RESULT_SAVED);
 }
 
 Dict CinderMineRuntime::recover(GameState &game, int64_t revision) {
     const Dict snap = snapshot(game);
     if (!json::flag(snap, "ok") || json::whole(snap, "revision") != revision ||
         json::rec(snap, "active").empty() || trial_)
-        return game._result(false, cinder_mine_runtime::NO_INTERRUPTED);
+        return game.result(false, cinder_mine_runtime::NO_INTERRUPTED);
     Dict previous = game.path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
     Dict mine = cinder_mine_record(record);
@@ -453,15 +453,15 @@ Dict CinderMineRuntime::recover(GameState &game, int64_t revision) {
     record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, cinder_mine_runtime::RECOVERY_HELD);
-    return game._result(true, cinder_mine_runtime::RECOVERED);
+        return game.result(false, cinder_mine_runtime::RECOVERY_HELD);
+    return game.result(true, cinder_mine_runtime::RECOVERED);
 }
 
 Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     const Dict snap = snapshot(game);
     if (!json::flag(snap, "ok") || json::whole(snap, "revision") != revision ||
         json::rec(snap, "pending").empty())
-        return game._result(false, cinder_mine_runtime::NO_REWARD);
+        return game.result(false, cinder_mine_runtime::NO_REWARD);
     const Dict &pending = json::rec(snap, "pending");
     const Dict &state = game.state().view();
     // Blessings count as they stood at entry; the constellation counts as it stands now.
@@ -490,7 +490,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     }
     // Nothing of a reward is cut to fit: it waits until every wallet has room for all of it.
     if (!room)
-        return game._result(false, cinder_mine_runtime::MAKE_ROOM);
+        return game.result(false, cinder_mine_runtime::MAKE_ROOM);
 
     Dict previous = game.path_transaction_snapshot();
     game.economy().add_currency(gold, 0.0);
@@ -515,7 +515,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     game.state()[adventure_schema::KEY] = std::move(record);
     const Dict drop = runes::on_mine(game);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, cinder_mine_runtime::REWARD_NOT_SAVED);
+        return game.result(false, cinder_mine_runtime::REWARD_NOT_SAVED);
     // Told only once the payout is saved.
     for (const auto &[key, amount] : wallet_pay)
         if (key == "diamond")
@@ -523,5 +523,5 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     std::string message = fill(cinder_mine_runtime::COLLECTED, {cinder_mine_runtime::reward_text(reward)});
     if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())
         message += " " + rune_text;
-    return game._result(true, message);
+    return game.result(true, message);
 }

@@ -56,15 +56,17 @@ public:
 
     // Counts fight time, at most a quarter second a step, and ends the run at the time limit.
     void tick(double seconds) override;
-    void _next_wave() override;
-    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
     // Wins a plain area once its last wave is gone.
     void _clear_area();
-    void _finish_stage(bool success, std::string_view reason = "",
-                       std::string_view failure_cause = "unknown") override;
     void abandon() override;
     // The terminal foe has no clock of its own: the run's limit covers it.
     double stage_boss_time_limit() override;
+
+protected:
+    void _finish_stage(bool success, std::string_view reason = "",
+                       std::string_view failure_cause = "unknown") override;
+    void _next_wave() override;
+    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
 
 private:
     // What the trial must still know of a foe after the fight has taken it off the list.

@@ -107,18 +107,18 @@ Dict SealedMine::snapshot(const GameState &game) const {
 Dict SealedMine::begin(GameState &game, int64_t revision) {
     const Dict view = snapshot(game);
     if (!json::flag(view, "ok") || !json::flag(view, "unlocked") || json::text(view, "status") != "ready")
-        return game._result(false, sealed_mine::LOCKED);
+        return game.result(false, sealed_mine::LOCKED);
     Dict record = sealed_record(game);
     if (trial_ || revision != json::whole(record, "revision") ||
         game.combat().phase() == FightPhase::RewardPending)
-        return game._result(false, sealed_mine::FINISH_FIRST);
+        return game.result(false, sealed_mine::FINISH_FIRST);
     const int64_t attempts = json::whole(record, "attempts");
     if (attempts >= sms::LIMIT || json::whole(record, "revision") > sms::LIMIT - 3)
-        return game._result(false, sealed_mine::AT_LIMIT);
+        return game.result(false, sealed_mine::AT_LIMIT);
 
     auto trial = std::make_shared<SealedMineTrial>(game.services(), game.data());
     if (!json::flag(trial->prepare(game, json::whole(view, "stage"), attempts + 1), "ok"))
-        return game._result(false, sealed_mine::CANNOT_BEGIN);
+        return game.result(false, sealed_mine::CANNOT_BEGIN);
 
     Dict previous = game.path_transaction_snapshot();
     record["attempts"] = attempts + 1;
@@ -130,12 +130,12 @@ Dict SealedMine::begin(GameState &game, int64_t revision) {
     record["reward_iron"] = json::whole(view, "reward_iron");
     game.state()[sms::KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, sealed_mine::ENTRY_NOT_SAVED);
+        return game.result(false, sealed_mine::ENTRY_NOT_SAVED);
     trial_ = std::move(trial);
     owner_ = game.identity();
     prior_pause_ = game.combat().paused;
     game.combat().paused = true;
-    return game._result(true, sealed_mine::ENTERED);
+    return game.result(true, sealed_mine::ENTERED);
 }
 
 bool SealedMine::_matches(const GameState &game) const {
@@ -148,10 +148,10 @@ bool SealedMine::_matches(const GameState &game) const {
 
 Dict SealedMine::settle(GameState &game) {
     if (!_matches(game))
-        return game._result(false, sealed_mine::NO_RESULT);
+        return game.result(false, sealed_mine::NO_RESULT);
     const std::string result = trial_->terminal_result();
     if (result != "won" && result != "failed" && result != "abandoned")
-        return game._result(false, sealed_mine::IN_PROGRESS);
+        return game.result(false, sealed_mine::IN_PROGRESS);
     const bool won = result == "won";
 
     Dict previous = game.path_transaction_snapshot();
@@ -179,16 +179,16 @@ Dict SealedMine::settle(GameState &game) {
         game.state()["bound_lanterns"] = std::move(lanterns);
     }
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, sealed_mine::RESULT_NOT_SAVED);
+        return game.result(false, sealed_mine::RESULT_NOT_SAVED);
     game.combat().paused = prior_pause_;
     trial_.reset();
     owner_ = 0;
-    return game._result(true, won ? sealed_mine::WON : sealed_mine::CLOSED);
+    return game.result(true, won ? sealed_mine::WON : sealed_mine::CLOSED);
 }
 
 Dict SealedMine::abandon(GameState &game) {
     if (!_matches(game))
-        return game._result(false, sealed_mine::NO_RUN);
+        return game.result(false, sealed_mine::NO_RUN);
     trial_->abandon();
     return settle(game);
 }
@@ -197,7 +197,7 @@ Dict SealedMine::recover_interrupted(GameState &game, int64_t revision) {
     const Dict view = snapshot(game);
     if (trial_ || !json::flag(view, "ok") || json::text(view, "status") != "active" ||
         revision != json::whole(view, "revision"))
-        return game._result(false, sealed_mine::NO_INTERRUPTED);
+        return game.result(false, sealed_mine::NO_INTERRUPTED);
     Dict previous = game.path_transaction_snapshot();
     Dict record = sealed_record(game);
     record["status"] = "ready";
@@ -206,15 +206,15 @@ Dict SealedMine::recover_interrupted(GameState &game, int64_t revision) {
     record["revision"] = sealed_next(record, "revision");
     game.state()[sms::KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, sealed_mine::RECOVERY_NOT_SAVED);
-    return game._result(true, sealed_mine::RECOVERED);
+        return game.result(false, sealed_mine::RECOVERY_NOT_SAVED);
+    return game.result(true, sealed_mine::RECOVERED);
 }
 
 Dict SealedMine::claim(GameState &game, int64_t revision) {
     const Dict view = snapshot(game);
     if (!json::flag(view, "ok") || json::text(view, "status") != "claimable" ||
         revision != json::whole(view, "revision"))
-        return game._result(false, sealed_mine::NO_REWARD);
+        return game.result(false, sealed_mine::NO_REWARD);
     const int64_t amount = json::whole(view, "reward_iron");
     game.part<EquipmentCollection>().ensure(game.state());
     Dict previous = game.path_transaction_snapshot();
@@ -232,9 +232,9 @@ Dict SealedMine::claim(GameState &game, int64_t revision) {
     game.state()[sms::KEY] = std::move(record);
     const Dict drop = runes::on_mine(game);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, sealed_mine::REWARD_NOT_SAVED);
+        return game.result(false, sealed_mine::REWARD_NOT_SAVED);
     std::string message = fill(sealed_mine::CLAIMED, {amount});
     if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())
         message += " " + rune_text;
-    return game._result(true, message);
+    return game.result(true, message);
 }

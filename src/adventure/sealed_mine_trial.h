@@ -46,10 +46,6 @@ public:
 
     // The fight moves only while the run is open.
     void tick(double delta) override;
-    // Records the end once and tells it as "adventure_result"; a success while a foe lives or waits
-    // leaves the run open. Nothing is paid or saved.
-    void _finish_stage(bool success, std::string_view reason = "",
-                       std::string_view failure_cause = "unknown") override;
     // Ends an open run as "abandoned", telling no one.
     virtual void abandon();
     // Every equipped skill is ready at the start of a run.
@@ -59,6 +55,12 @@ public:
     Dict save_game(bool update_clock = true) override;
     Dict load_game(bool calculate_offline = true, int64_t now = -1) override;
     bool record_foreground_presence(int64_t now = -1) override;
+
+protected:
+    // Records the end once and tells it as "adventure_result"; a success while a foe lives or waits
+    // leaves the run open. Nothing is paid or saved.
+    void _finish_stage(bool success, std::string_view reason = "",
+                       std::string_view failure_cause = "unknown") override;
 
 private:
     void end_run(std::string_view reason);

@@ -77,8 +77,8 @@ Dict beast_commit(GameState &game, Dict sub, Dict previous, std::string_view mes
     game.state()[KEY] = std::move(sub);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, BEAST_NOT_SAVED);
-    return game._result(true, message, extra);
+        return game.result(false, BEAST_NOT_SAVED);
+    return game.result(true, message, extra);
 }
 
 Dict beast_commit(GameState &game, Dict sub, std::string_view message, const Dict &extra = {}) {
@@ -125,7 +125,7 @@ int64_t beast_run_start_day(const Content &c, const Dict &run) {
 Dict summon(GameState &game, int64_t count, std::string_view lure) {
     const Content &c = content(game);
     if (count < 1)
-        return game._result(false, "Choose how many to call.");
+        return game.result(false, "Choose how many to call.");
     Dict sub = view(game.state());
     const bool lured = !lure.empty();
     const std::string price_id = lured ? std::string(lure) : std::string("whistles");
@@ -133,7 +133,7 @@ Dict summon(GameState &game, int64_t count, std::string_view lure) {
     const int64_t held = lure_ok ? beast_held(sub, price_id) : 0;
     const int64_t each = lured ? 1 : c.config.call_whistles;
     if (count > COUNT_CAP || count * each > held)
-        return game._result(false, fill("Not enough %s.", {lured ? "lures" : "whistles"}));
+        return game.result(false, fill("Not enough %s.", {lured ? "lures" : "whistles"}));
     std::vector<const PoolRow *> pool;
     const std::string_view family = lured ? lure.substr(5) : std::string_view();
     for (const PoolRow &row : c.call_pool) {
@@ -142,7 +142,7 @@ Dict summon(GameState &game, int64_t count, std::string_view lure) {
             pool.push_back(&row);
     }
     if (pool.empty())
-        return game._result(false, "Nothing answers this call.");
+        return game.result(false, "Nothing answers this call.");
 
     Dict previous = game.path_transaction_snapshot();
     // The call generator continues from where the last call left it; a text that is no generator
@@ -171,7 +171,7 @@ Dict feed(GameState &game, int64_t index, const Dict &fruits) {
     Dict sub = view(game.state());
     Dict *record = beast_record_in(sub, index);
     if (index <= 0 || !record)
-        return game._result(false, BEAST_NOT_OWNED);
+        return game.result(false, BEAST_NOT_OWNED);
     double gained = 0.0;
     for (const auto &kv : fruits) {
         const int64_t n = json::whole(kv.value());
@@ -179,12 +179,12 @@ Dict feed(GameState &game, int64_t index, const Dict &fruits) {
             continue;
         const auto rate = c.config.fruit_exp.find(kv.key());
         if (rate == c.config.fruit_exp.end() || beast_held(sub, kv.key()) < n)
-            return game._result(false, "Not enough fruit.");
+            return game.result(false, "Not enough fruit.");
         beast_debit(sub, kv.key(), n);
         gained += double(n) * double(rate->second);
     }
     if (!(gained > 0.0))
-        return game._result(false, "Choose fruits to feed.");
+        return game.result(false, "Choose fruits to feed.");
     record = beast_record_in(sub, index);
     gained = std::floor(gained * (1.0 + affection_bonus(c, game.state())));
     int64_t exp = beast_capped_sum(json::whole(*record, "exp"), json::saturate_int64(gained));
@@ -206,14 +206,14 @@ Dict awaken(GameState &game, int64_t index) {
     Dict sub = view(game.state());
     Dict *record = beast_record_in(sub, index);
     if (index <= 0 || !record)
-        return game._result(false, BEAST_NOT_OWNED);
+        return game.result(false, BEAST_NOT_OWNED);
     const int64_t step = json::whole(*record, "awaken");
     if (step >= int64_t(c.awaken.size()) - 1)
-        return game._result(false, "Fully awakened.");
+        return game.result(false, "Fully awakened.");
     const int64_t need = c.awaken[size_t(std::max<int64_t>(0, step) + 1)].need;
     const int64_t copies = json::whole(*record, "copies");
     if (copies < need)
-        return game._result(false, fill("Needs %d more of this beast.", {need - copies}));
+        return game.result(false, fill("Needs %d more of this beast.", {need - copies}));
     (*record)["copies"] = copies - need;
     (*record)["awaken"] = std::max<int64_t>(0, step) + 1;
     return beast_commit(game, std::move(sub), "Awakened.");
@@ -222,7 +222,7 @@ Dict awaken(GameState &game, int64_t index) {
 Dict set_partner(GameState &game, int64_t index) {
     Dict sub = view(game.state());
     if (index < 0 || (index > 0 && !beast_owns(sub, index)))
-        return game._result(false, BEAST_NOT_OWNED);
+        return game.result(false, BEAST_NOT_OWNED);
     sub["partner"] = index;
     return beast_commit(game, std::move(sub), index > 0 ? "Accompanying." : "Sent back to the farm.");
 }
@@ -230,15 +230,15 @@ Dict set_partner(GameState &game, int64_t index) {
 Dict set_mount(GameState &game, int64_t index, int64_t slot) {
     const Content &c = content(game);
     if (slot != 0 && slot != 1)
-        return game._result(false, "No such mount slot.");
+        return game.result(false, "No such mount slot.");
     if (slot >= mount_slots(c, game.state()))
-        return game._result(false, fill("Reach Stage %d first.", {c.config.mount_slot_stage}));
+        return game.result(false, fill("Reach Stage %d first.", {c.config.mount_slot_stage}));
     Dict sub = view(game.state());
     if (index < 0 || (index > 0 && !beast_owns(sub, index)))
-        return game._result(false, BEAST_NOT_OWNED);
+        return game.result(false, BEAST_NOT_OWNED);
     const Beast *b = c.beast(index);
     if (index > 0 && (!b || !b->rideable()))
-        return game._result(false, "This beast cannot be ridden.");
+        return game.result(false, "This beast cannot be ridden.");
     const std::string_view key = slot == 0 ? "mount" : "mount2";
     const std::string_view other = slot == 0 ? "mount2" : "mount";
     // A beast rides in one seat: taken from the other, it leaves that one empty.
@@ -251,7 +251,7 @@ Dict set_mount(GameState &game, int64_t index, int64_t slot) {
 Dict save_preset(GameState &game, int64_t i) {
     const Content &c = content(game);
     if (i < 0 || i >= preset_count(c, game.state()))
-        return game._result(false, "Preset locked.");
+        return game.result(false, "Preset locked.");
     Dict sub = view(game.state());
     List &presets = json::list_mut(sub, "presets");
     while (int64_t(presets.size()) <= i)
@@ -269,7 +269,7 @@ Dict load_preset(GameState &game, int64_t i) {
                           ? presets[size_t(i)].if_object()
                           : nullptr;
     if (!set || set->empty())
-        return game._result(false, "Empty preset.");
+        return game.result(false, "Empty preset.");
     const Dict chosen = *set;
     beast_wear(c, game.state(), sub, chosen);
     sub["preset"] = i;
@@ -299,24 +299,24 @@ Dict buy(GameState &game, int64_t id) {
     const Content &c = content(game);
     const ShopRow *row = c.shop_row(id);
     if (!row)
-        return game._result(false, "Unknown item.");
+        return game.result(false, "Unknown item.");
     Dict previous = game.path_transaction_snapshot();
     const int64_t day = beast_utc_day(int64_t(std::floor(beast_server_now(game))));
     const std::string key = fill("%d:%s", {row->id, period_key(row->period, day)});
     Dict sub = view(game.state());
     Dict &bought = json::rec_mut(sub, "bought");
     if (row->limit > 0 && json::whole(bought, key) >= row->limit)
-        return game._result(false, "Sold out for now.");
+        return game.result(false, "Sold out for now.");
     const bool diamonds = row->pay == "diamond";
     if (diamonds) {
         const int64_t held = json::whole(json::rec(game.state(), "wallets"), "diamond");
         if (held < row->cost)
-            return game._result(false, "More Diamonds needed.");
+            return game.result(false, "More Diamonds needed.");
         json::rec_mut(game.state(), "wallets")["diamond"] =
             std::clamp<int64_t>(held - row->cost, 0, GameState::CURRENCY_CAP);
     } else {
         if (beast_held(sub, row->pay) < row->cost)
-            return game._result(false, "Not enough beast tokens.");
+            return game.result(false, "Not enough beast tokens.");
         beast_debit(sub, row->pay, row->cost);
     }
     if (row->item == "beast")
@@ -430,14 +430,14 @@ Dict scout_start(GameState &game, int64_t slot, const std::vector<int64_t> &team
     const std::vector<int64_t> offers = scout_offers(c, game.state(), now);
     const Scout *scout = slot >= 0 && slot < int64_t(offers.size()) ? c.scout(offers[size_t(slot)]) : nullptr;
     if (!scout)
-        return game._result(false, "No expedition.");
+        return game.result(false, "No expedition.");
     Dict live = scout_runs(c, game.state(), now);
     const std::string slot_key = std::to_string(slot);
     if (const Value *run = live.if_contains(slot_key))
-        return game._result(false,
-                            scout_done(run->get_object()) ? "Come back tomorrow." : "Already scouting.");
+        return game.result(false,
+                           scout_done(run->get_object()) ? "Come back tomorrow." : "Already scouting.");
     if (int64_t(team.size()) != scout->count)
-        return game._result(false, fill("Send %d beasts.", {scout->count}));
+        return game.result(false, fill("Send %d beasts.", {scout->count}));
     Dict sub = view(game.state());
     double percent = 100.0;
     for (size_t i = 0; i < team.size(); ++i) {
@@ -451,7 +451,7 @@ Dict scout_start(GameState &game, int64_t slot, const std::vector<int64_t> &team
             for (const Value &sent : json::list(kv.value().get_object(), "team"))
                 busy = busy || json::whole(sent) == member;
         if (!beast_owns(sub, member) || !listed || twice || busy)
-            return game._result(false, BEAST_NOT_FREE);
+            return game.result(false, BEAST_NOT_FREE);
         if (std::find(scout->bonus.begin(), scout->bonus.end(), member) != scout->bonus.end())
             percent += c.config.scout_bonus_percent;
         percent += c.config.scout_awaken_percent * double(json::whole(owned(game.state(), member), "awaken"));
@@ -482,9 +482,9 @@ Dict scout_claim(GameState &game, int64_t slot) {
     const Value *found = json::rec(json::rec(sub, "scout"), "runs").if_contains(slot_key);
     const Dict run = found && found->is_object() ? found->get_object() : Dict{};
     if (run.empty() || scout_done(run))
-        return game._result(false, "Nothing to collect.");
+        return game.result(false, "Nothing to collect.");
     if (json::whole(run, "until") > now)
-        return game._result(false, "Still scouting.");
+        return game.result(false, "Still scouting.");
     const int64_t fruit = std::clamp<int64_t>(json::whole(run, "fruit"), 0, COUNT_CAP);
     beast_credit(sub, "bubble_fruit", fruit);
     Dict &runs = json::rec_mut(json::rec_mut(sub, "scout"), "runs");

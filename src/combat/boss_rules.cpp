@@ -53,7 +53,7 @@ const Dict *GameFight::_boss_row(const Enemy &boss) const {
 
 Dict GameFight::begin_stage_boss() {
     if (!boss_challenge_ready())
-        return game_->_result(false, "A boss challenge cannot start now.");
+        return game_->result(false, "A boss challenge cannot start now.");
     cancel_normal_action("boss_entry");
     spawn_queue().clear();
     combat().enemies.clear();
@@ -63,7 +63,7 @@ Dict GameFight::begin_stage_boss() {
     combat().enter(EncounterPhase::BossIntro);
     combat().boss_intro = BossIntro{};
     game_->emit_combat(combat_events::boss_intro(combat().stage, "run"));
-    return game_->_result(true, "Boss challenge started.");
+    return game_->result(true, "Boss challenge started.");
 }
 
 bool GameFight::boss_challenge_ready() const {
@@ -354,7 +354,7 @@ void GameFight::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
             const double health = boss->max_hp * SUMMON_HEALTH_SHARE;
             const double attack = boss->attack * SUMMON_ATTACK_SHARE;
             const size_t before = combat().enemies.size();
-            game_->_spawn_enemy(id, false, std::max(0.0, x));
+            game_->spawn_enemy(id, false, std::max(0.0, x));
             if (combat().enemies.size() <= before)
                 continue;
             Enemy &add = combat().enemies.back();
@@ -420,7 +420,7 @@ void GameFight::_hero_fell() {
     case FightMode::Adventure:
         break;
     }
-    game_->_finish_stage(false, "", "hero_death");
+    game_->finish_stage(false, "", "hero_death");
 }
 
 void GameFight::_begin_hero_death() {

@@ -259,7 +259,7 @@ void GameFight::_spawn_field_chest() {
                                ? std::string()
                                : json::text(spawns[0].get_object(), "enemy_id");
     const size_t before = combat().enemies.size();
-    game_->_spawn_enemy(id, false);
+    game_->spawn_enemy(id, false);
     if (combat().enemies.size() <= before)
         return;
     // A harmless enemy: it never strikes and breaks like any other.

@@ -2,7 +2,7 @@
 // The fight of one game state: the combat record (phase, hero, enemies, boss, the running encounter),
 // the enemies still to spawn, the id counters of enemies and of the hero's actions, the tick's own
 // clocks, and the fight's rules, each group defined in the file it names. The game state owns one and
-// forwards the operations screens call (src/composition/facade_fight.cpp); other rules reach the
+// forwards the operations screens call (src/composition/game_facade.cpp); other rules reach the
 // fight as `game.fight()`. Nothing of it is saved: a path transaction snapshots and puts back only the
 // record.
 //

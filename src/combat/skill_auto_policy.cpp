@@ -48,7 +48,7 @@ Dict GameFight::set_skill_auto(std::string_view id, bool enabled, int64_t priori
     if (std::find(available.begin(), available.end(), id) == available.end() || !skill ||
         !skill->is_object() || json::text(skill->get_object(), "kind") != "active" || priority < 1 ||
         priority > 99)
-        return game_->_result(false, "Choose an unlocked skill and a priority from 1 to 99.");
+        return game_->result(false, "Choose an unlocked skill and a priority from 1 to 99.");
     game_->saver().join_reward_save();
     Dict previous = game_->state();
     json::rec_mut(game_->state(), "skill_auto")[std::string(id)] =
@@ -56,10 +56,10 @@ Dict GameFight::set_skill_auto(std::string_view id, bool enabled, int64_t priori
     if (game_->auto_save_enabled() && !game_->save_path().empty() && !game_->saver().commit_save()) {
         game_->state() = std::move(previous);
         game_->saver().discard_failed_save_temp();
-        return game_->_result(false, "Your Auto preference could not be saved. Please try again.");
+        return game_->result(false, "Your Auto preference could not be saved. Please try again.");
     }
     game_->economy().invalidate_combat_sample();
-    return game_->_result(true, "Skill Auto preference saved.");
+    return game_->result(true, "Skill Auto preference saved.");
 }
 
 // Allowed in every phase: it changes no slot. A game that does not save (a trial) only switches.
@@ -70,9 +70,9 @@ Dict GameFight::set_auto_skills(bool enabled) {
     if (game_->auto_save_enabled() && !game_->save_path().empty() && !game_->saver().commit_save()) {
         game_->state() = std::move(previous);
         game_->saver().discard_failed_save_temp();
-        return game_->_result(false, "Your Auto setting could not be saved. Please try again.");
+        return game_->result(false, "Your Auto setting could not be saved. Please try again.");
     }
-    return game_->_result(true, enabled ? "Auto-cast on." : "Auto-cast off.");
+    return game_->result(true, enabled ? "Auto-cast on." : "Auto-cast off.");
 }
 
 namespace catalogue_skill_runtime {

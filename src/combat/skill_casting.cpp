@@ -132,7 +132,7 @@ double _dash_step(GameState &game, double step) {
             left -= move;
             if (c.travel_target - c.hero_position.x <= 0.001) {
                 c.travel_progress = 1.0;
-                game._next_wave();
+                game.next_wave();
             }
             continue;
         }
@@ -261,7 +261,7 @@ Dict _release(GameState &game, std::string_view id, CatalogueRecording &entry, b
     entry.stored = 0.0;
     const std::vector<std::string> targets = uids_of(targets_for(game, id));
     if (targets.empty() || stored <= 0.0)
-        return silent ? plain(false, "") : game._result(false, "Nothing recorded.");
+        return silent ? plain(false, "") : game.result(false, "Nothing recorded.");
     const std::string uid = _emit(game, id, targets);
     const double each = stored * coefficient(game, id) / 100.0 / double(targets.size());
     for (const std::string &t : targets) {
@@ -269,7 +269,7 @@ Dict _release(GameState &game, std::string_view id, CatalogueRecording &entry, b
         if (e && e->alive())
             game.fight().damage_enemy(*e, each, "physical", false, false, true, "", uid, id);
     }
-    return game._result(true, game.skill_name(id));
+    return game.result(true, game.skill_name(id));
 }
 
 Dict fire(GameState &game, std::string_view id) {
@@ -277,7 +277,7 @@ Dict fire(GameState &game, std::string_view id) {
         return plain(false, cast_text(CastOutcome::Locked));
     const Row *row = find(game, id);
     if (!row)
-        return game._result(false, "Skill is not ready.");
+        return game.result(false, "Skill is not ready.");
     const CastOutcome outcome = fire_row(game, *row);
     return plain(outcome == CastOutcome::Cast,
                  outcome == CastOutcome::Cast ? game.skill_name(id) : cast_text(outcome));
@@ -438,7 +438,7 @@ CastOutcome fire_row(GameState &game, const Row &found) {
 Dict manual(GameState &game, std::string_view id) {
     const Row *row = find(game, id);
     if (!row)
-        return game._result(false, "Skill is not ready.");
+        return game.result(false, "Skill is not ready.");
     CatalogueBattle &battle = _battle(game);
     const std::string sid(id);
     if (row->trigger == Trigger::RecordRelease) {
@@ -450,23 +450,23 @@ Dict manual(GameState &game, std::string_view id) {
         const int64_t need = eff_strikes(game, id, row->trigger_value);
         const int64_t have = charge(game, id);
         if (have < need)
-            return game._result(false, fill("%d/%d strikes.", {have, need}));
+            return game.result(false, fill("%d/%d strikes.", {have, need}));
         Dict r = fire(game, id);
         if (json::flag(r, "ok"))
             _battle(game).count[sid] = 0;
         return r;
     }
     if (row->trigger == Trigger::DelayedCooldown)
-        return game._result(false, "This skill works by itself.");
+        return game.result(false, "This skill works by itself.");
     if (row->trigger != Trigger::Cooldown && row->trigger != Trigger::RecordRelease)
-        return game._result(false, "Skill is not ready.");
+        return game.result(false, "Skill is not ready.");
     if (row->trigger == Trigger::Cooldown &&
         step_timers::running(_wait_left(game, battle, id, row->trigger_value)))
-        return game._result(false, "Skill is not ready.");
+        return game.result(false, "Skill is not ready.");
     if (row->trigger == Trigger::RecordRelease) {
         const auto it = battle.cd.find(sid);
         if (it != battle.cd.end() && step_timers::running(it->second))
-            return game._result(false, "Skill is not ready.");
+            return game.result(false, "Skill is not ready.");
     }
     Dict r = fire(game, id);
     if (json::flag(r, "ok"))
@@ -494,7 +494,7 @@ void on_basic_attack(GameState &game) {
 
 Dict GameFight::cast_skill(std::string_view id) {
     if (duel_skill_locked(id))
-        return game_->_result(false, "This skill is still locked.");
+        return game_->result(false, "This skill is still locked.");
     const bool fighting =
         combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
     const List &slots = json::list(game_->state(), "skill_slots");
@@ -506,6 +506,6 @@ Dict GameFight::cast_skill(std::string_view id) {
         }
     if (!fighting || combat().encounter_phase() == EncounterPhase::Travel || position < 0 ||
         position >= active_skill_capacity())
-        return game_->_result(false, "Skill is not ready.");
+        return game_->result(false, "Skill is not ready.");
     return catalogue_skill_runtime::manual(*game_, id);
 }

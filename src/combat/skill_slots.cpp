@@ -139,7 +139,7 @@ Dict GameFight::active_slot_early_quote(int64_t index) const {
 Dict GameFight::open_active_slot_early(int64_t index) {
     const Dict quote = active_slot_early_quote(index);
     if (!json::flag(quote, "ok"))
-        return game_->_result(false, json::text(quote, "message"));
+        return game_->result(false, json::text(quote, "message"));
     game_->saver().join_reward_save();
     const std::string currency = json::text(quote, "currency");
     const int64_t cost = json::whole(quote, "cost");
@@ -155,7 +155,7 @@ Dict GameFight::open_active_slot_early(int64_t index) {
         }
     }
     game_->analytics().spend(currency, cost, "skill_slot");
-    return game_->_result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
+    return game_->result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
 }
 
 namespace {
@@ -168,19 +168,19 @@ Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash,
         g.recalculate();
         g.economy().set_combat_snapshot_hash(previous_hash);
         g.saver().discard_failed_save_temp();
-        return g._result(false, failed);
+        return g.result(false, failed);
     }
-    return g._result(true, done);
+    return g.result(true, done);
 }
 
 } // namespace
 
 Dict GameFight::set_skill_slot(int64_t index, std::string_view id) {
     if (skills_locked())
-        return game_->_result(false, GameState::SKILLS_LOCKED_MESSAGE);
+        return game_->result(false, GameState::SKILLS_LOCKED_MESSAGE);
     const int64_t capacity = active_skill_capacity();
     if (index < 0 || index >= capacity || !contains(available_skills(), id))
-        return game_->_result(false, "This skill is still locked.");
+        return game_->result(false, "This skill is still locked.");
     game_->saver().join_reward_save();
     Dict previous = game_->state();
     const std::string previous_hash = game_->_combat_snapshot_hash;
@@ -203,11 +203,11 @@ Dict GameFight::set_skill_slot(int64_t index, std::string_view id) {
 
 Dict GameFight::clear_skill_slot(std::string_view id) {
     if (skills_locked())
-        return game_->_result(false, GameState::SKILLS_LOCKED_MESSAGE);
+        return game_->result(false, GameState::SKILLS_LOCKED_MESSAGE);
     std::vector<std::string> slots = slot_texts(game_->state());
     const auto held = id.empty() ? slots.end() : std::find(slots.begin(), slots.end(), id);
     if (held == slots.end())
-        return game_->_result(false, "This skill is not equipped.");
+        return game_->result(false, "This skill is not equipped.");
     game_->saver().join_reward_save();
     Dict previous = game_->state();
     const std::string previous_hash = game_->_combat_snapshot_hash;

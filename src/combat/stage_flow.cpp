@@ -61,7 +61,7 @@ double GameFight::mana_max() const {
 Dict GameFight::begin_stage(int64_t number) {
     const std::string refusal = _stage_start_refusal(number);
     if (!refusal.empty())
-        return game_->_result(false, refusal);
+        return game_->result(false, refusal);
     game_->saver().join_reward_save();
     // A later refused restart is news again.
     forget_restart_refusal();
@@ -83,15 +83,15 @@ Dict GameFight::begin_stage(int64_t number) {
     combat().mode = FightMode::Field;
     _ensure_field_cycle(number);
     game_->economy().take_combat_snapshot_hash();
-    game_->_next_wave();
+    game_->next_wave();
 
     game_->emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
-    return game_->_result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
+    return game_->result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
 }
 
 Dict GameFight::stop_combat() {
     if (combat().phase() == FightPhase::RewardPending)
-        return game_->_result(false, "Save your victory before leaving this encounter.");
+        return game_->result(false, "Save your victory before leaving this encounter.");
     game_->saver().join_reward_save();
     if (is_trial_of_strength(combat().mode)) {
         const TrialLeave &leave = shipped_trial_leave();
@@ -116,14 +116,14 @@ Dict GameFight::stop_combat() {
         const double kept = combat().hero_hp;
         combat().oath_content.clear();
         game_->recalculate();
-        game_->_next_wave();
+        game_->next_wave();
         combat().hero_hp = std::min(kept, hero_health_stat());
 
         if (!attempt.empty()) {
             game_->emit_combat(combat_events::boss_attempt_result(leave.boss_event(attempt), attempt));
-            return game_->_result(true, "Your damage so far counts. The attack is used.");
+            return game_->result(true, "Your damage so far counts. The attack is used.");
         }
-        return game_->_result(true, "Returned to the field. No boss reward.");
+        return game_->result(true, "Returned to the field. No boss reward.");
     }
     cancel_normal_action("stop");
     combat().stop();
@@ -132,17 +132,17 @@ Dict GameFight::stop_combat() {
     spawn_queue().clear();
     combat().boss_telegraph = {};
     game_->saver().persist();
-    return game_->_result(true, "Combat stopped. Your progress is safe.");
+    return game_->result(true, "Combat stopped. Your progress is safe.");
 }
 
 Dict GameFight::pause() {
     combat().paused = true;
-    return game_->_result(true, "Combat paused.");
+    return game_->result(true, "Combat paused.");
 }
 
 Dict GameFight::resume() {
     combat().paused = false;
-    return game_->_result(true, "Combat resumed.");
+    return game_->result(true, "Combat resumed.");
 }
 
 bool GameFight::hold_fight() {

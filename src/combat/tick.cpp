@@ -102,7 +102,7 @@ void GameFight::tick(double delta) {
         combat().hero_action = HeroAction::Death;
         if (step_timers::ran_out(*combat().hero_death_beat)) {
             combat().hero_death_beat.reset();
-            game_->_finish_stage(false, "", "hero_death");
+            game_->finish_stage(false, "", "hero_death");
             combat().death_beat_shown = false;
         }
         return;
@@ -186,9 +186,9 @@ void GameFight::tick(double delta) {
     if (combat().enemies.empty() && spawn_queue().empty()) {
         if (combat().encounter_phase() == EncounterPhase::Terminal) {
             if (combat().terminal_kills <= 0)
-                game_->_finish_stage(false, "The challenge could not start.", "no_terminal_kill");
+                game_->finish_stage(false, "The challenge could not start.", "no_terminal_kill");
             else
-                game_->_finish_stage(true);
+                game_->finish_stage(true);
             return;
         }
         if (combat().field_clear_beat > 0.0) {
@@ -217,8 +217,8 @@ void GameFight::tick(double delta) {
     // Steps of a thirtieth add up a hair short of a long limit (1,800 of them make 59.99999999999915
     // s): the step that lands on the limit reaches it.
     if (limited && step_timers::reached(combat().terminal_elapsed, game_->stage_boss_time_limit()))
-        game_->_finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.",
-                             "boss_timeout");
+        game_->finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.",
+                            "boss_timeout");
 }
 
 void GameFight::_offers_poll() {

@@ -154,7 +154,7 @@ void GameFight::_travel_tick(double dt) {
     combat().travel_progress = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
     if (target - x <= ARRIVAL_SLACK) {
         combat().travel_progress = 1.0;
-        game_->_next_wave();
+        game_->next_wave();
     }
 }
 
@@ -225,7 +225,7 @@ void GameFight::start_terminal(const Dict &terminal) {
     const std::string kind = json::text(terminal, "kind");
     const std::string guardian = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
     const size_t before = combat().enemies.size();
-    game_->_spawn_enemy(guardian, kind == "leader");
+    game_->spawn_enemy(guardian, kind == "leader");
     if (combat().enemies.size() > before)
         combat().enemies.back().stage_guardian = true;
 
@@ -486,7 +486,7 @@ void GameFight::_spawn_tick(double dt) {
         for (SpawnEntry &waiting : spawn_queue())
             waiting.world_x += shift;
     }
-    game_->_spawn_enemy(id, entry.elite, reserved);
+    game_->spawn_enemy(id, entry.elite, reserved);
     std::vector<Enemy> &list = combat().enemies;
     if (limit >= 3 && !list.empty() && !list.back().boss) {
         const std::vector<double> rows =

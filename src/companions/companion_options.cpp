@@ -247,9 +247,9 @@ void apply(HeroStats &stats, const Dict &state) {
 
 Dict toggle_lock(GameState &game, std::string_view id, int64_t line) {
     if (line < 0 || line >= LINES)
-        return game._result(false, "Choose an option line.");
+        return game.result(false, "Choose an option line.");
     if (!line_open(member(game.state(), id).step, line))
-        return game._result(false, "Win this line in an advancement duel.");
+        return game.result(false, "Win this line in an advancement duel.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = options_view(game.state());
     Dict m = options_member_record(game.state(), id);
@@ -259,19 +259,19 @@ Dict toggle_lock(GameState &game, std::string_view id, int64_t line) {
     lines[size_t(line)] = options_line_record(held);
     json::rec_mut(record, "members")[id] = std::move(m);
     if (!options_write(game, std::move(record), std::move(snapshot)))
-        return game._result(false, "Could not save. Nothing changed.");
-    return game._result(true, held.locked ? "Locked." : "Unlocked.");
+        return game.result(false, "Could not save. Nothing changed.");
+    return game.result(true, held.locked ? "Locked." : "Unlocked.");
 }
 
 Dict change(GameState &game, std::string_view id) {
     if (!witness_support::joined(game.state(), id))
-        return game._result(false, "This companion has not joined yet.");
+        return game.result(false, "This companion has not joined yet.");
     const Member held = member(game.state(), id);
     const int64_t price = cost(held);
     if (price == 0)
-        return game._result(false, "Unlock an open line first.");
+        return game.result(false, "Unlock an open line first.");
     if (oath_inscriptions::balance(game.state()) < price)
-        return game._result(false, fill("Requires %d Oath Sigils.", {price}));
+        return game.result(false, fill("Requires %d Oath Sigils.", {price}));
     Dict snapshot = game.path_transaction_snapshot();
     oath_inscriptions::pay(game.state(), price);
     Dict record = options_view(game.state());
@@ -279,8 +279,8 @@ Dict change(GameState &game, std::string_view id) {
     options_rewrite(game.rng(), options_lines(m), held.step, TOP_TIER + 1, "");
     json::rec_mut(record, "members")[id] = std::move(m);
     if (!options_write(game, std::move(record), std::move(snapshot)))
-        return game._result(false, "Could not save. Nothing changed.");
-    return game._result(true, "Options rewritten.");
+        return game.result(false, "Could not save. Nothing changed.");
+    return game.result(true, "Options rewritten.");
 }
 
 Dict auto_change(GameState &game, std::string_view id, int64_t min_tier, std::string_view stat,
@@ -538,18 +538,18 @@ std::string duel_actor(const std::vector<Costume> &rows, int64_t grade) {
 
 Dict equip(GameState &game, std::string_view id, std::string_view actor) {
     if (!witness_support::joined(game.state(), id))
-        return game._result(false, "This companion has not joined yet.");
+        return game.result(false, "This companion has not joined yet.");
     const Costume *row = game.data() ? costume(costumes(*game.data(), id), actor) : nullptr;
     if (!row || !costume_open(game.state(), id, *row))
-        return game._result(false, "Win its advancement duel first.");
+        return game.result(false, "Win its advancement duel first.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = options_view(game.state());
     Dict m = options_member_record(game.state(), id);
     m["look"] = std::string(actor);
     json::rec_mut(record, "members")[id] = std::move(m);
     if (!options_write(game, std::move(record), std::move(snapshot)))
-        return game._result(false, "Could not save. Nothing changed.");
-    return game._result(true, "Equipped.");
+        return game.result(false, "Could not save. Nothing changed.");
+    return game.result(true, "Equipped.");
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -97,10 +97,10 @@ Dict duel_preview(GameState &game, std::string_view id) {
 Dict start_duel(GameState &game, std::string_view id) {
     const Dict preview = duel_preview(game, id);
     if (!json::flag(preview, "ok"))
-        return game._result(false, json::text(preview, "message"));
+        return game.result(false, json::text(preview, "message"));
     CombatState &c = game.combat();
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
-        return game._result(false, "Challenge from a field stage.");
+        return game.result(false, "Challenge from a field stage.");
     const int64_t step = json::whole(preview, "step");
     const std::string name = duel_companion_name(id);
     const companions_v2::Companion *content = companions_v2::doc(game).companion(id);
@@ -138,7 +138,7 @@ Dict start_duel(GameState &game, std::string_view id) {
         }
     }
     game.emit_combat(AdvanceStartEvent{std::string(id)});
-    return game._result(true, "Advancement duel.");
+    return game.result(true, "Advancement duel.");
 }
 
 void dress_duel_cast(GameState &game, BossTelegraph &telegraph) {

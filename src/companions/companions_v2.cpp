@@ -309,20 +309,20 @@ Dict enhance(GameState &game, std::string_view companion, std::string_view id) {
     const Content &c = doc(game);
     const Passive *p = passive(c, companion, id);
     if (!p)
-        return game._result(false, "Unknown passive.");
+        return game.result(false, "Unknown passive.");
     const Dict &state = game.state();
     if (!witness_support::joined(state, companion))
-        return game._result(false, "This companion has not joined yet.");
+        return game.result(false, "This companion has not joined yet.");
     if (!slot_open(state, companion, *p))
-        return game._result(false, fill("Requires Advancement %d.", {p->limit_grade}));
+        return game.result(false, fill("Requires Advancement %d.", {p->limit_grade}));
     const int64_t level = level_of(state, companion, id);
     if (level >= p->max)
-        return game._result(false, "This passive is at its peak.");
+        return game.result(false, "This passive is at its peak.");
     const Dict price = cost(c, state, companion, id);
     for (const auto &entry : price) {
         const int64_t need = json::whole(entry.value());
         if (wallet(state, entry.key()) < need)
-            return game._result(false, fill("Requires %d %s.", {need, wallet_name(entry.key())}));
+            return game.result(false, fill("Requires %d %s.", {need, wallet_name(entry.key())}));
     }
     Dict snapshot = game.path_transaction_snapshot();
     for (const auto &entry : price) {
@@ -337,8 +337,8 @@ Dict enhance(GameState &game, std::string_view companion, std::string_view id) {
     game.state()[KEY] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Could not save. Nothing was spent.");
-    return game._result(true, fill("%s Lv.%d", {p->name, level + 1}));
+        return game.result(false, "Could not save. Nothing was spent.");
+    return game.result(true, fill("%s Lv.%d", {p->name, level + 1}));
 }
 
 double understanding_value(int64_t level) {

@@ -39,8 +39,8 @@ Dict extras_commit(GameState &game, Dict record, const Dict &extra = {}) {
     game.state()[KEY] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Could not be saved.");
-    return game._result(true, "", extra);
+        return game.result(false, "Could not be saved.");
+    return game.result(true, "", extra);
 }
 
 // Collects the crypt's ready periods of `state` into `record`; answers the Wraith Soul collected.
@@ -203,7 +203,7 @@ Dict harvest(GameState &game) {
     Dict record = familiars::view(game.state());
     const int64_t collected = extras_collect(c, game.state(), record, extras_now(game));
     if (collected <= 0)
-        return game._result(false, "Nothing to harvest yet.");
+        return game.result(false, "Nothing to harvest yet.");
     return extras_commit(game, std::move(record), Dict{{"soul", collected}});
 }
 
@@ -211,19 +211,19 @@ Dict place(GameState &game, std::string_view k) {
     const Content &c = familiars::doc(game);
     const Dict &state = game.state();
     if (familiars::parse(k).level < c.extras.sanctuary_level)
-        return game._result(false, fill("Level %d or higher.", {c.extras.sanctuary_level}));
+        return game.result(false, fill("Level %d or higher.", {c.extras.sanctuary_level}));
     const int64_t owned = json::whole(json::rec(json::rec(state, KEY), "owned"), k);
     if (owned < 1 || !familiars::valid_key(c, k))
-        return game._result(false, "Not owned.");
+        return game.result(false, "Not owned.");
     const Crypt crypt = sanctuary(state);
     if (crypt.key == k)
-        return game._result(true, "");
+        return game.result(true, "");
     int64_t equipped = 0;
     const Dict &slots = json::rec(json::rec(state, KEY), "equipped");
     for (std::string_view slot : SLOTS)
         equipped += json::text(slots, slot) == k ? 1 : 0;
     if (owned - equipped <= 0)
-        return game._result(false, "This wraithkin is in use.");
+        return game.result(false, "This wraithkin is in use.");
 
     const int64_t now = extras_now(game);
     Dict record = familiars::view(state);
@@ -256,7 +256,7 @@ int64_t preset_count(const Content &c, const Dict &state) {
 Dict save_preset(GameState &game, int64_t index) {
     const Content &c = familiars::doc(game);
     if (index < 0 || index >= preset_count(c, game.state()))
-        return game._result(false, "Preset locked.");
+        return game.result(false, "Preset locked.");
     Dict record = familiars::view(game.state());
     List &presets = json::list_mut(record, "presets");
     while (int64_t(presets.size()) <= index)
@@ -271,14 +271,14 @@ Dict load_preset(GameState &game, int64_t index) {
     const List &presets = json::list(record, "presets");
     if (index < 0 || index >= int64_t(presets.size()) || !presets[size_t(index)].is_object() ||
         presets[size_t(index)].get_object().empty())
-        return game._result(false, "Empty preset.");
+        return game.result(false, "Empty preset.");
     const Dict entry = presets[size_t(index)].get_object();
     const Dict &owned = json::rec(record, "owned");
     for (const auto &slot : entry) {
         const std::string k =
             slot.value().is_string() ? std::string(slot.value().get_string()) : std::string();
         if (!k.empty() && json::whole(owned, k) < 1)
-            return game._result(false, "A wraithkin of this coven is gone.");
+            return game.result(false, "A wraithkin of this coven is gone.");
     }
     record["equipped"] = entry;
     record["preset"] = index;

@@ -559,13 +559,13 @@ List fam_texts(const std::vector<std::string> &keys) {
 Dict summon(GameState &game, int64_t count, bool free) {
     const Content &c = doc(game);
     if (count != 1 && count != 11 && count != 33)
-        return game._result(false, "Choose x1, x11 or x33.");
+        return game.result(false, "Choose x1, x11 or x33.");
     if (!c.loaded || c.ids.empty())
-        return game._result(false, "Wraithkin cannot be summoned now.");
+        return game.result(false, "Wraithkin cannot be summoned now.");
     const int64_t price = free ? 0 : count == 33 ? 3 * c.price11 : count == 11 ? c.price11 : c.price1 * count;
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (diamonds < price)
-        return game._result(false, "More Diamonds needed.");
+        return game.result(false, "More Diamonds needed.");
 
     const uint64_t rng_before = game.rng().state();
     Dict snapshot = game.path_transaction_snapshot();
@@ -589,11 +589,11 @@ Dict summon(GameState &game, int64_t count, bool free) {
     if (price > 0)
         json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - price;
     if (!fam_store_and_commit(game, std::move(snapshot), std::move(record), rng_before, false))
-        return game._result(false, "The summon could not be saved.");
+        return game.result(false, "The summon could not be saved.");
     // Reported once the draw stands.
     if (price > 0)
         game.analytics().spend("diamond", price, "familiar_summon");
-    return game._result(true, fill("%d wraithkin", {int64_t(got.size())}), Dict{{"got", fam_texts(got)}});
+    return game.result(true, fill("%d wraithkin", {int64_t(got.size())}), Dict{{"got", fam_texts(got)}});
 }
 
 Dict combine_quote(const Content &c, const Dict &state, const std::vector<std::string> &picks) {
@@ -657,7 +657,7 @@ Dict combine(GameState &game, const std::vector<std::string> &picks) {
                               : reason == "group"  ? "Choose wraithkin of one kind."
                               : reason == "max"    ? "This level cannot rise further."
                                                    : "Choose wraithkin to combine.";
-        return game._result(false, message);
+        return game.result(false, message);
     }
     const int64_t level = json::whole(quote, "level");
     const std::string group = json::text(quote, "group");
@@ -687,9 +687,9 @@ Dict combine(GameState &game, const std::vector<std::string> &picks) {
     fam_add_copy(record, got);
     familiar_extras::gain(c, record, group, level, win);
     if (!fam_store_and_commit(game, std::move(snapshot), std::move(record), rng_before, true))
-        return game._result(false, "The combine could not be saved.");
-    return game._result(true, std::string(win ? "Success! " : "Failed. ") + got,
-                        Dict{{"got", List{Value(got)}}, {"win", win}});
+        return game.result(false, "The combine could not be saved.");
+    return game.result(true, std::string(win ? "Success! " : "Failed. ") + got,
+                       Dict{{"got", List{Value(got)}}, {"win", win}});
 }
 
 Dict equip(GameState &game, std::string_view k) {
@@ -697,14 +697,14 @@ Dict equip(GameState &game, std::string_view k) {
     const std::string slot = slot_of(c, parse(k).id);
     if (slot.empty() || !valid_key(c, k) ||
         json::whole(json::rec(json::rec(game.state(), KEY), "owned"), k) < 1)
-        return game._result(false, "Not owned.");
+        return game.result(false, "Not owned.");
     const uint64_t rng_before = game.rng().state();
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     json::rec_mut(record, "equipped")[slot] = k;
     if (!fam_store_and_commit(game, std::move(snapshot), std::move(record), rng_before, true))
-        return game._result(false, "Could not be saved.");
-    return game._result(true, fill("%s · %s", {c.name(parse(k).id), prime_name(c, game.state())}));
+        return game.result(false, "Could not be saved.");
+    return game.result(true, fill("%s · %s", {c.name(parse(k).id), prime_name(c, game.state())}));
 }
 
 int64_t soul_per_kill(const Content &c, int64_t stage) {

@@ -96,9 +96,9 @@ Dict strike(GameState &game) {
     const Content &c = doc(game);
     const Trio t = trio(c, game.state());
     if (!t.ready)
-        return game._result(false, "Equip a battle and a weapon wraithkin.");
+        return game.result(false, "Equip a battle and a weapon wraithkin.");
     if (game.combat().familiar_cd.value_or(0.0) > 0.0)
-        return game._result(false, "The wraithkin is gathering power.");
+        return game.result(false, "The wraithkin is gathering power.");
 
     const CombatState &fight = game.combat();
     const double hero_x = fight.hero_position.x;
@@ -114,7 +114,7 @@ Dict strike(GameState &game) {
             chain.push_back({distance, false, e.uid});
     }
     if (targets.empty())
-        return game._result(false, "The enemy is too far away");
+        return game.result(false, "The enemy is too far away");
     std::stable_sort(targets.begin(), targets.end(), [](const StrikeTarget &a, const StrikeTarget &b) {
         return a.first != b.first ? a.first : a.distance < b.distance;
     });
@@ -183,7 +183,7 @@ Dict strike(GameState &game) {
     const Dict extra{{"hits", landed}, {"damage", total}};
     game.emit_combat(
         combat_events::familiar_strike(landed, element, total, t.finisher > 1.0, std::move(points)));
-    return game._result(true, "", extra);
+    return game.result(true, "", extra);
 }
 
 void tick(GameState &game, double dt) {

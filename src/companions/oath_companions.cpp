@@ -289,25 +289,25 @@ Dict OathCompanions::operate(GameState &game, Action action, int64_t expected_re
     const int64_t published = game.data() ? game.data()->max_stage() : 0;
     const Dict view = snapshot(game.state(), published);
     if (!json::flag(view, "ok"))
-        return game._result(false, json::text(view, "message"));
+        return game.result(false, json::text(view, "message"));
     if (!content_.economy_approved)
-        return game._result(false, AWAITS_APPROVAL);
+        return game.result(false, AWAITS_APPROVAL);
     if (!presentation_ready())
-        return game._result(false, NOT_PRESENTED);
+        return game.result(false, NOT_PRESENTED);
     const int64_t revision = json::whole(view, "revision");
     if (expected_revision >= oc::REVISION_MAX || expected_revision != revision)
-        return game._result(false, STALE);
+        return game.result(false, STALE);
     if (game.combat().phase() == FightPhase::RewardPending)
-        return game._result(false, PENDING);
+        return game.result(false, PENDING);
     const bool owned = json::flag(view, "owned");
     if (action == Action::Recruit && !json::flag(view, "claimable"))
-        return game._result(false, fill(GATE, {json::whole(view, "gate")}));
+        return game.result(false, fill(GATE, {json::whole(view, "gate")}));
     if (action == Action::Advance && !json::flag(view, "upgradeable"))
-        return game._result(false, NOT_EARNED);
+        return game.result(false, NOT_EARNED);
     const bool wanted = action == Action::Equip;
     if ((action == Action::Equip || action == Action::Unequip) &&
         (!owned || json::flag(view, "equipped") == wanted))
-        return game._result(false, UNCHANGED);
+        return game.result(false, UNCHANGED);
 
     Dict previous = game.path_transaction_snapshot();
     Dict record = empty();
@@ -334,8 +334,8 @@ Dict OathCompanions::operate(GameState &game, Action action, int64_t expected_re
     game.state()[oc::KEY] = std::move(record);
     game.recalculate();
     if (!game.save_now(std::move(previous), false))
-        return game._result(false, UNSAVED);
-    return game._result(true, message);
+        return game.result(false, UNSAVED);
+    return game.result(true, message);
 }
 
 double OathCompanions::bonus(const Dict & /*state*/) const {

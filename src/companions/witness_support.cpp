@@ -340,19 +340,19 @@ Dict change(GameState &game, std::string_view id, std::string_view track, int64_
     const Definition *def = definition(id);
     const Dict *saved = nullptr;
     if (!def || !readable(game.state(), saved) || json::whole(*saved, "revision") != revision)
-        return game._result(false, STALE);
+        return game.result(false, STALE);
     if (revision >= CAP - 2 || reward_pending(game))
-        return game._result(false, CHANGE_PENDING);
+        return game.result(false, CHANGE_PENDING);
     const bool recruit = track == RECRUIT;
     int64_t cost = 0;
     if (recruit) {
         // Mara joins through her oath, never here.
         if (id == "mara_bellwatch" || joined(game.state(), id) || !first_cleared(game.state(), def->stage))
-            return game._result(false, EARN_STAGE);
+            return game.result(false, EARN_STAGE);
     } else {
         const Dict q = quote(game, id, track);
         if (!json::flag(q, "ok"))
-            return game._result(false, json::text(q, "message"));
+            return game.result(false, json::text(q, "message"));
         cost = json::whole(q, "cost");
     }
 
@@ -380,8 +380,8 @@ Dict change(GameState &game, std::string_view id, std::string_view track, int64_
     }
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED);
-    return game._result(true, fill("%s · %s", {def->name, recruit ? "Joined" : "Level up"}));
+        return game.result(false, UNSAVED);
+    return game.result(true, fill("%s · %s", {def->name, recruit ? "Joined" : "Level up"}));
 }
 
 double damage_multiplier(const HeroStats &stats, std::string_view element, std::string_view skill_id) {

@@ -193,7 +193,7 @@ Dict equip(GameState &game, const Dict &suggestion) {
     for (const GearKind &k : shipped_kinds().kinds)
         if (k.kind == kind)
             return k.equip(game, suggestion);
-    return game._result(false, "Nothing better to wear.");
+    return game.result(false, "Nothing better to wear.");
 }
 
 } // namespace best_gear

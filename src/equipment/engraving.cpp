@@ -324,8 +324,8 @@ Dict commit(GameState &game, Dict snapshot, Dict edited, const std::string &mess
     game.state()[KEY] = std::move(edited);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, WHOLE_MESSAGE);
-    return game._result(true, message);
+        return game.result(false, WHOLE_MESSAGE);
+    return game.result(true, message);
 }
 
 bool open_for(const GameState &game) {
@@ -616,12 +616,12 @@ Dict forge_piece(GameState &game) {
     const Rules &r = rules(game);
     Dict e = view(game.state());
     if (!open_for(game) || r.shapes.empty())
-        return game._result(false, "Forge a board weapon first.");
+        return game.result(false, "Forge a board weapon first.");
     if (int64_t(json::list(e, "inventory").size()) >= r.inventory_slots)
-        return game._result(false, "The gem pouch is full.");
+        return game.result(false, "The gem pouch is full.");
     const Rules::Level &level = level_row(game, game.state());
     if (chaos_of(e) < level.cost)
-        return game._result(false, fill("Requires %d Chaos Ash.", {level.cost}));
+        return game.result(false, fill("Requires %d Chaos Ash.", {level.cost}));
     Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - level.cost;
     Dict gem = roll(game, r, level, 1);
@@ -635,10 +635,10 @@ Dict reroll(GameState &game, std::string_view uid) {
     Dict e = view(game.state());
     const Dict *old = gem_of(e, uid);
     if (!old || !in_pouch(e, uid) || r.shapes.empty())
-        return game._result(false, "Lift the gem from its board first.");
+        return game.result(false, "Lift the gem from its board first.");
     const Rules::Level &level = level_row(game, game.state());
     if (chaos_of(e) < level.cost)
-        return game._result(false, fill("Requires %d Chaos Ash.", {level.cost}));
+        return game.result(false, fill("Requires %d Chaos Ash.", {level.cost}));
     Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - level.cost;
     Dict gem = roll(game, r, level, std::max<int64_t>(1, json::whole(*old, "level", 1)));
@@ -652,13 +652,13 @@ Dict level_up(GameState &game, std::string_view uid) {
     Dict e = view(game.state());
     const Dict *gem = gem_of(e, uid);
     if (!gem)
-        return game._result(false, "Unknown gem.");
+        return game.result(false, "Unknown gem.");
     const int64_t level = json::whole(*gem, "level", 1);
     if (level >= r.max_level)
-        return game._result(false, "This gem is fully carved.");
+        return game.result(false, "This gem is fully carved.");
     const int64_t cost = level_cost(r, *gem);
     if (chaos_of(e) < cost)
-        return game._result(false, fill("Requires %d Chaos Ash.", {cost}));
+        return game.result(false, fill("Requires %d Chaos Ash.", {cost}));
     Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - cost;
     json::rec_mut(json::rec_mut(e, "pieces"), uid)["level"] = level + 1;
@@ -669,13 +669,13 @@ Dict raise_chaos_level(GameState &game) {
     const Rules &r = rules(game);
     Dict e = view(game.state());
     if (!open_for(game))
-        return game._result(false, "Forge a board weapon first.");
+        return game.result(false, "Forge a board weapon first.");
     const int64_t level = chaos_level(game, game.state());
     if (level >= int64_t(r.levels.size()))
-        return game._result(false, "The chaos level is at its peak.");
+        return game.result(false, "The chaos level is at its peak.");
     const int64_t cost = level_row(game, game.state()).level_up_cost;
     if (chaos_of(e) < cost)
-        return game._result(false, fill("Requires %d Chaos Ash.", {cost}));
+        return game.result(false, fill("Requires %d Chaos Ash.", {cost}));
     Dict snapshot = game.path_transaction_snapshot();
     e["chaos"] = chaos_of(e) - cost;
     e["chaos_level"] = level + 1;
@@ -685,7 +685,7 @@ Dict raise_chaos_level(GameState &game) {
 Dict discard(GameState &game, std::string_view uid) {
     Dict e = view(game.state());
     if (!in_pouch(e, uid))
-        return game._result(false, "Lift the gem from its board first.");
+        return game.result(false, "Lift the gem from its board first.");
     Dict snapshot = game.path_transaction_snapshot();
     remove_from_pouch(e, uid);
     json::erase_stable(json::rec_mut(e, "pieces"), uid);
@@ -694,7 +694,7 @@ Dict discard(GameState &game, std::string_view uid) {
 
 Dict place(GameState &game, std::string_view weapon, std::string_view uid, Cell at, int64_t rot) {
     if (!can_place(game, game.state(), weapon, uid, at, rot))
-        return game._result(false, "The gem does not fit there.");
+        return game.result(false, "The gem does not fit there.");
     Dict e = view(game.state());
     Dict snapshot = game.path_transaction_snapshot();
     remove_from_pouch(e, uid);
@@ -717,9 +717,9 @@ Dict lift(GameState &game, std::string_view weapon, std::string_view uid) {
         return v.is_object() && json::text(v.get_object(), "uid") == uid;
     });
     if (uid.empty() || it == placements.end() || !gem_of(e, uid))
-        return game._result(false, "Unknown gem.");
+        return game.result(false, "Unknown gem.");
     if (int64_t(json::list(e, "inventory").size()) >= rules(game).inventory_slots)
-        return game._result(false, "The gem pouch is full.");
+        return game.result(false, "The gem pouch is full.");
     Dict snapshot = game.path_transaction_snapshot();
     placements.erase(it);
     json::list_mut(e, "inventory").emplace_back(std::string(uid));

@@ -1000,10 +1000,10 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     Dict r = row(game.state().edit(), id);
     Dict &collection = game.state()[KEY].get_object();
     if (expected_revision != revision_of(collection))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     if (r.empty() || json::text(r, "category") != "weapon" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty() || json::text(r, "texture").empty())
-        return game._result(false, "This weapon is unavailable.");
+        return game.result(false, "This weapon is unavailable.");
     Dict snapshot = game.path_transaction_snapshot();
     {
         Dict &live = game.state()[KEY].get_object();
@@ -1015,26 +1015,26 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     }
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Equip could not be saved. Your previous weapon remains active.");
-    return game._result(true, json::text(r, "name") + " equipped.");
+        return game.result(false, "Equip could not be saved. Your previous weapon remains active.");
+    return game.result(true, json::text(r, "name") + " equipped.");
 }
 
 Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
                                          int64_t expected_revision) const {
     Dict r = row(game.state().edit(), id);
     if (expected_revision != revision_of(collection_of(game.state())))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     if (r.empty() || json::text(r, "category") != "accessory" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty())
-        return game._result(false, "This talisman is unavailable.");
+        return game.result(false, "This talisman is unavailable.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     json::rec_mut(live, "equipped")["accessory"] = std::string(id);
     bump_revision(live);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Equip not saved. Previous talisman kept.");
-    return game._result(true, json::text(r, "name") + " equipped.");
+        return game.result(false, "Equip not saved. Previous talisman kept.");
+    return game.result(true, json::text(r, "name") + " equipped.");
 }
 
 template <class State> bool EquipmentCollection::grant_first_weapon(State &state) const {
@@ -1082,9 +1082,9 @@ Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_r
     const std::string id = json::text(json::rec(content_->contract, "first_weapon_reward"), "id");
     if (expected_revision != revision_of(collection) || json::flag(collection, "first_weapon_claimed") ||
         !content_->find(id))
-        return game._result(false, "This reward was already claimed or equipment changed.");
+        return game.result(false, "This reward was already claimed or equipment changed.");
     if (json::whole(json::rec(game.state(), "quest_rewards"), "chests") < 1)
-        return game._result(false, "Complete your first field chest.");
+        return game.result(false, "Complete your first field chest.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     granted_record(live, id, 1);
@@ -1092,8 +1092,8 @@ Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_r
     bump_revision(live);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Reward could not be saved. Your earned claim remains available.");
-    return game._result(true, "First weapon claimed.", Dict{{"id", id}, {"count", 1}});
+        return game.result(false, "Reward could not be saved. Your earned claim remains available.");
+    return game.result(true, "First weapon claimed.", Dict{{"id", id}, {"count", 1}});
 }
 
 std::string EquipmentCollection::material_name(std::string_view locale) const {
@@ -1146,7 +1146,7 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
     Dict r = row(game.state().edit(), id);
     const Dict &collection = collection_of(game.state());
     if (expected_revision != revision_of(collection))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     const Dict &quote = json::rec(r, "enhance_quote");
     const int64_t level = json::whole(r, "enhancement_level");
     const int64_t next = json::whole(quote, "next_level", -1);
@@ -1157,10 +1157,10 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
     if (r.empty() || !json::flag(r, "discovered") || quote.empty() ||
         !validator_kit::whole_in(price, 0, MAX_QUOTE) || next != level + 1 ||
         next > max_enhance_level(collection, category))
-        return game._result(false, "Enhancement is unavailable for this equipment.");
+        return game.result(false, "Enhancement is unavailable for this equipment.");
     const int64_t cost = json::whole(*price);
     if (json::whole(collection, "cubes") < cost)
-        return game._result(false, fill("Not enough %s.", {material_name()}));
+        return game.result(false, fill("Not enough %s.", {material_name()}));
     Dict snapshot = game.path_transaction_snapshot();
     Dict &live = game.state()[KEY].get_object();
     live["cubes"] = json::whole(live, "cubes") - cost;
@@ -1168,8 +1168,8 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
     bump_revision(live);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, fill("Enhancement could not be saved. %s was kept.", {material_name()}));
-    return game._result(true, "Equipment enhanced.");
+        return game.result(false, fill("Enhancement could not be saved. %s was kept.", {material_name()}));
+    return game.result(true, "Equipment enhanced.");
 }
 
 // Combination.
@@ -1211,7 +1211,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
                                   int64_t expected_revision) const {
     ensure(game.state());
     if (expected_revision != revision_of(collection_of(game.state())))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     Dict preview = combine_preview(game.state(), id, quantity);
     if (!json::flag(preview, "ok"))
         return preview;
@@ -1224,8 +1224,8 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     shipped_economy_hooks().quest_count(game, "combines", quantity);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Combination could not be saved. Copies were kept.");
-    return game._result(true, "Equipment combined.", Dict{{"transaction", preview}});
+        return game.result(false, "Combination could not be saved. Copies were kept.");
+    return game.result(true, "Equipment combined.", Dict{{"transaction", preview}});
 }
 
 Dict EquipmentCollection::batch_combine(GameState &game, std::string_view category) const {
@@ -1254,8 +1254,8 @@ Dict EquipmentCollection::batch_combine(GameState &game, std::string_view catego
     }
     Dict extra{{"made", made}};
     if (made > 0)
-        return game._result(true, fill("Combined %d.", {made}), extra);
-    return game._result(false, "Nothing to combine.", extra);
+        return game.result(true, fill("Combined %d.", {made}), extra);
+    return game.result(false, "Nothing to combine.", extra);
 }
 
 template <class State>
@@ -1331,11 +1331,11 @@ Dict EquipmentCollection::awaken_quote(const Dict &state, std::string_view id) c
 Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t expected_revision) const {
     ensure(game.state());
     if (expected_revision != revision_of(collection_of(game.state())))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     const Dict quote = awaken_quote(game.state(), id);
     if (!json::flag(quote, "ok"))
-        return game._result(false, json::text(quote, "message"),
-                            Dict{{"reason", json::text(quote, "reason")}});
+        return game.result(false, json::text(quote, "message"),
+                           Dict{{"reason", json::text(quote, "reason")}});
     const int k = content_->immortal_index(id);
     const int64_t copies = json::whole(quote, "copies"), shards = json::whole(quote, "light_shards");
     const int64_t next = json::whole(quote, "next");
@@ -1354,9 +1354,9 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game, 1) : 0;
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Awakening could not be saved. Materials were kept.");
-    return game._result(true, fill("Awakened to step %d.", {next}),
-                        Dict{{"step", next}, {"umbral_fragments", fragments}});
+        return game.result(false, "Awakening could not be saved. Materials were kept.");
+    return game.result(true, fill("Awakened to step %d.", {next}),
+                       Dict{{"step", next}, {"umbral_fragments", fragments}});
 }
 
 Dict EquipmentCollection::refine_table(std::string_view id) const {
@@ -1402,11 +1402,11 @@ template <class State> Dict EquipmentCollection::refine_preview(State &state, st
 Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t expected_revision) const {
     ensure(game.state());
     if (expected_revision != revision_of(collection_of(game.state())))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     const Dict preview = refine_preview(game.state(), id);
     if (!json::flag(preview, "ok"))
-        return game._result(false, json::text(preview, "message"),
-                            Dict{{"reason", json::text(preview, "reason")}});
+        return game.result(false, json::text(preview, "message"),
+                           Dict{{"reason", json::text(preview, "reason")}});
     Dict snapshot = game.path_transaction_snapshot();
     const uint64_t generator = game.rng().state();
     const int64_t rolled =
@@ -1421,10 +1421,10 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(generator);
-        return game._result(false, "Refine could not be saved. The copy was kept.");
+        return game.result(false, "Refine could not be saved. The copy was kept.");
     }
-    return game._result(true, fill("+%d Light Shards.", {granted}),
-                        Dict{{"rolled", rolled}, {"granted", granted}});
+    return game.result(true, fill("+%d Light Shards.", {granted}),
+                       Dict{{"rolled", rolled}, {"granted", granted}});
 }
 
 int64_t EquipmentCollection::roll_refine(const List &amounts, const List &weights, double u) {

@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 
 #include "base/format.h"
+#include "combat/game_fight.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/stage_equipment_drops.h"
 #include "game/content_db.h"
@@ -80,16 +81,16 @@ std::vector<std::string> forge::content_errors(const ContentDB &db) {
 
 Dict GameEconomy::forge() {
     if (game().state().empty())
-        return game()._result(false, "Create a character first.");
+        return game().result(false, "Create a character first.");
     if (reward_pending(game()))
-        return game()._result(false, PENDING);
+        return game().result(false, PENDING);
     if (json::num(game().state(), "forge_timer") > 0.0)
-        return game()._result(false, "The forge is preparing.");
+        return game().result(false, "The forge is preparing.");
     if (json::num(game().state(), "gold") < FORGE_GOLD ||
         json::whole(game().state(), "ash_iron") < FORGE_IRON)
-        return game()._result(false, "Requires 15 Gold and 3 Ash Iron.");
+        return game().result(false, "Requires 15 Gold and 3 Ash Iron.");
     if (!game().data())
-        return game()._result(false, "The forge pool is empty; your resources were refunded.");
+        return game().result(false, "The forge pool is empty; your resources were refunded.");
 
     Dict snapshot = game().path_transaction_snapshot();
     const uint64_t old_rng = game().rng().state();
@@ -99,7 +100,7 @@ Dict GameEconomy::forge() {
         game().restore_path_snapshot(std::move(snapshot));
         game().rng().set_state(old_rng);
         game()._uid = old_uid;
-        return game()._result(false, message);
+        return game().result(false, message);
     };
     add_currency(-FORGE_GOLD, -double(FORGE_IRON));
     game().state()["forge_timer"] = FORGE_COOLDOWN;
@@ -121,27 +122,26 @@ Dict GameEconomy::forge() {
     if (!game().commit_path_transaction(std::move(snapshot))) {
         game().rng().set_state(old_rng);
         game()._uid = old_uid;
-        return game()._result(false, "The forge could not save your item. Your resources were kept.");
+        return game().result(false, "The forge could not save your item. Your resources were kept.");
     }
     emit_created_item(item, "forge");
     const Dict &def = item_definition(game().data().get(), json::text(item, "item_id"));
-    return game()._result(true,
-                          fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")),
-                                           item_name(game().data().get(), item)}),
-                          Dict{{"item", item}, {"salvaged", false}});
+    return game().result(true,
+                         fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")),
+                                          item_name(game().data().get(), item)}),
+                         Dict{{"item", item}, {"salvaged", false}});
 }
 
 Dict GameEconomy::equip(std::string_view uid) {
     if (reward_pending(game()))
-        return game()._result(false, PENDING);
+        return game().result(false, PENDING);
     const Dict *item = inventory_item(uid);
     const std::string slot =
         item ? json::text(item_definition(game().data().get(), json::text(*item, "item_id")), "slot") : "";
     if (!item || (slot != "weapon" && slot != "armor" && slot != "talisman"))
-        return game()._result(false, "Item not found.");
+        return game().result(false, "Item not found.");
     if (slot == "armor" && json::text(json::rec(game().state(), "equipped"), "armor") != uid)
-        return game()._result(false,
-                              "Legacy armour is retained. New equipment uses Weapons and Accessories.");
+        return game().result(false, "Legacy armour is retained. New equipment uses Weapons and Accessories.");
     const std::string name = item_name(game().data().get(), *item);
 
     Dict snapshot = game().path_transaction_snapshot();
@@ -154,15 +154,15 @@ Dict GameEconomy::equip(std::string_view uid) {
     json::rec_mut(game().state(), "equipped")[slot] = std::string(uid);
     recalculate();
     if (!game().commit_path_transaction(std::move(snapshot)))
-        return game()._result(false, "Equip could not be saved. Your previous equipment remains active.");
-    return game()._result(true, name + " equipped.");
+        return game().result(false, "Equip could not be saved. Your previous equipment remains active.");
+    return game().result(true, name + " equipped.");
 }
 
 Dict GameEconomy::claim_overflow() {
     if (json::list(game().state(), "overflow_items").empty())
-        return game()._result(false, "No pending equipment rewards.", Dict{{"claimed", 0}});
+        return game().result(false, "No pending equipment rewards.", Dict{{"claimed", 0}});
     if (reward_pending(game()))
-        return game()._result(false, PENDING, Dict{{"claimed", 0}});
+        return game().result(false, PENDING, Dict{{"claimed", 0}});
     Dict snapshot = game().path_transaction_snapshot();
     game().part<EquipmentCollection>().ensure(game().state());
     List kept = std::move(json::list_mut(game().state(), "overflow_items"));
@@ -178,9 +178,9 @@ Dict GameEconomy::claim_overflow() {
     EquipmentCollection::raise_revision(game().state());
     recalculate();
     if (!game().commit_path_transaction(std::move(snapshot)))
-        return game()._result(false, "Loot could not be saved. Your overflow items were kept.",
-                              Dict{{"claimed", 0}});
-    return game()._result(true, fill("Claimed %d equipment copies.", {claimed}), Dict{{"claimed", claimed}});
+        return game().result(false, "Loot could not be saved. Your overflow items were kept.",
+                             Dict{{"claimed", 0}});
+    return game().result(true, fill("Claimed %d equipment copies.", {claimed}), Dict{{"claimed", claimed}});
 }
 
 std::string GameEconomy::_overflow_collection_type(const Dict &item) const {
@@ -235,27 +235,27 @@ Dict GameEconomy::preview_equip_stats(std::string_view uid) const {
     std::unique_ptr<GameState> probe = game().make_preview();
     json::rec_mut(probe->state(), "equipped")[slot] = std::string(uid);
     probe->recalculate();
-    return to_json(probe->_fight_stats());
+    return to_json(probe->fight().fight_stats());
 }
 
 Dict GameEconomy::set_locked(std::string_view uid, bool value) {
     if (reward_pending(game()))
-        return game()._result(false, PENDING);
+        return game().result(false, PENDING);
     if (!inventory_item(uid))
-        return game()._result(false, "Item not found.");
+        return game().result(false, "Item not found.");
     Dict snapshot = game().path_transaction_snapshot();
     (*inventory_item(uid))["locked"] = value;
     if (!game().commit_path_transaction(std::move(snapshot)))
-        return game()._result(false, "Protection could not be saved. Your previous setting was kept.");
-    return game()._result(true, value ? "Item locked." : "Item unlocked.");
+        return game().result(false, "Protection could not be saved. Your previous setting was kept.");
+    return game().result(true, value ? "Item locked." : "Item unlocked.");
 }
 
 Dict GameEconomy::salvage(std::string_view /*uid*/) {
-    return game()._result(false, "Salvage has been retired; your items are preserved.");
+    return game().result(false, "Salvage has been retired; your items are preserved.");
 }
 
 Dict GameEconomy::salvage_common() {
-    return game()._result(false, "Salvage has been retired; your items are preserved.");
+    return game().result(false, "Salvage has been retired; your items are preserved.");
 }
 
 Dict GameEconomy::upgrade_cost(std::string_view uid) const {
@@ -267,13 +267,13 @@ Dict GameEconomy::upgrade_cost(std::string_view uid) const {
 Dict GameEconomy::upgrade(std::string_view uid) {
     const Dict *item = inventory_item(uid);
     if (!item || upgrade_rank(*item) >= MAX_UPGRADE)
-        return game()._result(false, "This item cannot be upgraded further.");
+        return game().result(false, "This item cannot be upgraded further.");
     if (reward_pending(game()))
-        return game()._result(false, PENDING);
+        return game().result(false, PENDING);
     const Dict cost = upgrade_cost(uid);
     const int64_t gold = json::whole(cost, "gold"), iron = json::whole(cost, "ash_iron");
     if (json::num(game().state(), "gold") < double(gold) || json::whole(game().state(), "ash_iron") < iron)
-        return game()._result(false, fill("Requires %d Gold and %d Ash Iron.", {gold, iron}));
+        return game().result(false, fill("Requires %d Gold and %d Ash Iron.", {gold, iron}));
 
     // While saves are deferred the commit only marks a pending save and cannot fail, so no snapshot
     // is needed; a debug failure still needs one to put back.
@@ -295,9 +295,9 @@ Dict GameEconomy::upgrade(std::string_view uid) {
     const std::string name = item_name(game().data().get(), live);
     recalculate();
     if (!game().commit_path_transaction(std::move(snapshot)))
-        return game()._result(false,
-                              "Upgrade could not be saved. Your resources and previous rank were kept.");
-    return game()._result(true, fill("%s +%d", {name, rank}));
+        return game().result(false,
+                             "Upgrade could not be saved. Your resources and previous rank were kept.");
+    return game().result(true, fill("%s +%d", {name, rank}));
 }
 
 double GameEconomy::train_cost(std::string_view stat) const {

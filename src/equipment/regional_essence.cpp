@@ -343,17 +343,17 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
     ensure(game.state());
     const bool known = std::find(std::begin(TARGETS), std::end(TARGETS), target) != std::end(TARGETS);
     if (!known || amount <= 0 || amount > LIMIT)
-        return game._result(false, "Choose a valid amount and essence.");
+        return game.result(false, "Choose a valid amount and essence.");
     if (!unlocked(game.state(), "exchange"))
-        return game._result(false, "Essence exchange is locked.");
+        return game.result(false, "Essence exchange is locked.");
     const Dict &d = json::rec(game.state(), "regional_essence");
     if (json::whole(d, "revision") != expected_revision)
-        return game._result(false, "Your essence balance changed. Review the exchange again.");
+        return game.result(false, "Your essence balance changed. Review the exchange again.");
     const __int128 debit = static_cast<__int128>(amount) * rules_->pale_cost;
     const __int128 credit = static_cast<__int128>(amount) * rules_->regional_credit;
     const Dict &wallet = json::rec(d, "wallet");
     if (json::whole(wallet, "essence_pale") < debit || json::whole(wallet, target) + credit > LIMIT)
-        return game._result(false, "Not enough Pale Essence, or the balance limit was reached.");
+        return game.result(false, "Not enough Pale Essence, or the balance limit was reached.");
 
     Dict previous = game.path_transaction_snapshot();
     Dict &live = game.state()["regional_essence"].get_object();
@@ -362,12 +362,12 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
     purse[target] = json::whole(purse, target) + static_cast<int64_t>(credit);
     live["revision"] = json::whole(live, "revision") + 1;
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, "Exchange could not be saved. Your essence was kept.");
+        return game.result(false, "Exchange could not be saved. Your essence was kept.");
     Dict extra;
     extra["debit"] = static_cast<int64_t>(debit);
     extra["credit"] = static_cast<int64_t>(credit);
     extra["target"] = std::string(target);
-    return game._result(true, "Essence exchanged.", extra);
+    return game.result(true, "Essence exchanged.", extra);
 }
 
 namespace regional_essence {

@@ -342,11 +342,11 @@ Dict SoulWeapons::preview(GameState &game, std::string_view id) const {
 Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &proposal) const {
     const Dict fresh = preview(game, id);
     if (!json::flag(fresh, "ok"))
-        return game._result(false, json::text(fresh, "message"));
+        return game.result(false, json::text(fresh, "message"));
     const Value *seen = proposal.if_contains("soul_revision");
     if (json::text(proposal, "id") != id || !seen || !validator_kit::whole_in(seen, 0, 1e15) ||
         json::whole(*seen) != json::whole(fresh, "soul_revision"))
-        return game._result(false, "Balances changed. Review the recipe again.");
+        return game.result(false, "Balances changed. Review the recipe again.");
     const Dict &r = *recipe(id);
     const std::string soul = json::text(r, "soul");
     const Dict &weapon = json::rec(fresh, "weapon");
@@ -378,8 +378,8 @@ Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &propos
     bump(d);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Forge could not be saved. Souls were kept.");
-    return game._result(true, fill("%s forged.", {json::text(r, "name")}), Dict{{"id", std::string(id)}});
+        return game.result(false, "Forge could not be saved. Souls were kept.");
+    return game.result(true, fill("%s forged.", {json::text(r, "name")}), Dict{{"id", std::string(id)}});
 }
 
 int64_t SoulWeapons::refund(const GameState &game, std::string_view id) const {
@@ -395,11 +395,11 @@ int64_t SoulWeapons::refund(const GameState &game, std::string_view id) const {
 Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     ensure(game.state());
     if (!owned(game.state(), id) || !recipe(id))
-        return game._result(false, "You do not own this soul weapon.");
+        return game.result(false, "You do not own this soul weapon.");
     if (equipped_id(game.state()) == id)
-        return game._result(false, "Unequip it first.");
+        return game.result(false, "Unequip it first.");
     if (!json::list(json::rec(json::rec(game.state(), "engraving"), "boards"), id).empty())
-        return game._result(false, "Lift its engraved gems first.");
+        return game.result(false, "Lift its engraved gems first.");
     const int64_t amount = refund(game, id);
     game.part<RegionalEssence>().ensure(game.state());
 
@@ -414,24 +414,24 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     bump(essence);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Disassembly could not be saved.");
-    return game._result(true, fill("%s returned %d Pale souls.", {json::text(*recipe(id), "name"), amount}));
+        return game.result(false, "Disassembly could not be saved.");
+    return game.result(true, fill("%s returned %d Pale souls.", {json::text(*recipe(id), "name"), amount}));
 }
 
 Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
     ensure(game.state());
     if (!id.empty() && !owned(game.state(), id))
-        return game._result(false, "You do not own this soul weapon.");
+        return game.result(false, "You do not own this soul weapon.");
     if (equipped_id(game.state()) == id)
-        return game._result(false, "This soul weapon is already selected.");
+        return game.result(false, "This soul weapon is already selected.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict &d = game.state()[KEY].get_object();
     d["equipped"] = std::string(id);
     bump(d);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Equipment could not be saved. Your loadout was kept.");
-    return game._result(true, id.empty() ? "Soul weapon unequipped." : "Soul weapon equipped.");
+        return game.result(false, "Equipment could not be saved. Your loadout was kept.");
+    return game.result(true, id.empty() ? "Soul weapon unequipped." : "Soul weapon equipped.");
 }
 
 namespace soul_weapons {

@@ -457,7 +457,7 @@ Row all_row(const GameState &game) {
 Dict claim_missions(GameState &game, std::string_view id) {
     tick(game);
     if (phase(game) != "open" || !visible(game))
-        return game._result(false, TASKS_CLOSED);
+        return game.result(false, TASKS_CLOSED);
     Dict record = view(game.state());
     int64_t total = 0;
     List &done = json::list_mut(record, "done");
@@ -474,14 +474,14 @@ Dict claim_missions(GameState &game, std::string_view id) {
         total += doc(game).all_done.reward;
     }
     if (total <= 0)
-        return game._result(false, NOTHING_YET);
+        return game.result(false, NOTHING_YET);
     Dict snapshot = game.path_transaction_snapshot();
     record["wallet"] = capped(json::whole(record, "wallet", 0), total);
     record["earned"] = capped(json::whole(record, "earned", 0), total);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
-    return game._result(true, fill(PAID_WAX, {total}), Dict{{"moon_wax", total}});
+        return game.result(false, NOT_SAVED);
+    return game.result(true, fill(PAID_WAX, {total}), Dict{{"moon_wax", total}});
 }
 
 bool any_ready(const GameState &game) {
@@ -552,7 +552,7 @@ bool pass_ready(const GameState &game) {
 Dict claim_pass(GameState &game) {
     tick(game);
     if (!visible(game))
-        return game._result(false, ENDED);
+        return game.result(false, ENDED);
     const Document &d = doc(game);
     Dict snapshot = game.path_transaction_snapshot();
     List rewards;
@@ -578,12 +578,12 @@ Dict claim_pass(GameState &game) {
     }
     if (rewards.empty()) {
         game.restore_path_snapshot(std::move(snapshot));
-        return game._result(false, NOT_YET);
+        return game.result(false, NOT_YET);
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     game.recalculate();
-    return game._result(true, "", Dict{{"rewards", std::move(rewards)}});
+    return game.result(true, "", Dict{{"rewards", std::move(rewards)}});
 }
 
 void on_pass_bought(GameState &game) {
@@ -658,16 +658,16 @@ int64_t earned(const Dict &state) {
 Dict buy(GameState &game, std::string_view id, int64_t count) {
     tick(game);
     if (!visible(game))
-        return game._result(false, ENDED);
+        return game.result(false, ENDED);
     const ShopRow *row = shop_row(doc(game), id);
     if (!row)
-        return game._result(false, UNKNOWN_ITEM);
+        return game.result(false, UNKNOWN_ITEM);
     count = std::clamp<int64_t>(count, 1, std::max<int64_t>(1, row->batch));
     if (left(game.state(), *row) < count)
-        return game._result(false, SOLD_OUT);
+        return game.result(false, SOLD_OUT);
     const int64_t cost = row->price * count;
     if (wallet(game.state()) < cost)
-        return game._result(false, SHORT_WAX);
+        return game.result(false, SHORT_WAX);
     Dict snapshot = game.path_transaction_snapshot();
     Dict &record = *record_of(game);
     record["wallet"] = wallet(game.state()) - cost;
@@ -678,12 +678,12 @@ Dict buy(GameState &game, std::string_view id, int64_t count) {
     // Spending for a reward that cannot be paid would take the Moon Wax for nothing.
     if (!offers::pay(game, reward)) {
         game.restore_path_snapshot(std::move(snapshot));
-        return game._result(false, BUY_NOT_PAID);
+        return game.result(false, BUY_NOT_PAID);
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, BUY_NOT_SAVED);
+        return game.result(false, BUY_NOT_SAVED);
     game.recalculate();
-    return game._result(true, "", Dict{{"reward", std::move(reward)}});
+    return game.result(true, "", Dict{{"reward", std::move(reward)}});
 }
 
 Leftover leftover(const ContentDB *db) {

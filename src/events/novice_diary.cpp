@@ -613,13 +613,13 @@ bool any_ready(const GameState &game) {
 Dict claim(GameState &game, int64_t index) {
     ensure(game);
     if (finished(game) && seconds_left(game) == 0)
-        return game._result(false, CLOSED);
+        return game.result(false, CLOSED);
     std::vector<const Mission *> picked;
     for (const Mission &m : doc(game).missions)
         if ((index == 0 || m.index == index) && ready(game, m))
             picked.push_back(&m);
     if (picked.empty())
-        return game._result(false, NOT_FINISHED);
+        return game.result(false, NOT_FINISHED);
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
@@ -633,10 +633,10 @@ Dict claim(GameState &game, int64_t index) {
     game.state()[KEY] = std::move(record);
     const Earned earned = pay_into(game, "diamond", sum, "");
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     // Reported only once the claim is saved.
     report(game, earned);
-    return game._result(true, fill(PAID, {sum}), Dict{{"diamond", sum}, {"count", int64_t(picked.size())}});
+    return game.result(true, fill(PAID, {sum}), Dict{{"diamond", sum}, {"count", int64_t(picked.size())}});
 }
 
 Dict claim_mile(GameState &game, int64_t points) {
@@ -645,7 +645,7 @@ Dict claim_mile(GameState &game, int64_t points) {
         if (m.score == points)
             row = &m;
     if (!row || score(game) < points || mile_claimed(game.state(), points))
-        return game._result(false, NOT_YET);
+        return game.result(false, NOT_YET);
     const Milestone paid = *row;
 
     Dict snapshot = game.path_transaction_snapshot();
@@ -655,7 +655,7 @@ Dict claim_mile(GameState &game, int64_t points) {
     game.state()[KEY] = std::move(record);
     const Earned earned = pay_into(game, paid.reward, paid.amount, paid.paid_item());
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     report(game, earned);
     game.recalculate();
     Dict reward{{"score", paid.score}, {"reward", paid.reward}, {"amount", paid.amount}};
@@ -663,7 +663,7 @@ Dict claim_mile(GameState &game, int64_t points) {
         reward["item"] = paid.item;
     if (!paid.skill.empty())
         reward["skill"] = paid.skill;
-    return game._result(true, "", Dict{{"reward", std::move(reward)}});
+    return game.result(true, "", Dict{{"reward", std::move(reward)}});
 }
 
 std::string equipment_type(const GameState &game, std::string_view category, std::string_view item) {

@@ -65,15 +65,15 @@ std::vector<std::string> GameState::content_errors() const {
     return errors;
 }
 
-Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
-    Dict result = extra;
-    result["ok"] = ok;
-    result["message"] = std::string(message);
+Dict GameState::result(bool ok, std::string_view message, const Dict &extra) {
+    Dict record = extra;
+    record["ok"] = ok;
+    record["message"] = std::string(message);
     if (!message.empty())
         event().emit(std::string(message));
     if (ok)
         changed().emit();
-    return result;
+    return record;
 }
 
 namespace {
@@ -167,9 +167,9 @@ Dict GameState::starting_state(std::string_view gender, std::string_view class_i
 Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
     if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
-        return _result(false, "Invalid character selection.");
+        return result(false, "Invalid character selection.");
     if (json::whole(cls->get_object(), "tier", 0) != 0)
-        return _result(false, "Choose a starting mantle first.");
+        return result(false, "Choose a starting mantle first.");
     // A reward save still running may roll back into the old state; settle it before replacing it.
     _join_reward_save();
 
@@ -210,5 +210,5 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
 
     // A failed first save is reported; the new character stays in memory and the next save writes it.
     _persist();
-    return _result(true, "Your seal has awakened. The Broken Belfry awaits.");
+    return result(true, "Your seal has awakened. The Broken Belfry awaits.");
 }

@@ -49,6 +49,11 @@ enum class FightMode;
 struct SpawnTemplate;
 namespace proto_perf {
 class TickProfiler;
+} // namespace proto_perf
+class GameState;
+
+namespace growth_rules {
+bool unlocked(const GameState &game, std::string_view stat);
 }
 
 // What a game state needs from the platform. The pointers are borrowed and must outlive the object.
@@ -118,7 +123,7 @@ public:
     const GameServices &services() const { return services_; }
 
     // Result record and reporting (src/game/game_state.cpp).
-    Dict _result(bool ok, std::string_view message, const Dict &extra = {});
+    Dict result(bool ok, std::string_view message, const Dict &extra = {});
     Signal<> &changed() { return changed_; }
     Signal<const std::string &> &event() { return event_; }
     // The fight's events, typed (src/combat/combat_events.h); `to_json` gives their text form.
@@ -145,7 +150,6 @@ public:
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
     // and the generator at 0, and no items yet.
     static Dict starting_state(std::string_view gender, std::string_view class_id);
-    void _idle_combat();
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
     // Story commits (src/story/story_commits.cpp): a reserved or finished scene is saved at once, even while
@@ -156,20 +160,16 @@ public:
 
     // The steps a trial or preview state plays its own way (game/fight_overrides.h): the stage finish
     // the economy's and the others the fight's own answers, forwarded. `save_game` and `load_game` are
-    // the saver's (src/save/game_saver.h, forwarded from src/composition/facade_save.cpp) and
-    // `record_foreground_presence` the economy's (src/composition/facade_economy.cpp).
+    // the saver's (src/save/game_saver.h, forwarded from src/composition/game_facade.cpp) and
+    // `record_foreground_presence` the economy's (src/composition/game_facade.cpp).
     void tick(double delta) override;
-    void _finish_stage(bool success, std::string_view reason = "",
-                       std::string_view failure_cause = "unknown") override;
-    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
-    void _next_wave() override;
     double stage_boss_time_limit() override;
     bool first_cast_waits() override;
     virtual Dict save_game(bool update_clock = true);
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
-    // The fight's operations (src/combat/game_fight.h), forwarded (src/composition/facade_fight.cpp).
+    // The fight's operations (src/combat/game_fight.h), forwarded (src/composition/game_facade.cpp).
     // Starting and stopping a stage; entering a dungeon is in src/trials/dungeons.cpp.
     Dict begin_stage(int64_t number);
     Dict stop_combat();
@@ -202,13 +202,6 @@ public:
     // The factor of every hit on an enemy on the opening stages of the field.
     double opening_damage_factor() const;
     Dict field_cycle_snapshot() const;
-
-    // The fight's readers and steps that the hero's, the rewards' and the save's rules reach through the
-    // game state (src/composition/facade_fight.cpp); the rest of the game calls them on the fight.
-    const HeroStats &_fight_stats() const;
-    double _hero_health_stat() const;
-    double _hero_pace_bonus();
-    void _commit_field_cycle(const Enemy *chest = nullptr);
 
     // The fight's constants that other rules and the screens name.
     static constexpr double HERO_MELEE_REACH = 29.0;
@@ -310,14 +303,10 @@ public:
     // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
 
-    // Hooks of later features: dropping the normal action (the fight's, forwarded).
-    void _cancel_normal_action(std::string_view reason);
-
     // The skill dock (the fight's, forwarded): the skills that may be slotted, the open slots
     // and their early opening, slotting and clearing, the repair of the slot list and the locks.
     std::vector<std::string> available_skills() const;
     int64_t active_skill_capacity() const;
-    void _earn_active_skill_capacity();
     // "Lv. %d" with the level that opens slot `index`, or "Invalid slot".
     std::string active_slot_requirement(int64_t index) const;
     // The price of opening slot `index` now: a plain record that emits nothing.
@@ -325,7 +314,6 @@ public:
     Dict open_active_slot_early(int64_t index);
     Dict set_skill_slot(int64_t index, std::string_view id);
     Dict clear_skill_slot(std::string_view id);
-    void _sync_skills(bool fill_empty_slots = true);
     bool skills_locked() const;
     // What the dock, the skill screens and casting read of a skill: a catalogue skill answers from
     // its row and effective values, any other id from the skills table.
@@ -371,9 +359,9 @@ public:
 
     // Skill rules the saved-state check asks for (the fight's, forwarded). They read only what the object
     // fixed when it was made (the content and the slot progression), so the save thread may call them.
-    bool _valid_skill_acquisition(const Value &value) const;
-    bool _valid_skill_auto(const Value &policies) const;
-    int64_t _level_active_capacity(int64_t level) const;
+    bool valid_skill_acquisition(const Value &value) const;
+    bool valid_skill_auto(const Value &policies) const;
+    int64_t level_active_capacity(int64_t level) const;
 
     // Offline rewards (src/rewards/offline_rewards.cpp). `prepare_offline` is the offline step of a
     // load: it turns the time away into pending earnings and saves without moving the save clock;
@@ -435,8 +423,8 @@ public:
     bool save_tutorials();
     Dict set_tutorials_enabled(bool on);
 
-    // The hero's body (src/hero/feature_operations.cpp) and worn garb (its feature's file), saved at
-    // once; a failed save puts back what was there and answers the save's result.
+    // The hero's body (src/hero/feature_operations.cpp) and worn garb (src/composition/game_facade.cpp),
+    // saved at once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);
     Dict set_worn_garb(int64_t rank);
     // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.
@@ -527,6 +515,14 @@ public:
     void send_held_reports();
     size_t held_reports() const { return held_earns_.size(); }
 
+protected:
+    // The stage finish, the spawn and the next wave, reached through `finish_stage`, `spawn_enemy` and
+    // `next_wave`; a trial state replaces them.
+    void _finish_stage(bool success, std::string_view reason = "",
+                       std::string_view failure_cause = "unknown") override;
+    void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0) override;
+    void _next_wave() override;
+
 private:
     // The parts work on what follows, and so does the tests' probe.
     friend class GameSaver;
@@ -534,6 +530,13 @@ private:
     friend class GameFight;
     friend class GameProbe;
     friend struct GameParts;
+    friend bool growth_rules::unlocked(const GameState &game, std::string_view stat);
+
+    // The fight's steps and reader that the game's own files and the loader take here, where the
+    // fight's type cannot be named (src/composition/game_facade.cpp).
+    void _idle_combat();
+    void _sync_skills(bool fill_empty_slots = true);
+    const HeroStats &_fight_stats() const;
 
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).
@@ -541,7 +544,7 @@ private:
     // Every event window's multiplier of the field's rewards (src/rewards/ash_hour.cpp).
     double _event_mult() const;
     // The saver's steps that a new character and the path transaction take here, where the saver's
-    // type cannot be named (src/composition/facade_save.cpp).
+    // type cannot be named (src/composition/game_facade.cpp).
     void _join_reward_save();
     void wait_for_save();
     void _catch_up_save_generation();

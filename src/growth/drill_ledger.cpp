@@ -301,33 +301,33 @@ double drill_xp(const ContentDB *db, const Dict &state, double damage) {
 Dict advance(GameState &game) {
     const ContentDB *db = game.data().get();
     if (!ladder_of(db).loaded)
-        return game._result(false, LEDGER_UNSAVED);
+        return game.result(false, LEDGER_UNSAVED);
     if (!pending(game))
-        return game._result(false, "");
+        return game.result(false, "");
     Dict snapshot = game.path_transaction_snapshot();
     const int64_t paid = row(db, grade(db, game.state())).over_points;
     write_grades(game);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, LEDGER_UNSAVED);
-    return game._result(true, fill("Grade %d written · +%d Over Points", {grade(db, game.state()), paid}));
+        return game.result(false, LEDGER_UNSAVED);
+    return game.result(true, fill("Grade %d written · +%d Over Points", {grade(db, game.state()), paid}));
 }
 
 Dict spend(GameState &game, std::string_view stat, int64_t count) {
     const ContentDB *db = game.data().get();
     if (!ladder_of(db).loaded)
-        return game._result(false, LEDGER_UNSAVED);
+        return game.result(false, LEDGER_UNSAVED);
     const growth_points::Stat *s = growth_points::rules_of(db).find(stat);
     if (!s || count < 1)
-        return game._result(false, "Choose a Growth stat.");
+        return game.result(false, "Choose a Growth stat.");
     const Dict &state = game.state();
     const int64_t held = ledger_steps(*ledger_read(ladder_of(db), state).over, stat);
     const int64_t room = stat_cap(db, state) - held;
     const int64_t cost = cost_of(db, stat);
     const int64_t points = std::min({count, over_available(db, state) / cost, room});
     if (points < 1)
-        return game._result(false, room < 1 ? std::string("This stat is at its grade cap.")
-                                            : fill("Requires %d Over Points.", {cost}));
+        return game.result(false, room < 1 ? std::string("This stat is at its grade cap.")
+                                           : fill("Requires %d Over Points.", {cost}));
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(db, game.state());
@@ -336,21 +336,21 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
     ledger_store(game, std::move(record));
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The Ledger could not be saved. Nothing was spent.");
-    return game._result(true, fill("%s MAX Lv +%d", {s->name, points * step_of(db, stat)}));
+        return game.result(false, "The Ledger could not be saved. Nothing was spent.");
+    return game.result(true, fill("%s MAX Lv +%d", {s->name, points * step_of(db, stat)}));
 }
 
 Dict reset(GameState &game) {
     const ContentDB *db = game.data().get();
     const Ladder &l = ladder_of(db);
     if (!l.loaded)
-        return game._result(false, LEDGER_UNSAVED);
+        return game.result(false, LEDGER_UNSAVED);
     const int64_t cost = l.reset_cost_diamond;
     if (over_spent(db, game.state()) == 0)
-        return game._result(false, "Nothing to reset.");
+        return game.result(false, "Nothing to reset.");
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (diamonds < cost)
-        return game._result(false, fill("Requires %d Diamond.", {cost}));
+        return game.result(false, fill("Requires %d Diamond.", {cost}));
 
     Dict snapshot = game.path_transaction_snapshot();
     if (cost > 0)
@@ -363,9 +363,9 @@ Dict reset(GameState &game) {
     growth_points::ensure(db, game.state());
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Reset could not be saved. Nothing changed.");
+        return game.result(false, "Reset could not be saved. Nothing changed.");
     game.analytics().spend("diamond", cost, "drill_reset");
-    return game._result(true, "Over Points returned.");
+    return game.result(true, "Over Points returned.");
 }
 
 Dict settle(GameState &game, double damage, int64_t /*hits*/, double /*xp_per_hit*/, bool lesson,

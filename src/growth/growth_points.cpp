@@ -339,15 +339,15 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
     ensure(db, game.state());
     const Stat *s = rules_of(db).find(stat);
     if (!s || count < 1)
-        return game._result(false, "Choose a Growth stat.");
+        return game.result(false, "Choose a Growth stat.");
     const Dict &state = game.state();
     const int64_t cap = max_level(db, state, stat);
     const int64_t held = spent_of(state, stat);
     if (cap - held < 1)
-        return game._result(false, fill("%s is at Max Lv %d. Raise it in the Drill Ledger.", {s->name, cap}));
+        return game.result(false, fill("%s is at Max Lv %d. Raise it in the Drill Ledger.", {s->name, cap}));
     const int64_t points = std::min({count, available(db, state), cap - held});
     if (points < 1)
-        return game._result(false, "No Growth points left. Earn more by levelling up.");
+        return game.result(false, "No Growth points left. Earn more by levelling up.");
 
     // Rapid taps on "+" while saves are deferred: that commit only marks the save and cannot roll
     // back, so the deep copy is skipped.
@@ -363,8 +363,8 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
     record["revision"] = raised_revision(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Growth could not be saved. Nothing was spent.");
-    return game._result(true, fill("%s +%d", {s->name, points}));
+        return game.result(false, "Growth could not be saved. Nothing was spent.");
+    return game.result(true, fill("%s +%d", {s->name, points}));
 }
 
 Dict reset(GameState &game) {
@@ -372,10 +372,10 @@ Dict reset(GameState &game) {
     ensure(db, game.state());
     const int64_t cost = rules_of(db).reset_cost_diamond;
     if (total_spent(game.state()) == 0)
-        return game._result(false, "Nothing to reset.");
+        return game.result(false, "Nothing to reset.");
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (diamonds < cost)
-        return game._result(false, fill("Requires %d Diamond.", {cost}));
+        return game.result(false, fill("Requires %d Diamond.", {cost}));
 
     Dict snapshot = game.path_transaction_snapshot();
     if (cost > 0)
@@ -386,9 +386,9 @@ Dict reset(GameState &game) {
     record["revision"] = raised_revision(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Reset could not be saved. Nothing changed.");
+        return game.result(false, "Reset could not be saved. Nothing changed.");
     game.analytics().spend("diamond", cost, "growth_reset");
-    return game._result(true, "Growth points returned.");
+    return game.result(true, "Growth points returned.");
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -329,7 +329,7 @@ Dict buy(GameState &game, const Dict &shown) {
     if (!stat_value || !stat_value->is_string() || !request_value || !json::is_number(*request_value) ||
         !json::to_int64(*json::number_of(*request_value)) ||
         double(json::whole(*request_value)) != *json::number_of(*request_value))
-        return game._result(false, "Review the current growth quote.");
+        return game.result(false, "Review the current growth quote.");
     const std::string stat(stat_value->get_string());
     const int64_t request = json::whole(*request_value);
     const ContentDB *data = game.data().get();
@@ -351,10 +351,10 @@ Dict buy(GameState &game, const Dict &shown) {
     const Dict q = still_valid ? shown : quote(game, stat, request);
     if (!json::flag(q, "ok")) {
         const std::string message = json::text(q, "message");
-        return game._result(false, message.empty() ? "Growth is unavailable." : message);
+        return game.result(false, message.empty() ? "Growth is unavailable." : message);
     }
     if (!shown.contains("rank") || json::whole(shown, "rank") != json::whole(q, "rank"))
-        return game._result(false, "Growth changed. Review the current amount and cost.");
+        return game.result(false, "Growth changed. Review the current amount and cost.");
 
     // A deferred save cannot fail, so it needs nothing to roll back to.
     const bool sure = game.defer_saves() && game.auto_save_enabled() && !game.debug_fail_next_commit();
@@ -377,8 +377,8 @@ Dict buy(GameState &game, const Dict &shown) {
     }
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Growth could not be saved. Your resources are unchanged.");
-    return game._result(true, "", q);
+        return game.result(false, "Growth could not be saved. Your resources are unchanged.");
+    return game.result(true, "", q);
 }
 
 } // namespace growth_runtime

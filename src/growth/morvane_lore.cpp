@@ -241,19 +241,19 @@ double boss_health(const GameState &game, std::string_view chain, int64_t grade)
 Dict start(GameState &game, std::string_view chain) {
     const std::optional<size_t> i = chain_index(chain);
     if (!i)
-        return game._result(false, "Unknown trial.");
+        return game.result(false, "Unknown trial.");
     const Document &d = doc(game);
     const Status s = status(game, chain);
     if (!s.ok) {
         if (s.reason == "done")
-            return game._result(false, "Every grade is mastered.");
+            return game.result(false, "Every grade is mastered.");
         if (chain == "beyond")
-            return game._result(false, fill("Complete grade %d first.", {s.grade}));
-        return game._result(false, fill("Requires %s Lv %d.", {STAT_NAME[*i], s.need}));
+            return game.result(false, fill("Complete grade %d first.", {s.grade}));
+        return game.result(false, fill("Requires %s Lv %d.", {STAT_NAME[*i], s.need}));
     }
     CombatState &c = game.combat();
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
-        return game._result(false, "Enter from a field stage.");
+        return game.result(false, "Enter from a field stage.");
 
     game.fight().cancel_normal_action("dungeon_enter");
     game.fight().spawn_queue().clear();
@@ -289,7 +289,7 @@ Dict start(GameState &game, std::string_view chain) {
     game.recalculate();
     game.combat().hero_hp = game.combat().hero_max_hp;
     game.emit_combat(DungeonStartEvent{"morvane_lore"});
-    return game._result(true, fill("%s %d begins.", {title, s.grade}));
+    return game.result(true, fill("%s %d begins.", {title, s.grade}));
 }
 
 void settle(GameState &game, const DungeonRun &dungeon, bool success) {

@@ -18,8 +18,8 @@ inline Dict commit(GameState &game, Dict snapshot, std::string_view key, Dict re
     game.state()[key] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, unsaved);
-    return game._result(true, message, extra);
+        return game.result(false, unsaved);
+    return game.result(true, message, extra);
 }
 
 } // namespace record_commit

@@ -183,13 +183,13 @@ Dict reroll(GameState &game, int64_t page, bool advanced) {
     Dict record = view(game.state());
     const int64_t pages = int64_t(json::list(record, "pages").size());
     if (page < 0 || page >= pages || !c.loaded)
-        return game._result(false, "That page is still sealed.");
+        return game.result(false, "That page is still sealed.");
     if (pending(db, game.state()))
-        return game._result(false, "Choose which page to keep first.");
+        return game.result(false, "Choose which page to keep first.");
     const int64_t price = cost(db, page, advanced);
     const int64_t ash = wb_whole(record, "ash", ASH_CAP);
     if (price > ash)
-        return game._result(false, fill("Requires %d Wyrmheart Ash.", {price}));
+        return game.result(false, fill("Requires %d Wyrmheart Ash.", {price}));
     Dict snapshot = game.path_transaction_snapshot();
     Rng rng = _stream(game, json::text(record, "rng_state"));
     Dict rolled = wb_roll(c, rng);
@@ -203,14 +203,14 @@ Dict reroll(GameState &game, int64_t page, bool advanced) {
     game.state()[KEY] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Wyrmblood could not be saved. Nothing was spent.");
-    return game._result(true, "The blood stirs.");
+        return game.result(false, "Wyrmblood could not be saved. Nothing was spent.");
+    return game.result(true, "The blood stirs.");
 }
 
 Dict settle(GameState &game, bool keep_new) {
     const std::optional<Pending> choice = pending(game.data().get(), game.state());
     if (!choice)
-        return game._result(false, "Nothing to choose.");
+        return game.result(false, "Nothing to choose.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     if (keep_new)
@@ -220,8 +220,8 @@ Dict settle(GameState &game, bool keep_new) {
     game.state()[KEY] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Wyrmblood could not be saved.");
-    return game._result(true, keep_new ? "New blood kept." : "Old blood kept.");
+        return game.result(false, "Wyrmblood could not be saved.");
+    return game.result(true, keep_new ? "New blood kept." : "Old blood kept.");
 }
 
 Dict totals(const Dict &state) {

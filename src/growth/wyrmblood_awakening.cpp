@@ -257,14 +257,14 @@ Dict ignite(GameState &game, bool random) {
     const ContentDB *db = game.data().get();
     const Content &c = doc(db);
     if (!c.loaded || !unlocked(db, game.state()))
-        return game._result(false, "Open the fourth page of Wyrmblood first.");
+        return game.result(false, "Open the fourth page of Wyrmblood first.");
     if (maxed(db, game.state()))
-        return game._result(false, "Fully awakened.");
+        return game.result(false, "Fully awakened.");
     const int64_t price = random ? cost_random(db, game.state()) : cost_once(db, game.state());
     Dict block = view(game.state());
     const int64_t cinder = wa_whole(block, "cinder", CINDER_CAP);
     if (price > cinder)
-        return game._result(false, "Not enough Wyrm Cinder.");
+        return game.result(false, "Not enough Wyrm Cinder.");
     Dict snapshot = game.path_transaction_snapshot();
     Rng rng = wyrmblood::_stream(game, json::text(block, "rng_state"));
     int64_t gain = 1;
@@ -286,7 +286,7 @@ Dict ignite(GameState &game, bool random) {
     wa_store(game.state(), std::move(block));
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The awakening could not be saved. Nothing was spent.");
+        return game.result(false, "The awakening could not be saved. Nothing was spent.");
     std::string message;
     if (lit) {
         const int64_t shown = stars(db, game.state());
@@ -294,7 +294,7 @@ Dict ignite(GameState &game, bool random) {
     } else {
         message = (gain < 0 ? "" : "+") + std::to_string(gain);
     }
-    return game._result(true, message, Dict{{"sparks", gain}, {"lit", lit}, {"cost", price}});
+    return game.result(true, message, Dict{{"sparks", gain}, {"lit", lit}, {"cost", price}});
 }
 
 } // namespace wyrmblood_awakening

@@ -9,6 +9,7 @@
 #include "base/digest.h"
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "combat/paperdoll_look.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/soul_weapons.h"
@@ -263,8 +264,8 @@ Dict GameEconomy::hero_snapshot() {
     const Value *cls = game().data() ? game().data()->classes.if_contains(class_id) : nullptr;
     const bool evolved = cls && cls->is_object() && json::whole(cls->get_object(), "tier") > 0;
     s["evolution_id"] = evolved ? class_id : "";
-    s["weapon_type"] = game()._fight_stats().weapon_type;
-    s["armor_type"] = game()._fight_stats().armor_type;
+    s["weapon_type"] = game().fight().fight_stats().weapon_type;
+    s["armor_type"] = game().fight().fight_stats().armor_type;
     s["collection_weapon_art"] = game().part<EquipmentCollection>().held_art(game().state());
     const bool paperdoll = paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? paperdoll_sword() : "";

@@ -223,16 +223,16 @@ std::string_view default_avatar(std::string_view gender) {
 
 Dict GameEconomy::set_gender(std::string_view id) {
     if (game().state().empty())
-        return game()._result(false, "Create a character first.");
+        return game().result(false, "Create a character first.");
     if (id != "female" && id != "male")
-        return game()._result(false, "Invalid selection.");
+        return game().result(false, "Invalid selection.");
     const std::string current = json::text(game().state(), "gender");
     if (id == current)
-        return game()._result(true, "");
+        return game().result(true, "");
     const int64_t cost = social_rules::GENDER_CHANGE_COST;
     const int64_t diamonds = json::whole(json::rec(game().state(), "wallets"), "diamond");
     if (diamonds < cost)
-        return game()._result(false, "Not enough diamonds");
+        return game().result(false, "Not enough diamonds");
 
     Dict snapshot = game().path_transaction_snapshot();
     json::rec_mut(game().state(), "wallets")["diamond"] = diamonds - cost;
@@ -252,7 +252,7 @@ Dict GameEconomy::set_gender(std::string_view id) {
         return saved;
     }
     game().analytics().spend("diamond", cost, "body_change");
-    return game()._result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
+    return game().result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
 }
 
 // The retired class paths.
@@ -314,11 +314,11 @@ List GameEconomy::available_classes() {
 }
 
 Dict GameEconomy::choose_class(std::string_view /*id*/) {
-    return game()._result(false, "Profession paths have been retired.");
+    return game().result(false, "Profession paths have been retired.");
 }
 
 Dict GameEconomy::evolve(std::string_view /*id*/) {
-    return game()._result(false, "Profession paths have been retired.");
+    return game().result(false, "Profession paths have been retired.");
 }
 
 // The talent tree.

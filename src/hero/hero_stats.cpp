@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/game_fight.h"
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
@@ -88,7 +89,7 @@ void ensure_quest_rewards(GameState &game) {
 }
 
 void earn_skill_capacity(GameState &game) {
-    game._earn_active_skill_capacity();
+    game.fight().earn_active_skill_capacity();
 }
 
 void ensure_relics(GameState &game) {
@@ -224,7 +225,7 @@ void GameEconomy::recalculate(bool stats_only) {
     mul(stats.attack, 1.0 + collection_total / 100.0);
 
     stats.attack_speed = bounded(json::num(*weapon_row, "attacks_per_second", 1.0) *
-                                     (1.0 + speed_pct + game()._hero_pace_bonus()),
+                                     (1.0 + speed_pct + game().fight().hero_pace_bonus()),
                                  0.5, 3.0);
     stats.crit_chance += 0.001 * rank(training, "crit_chance");
     stats.crit_multiplier += 0.01 * rank(training, "crit_multiplier");
@@ -319,5 +320,5 @@ void GameEconomy::recalculate(bool stats_only) {
 HeroStats GameEconomy::hero_stats() {
     if (!game()._stats)
         recalculate();
-    return game()._fight_stats();
+    return game().fight().fight_stats();
 }

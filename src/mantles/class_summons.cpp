@@ -392,14 +392,14 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
     const Value *funding_value = shown.if_contains("funding");
     if (!cs::whole(count_value, -double(LIMIT), double(LIMIT)) || !funding_value ||
         !funding_value->is_string())
-        return game._result(false, cs::REVIEW);
+        return game.result(false, cs::REVIEW);
     const Dict fresh = quote(game, json::whole(*count_value), funding_value->get_string());
     if (!json::flag(fresh, "ok"))
-        return game._result(false, json::text(fresh, "reason") == "funds" ? cs::FUNDS : cs::CHANGED);
+        return game.result(false, json::text(fresh, "reason") == "funds" ? cs::FUNDS : cs::CHANGED);
     for (const char *key : {"count", "funding", "draws", "cost", "sequence", "revision", "ledger_hash",
                             "pool_hash", "class_content"})
         if (!same(shown.if_contains(key), fresh.at(key)))
-            return game._result(false, cs::CHANGED);
+            return game.result(false, cs::CHANGED);
 
     const Dict &state = game.state();
     Dict ledger = state.if_contains(cs::KEY) ? json::rec(state, cs::KEY) : cs::empty();
@@ -430,13 +430,13 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
         const int64_t roll = stream.randi_range(0, content_.weight_total - 1);
         const Dict chosen = cs::choose(roll, pity, content_.weights);
         if (chosen.empty())
-            return game._result(false, cs::UNVERIFIED);
+            return game.result(false, cs::UNVERIFIED);
         const int64_t grade = json::whole(chosen, "grade");
         pity = json::whole(chosen, "pity");
         const std::string id(cs::IDS[size_t(grade - 1)]);
         const Value *held = copies.if_contains(id);
         if (held && !cs::whole(held, 0, double(LIMIT - 1)))
-            return game._result(false, cs::STORAGE_FULL);
+            return game.result(false, cs::STORAGE_FULL);
         copies[id] = (held ? json::whole(*held) : 0) + 1;
         if (std::none_of(discovered.begin(), discovered.end(),
                          [&](const Value &d) { return d.is_string() && d.get_string() == id; }))
@@ -466,14 +466,14 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
     if (!valid(game.state()) || !game.part<SealMantles>().valid(game.state())) {
         game.restore_path_snapshot(std::move(snapshot));
         game.rng().set_state(shared_before);
-        return game._result(false, cs::UNVERIFIED);
+        return game.result(false, cs::UNVERIFIED);
     }
     if (!game.commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(shared_before);
-        return game._result(false, cs::UNSAVED);
+        return game.result(false, cs::UNSAVED);
     }
     // Reported once the spend is on disk, so attribution always meets a real balance drop.
     if (funding == "diamond")
         game.analytics().spend("diamond", cost, "class_summon");
-    return game._result(true, "", Dict{{"receipt", std::move(receipt)}});
+    return game.result(true, "", Dict{{"receipt", std::move(receipt)}});
 }

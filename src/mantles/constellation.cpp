@@ -643,7 +643,7 @@ Dict bonuses_record(const Bonuses &b) {
 
 Dict craft(GameState &game, std::string_view id) {
     if (const std::string why = craft_block(game, id); !why.empty())
-        return game._result(false, why);
+        return game.result(false, why);
     const ContentDB *db = game.data().get();
     const int64_t t_now = memory_tree::now(game);
     const Star &s = *star(db, id);
@@ -671,15 +671,15 @@ Dict speed_up(GameState &game, std::string_view element, std::string_view kind) 
     Dict record = settled(db, game.state(), t_now);
     Value *w = record["work"].as_object().if_contains(element);
     if (!w || !w->is_object())
-        return game._result(false, "Nothing is forging there.");
+        return game.result(false, "Nothing is forging there.");
     if (firm_daily(f, kind) - firm_used_today(record, kind, t_now) <= 0)
-        return game._result(false, "No speed-ups left today.");
+        return game.result(false, "No speed-ups left today.");
     const bool ad = kind == "ads";
     const int64_t price = ad ? 0 : f.premium_cost;
     const int64_t minutes = ad ? f.ad_minutes : f.premium_minutes;
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (price > diamonds)
-        return game._result(false, "Not enough Diamond.");
+        return game.result(false, "Not enough Diamond.");
 
     Dict snapshot = game.path_transaction_snapshot();
     const char *counter = ad ? "ads" : "paid";
@@ -702,21 +702,21 @@ Dict engrave(GameState &game, int64_t node_index, std::string_view star_id) {
     const ContentDB *db = game.data().get();
     const int64_t t_now = memory_tree::now(game);
     if (!node(db, node_index) || !star(db, star_id))
-        return game._result(false, UNKNOWN);
+        return game.result(false, UNKNOWN);
     if (!sign_open(db, game.state(), t_now, sign_of(node_index)))
-        return game._result(false, "This sign is still dark.");
+        return game.result(false, "This sign is still dark.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = settled(db, game.state(), t_now);
     Dict &stock = record["stock"].as_object();
     const std::string id(star_id);
     const int64_t held = firm_bounded(json::whole(stock, id), STOCK_LIMIT);
     if (held <= 0)
-        return game._result(false, "No such star in hand.");
+        return game.result(false, "No such star in hand.");
     Dict &slots = record["slots"].as_object();
     const std::string key = std::to_string(node_index);
     const std::string old = json::text(slots, key);
     if (old == id)
-        return game._result(false, "Already engraved.");
+        return game.result(false, "Already engraved.");
     if (!old.empty())
         stock[old] = std::min(STOCK_LIMIT, firm_bounded(json::whole(stock, old), STOCK_LIMIT) + 1);
     stock[id] = held - 1;
@@ -733,7 +733,7 @@ Dict remove(GameState &game, int64_t node_index) {
     const std::string key = std::to_string(node_index);
     const std::string old = json::text(slots, key);
     if (old.empty())
-        return game._result(false, "Nothing is engraved there.");
+        return game.result(false, "Nothing is engraved there.");
     slots.erase(key);
     Dict &stock = record["stock"].as_object();
     stock[old] = std::min(STOCK_LIMIT, firm_bounded(json::whole(stock, old), STOCK_LIMIT) + 1);

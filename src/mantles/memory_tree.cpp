@@ -450,23 +450,23 @@ Dict bonuses_record(const Bonuses &b) {
 Dict upgrade(GameState &game, int64_t index) {
     const ContentDB *db = game.data().get();
     if (!unlocked(db, game.state()))
-        return game._result(false, LOCKED);
+        return game.result(false, LOCKED);
     const int64_t t_now = now(game);
     const Node *n = node(db, index);
     const std::vector<int64_t> open = open_nodes(db, read(db, game.state(), t_now));
     if (!n || std::find(open.begin(), open.end(), index) == open.end())
-        return game._result(false, "This memory is still sealed.");
+        return game.result(false, "This memory is still sealed.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = tree_working_copy(game.state());
     tree_deliver(doc(db), record, t_now);
     if (tree_work(record).set)
-        return game._result(false, "Another memory is still growing.");
+        return game.result(false, "Another memory is still growing.");
     const int64_t level = tree_saved_level(record.at("nodes").as_object(), *n);
     if (level >= n->max)
-        return game._result(false, "This memory is complete.");
+        return game.result(false, "This memory is complete.");
     const int64_t spent = tree_bounded(json::whole(record, "spent"), TREE_SPENT_LIMIT);
     if (std::max<int64_t>(0, earned(game) - spent) < n->cost)
-        return game._result(false, "Not enough Memory Essence.");
+        return game.result(false, "Not enough Memory Essence.");
 
     record["spent"] = spent + n->cost;
     const bool timed = n->minutes > 0;
@@ -484,14 +484,14 @@ Dict breakthrough(GameState &game) {
     const Reading r = read(db, game.state(), t_now);
     const LevelRow *row = next_break(db, r);
     if (!row || !unlocked(db, game.state()))
-        return game._result(false, "No breakthrough is waiting.");
+        return game.result(false, "No breakthrough is waiting.");
     if (r.total_nodes < row->need_nodes || r.tree_level < row->level)
-        return game._result(false, "Grow more memories first.");
+        return game.result(false, "Grow more memories first.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = tree_working_copy(game.state());
     tree_deliver(doc(db), record, t_now);
     if (tree_work(record).set)
-        return game._result(false, "Another memory is still growing.");
+        return game.result(false, "Another memory is still growing.");
 
     record["work"] = Dict{{"index", BREAK_WORK}, {"until", t_now + row->minutes * 60}};
     return tree_commit(game, std::move(snapshot), std::move(record), "Breakthrough begins.");
@@ -506,16 +506,16 @@ Dict ad_speedup(GameState &game) {
     tree_deliver(t, record, t_now);
     TreeWork w = tree_work(record);
     if (!w.set)
-        return game._result(false, "Nothing is growing.");
+        return game.result(false, "Nothing is growing.");
     Dict ads = record["ads"].as_object();
     const int64_t today = day_of(t_now);
     if (json::whole(ads, "day", -1) != today)
         ads = Dict{{"day", today}, {"used", 0}, {"last", 0}};
     const int64_t used = std::max<int64_t>(0, json::whole(ads, "used"));
     if (used >= t.ad_daily)
-        return game._result(false, "No speed-ups left today.");
+        return game.result(false, "No speed-ups left today.");
     if (t_now - json::whole(ads, "last") < t.ad_cooldown_minutes * 60)
-        return game._result(false, "Wait a moment before the next one.");
+        return game.result(false, "Wait a moment before the next one.");
 
     ads["used"] = std::min(t.ad_daily, used + 1);
     ads["last"] = t_now;

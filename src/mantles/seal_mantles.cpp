@@ -256,8 +256,8 @@ Dict mantle_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::st
     if (recalculate)
         game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, unsaved);
-    return game._result(true, message, extra);
+        return game.result(false, unsaved);
+    return game.result(true, message, extra);
 }
 
 } // namespace
@@ -662,10 +662,10 @@ Dict SealMantles::claim_first(GameState &game, int64_t revision) const {
     const Dict view = snapshot(game.state(), mantle_published(game));
     const int64_t current = json::whole(view, "revision");
     if (!json::flag(view, "claimable") || revision != current || current >= MANTLE_LIMIT)
-        return game._result(false, "This mantle cannot be claimed. Review its requirements.");
+        return game.result(false, "This mantle cannot be claimed. Review its requirements.");
     const std::string first = first_id();
     if (mantle_copies(mantle_sub(game.state()), first) >= MANTLE_LIMIT)
-        return game._result(false, "The mantle collection has reached its limit.");
+        return game.result(false, "The mantle collection has reached its limit.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict s = mantle_working(game.state());
     json::rec_mut(s, "copies")[first] = mantle_copies(s, first) + 1;
@@ -678,13 +678,13 @@ Dict SealMantles::claim_first(GameState &game, int64_t revision) const {
 
 Dict SealMantles::equip(GameState &game, std::string_view id, int64_t revision) const {
     if (!usable(game.state()))
-        return game._result(false, "The mantle record cannot be read.");
+        return game.result(false, "The mantle record cannot be read.");
     const Dict &s = mantle_sub(game.state());
     const int64_t current = mantle_revision(s);
     if (revision != current || current >= MANTLE_LIMIT || id == json::text(s, "equipped"))
-        return game._result(false, "Review the current mantle selection.");
+        return game.result(false, "Review the current mantle selection.");
     if (!id.empty() && (!enabled() || !record(id) || !mantle_owned(s, id)))
-        return game._result(false, "Choose an owned mantle.");
+        return game.result(false, "Choose an owned mantle.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict working = mantle_working(game.state());
     working["equipped"] = id;
@@ -776,10 +776,10 @@ Dict SealMantles::claim_daily(GameState &game, int64_t revision) const {
     const Dict daily = daily_snapshot(game.state(), mantle_published(game));
     const int64_t current = json::whole(daily, "revision");
     if (!json::flag(daily, "claimable") || revision != current || current >= MANTLE_LIMIT)
-        return game._result(false, "Complete this daily weave before claiming.");
+        return game.result(false, "Complete this daily weave before claiming.");
     const std::string first = first_id();
     if (mantle_copies(mantle_sub(game.state()), first) >= MANTLE_LIMIT)
-        return game._result(false, "Your mantle copy storage is full.");
+        return game.result(false, "Your mantle copy storage is full.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict s = mantle_working(game.state());
     json::rec_mut(s, "copies")[first] = mantle_copies(s, first) + 1;

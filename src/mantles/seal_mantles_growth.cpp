@@ -101,8 +101,8 @@ Dict grow_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::stri
     if (recalculate)
         game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, unsaved);
-    return game._result(true, message, extra);
+        return game.result(false, unsaved);
+    return game.result(true, message, extra);
 }
 
 Dict grow_invalid() {
@@ -237,17 +237,17 @@ Dict SealMantles::enhance(GameState &game, const Dict &shown) const {
     const Value *id_v = shown.if_contains("id");
     const Value *request_v = shown.if_contains("request");
     if (!id_v || !id_v->is_string() || !validator_kit::whole_in(request_v, -1, 100))
-        return game._result(false, "Review the enhancement quote.");
+        return game.result(false, "Review the enhancement quote.");
     const std::string id(id_v->get_string());
     const Dict fresh = enhance_quote(game, id, json::whole(*request_v));
     if (!json::flag(fresh, "ok"))
-        return game._result(false, "This mantle cannot be enhanced now.");
+        return game.result(false, "This mantle cannot be enhanced now.");
     if (!grow_same(fresh, shown,
                    {"revision", "wallet_revision", "content", "rank", "count", "cost", "build"}))
-        return game._result(false, "The enhancement changed. Review it again.");
+        return game.result(false, "The enhancement changed. Review it again.");
     const int64_t revision = json::whole(fresh, "revision");
     if (revision >= GROW_LIMIT)
-        return game._result(false, RECORD_FULL);
+        return game.result(false, RECORD_FULL);
     const int64_t count = json::whole(fresh, "count");
     const int64_t cost = json::whole(fresh, "cost");
     Dict snapshot = game.path_transaction_snapshot();
@@ -294,15 +294,15 @@ Dict SealMantles::copy_protection(const Dict &s, std::string_view id) const {
 Dict SealMantles::set_copy_protection(GameState &game, std::string_view id, bool locked, int64_t reserved,
                                       int64_t revision) const {
     if (!usable(game.state()) || !enabled() || !record(id))
-        return game._result(false, "Mantle copy protection is unavailable.");
+        return game.result(false, "Mantle copy protection is unavailable.");
     const Dict &s = grow_sub(game.state());
     const int64_t current = grow_revision(s);
     if (revision != current || current >= GROW_LIMIT || !grow_discovered(s, id) || reserved < 0 ||
         reserved > grow_copies(s, id))
-        return game._result(false, "Review the owned Mantle and copy protection again.");
+        return game.result(false, "Review the owned Mantle and copy protection again.");
     const Dict now = copy_protection(s, id);
     if (json::flag(now, "locked") == locked && json::whole(now, "reserved") == reserved)
-        return game._result(false, "Copy protection is already set.");
+        return game.result(false, "Copy protection is already set.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict working = grow_working(game.state());
     Dict &p = json::rec_mut(working, "copy_protection");
@@ -364,16 +364,16 @@ Dict SealMantles::combine_quote(GameState &game, std::string_view id) const {
 Dict SealMantles::combine(GameState &game, const Dict &shown) const {
     const Value *source = shown.if_contains("source");
     if (!source || !source->is_string())
-        return game._result(false, "Choose a mantle to combine.");
+        return game.result(false, "Choose a mantle to combine.");
     const Dict fresh = combine_quote(game, source->get_string());
     if (!json::flag(fresh, "ok"))
-        return game._result(false, "Five spare copies and a published next grade are required.");
+        return game.result(false, "Five spare copies and a published next grade are required.");
     if (!grow_same(fresh, shown,
                    {"revision", "content", "target", "copies", "target_copies", "reserve", "cost"}))
-        return game._result(false, "The collection changed. Review the combine quote.");
+        return game.result(false, "The collection changed. Review the combine quote.");
     const int64_t revision = json::whole(fresh, "revision");
     if (revision >= GROW_LIMIT)
-        return game._result(false, RECORD_FULL);
+        return game.result(false, RECORD_FULL);
     const std::string from = json::text(fresh, "source");
     const std::string to = json::text(fresh, "target");
     Dict snapshot = game.path_transaction_snapshot();
@@ -466,9 +466,9 @@ Dict SealMantles::batch_combine_quote(GameState &game) const {
 Dict SealMantles::batch_combine(GameState &game, const Dict &shown) const {
     Dict fresh = batch_combine_quote(game);
     if (!json::flag(fresh, "ok"))
-        return game._result(false, "No complete batch is available. Copies are unchanged.");
+        return game.result(false, "No complete batch is available. Copies are unchanged.");
     if (!grow_same(fresh, shown, {"content", "equipped", "before", "steps", "exchanges"}))
-        return game._result(false, "The collection changed. Review Batch Combine again.");
+        return game.result(false, "The collection changed. Review Batch Combine again.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict next = json::rec(fresh, "next");
     const int64_t revision = json::whole(fresh, "revision");
@@ -524,12 +524,12 @@ Dict SealMantles::awaken_quote(GameState &game) const {
 Dict SealMantles::awaken(GameState &game, const Dict &shown) const {
     const Dict fresh = awaken_quote(game);
     if (!json::flag(fresh, "ok"))
-        return game._result(false, "Awakening needs the grade-20 mantle and its materials.");
+        return game.result(false, "Awakening needs the grade-20 mantle and its materials.");
     if (!grow_same(fresh, shown, {"step", "revision"}))
-        return game._result(false, "The collection changed. Review the awakening again.");
+        return game.result(false, "The collection changed. Review the awakening again.");
     const int64_t revision = json::whole(fresh, "revision");
     if (revision >= GROW_LIMIT)
-        return game._result(false, RECORD_FULL);
+        return game.result(false, RECORD_FULL);
     const int64_t step = json::whole(fresh, "step");
     const int64_t rain = json::whole(fresh, "dark_rain");
     const int64_t shards = json::whole(fresh, "light_shards");

@@ -253,7 +253,7 @@ std::vector<std::string> uids_in_presets(const Dict &state) {
 
 Dict save(GameState &game, int64_t index) {
     if (index < 0 || index >= COUNT)
-        return game._result(false, "Choose a preset.");
+        return game.result(false, "Choose a preset.");
     Dict previous = game.path_transaction_snapshot();
     Dict sub = preset_working_copy(game.state());
     preset_at(sub, index) = current(game);
@@ -261,15 +261,15 @@ Dict save(GameState &game, int64_t index) {
     sub["revision"] = preset_raised(sub, PRESET_REVISION_CAP);
     preset_store(game, std::move(sub));
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED_MESSAGE);
-    return game._result(true, fill("Preset %s saved.", {std::string(NAMES[size_t(index)])}));
+        return game.result(false, UNSAVED_MESSAGE);
+    return game.result(true, fill("Preset %s saved.", {std::string(NAMES[size_t(index)])}));
 }
 
 Dict apply(GameState &game, int64_t index) {
     if (game.skills_locked())
-        return game._result(false, GameState::SKILLS_LOCKED_MESSAGE);
+        return game.result(false, GameState::SKILLS_LOCKED_MESSAGE);
     if (index < 0 || index >= COUNT)
-        return game._result(false, "Choose a preset.");
+        return game.result(false, "Choose a preset.");
     Dict previous = game.path_transaction_snapshot();
     Dict sub = preset_working_copy(game.state());
     const int64_t left = active(game.state());
@@ -303,18 +303,18 @@ Dict apply(GameState &game, int64_t index) {
     if (!game.saver().valid_state(candidate)) {
         game.restore_path_snapshot(std::move(previous));
         game.recalculate();
-        return game._result(false, STALE_MESSAGE);
+        return game.result(false, STALE_MESSAGE);
     }
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, STALE_MESSAGE);
-    return game._result(true, fill("Preset %s.", {std::string(NAMES[size_t(index)])}));
+        return game.result(false, STALE_MESSAGE);
+    return game.result(true, fill("Preset %s.", {std::string(NAMES[size_t(index)])}));
 }
 
 Dict set_oath_page(GameState &game, int64_t index, std::string_view page) {
     if (!preset_is_page(page))
-        return game._result(false, "Choose a page.");
+        return game.result(false, "Choose a page.");
     if (index < 0 || index >= COUNT)
-        return game._result(false, "Choose a preset.");
+        return game.result(false, "Choose a preset.");
     Dict previous = game.path_transaction_snapshot();
     Dict sub = preset_working_copy(game.state());
     Dict &preset = preset_at(sub, index);
@@ -333,9 +333,9 @@ Dict set_oath_page(GameState &game, int64_t index, std::string_view page) {
         game.recalculate();
     }
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED_MESSAGE);
-    return game._result(true, fill("Preset %s · page %s.",
-                                   {std::string(NAMES[size_t(index)]), std::string(preset_page_name(page))}));
+        return game.result(false, UNSAVED_MESSAGE);
+    return game.result(true, fill("Preset %s · page %s.",
+                                  {std::string(NAMES[size_t(index)]), std::string(preset_page_name(page))}));
 }
 
 Fighter fighter(const GameState &game, int64_t index) {

@@ -15,19 +15,19 @@ namespace {
 constexpr int64_t PRESET_REVISION_LIMIT = 1'000'000'000'000'000;
 
 Dict refused(GameState &game, std::string_view message) {
-    return game._result(false, message, Dict{{"placed", 0}, {"missing", 0}});
+    return game.result(false, message, Dict{{"placed", 0}, {"missing", 0}});
 }
 
 Dict write_slots(GameState &game, List slots, Dict extra) {
     if (game.skills_locked())
-        return game._result(false, GameState::SKILLS_LOCKED_MESSAGE);
+        return game.result(false, GameState::SKILLS_LOCKED_MESSAGE);
     Dict snapshot = game.path_transaction_snapshot();
     game.state()["skill_slots"] = std::move(slots);
     game.recalculate();
     game.economy().invalidate_combat_sample();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
-    return game._result(true, "", extra);
+        return game.result(false, NOT_SAVED);
+    return game.result(true, "", extra);
 }
 
 Dict write_preset(GameState &game, int64_t index, Dict preset, const Dict &extra) {
@@ -73,7 +73,7 @@ Dict apply(GameState &game, const Value &list) {
     const List previous = json::list(game.state().view(), "skill_slots");
     const Placement p = into_slots(previous, set, slot_states(game, set), game.active_skill_capacity());
     if (p.placed == 0)
-        return game._result(false, NONE_LEARNED, Dict{{"placed", 0}, {"missing", p.missing}});
+        return game.result(false, NONE_LEARNED, Dict{{"placed", 0}, {"missing", p.missing}});
     return write_slots(game, p.skills,
                        Dict{{"placed", p.placed}, {"missing", p.missing}, {"previous", previous}});
 }
@@ -95,7 +95,7 @@ Dict to_preset(GameState &game, int64_t index, const Value &list) {
     Dict working = previous.empty() ? battle_presets::current(game) : previous;
     const Placement p = into_preset(set, slot_states(game, set));
     if (p.placed == 0)
-        return game._result(false, NONE_LEARNED, Dict{{"placed", 0}, {"missing", p.missing}});
+        return game.result(false, NONE_LEARNED, Dict{{"placed", 0}, {"missing", p.missing}});
     working["skills"] = p.skills;
     return write_preset(game, index, std::move(working),
                         Dict{{"placed", p.placed}, {"missing", p.missing}, {"previous", previous}});
@@ -103,7 +103,7 @@ Dict to_preset(GameState &game, int64_t index, const Value &list) {
 
 Dict undo_preset(GameState &game, int64_t index, const Dict &previous) {
     if (index < 0 || index >= battle_presets::COUNT)
-        return game._result(false, CHOOSE_PRESET);
+        return game.result(false, CHOOSE_PRESET);
     return write_preset(game, index, previous, Dict{});
 }
 

@@ -256,26 +256,25 @@ std::vector<int64_t> worn(const GameState &game, int64_t page) {
 
 Dict equip(GameState &game, int64_t page, int64_t slot, int64_t index) {
     if (!is_open(game))
-        return game._result(false, game.data()
-                                       ? content_unlocks::message(content_unlocks::gates(*game.data()), GATE,
-                                                                  game.data().get())
-                                       : "");
+        return game.result(false, game.data() ? content_unlocks::message(content_unlocks::gates(*game.data()),
+                                                                         GATE, game.data().get())
+                                              : "");
     const Content &c = content(game);
     if (page < 0 || page >= c.pages || !slot_def(game, slot))
-        return game._result(false, "Choose a socket.");
+        return game.result(false, "Choose a socket.");
     const int64_t held = worn(game, page)[size_t(slot)];
     std::string message = "Stone removed.";
     if (index == 0) {
         if (held == 0)
-            return game._result(false, "The socket is empty.");
+            return game.result(false, "The socket is empty.");
     } else {
         const Stone *s = c.stone(index);
         if (!s || int64_t(s->slot) != slot)
-            return game._result(false, "That stone does not fit this socket.");
+            return game.result(false, "That stone does not fit this socket.");
         if (!owned(game, index))
-            return game._result(false, fill("Clear Stage %d to own this stone.", {s->need_stage}));
+            return game.result(false, fill("Clear Stage %d to own this stone.", {s->need_stage}));
         if (held == index)
-            return game._result(false, "Already set.");
+            return game.result(false, "Already set.");
         message = fill("%s set.", {stone_name(game, index)});
     }
     Dict previous = game.path_transaction_snapshot();
@@ -287,8 +286,8 @@ Dict equip(GameState &game, int64_t page, int64_t slot, int64_t index) {
     game.state()[KEY] = std::move(sub);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, "Could not be saved. Nothing changed.");
-    return game._result(true, message);
+        return game.result(false, "Could not be saved. Nothing changed.");
+    return game.result(true, message);
 }
 
 double bonus(const GameState &game, std::string_view element, StoneStat stat) {

@@ -128,10 +128,10 @@ Keys key_amounts(const Document &d, bool doubled) {
 Dict claim(GameState &game, bool doubled) {
     const Document &d = doc(game);
     if (!d.loaded)
-        return game._result(false, GameState::NOT_AVAILABLE);
+        return game.result(false, GameState::NOT_AVAILABLE);
     const int64_t day_now = today(game);
     if (!can_claim(game.state(), day_now))
-        return game._result(false, ALREADY);
+        return game.result(false, ALREADY);
     const int64_t day = checked(d, game.state(), day_now);
     const int64_t amount = base_reward(d, day) * (doubled ? 2 : 1);
     const Keys keys = key_amounts(d, doubled);
@@ -152,16 +152,16 @@ Dict claim(GameState &game, bool doubled) {
     record["revision"] = checkin_next_revision(record);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     // Reported only once the claim is saved.
     game.analytics().earn("diamond", credited, SYSTEM);
     game.analytics().track("checkin_claim", Dict{{"day", day + 1}, {"doubled", doubled}});
-    return game._result(true, fill(PAID, {amount}),
-                        Dict{{"day", day + 1},
-                             {"diamond", amount},
-                             {"quill", keys.glow},
-                             {"violet", keys.violet},
-                             {"verdigris", keys.verdigris}});
+    return game.result(true, fill(PAID, {amount}),
+                       Dict{{"day", day + 1},
+                            {"diamond", amount},
+                            {"quill", keys.glow},
+                            {"violet", keys.violet},
+                            {"verdigris", keys.verdigris}});
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

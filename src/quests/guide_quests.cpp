@@ -260,7 +260,7 @@ Task current(const GameState &game, const Document &d) {
 Dict claim(GameState &game) {
     const Task task = current(game);
     if (!task.known || !task.done)
-        return game._result(false, NOT_FINISHED);
+        return game.result(false, NOT_FINISHED);
     Dict snapshot = game.path_transaction_snapshot();
     Dict &wallets = json::rec_mut(game.state(), "wallets");
     const int64_t held = std::clamp<int64_t>(json::whole(wallets, "diamond", 0), 0, GameState::CURRENCY_CAP);
@@ -278,10 +278,10 @@ Dict claim(GameState &game) {
         record["counters"] = Dict{};
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     // Reported once the claim is saved, and only what reached the wallet.
     game.analytics().earn("diamond", credited, SYSTEM);
-    return game._result(true, fill(PAID, {task.reward}), Dict{{"reward", task.reward}});
+    return game.result(true, fill(PAID, {task.reward}), Dict{{"reward", task.reward}});
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -548,7 +548,7 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
     std::string_view diamond_system;
     if (tab == "daily" && id == "complete") {
         if (!complete_ready(board, record))
-            return game._result(false, DAILY_FIRST);
+            return game.result(false, DAILY_FIRST);
         record["daily_bonus"] = true;
         Dict &counters = json::rec_mut(record, "counters");
         counters["daily_complete"] = board_add(json::whole(counters, "daily_complete"), 1);
@@ -565,13 +565,13 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
         const std::vector<Row> all = daily_rows(board, game.state(), &record);
         const auto row = std::find_if(all.begin(), all.end(), [&](const Row &r) { return r.id == id; });
         if (row == all.end() || !row->ready)
-            return game._result(false, NOTHING);
+            return game.result(false, NOTHING);
         json::list_mut(record, "daily_claimed").emplace_back(id);
         _add_quill(game, 1);
         message = PLUS_CANDLE;
     } else if (tab == "weekly" && id == "complete") {
         if (!weekly_complete_ready(board, record))
-            return game._result(false, WEEKLY_FIRST);
+            return game.result(false, WEEKLY_FIRST);
         record["weekly_bonus"] = true;
         board_wallet_add(game, "hollow_jade", board.weekly_jade);
         message = fill(PLUS_JADE, {board.weekly_jade});
@@ -580,7 +580,7 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
         const std::vector<Row> all = weekly_rows(board, game.state(), &record);
         const auto row = std::find_if(all.begin(), all.end(), [&](const Row &r) { return r.id == id; });
         if (!q || row == all.end() || !row->ready)
-            return game._result(false, NOTHING);
+            return game.result(false, NOTHING);
         json::list_mut(record, "weekly_claimed").emplace_back(id);
         diamonds = board_wallet_add(game, "diamond", q->reward);
         diamond_system = "weekly_quest";
@@ -588,14 +588,14 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
     } else if (tab == "repeat") {
         const Quest *q = board_find(board.repeat, id);
         if (!q)
-            return game._result(false, NOTHING);
+            return game.result(false, NOTHING);
         Dict &entries = json::rec_mut(record, "repeat");
         Dict &e = json::rec_mut(entries, id);
         const int64_t base = board_clamp(json::whole(e, "base"));
         const int64_t rounds =
             std::max<int64_t>(0, board_counter(game.state(), record, q->counter) - base) / q->need;
         if (rounds < 1)
-            return game._result(false, NOTHING);
+            return game.result(false, NOTHING);
         e["done"] = board_add(json::whole(e, "done"), rounds);
         e["base"] = board_add(base, rounds * q->need);
         const int64_t pay = board_times(rounds, q->reward);
@@ -605,27 +605,27 @@ Dict claim(GameState &game, std::string_view tab, std::string_view id) {
     } else if (tab == "achievement") {
         const Quest *q = board_find(board.achievement, id);
         if (!q)
-            return game._result(false, NOTHING);
+            return game.result(false, NOTHING);
         Dict &entries = json::rec_mut(record, "achievement");
         const int64_t claimed = board_clamp(json::whole(entries, id));
         const int64_t reached = board_counter(game.state(), record, q->counter) / q->need;
         if (reached <= claimed)
-            return game._result(false, NOTHING);
+            return game.result(false, NOTHING);
         entries[id] = reached;
         const int64_t pay = board_times(reached - claimed, q->reward);
         board_wallet_add(game, "hollow_jade", pay);
         message = fill(PLUS_JADE, {pay});
     } else {
-        return game._result(false, NOTHING);
+        return game.result(false, NOTHING);
     }
     record["revision"] = board_add(json::whole(record, "revision"), 1);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     // Reported once the claim is saved.
     if (diamonds > 0)
         game.analytics().earn("diamond", diamonds, diamond_system);
-    return game._result(true, message);
+    return game.result(true, message);
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -214,7 +214,7 @@ void wanted_arm(Enemy &e, const Hunt &hunt) {
 
 Enemy *wanted_spawn(GameState &game, const std::string &id) {
     const size_t before = game.combat().enemies.size();
-    game._spawn_enemy(id, false);
+    game.spawn_enemy(id, false);
     if (game.combat().enemies.size() <= before)
         return nullptr;
     return &game.combat().enemies.back();
@@ -443,10 +443,10 @@ Dict start(GameState &game, int64_t r, int64_t q) {
     recover(game);
     const Status s = status(game, r, q);
     if (!s.ok)
-        return game._result(false, reason_text(game, s));
+        return game.result(false, reason_text(game, s));
     CombatState &c = game.combat();
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
-        return game._result(false, "Enter from a field stage.");
+        return game.result(false, "Enter from a field stage.");
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game);
@@ -457,7 +457,7 @@ Dict start(GameState &game, int64_t r, int64_t q) {
     game.state()[KEY] = std::move(record);
     wanted_set_stock(game.state(), s.stock - s.cost);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Entry was not saved. No candle spent.");
+        return game.result(false, "Entry was not saved. No candle spent.");
 
     const Region &region = *region_at(game, r);
     game.fight().cancel_normal_action("dungeon_enter");
@@ -487,7 +487,7 @@ Dict start(GameState &game, int64_t r, int64_t q) {
     next_wave(game);
     game.recalculate();
     game.emit_combat(DungeonStartEvent{"wanted"});
-    return game._result(true, fill("Wanted: %s %s.", {region.name, ROMAN[size_t(s.quest)]}));
+    return game.result(true, fill("Wanted: %s %s.", {region.name, ROMAN[size_t(s.quest)]}));
 }
 
 void next_wave(GameState &game) {

@@ -94,8 +94,8 @@ Dict legacy_commit(GameState &game, Dict previous, Dict sub, std::string_view me
     game.state()[KEY] = std::move(sub);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED);
-    return game._result(true, message, extra);
+        return game.result(false, UNSAVED);
+    return game.result(true, message, extra);
 }
 
 std::string legacy_upper_first(std::string_view s) {
@@ -377,17 +377,17 @@ double outcome(const ContentDB *db, const Dict &run) {
 Dict level_up(GameState &game) {
     const Content &c = doc(game);
     if (!c.loaded)
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     // Judged on the folded level: an ended timer no longer counts as rising.
     const LegacyStanding s = legacy_standing_of(game);
     if (s.level >= cap(game.data().get()))
-        return game._result(false, "The Inheritor is at its peak.");
+        return game.result(false, "The Inheritor is at its peak.");
     if (s.end > 0 && !s.ended)
-        return game._result(false, "Already rising.");
+        return game.result(false, "Already rising.");
     const Row &row = c.row(s.level);
     const bool met = quest(game).met;
     if (!met && s.bar < row.Exp)
-        return game._result(false, fill("Needs %d EXP.", {row.Exp}));
+        return game.result(false, fill("Needs %d EXP.", {row.Exp}));
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
@@ -400,10 +400,10 @@ Dict level_up(GameState &game) {
 
 Dict collect(GameState &game) {
     if (!doc(game).loaded)
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     const LegacyStanding s = legacy_standing_of(game);
     if (!s.ended)
-        return game._result(false, "");
+        return game.result(false, "");
     Dict snapshot = game.path_transaction_snapshot();
     return legacy_commit(game, std::move(snapshot), legacy_folded(game),
                          fill("Inheritor Lv. %d.", {s.level}));
@@ -412,7 +412,7 @@ Dict collect(GameState &game) {
 Dict start(GameState &game, std::string_view id) {
     const std::string refusal = start_refusal(game, id);
     if (!refusal.empty())
-        return game._result(false, refusal);
+        return game.result(false, refusal);
     const Content &c = doc(game);
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
@@ -439,19 +439,19 @@ Dict start(GameState &game, std::string_view id) {
 Dict attempt(GameState &game, std::string_view lane) {
     const Content &c = doc(game);
     if (!c.loaded)
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     const Dict current = run(game.state());
     if (current.empty() || json::flag(current, "done"))
-        return game._result(false, "No legacy under way.");
+        return game.result(false, "No legacy under way.");
     if (!legacy_is_lane(lane))
-        return game._result(false, "Unknown path.");
+        return game.result(false, "Unknown path.");
     if (leveling(game))
-        return game._result(false, "The Inheritor is rising. Wait for it.");
+        return game.result(false, "The Inheritor is rising. Wait for it.");
     if (legacy_run_count(current, lane) < 1)
-        return game._result(false, "That path is spent.");
+        return game.result(false, "That path is spent.");
     const bool training = lane == "training", glory = lane == "glory";
     if (!training && legacy_run_count(current, "willpower") < 1)
-        return game._result(false, "No willpower left. Train first.");
+        return game.result(false, "No willpower left. Train first.");
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);
@@ -492,13 +492,13 @@ Dict attempt(GameState &game, std::string_view lane) {
 Dict settle(GameState &game, bool keep_new) {
     const Content &c = doc(game);
     if (!c.loaded)
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     const Dict current = run(game.state());
     if (current.empty())
-        return game._result(false, "No legacy under way.");
+        return game.result(false, "No legacy under way.");
     const bool done = json::flag(current, "done");
     if (keep_new && !done)
-        return game._result(false, "Finish Glory and Frustration first.");
+        return game.result(false, "Finish Glory and Frustration first.");
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = legacy_folded(game);

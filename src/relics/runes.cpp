@@ -656,15 +656,15 @@ void collect_idle(GameState &game) {
 
 Dict socket(GameState &game, std::string_view weapon_id, int64_t index, std::string_view rune_id) {
     if (!unlocked(game))
-        return game._result(false, unlock_text(game));
+        return game.result(false, unlock_text(game));
     Dict next = rn_start(game);
     if (!owns_blade(game, weapon_id))
-        return game._result(false, "Own this blade before carving runes into it.");
+        return game.result(false, "Own this blade before carving runes into it.");
     Row row = rn_sockets(game, next, weapon_id);
     if (index < 0 || index >= int64_t(row.size()))
-        return game._result(false, "This blade has no such socket.");
+        return game.result(false, "This blade has no such socket.");
     if (!rune_id.empty() && rn_count(json::rec(next, "bag"), rune_id) <= 0)
-        return game._result(false, "You have no such rune.");
+        return game.result(false, "You have no such rune.");
     std::string &slot = row[size_t(index)];
     if (!slot.empty())
         rn_give(next, slot);
@@ -683,16 +683,16 @@ Dict socket(GameState &game, std::string_view weapon_id, int64_t index, std::str
 
 Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view word_id) {
     if (!unlocked(game))
-        return game._result(false, unlock_text(game));
+        return game.result(false, unlock_text(game));
     const Word *w = rn_doc(game).word(word_id);
     if (!w)
-        return game._result(false, "You have no such rune.");
+        return game.result(false, "You have no such rune.");
     if (!owns_blade(game, weapon_id))
-        return game._result(false, "Own this blade before carving runes into it.");
+        return game.result(false, "Own this blade before carving runes into it.");
     Dict next = rn_start(game);
     const Row row = rn_sockets(game, next, weapon_id);
     if (w->runes.size() > row.size())
-        return game._result(false, fill("%s needs %d sockets.", {w->name, int64_t(w->runes.size())}));
+        return game.result(false, fill("%s needs %d sockets.", {w->name, int64_t(w->runes.size())}));
     Row spares;
     for (const std::string &id : row)
         if (!id.empty()) {
@@ -701,7 +701,7 @@ Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view wo
         }
     for (const std::string &id : w->runes) {
         if (rn_count(json::rec(next, "bag"), id) <= 0)
-            return game._result(false, "You have no such rune.");
+            return game.result(false, "You have no such rune.");
         rn_take(next, id);
         if (const auto it = std::find(spares.begin(), spares.end(), id); it != spares.end())
             spares.erase(it);
@@ -731,35 +731,35 @@ Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &e
     check.game = &game;
     if (!valid(game.state(), check)) {
         game.restore_path_snapshot(std::move(snapshot));
-        return game._result(false, SAVE_FAILED);
+        return game.result(false, SAVE_FAILED);
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, SAVE_FAILED);
-    return game._result(true, message, extra);
+        return game.result(false, SAVE_FAILED);
+    return game.result(true, message, extra);
 }
 
 // Crafting and the altar are still to come.
 
 Dict temper(GameState &game, std::string_view) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 Dict combine(GameState &game, std::string_view) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 Dict summon(GameState &game, int64_t, std::string_view) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 Dict shatter(GameState &game, std::string_view, int64_t) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 Dict transmute(GameState &game, std::string_view, std::string_view) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 Dict reforge(GameState &game) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 Dict resonate(GameState &game, std::string_view) {
-    return game._result(false, GameState::NOT_AVAILABLE);
+    return game.result(false, GameState::NOT_AVAILABLE);
 }
 
 // Stats.

@@ -283,10 +283,10 @@ int64_t uo_ad_cooldown(const Dict &record, const Content &c, int64_t at) {
 // Saves the whole game at once after a skip's edits; a failed save puts back what `previous` held.
 Dict uo_save_skip(GameState &game, Dict previous, int64_t price) {
     if (!game.save_now(std::move(previous)))
-        return game._result(false, SAVE_FAILED);
+        return game.result(false, SAVE_FAILED);
     if (price > 0)
         game.analytics().spend("diamond", price, "umbral_skip");
-    return game._result(true, "");
+    return game.result(true, "");
 }
 
 } // namespace
@@ -403,12 +403,12 @@ Dict claim_mana(GameState &game) {
     const Content &c = doc(game);
     const int64_t step = mana_row(game);
     if (!unlocked(game) || step < 0)
-        return game._result(
+        return game.result(
             false, fill("Reach Stage %d first.", {c.mana.empty() ? int64_t(0) : c.mana.front().stage}));
     Dict record = view(game.state());
     const int64_t day = today(game);
     if (json::whole(record, "mana_day", -1) == day)
-        return game._result(false, "Daily limit reached.");
+        return game.result(false, "Daily limit reached.");
     const double amount = c.mana[size_t(step)].amount;
     record["mana"] = std::min(uo_real(record, "mana") + amount, std::numeric_limits<double>::max());
     record["mana_day"] = day;
@@ -457,7 +457,7 @@ Dict level_up(GameState &game) {
     const Content &c = doc(game);
     Dict record = view(game.state());
     if (uo_level_state(record, c) != LevelState::CanLevel)
-        return game._result(false, "Use more Umbral Mana first.");
+        return game.result(false, "Use more Umbral Mana first.");
     const int64_t at = uo_whole(record, "level", 1, 1, c.levels());
     record["ready_at"] = now(game) + c.row(at).wait_minutes * 60;
     return _commit(game, std::move(record));
@@ -502,10 +502,10 @@ int64_t skip_cost(const GameState &game) {
 Dict skip(GameState &game) {
     const Content &c = doc(game);
     if (level_state(game.state(), c) != LevelState::Waiting)
-        return game._result(false, "No level-up is running.");
+        return game.result(false, "No level-up is running.");
     const int64_t price = skip_cost(game);
     if (uo_diamonds(game.state()) < price)
-        return game._result(false, "Not enough Diamonds.");
+        return game.result(false, "Not enough Diamonds.");
     Dict previous = game.path_transaction_snapshot();
     uo_take_diamonds(game, price);
     Dict record = view(game.state());
@@ -526,7 +526,7 @@ int64_t ad_cooldown(const GameState &game) {
 Dict ad_skip(GameState &game) {
     const Content &c = doc(game);
     if (level_state(game.state(), c) != LevelState::Waiting || ads_left(game) <= 0 || ad_cooldown(game) > 0)
-        return game._result(false, "No ad available.");
+        return game.result(false, "No ad available.");
     Dict previous = game.path_transaction_snapshot();
     Dict record = view(game.state());
     const int64_t day = today(game);
@@ -554,7 +554,7 @@ void watch_ad_skip(ad_service::Host &host, std::function<void(const Dict &)> don
     const bool refused =
         level_state(game.state(), c) != LevelState::Waiting || ads_left(game) <= 0 || ad_cooldown(game) > 0;
     if (refused || !ad_service::can_show(host)) {
-        const Dict r = game._result(false, "No ad available.");
+        const Dict r = game.result(false, "No ad available.");
         if (done)
             done(r);
         return;
@@ -580,9 +580,9 @@ Dict _commit_from(GameState &game, Dict snapshot, Dict record, const Dict &extra
     record["revision"] = std::min(LIMIT, uo_whole(record, "revision", 0, 0, LIMIT) + 1);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, SAVE_FAILED);
+        return game.result(false, SAVE_FAILED);
     game.recalculate();
-    return game._result(true, "", extra);
+    return game.result(true, "", extra);
 }
 
 // The validator.

@@ -73,7 +73,7 @@ double up_weight(const std::string &own, const Line &line) {
 }
 
 Dict up_refuse(GameState &game, std::string_view message) {
-    return game._result(false, message);
+    return game.result(false, message);
 }
 
 } // namespace
@@ -193,7 +193,7 @@ bool passes(const GameState &game, const Piece &piece) {
 Dict summon(GameState &game, int64_t count) {
     const Content &c = doc(game);
     if (!unlocked(game))
-        return game._result(
+        return game.result(
             false, content_unlocks::message(content_unlocks::gates(*game.data()), KEY, game.data().get()));
     Dict record = view(game.state());
     Rng rng = _rng(game, record);
@@ -217,7 +217,7 @@ Dict summon(GameState &game, int64_t count) {
             ++dismantled;
     }
     if (items.empty())
-        return game._result(false, "Not enough Umbral Mana.");
+        return game.result(false, "Not enough Umbral Mana.");
     record["mana"] = mana;
     record["used"] = used;
     record["pending"] = up_list(pending);
@@ -229,7 +229,7 @@ Dict set_filter(GameState &game, std::string_view element, int64_t grade, const 
     const Content &c = doc(game);
     Dict record = view(game.state());
     if (up_level(c, record) < c.open.filter)
-        return game._result(false, fill("Opens at Umbral Orb Lv.%d.", {c.open.filter}));
+        return game.result(false, fill("Opens at Umbral Orb Lv.%d.", {c.open.filter}));
     json::rec_mut(record, "filter")[element] =
         Dict{{"grade", std::clamp<int64_t>(grade, 0, MYTHIC)}, {"options", options}};
     return _commit(game, std::move(record));
@@ -267,7 +267,7 @@ Dict equip(GameState &game, int64_t index) {
     Dict record = view(game.state());
     std::vector<Piece> pending = up_pieces(json::list(record, "pending"));
     if (index < 0 || index >= int64_t(pending.size()) || !c.type_def(pending[size_t(index)].type))
-        return game._result(false, "Unknown piece.");
+        return game.result(false, "Unknown piece.");
     Piece piece = std::move(pending[size_t(index)]);
     pending.erase(pending.begin() + index);
     if (const std::optional<Piece> old = up_worn(record, piece.type)) {
@@ -308,8 +308,8 @@ Dict equip_best(GameState &game) {
         equipped = true;
     }
     if (!equipped)
-        return game._result(false, "Nothing better to equip.");
-    return game._result(true, "");
+        return game.result(false, "Nothing better to equip.");
+    return game.result(true, "");
 }
 
 std::vector<Stack> stacks(const List &pending) {
@@ -354,7 +354,7 @@ Dict dismantle(GameState &game, int64_t index) {
         count = 1;
     }
     if (count == 0)
-        return game._result(false, "Nothing to dismantle.");
+        return game.result(false, "Nothing to dismantle.");
     record["pending"] = std::move(pending);
     return _commit(game, std::move(record), Dict{{"count", count}});
 }
@@ -370,7 +370,7 @@ Dict dismantle_below(GameState &game, int64_t keep_from) {
             kept.push_back(v);
     }
     if (count == 0)
-        return game._result(false, "Nothing to dismantle.");
+        return game.result(false, "Nothing to dismantle.");
     record["pending"] = std::move(kept);
     return _commit(game, std::move(record), Dict{{"count", count}});
 }
@@ -399,7 +399,7 @@ Dict awaken(GameState &game, std::string_view type_id) {
     if (!worn || worn->grade != MYTHIC)
         return up_refuse(game, "Only Mythic pieces awaken.");
     if (up_level(c, record) < c.open.awaken)
-        return game._result(false, fill("Opens at Umbral Orb Lv.%d.", {c.open.awaken}));
+        return game.result(false, fill("Opens at Umbral Orb Lv.%d.", {c.open.awaken}));
     const int64_t price = awaken_cost(c, *worn);
     if (price < 0)
         return up_refuse(game, "Fully awakened.");

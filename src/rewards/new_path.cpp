@@ -57,10 +57,10 @@ bool can_claim(const Dict &state, int64_t today) {
 
 Dict claim(GameState &game) {
     if (!active(game.state()))
-        return game._result(false, COMPLETE);
+        return game.result(false, COMPLETE);
     const int64_t day_now = today(game);
     if (!can_claim(game.state(), day_now))
-        return game._result(false, TOMORROW);
+        return game.result(false, TOMORROW);
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = json::rec(game.state(), KEY);
     const int64_t day = claimed(game.state());
@@ -71,9 +71,9 @@ Dict claim(GameState &game) {
     for (const Value &row : paid)
         offers::pay(game, row.as_object());
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     game.recalculate();
-    return game._result(true, CLAIMED, Dict{{"rewards", paid}, {"day", day + 1}});
+    return game.result(true, CLAIMED, Dict{{"rewards", paid}, {"day", day + 1}});
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -4,6 +4,7 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "cloud/game_analytics.h"
+#include "combat/game_fight.h"
 #include "equipment/economy_hooks.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/regional_essence.h"
@@ -147,7 +148,7 @@ Dict GameEconomy::offline_loot(int64_t minutes, const Dict &rates_in) const {
     const Dict rates = rates_in.empty() ? offline_rates() : rates_in;
     const int64_t m = std::max<int64_t>(0, minutes);
     using reference_math::f32;
-    const HeroStats &stats = game()._fight_stats();
+    const HeroStats &stats = game().fight().fight_stats();
     const double gold_percent = std::floor(f32(100.0 + stats.inscription_gold * 100.0));
     const double xp_percent = f32(100.0 + stats.inscription_xp * 100.0);
     const double per_minute = std::max(0.0, json::num(rates, "gold_per_minute"));
@@ -312,7 +313,7 @@ bool GameEconomy::record_foreground_presence(int64_t now_in) {
 Dict GameEconomy::claim_offline(int64_t bonus_percent) {
     const Dict pending = json::rec(game().state(), "offline_pending");
     if (game().state().empty() || pending.empty())
-        return game()._result(false, "No offline earnings to claim.");
+        return game().result(false, "No offline earnings to claim.");
     const int64_t bonus = std::clamp<int64_t>(bonus_percent, 0, 100);
     const Dict paid = offline_reward::amounts(pending, bonus);
 
@@ -351,7 +352,7 @@ Dict GameEconomy::claim_offline(int64_t bonus_percent) {
     if (game().auto_save_enabled() && !json::flag(game().save_game(true), "ok")) {
         game().state() = std::move(previous);
         game().saver().discard_failed_save_temp();
-        return game()._result(false, CLAIM_NOT_SAVED);
+        return game().result(false, CLAIM_NOT_SAVED);
     }
     // Reported only once the claim is on disk.
     game().analytics().earn("diamond", diamonds, "offline");
@@ -374,5 +375,5 @@ Dict GameEconomy::claim_offline(int64_t bonus_percent) {
                                       BigNumber::short_text(json::num(reward, "xp"))});
     Dict extra;
     extra["reward"] = std::move(reward);
-    return game()._result(true, message, extra);
+    return game().result(true, message, extra);
 }

@@ -17,9 +17,9 @@ bool claimed(const Dict &state, std::string_view key) {
 
 Dict grant(GameState &game, std::string_view key) {
     if (game.state().empty())
-        return game._result(false, NO_CHARACTER);
+        return game.result(false, NO_CHARACTER);
     if (claimed(game.state(), key))
-        return game._result(false, ALREADY);
+        return game.result(false, ALREADY);
     Dict snapshot = game.path_transaction_snapshot();
     game.state()[key] = Dict{{"version", 1}, {"claimed", true}};
     Dict &wallets = json::rec_mut(game.state(), "wallets");
@@ -27,9 +27,9 @@ Dict grant(GameState &game, std::string_view key) {
     const int64_t credited = std::min(GameState::CURRENCY_CAP - held, DIAMONDS);
     wallets["diamond"] = held + credited;
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     game.analytics().earn("diamond", credited, key);
-    return game._result(true, fill(PAID, {DIAMONDS, WORD}));
+    return game.result(true, fill(PAID, {DIAMONDS, WORD}));
 }
 
 } // namespace one_time_reward

@@ -155,13 +155,13 @@ List rewards(const GameState &game, int64_t minutes) {
 
 Dict claim(GameState &game, int64_t minutes) {
     if (!is_milestone(minutes))
-        return game._result(false, UNKNOWN);
+        return game.result(false, UNKNOWN);
     const int64_t day = today(game);
     Dict record = view(game.state(), day);
     if (gifts_claimed_in(record, minutes))
-        return game._result(false, ALREADY);
+        return game.result(false, ALREADY);
     if (!gifts_claimable_in(record, minutes))
-        return game._result(false, LONGER);
+        return game.result(false, LONGER);
 
     Dict snapshot = game.path_transaction_snapshot();
     const List rows = rewards(game, minutes);
@@ -182,9 +182,9 @@ Dict claim(GameState &game, int64_t minutes) {
             offers::pay(game, row);
     }
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     game.recalculate();
-    return game._result(true, OPENED, Dict{{"rewards", rows}});
+    return game.result(true, OPENED, Dict{{"rewards", rows}});
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_economy.h"
@@ -140,7 +141,7 @@ Dict GameEconomy::_attempt_snapshot(const Dict &terminal) const {
     Dict snap;
     snap["phase_at_end"] = text_of(game().combat().encounter_phase());
     snap["terminal_elapsed"] = game().combat().terminal_elapsed;
-    const double max_hp = game()._hero_health_stat();
+    const double max_hp = game().fight().hero_health_stat();
     const double hp = game().combat().hero_hp;
     if (std::isfinite(max_hp) && max_hp > 0.0 && std::isfinite(hp)) {
         snap["hero_hp"] = std::clamp(hp, 0.0, max_hp);
@@ -179,7 +180,7 @@ void GameEconomy::finish_stage(bool success, std::string_view reason, std::strin
         if (side.mode == mode)
             return side.finish(game(), success, failure_cause);
 
-    game()._cancel_normal_action("stage_finished");
+    game().fight().cancel_normal_action("stage_finished");
     const int64_t stage = game().combat().stage;
     const StageRecord row =
         game().data() && stage >= 1 && stage <= INT32_MAX ? game().data()->stage(int(stage)) : StageRecord();
@@ -328,7 +329,7 @@ void GameEconomy::_finish_victory(bool is_boss) {
 
     auto_grant_nodes();
     recalculate();
-    game()._sync_skills();
+    game().fight().sync_skills();
 
     const int cap = game().data() ? game().data()->content_cap() : int(stage);
     const int64_t next_stage = std::min<int64_t>(stage + 1, std::max<int64_t>(cap, 1));
@@ -408,7 +409,7 @@ void GameEconomy::_finish_victory(bool is_boss) {
 
 Dict GameEconomy::retry_stage_reward() {
     if (game().combat().phase() != FightPhase::RewardPending)
-        return game()._result(false, "There is no victory waiting to be saved.");
+        return game().result(false, "There is no victory waiting to be saved.");
     game().combat().start_fight();
     game()._transaction_sync = true;
     struct Restore {
@@ -416,11 +417,11 @@ Dict GameEconomy::retry_stage_reward() {
         ~Restore() { flag = false; }
     } restore{game()._transaction_sync};
     if (json::flag(game().combat().last_result, "field_cycle")) {
-        game()._commit_field_cycle();
-        return game()._result(game().combat().phase() != FightPhase::RewardPending,
-                              "Field reward save retried.");
+        game().fight().commit_field_cycle();
+        return game().result(game().combat().phase() != FightPhase::RewardPending,
+                             "Field reward save retried.");
     }
-    game()._finish_stage(true);
+    game().finish_stage(true);
     Dict out;
     const bool ok = game().combat().phase() == FightPhase::Won;
     out["ok"] = ok;

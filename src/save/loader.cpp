@@ -72,7 +72,7 @@ Dict GameSaver::load_game(bool calculate_offline, int64_t now) {
         Dict kept;
         kept["restored"] = false;
         kept["kept_live"] = true;
-        return game_._result(true, "", kept);
+        return game_.result(true, "", kept);
     }
     FileSystem &files = *game_.services().files;
     const SavePaths siblings(game_.save_path());
@@ -201,11 +201,11 @@ Dict GameSaver::load_game(bool calculate_offline, int64_t now) {
     if (repaired) {
         extra["restored"] = true;
         extra["recovered"] = recovered;
-        return game_._result(
+        return game_.result(
             true, fill("Your character has returned. A damaged record (%s) was reset.", {joined(recovered)}),
             extra);
     }
     const bool from_copy = chosen_at > 0;
     extra["restored"] = from_copy;
-    return game_._result(true, from_copy ? "Backup save restored." : "Your character has returned.", extra);
+    return game_.result(true, from_copy ? "Backup save restored." : "Your character has returned.", extra);
 }

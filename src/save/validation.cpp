@@ -110,7 +110,7 @@ struct Core {
     bool skill_acquisition() {
         if (!doc.contains("skill_acquisition"))
             doc["skill_acquisition"] = Dict{{"version", 1}, {"cards", Dict{}}, {"claimed", List{}}};
-        if (!game || !game->_valid_skill_acquisition(doc["skill_acquisition"]))
+        if (!game || !game->valid_skill_acquisition(doc["skill_acquisition"]))
             return fail(check, "skill_acquisition is not a valid card record");
         return true;
     }
@@ -118,7 +118,7 @@ struct Core {
     bool skill_auto() {
         if (!doc.contains("skill_auto"))
             doc["skill_auto"] = Dict{};
-        if (!game || !game->_valid_skill_auto(doc["skill_auto"]))
+        if (!game || !game->valid_skill_auto(doc["skill_auto"]))
             return fail(check, "skill_auto is not a valid policy record");
         return true;
     }
@@ -260,7 +260,7 @@ struct Core {
             floor = std::min(10, std::max(3, last));
         }
         const int64_t level = json::whole(doc, "level", 1);
-        const int64_t earned = game ? game->_level_active_capacity(level) : 1;
+        const int64_t earned = game ? game->level_active_capacity(level) : 1;
         const int64_t owned = std::max<int64_t>(floor, earned);
         for (size_t i = size_t(owned); i < slots.size(); ++i)
             if (!slots[i].get_string().empty())

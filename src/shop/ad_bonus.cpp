@@ -113,12 +113,12 @@ void tick(Dict &state, int64_t today) {
 
 Dict claim(GameState &game, int64_t n) {
     if (!is_milestone(n))
-        return game._result(false, "Unknown chest.");
+        return game.result(false, "Unknown chest.");
     const int64_t day = today(game);
     if (is_claimed(game.state(), n, day))
-        return game._result(false, "Already opened today.");
+        return game.result(false, "Already opened today.");
     if (!claimable(game.state(), n, day))
-        return game._result(false, "Watch more ads first.");
+        return game.result(false, "Watch more ads first.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state(), day);
     record["claimed"].as_array().push_back(n);
@@ -128,8 +128,8 @@ Dict claim(GameState &game, int64_t n) {
         offers::pay(game, row.get_object());
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The reward could not be saved.");
-    return game._result(true, "Chest opened.", Dict{{"rewards", rows}});
+        return game.result(false, "The reward could not be saved.");
+    return game.result(true, "Chest opened.", Dict{{"rewards", rows}});
 }
 
 int64_t x2_left(const Dict &state, int64_t today) {
@@ -185,10 +185,10 @@ bool x2_available(const GameState &game, std::string_view kind, const Dict &rewa
 Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
     const int64_t day = today(game);
     if (game.state().empty() || x2_left(game.state(), day) <= 0)
-        return game._result(false, "No more doubles today.");
+        return game.result(false, "No more doubles today.");
     const List rows = x2_rows(kind, reward, game.state(), ad_bonus_now(game));
     if (rows.empty())
-        return game._result(false, "Nothing to double.");
+        return game.result(false, "Nothing to double.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state(), day);
     record["x2"] = json::whole(record, "x2") + 1;
@@ -208,8 +208,8 @@ Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
     ad_items::count_watch(game.state().edit(), day);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The reward could not be saved.");
-    return game._result(true, "Reward doubled.", Dict{{"rows", rows}});
+        return game.result(false, "The reward could not be saved.");
+    return game.result(true, "Reward doubled.", Dict{{"rows", rows}});
 }
 
 } // namespace ad_bonus

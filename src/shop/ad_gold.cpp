@@ -195,12 +195,12 @@ void force_offer(GameState &game) {
 Dict claim(GameState &game) {
     const int64_t day = today(game);
     if (game.state().empty() || !unlocked(game.state()))
-        return game._result(false, "Clear a stage first.");
+        return game.result(false, "Clear a stage first.");
     Dict record = view(game.state(), day);
     if (json::whole(record, "claimed") >= DAILY_LIMIT)
-        return game._result(false, "Daily limit reached.");
+        return game.result(false, "Daily limit reached.");
     if (!(json::num(record, "shown") > 0.0))
-        return game._result(false, "The offer has passed.");
+        return game.result(false, "The offer has passed.");
     const double gold = amount(game.state(), game);
     Dict snapshot = game.path_transaction_snapshot();
     record["claimed"] = json::whole(record, "claimed") + 1;
@@ -210,9 +210,9 @@ Dict claim(GameState &game) {
     game.economy().add_currency(gold, 0.0);
     ad_items::count_watch(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The gold could not be saved.");
+        return game.result(false, "The gold could not be saved.");
     game.changed().emit();
-    return game._result(true, fill("+%s Gold", {BigNumber::short_text(gold)}), Dict{{"gold", gold}});
+    return game.result(true, fill("+%s Gold", {BigNumber::short_text(gold)}), Dict{{"gold", gold}});
 }
 
 bool defeat_ready(const Dict &state, int64_t today) {
@@ -228,7 +228,7 @@ Dict claim_defeat(GameState &game) {
     if (game.state().empty() || !unlocked(game.state()) || left_today(game.state(), day) <= 0)
         return claim(game);
     if (!defeat_ready(game.state(), day))
-        return game._result(false, "The offer has passed.");
+        return game.result(false, "The offer has passed.");
     if (!showing(game.state())) {
         Dict record = view(game.state(), day);
         record["shown"] = VISIBLE;

@@ -123,11 +123,11 @@ void note_watched(GameState &game) {
 Dict grant(GameState &game, std::string_view id) {
     const Item *it = item(id);
     if (!it)
-        return game._result(false, "Unknown blessing.");
+        return game.result(false, "Unknown blessing.");
     const int64_t today = ad_items_today(game);
     const double now = std::floor(ad_items_now(game));
     if (used_today(game.state(), id, today) >= DAILY_LIMIT)
-        return game._result(false, "Daily limit reached.");
+        return game.result(false, "Daily limit reached.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict &state = game.state().edit();
     Dict &record = view(state, today);
@@ -141,8 +141,8 @@ Dict grant(GameState &game, std::string_view id) {
     count_watch(state, today);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The blessing could not be saved.");
-    return game._result(
+        return game.result(false, "The blessing could not be saved.");
+    return game.result(
         true, fill(GRANTED, {std::string(it->name), std::string(it->label), trimmed_decimal(it->mult, 0)}));
 }
 

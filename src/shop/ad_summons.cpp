@@ -160,12 +160,12 @@ std::string family_block(GameState &game, std::string_view family) {
 
 Dict gear(GameState &game, std::string_view category) {
     if (!is_gear(category))
-        return game._result(false, "Unknown summon.");
+        return game.result(false, "Unknown summon.");
     const int64_t t = now(game);
     const std::string why =
         refusal(gear_left(game.state(), category, t), gear_wait(game.state(), category, t));
     if (!why.empty())
-        return game._result(false, why);
+        return game.result(false, why);
     Dict record = view(game.state(), t);
     const int64_t sequence = json::whole(game.collection_summon_preview(GEAR_PER_WATCH), "sequence");
     Dict result = game.part<ProposedEconomy>().draw_weapon(game, GEAR_PER_WATCH, sequence, category, true);
@@ -180,9 +180,9 @@ Dict gear(GameState &game, std::string_view category) {
 Dict skill(GameState &game, const Draw &draw) {
     const int64_t t = now(game);
     if (skill_left(game.state(), t) <= 0)
-        return game._result(false, std::string(SPENT));
+        return game.result(false, std::string(SPENT));
     if (!draw)
-        return game._result(false, std::string(NOT_YET));
+        return game.result(false, std::string(NOT_YET));
     Dict record = view(game.state(), t);
     Dict result = draw(game);
     if (!json::flag(result, "ok"))
@@ -194,12 +194,12 @@ Dict skill(GameState &game, const Draw &draw) {
 
 Dict family(GameState &game, std::string_view family, const Draw &draw) {
     if (!is_family(family))
-        return game._result(false, "Unknown summon.");
+        return game.result(false, "Unknown summon.");
     const int64_t t = now(game);
     const std::string why =
         refusal(family_left(game.state(), family, t), family_wait(game.state(), family, t));
     if (!why.empty())
-        return game._result(false, why);
+        return game.result(false, why);
     Dict record = view(game.state(), t);
     Dict result;
     if (draw)
@@ -207,7 +207,7 @@ Dict family(GameState &game, std::string_view family, const Draw &draw) {
     else if (family == "relic")
         result = game.summon_relics(1, json::whole(game.relic_summon_preview(1), "sequence"), true);
     else
-        result = game._result(false, std::string(NOT_YET));
+        result = game.result(false, std::string(NOT_YET));
     if (!json::flag(result, "ok"))
         return result;
     raise(record, "fam", family);

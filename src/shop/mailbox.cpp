@@ -470,22 +470,22 @@ Dict claim(GameState &game, int64_t id) {
             break;
         }
     if (!found || !live(*found, t))
-        return game._result(false, EXPIRED);
+        return game.result(false, EXPIRED);
     if (is_letter(*found))
-        return game._result(false, CANNOT_CLAIM);
+        return game.result(false, CANNOT_CLAIM);
     const Dict mail = *found;
     if (!offers::pay(game, reward_row(mail))) {
         game.restore_path_snapshot(std::move(previous));
-        return game._result(false, CANNOT_CLAIM);
+        return game.result(false, CANNOT_CLAIM);
     }
     mail_remove(game, {id});
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     game.recalculate();
-    return game._result(true, "",
-                        Dict{{"wallet", json::text(mail, "wallet")},
-                             {"amount", json::whole(mail, "amount", 0)},
-                             {"item", json::text(mail, "item")}});
+    return game.result(true, "",
+                       Dict{{"wallet", json::text(mail, "wallet")},
+                            {"amount", json::whole(mail, "amount", 0)},
+                            {"item", json::text(mail, "item")}});
 }
 
 Dict claim_all(GameState &game) {
@@ -496,7 +496,7 @@ Dict claim_all(GameState &game) {
         if (!is_letter(*m))
             list.push_back(*m);
     if (list.empty())
-        return game._result(false, NO_MAIL);
+        return game.result(false, NO_MAIL);
     List paid;
     std::unordered_set<int64_t> ids;
     for (Dict &mail : list) {
@@ -507,13 +507,13 @@ Dict claim_all(GameState &game) {
     }
     if (paid.empty()) {
         game.restore_path_snapshot(std::move(previous));
-        return game._result(false, CANNOT_CLAIM);
+        return game.result(false, CANNOT_CLAIM);
     }
     mail_remove(game, ids);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     game.recalculate();
-    return game._result(true, "", Dict{{"mails", std::move(paid)}});
+    return game.result(true, "", Dict{{"mails", std::move(paid)}});
 }
 
 void read_letter(GameState &game, int64_t id) {

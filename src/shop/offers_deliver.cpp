@@ -97,14 +97,14 @@ Dict buy(GameState &game, std::string_view id, offers_store::Purchases *store) {
     check(game);
     const Dict test = can_buy(game, id);
     if (!json::flag(test, "ok"))
-        return game._result(false, json::text(test, "message"), Dict{{"id", id}});
+        return game.result(false, json::text(test, "message"), Dict{{"id", id}});
     const Dict &o = offer(game, id);
     if (o.contains("cost"))
         return _buy_with_keys(game, o);
     if (json::flag(o, "free"))
         return grant(game, id, free_delivery_id(game, o));
     if (!store || !store->ready())
-        return game._result(false, NO_STORE_MESSAGE, Dict{{"id", id}});
+        return game.result(false, NO_STORE_MESSAGE, Dict{{"id", id}});
     return store->start(o);
 }
 
@@ -112,7 +112,7 @@ Dict _buy_with_keys(GameState &game, const Dict &offer) {
     const std::string id = json::text(offer, "id");
     const int64_t cost = json::whole(json::rec(offer, "cost"), "amount", 0);
     if (keys(game.state()) < cost)
-        return game._result(false, "Not enough Ember Keys.", Dict{{"id", id}});
+        return game.result(false, "Not enough Ember Keys.", Dict{{"id", id}});
     Dict snapshot = game.path_transaction_snapshot();
     ensure(game);
     json::rec_mut(game.state(), "wallets")["ember_key"] = keys(game.state()) - cost;
@@ -124,15 +124,15 @@ Dict _buy_with_keys(GameState &game, const Dict &offer) {
         if (row.is_object())
             pay(game, row.get_object());
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The chest could not be saved. Nothing was spent.", Dict{{"id", id}});
+        return game.result(false, "The chest could not be saved. Nothing was spent.", Dict{{"id", id}});
     game.recalculate();
-    return game._result(true, "", Dict{{"id", id}, {"rewards", json::list(offer, "rewards")}});
+    return game.result(true, "", Dict{{"id", id}, {"rewards", json::list(offer, "rewards")}});
 }
 
 Dict grant(GameState &game, std::string_view id, std::string_view delivery) {
     const Dict *found = catalogue(game).find(id);
     if (!found)
-        return game._result(false, "Unknown offer.");
+        return game.result(false, "Unknown offer.");
     const Dict &o = *found;
     ensure(game);
     if (deliver_token_seen(game.state(), delivery))
@@ -183,11 +183,11 @@ Dict grant(GameState &game, std::string_view id, std::string_view delivery) {
         deliver_mail(game, "Ember Keys", Dict{{"type", "ember_key"}, {"amount", mileage}}, hours);
 
     if (!_save(game, std::move(snapshot)))
-        return game._result(false, SAVE_FAILED_MESSAGE, Dict{{"id", id}});
+        return game.result(false, SAVE_FAILED_MESSAGE, Dict{{"id", id}});
     game.cloud_live().note_important("purchase");
     const std::string message = json::list(o, "rewards").empty() ? fill("%s unlocked.", {name})
                                                                  : fill("%s: check your Mailbox.", {name});
-    return game._result(true, message, Dict{{"id", id}});
+    return game.result(true, message, Dict{{"id", id}});
 }
 
 List first_bonus(const Dict &state, const Dict &offer) {

@@ -59,10 +59,10 @@ bool _has(const List &list, int64_t q) {
 Dict answer(GameState &game, std::string_view id, int64_t q, const List &picks) {
     const Dict &o = offer(game, id);
     if (o.empty() || !quiz_open(game, id))
-        return game._result(false, "This ledger has closed.");
+        return game.result(false, "This ledger has closed.");
     const Dict *row = pass_quiz_row(o, q);
     if (!row)
-        return game._result(false, "Unknown question.");
+        return game.result(false, "Unknown question.");
     ensure(game);
     if (_has(json::list(quiz_view(game.state(), id), "done"), q))
         return claim_paid(game, id);
@@ -82,14 +82,14 @@ Dict answer(GameState &game, std::string_view id, int64_t q, const List &picks) 
     json::rec_mut(json::rec_mut(game.state(), KEY), "quiz")[id] = std::move(progress);
     pass_raise_revision(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The reward could not be saved.");
+        return game.result(false, "The reward could not be saved.");
     game.recalculate();
-    return game._result(true, "Correct!", Dict{{"free", json::rec(*row, "free")}, {"paid", paid_now}});
+    return game.result(true, "Correct!", Dict{{"free", json::rec(*row, "free")}, {"paid", paid_now}});
 }
 
 Dict claim_paid(GameState &game, std::string_view id) {
     if (bought(game.state(), id) <= 0)
-        return game._result(false, "Unlock the ledger first.");
+        return game.result(false, "Unlock the ledger first.");
     const Dict &o = offer(game, id);
     Dict snapshot = game.path_transaction_snapshot();
     Dict progress = quiz_view(game.state(), id);
@@ -108,15 +108,15 @@ Dict claim_paid(GameState &game, std::string_view id) {
     }
     if (paid.empty()) {
         game.restore_path_snapshot(std::move(snapshot));
-        return game._result(false, "Nothing to claim.");
+        return game.result(false, "Nothing to claim.");
     }
     ensure(game);
     json::rec_mut(json::rec_mut(game.state(), KEY), "quiz")[id] = std::move(progress);
     pass_raise_revision(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The reward could not be saved.");
+        return game.result(false, "The reward could not be saved.");
     game.recalculate();
-    return game._result(true, "", Dict{{"paid", std::move(paid)}});
+    return game.result(true, "", Dict{{"paid", std::move(paid)}});
 }
 
 bool diary_pass_owned(const Dict &state, std::string_view tier) {
@@ -135,27 +135,27 @@ Dict claim_diary_pass(GameState &game, int64_t score) {
     const OfferHooks &hooks = shipped_offer_hooks();
     const std::string tier = hooks.diary_current_tier(game.state());
     if (!diary_pass_owned(game.state(), tier))
-        return game._result(false, "Unlock the Ember Seal first.");
+        return game.result(false, "Unlock the Ember Seal first.");
     const List track = diary_track(game, tier);
     const Dict *row = nullptr;
     for (const Value &v : track)
         if (const Dict *r = v.if_object(); r && json::whole(*r, "score", -1) == score)
             row = r;
     if (!row || hooks.diary_score(game) < score || diary_paid_claimed(game.state(), tier, score))
-        return game._result(false, "Not yet.");
+        return game.result(false, "Not yet.");
     const Dict reward = json::rec(*row, "reward");
     Dict snapshot = game.path_transaction_snapshot();
     if (!pay(game, reward)) {
         game.restore_path_snapshot(std::move(snapshot));
-        return game._result(false, "Not yet.");
+        return game.result(false, "Not yet.");
     }
     ensure(game);
     json::list_mut(json::rec_mut(json::rec_mut(game.state(), KEY), "diary_paid"), tier).emplace_back(score);
     pass_raise_revision(game);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The reward could not be saved.");
+        return game.result(false, "The reward could not be saved.");
     game.recalculate();
-    return game._result(true, "", Dict{{"reward", reward}});
+    return game.result(true, "", Dict{{"reward", reward}});
 }
 
 } // namespace offers

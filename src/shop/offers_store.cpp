@@ -52,14 +52,14 @@ bool Purchases::ready() const {
 Dict Purchases::start(const Dict &offer) {
     const std::string id = json::text(offer, "id");
     if (!ready())
-        return game_._result(false, offers::NO_STORE_MESSAGE, Dict{{"id", id}});
+        return game_.result(false, offers::NO_STORE_MESSAGE, Dict{{"id", id}});
     const std::string why = store::store_purchase(plugin_, json::text(offer, "sku"), backend_->current_uid());
     if (!why.empty()) {
         log_line::warn(STORE_LOG, "the store refused to start a purchase: " + why);
         const std::string_view message = why == store::UNAVAILABLE ? offers::NO_STORE_MESSAGE
                                          : why == "signed_out"     ? offers::SIGNED_OUT_MESSAGE
                                                                    : offers::STORE_REFUSED_MESSAGE;
-        return game_._result(false, message, Dict{{"id", id}});
+        return game_.result(false, message, Dict{{"id", id}});
     }
     return Dict{{"ok", true}, {"message", ""}, {"id", id}, {"pending", true}};
 }

@@ -927,13 +927,13 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
     game.saver().join_reward_save();
     const Content &c = *content_;
     if (!c.is_relic(id))
-        return game._result(false, "Unknown relic.");
+        return game.result(false, "Unknown relic.");
     const Dict &row = json::rec(json::rec(_quote_ledger(game.state()), "relics"), id);
     const int64_t level = capped(row, "level");
     if (level >= c.relic_cap)
-        return game._result(false, "This relic is at its highest level.");
+        return game.result(false, "This relic is at its highest level.");
     if (capped(row, "copies") < 2)
-        return game._result(false, "Needs a spare copy of this relic.");
+        return game.result(false, "Needs a spare copy of this relic.");
 
     Dict snapshot = game.path_transaction_snapshot();
     ensure(game.state());
@@ -947,11 +947,11 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "The attempt could not be saved. Nothing was spent.");
+        return game.result(false, "The attempt could not be saved. Nothing was spent.");
     Dict extra;
     extra["success"] = win;
     extra["rate"] = rate;
-    return game._result(true, win ? fill("Success! Lv.%d", {level + 1}) : "The relic resisted.", extra);
+    return game.result(true, win ? fill("Success! Lv.%d", {level + 1}) : "The relic resisted.", extra);
 }
 
 std::string ProposedEconomy::_relic_pct(double p) {

@@ -392,13 +392,13 @@ Dict QuestSummon::claim(GameState &game, std::string_view id, int64_t expected_r
     ensure(game.state());
     const Dict r = row(game.state(), id);
     if (r.empty() || !json::flag(r, "ready"))
-        return game._result(false, UNAVAILABLE);
+        return game.result(false, UNAVAILABLE);
     if (expected_revision != json::whole(r, "revision"))
-        return game._result(false, CHANGED);
+        return game.result(false, CHANGED);
     const int64_t reward = json::whole(r, "reward");
     const int64_t held = json::whole(json::rec(game.state(), "wallets"), "diamond");
     if (held > content_.diamond_cap - reward)
-        return game._result(false, WALLET_FULL);
+        return game.result(false, WALLET_FULL);
     Dict snapshot = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")["diamond"] = held + reward;
     Dict &quests = game.state().rec_mut("quest_rewards");
@@ -410,9 +410,9 @@ Dict QuestSummon::claim(GameState &game, std::string_view id, int64_t expected_r
     }
     quests["revision"] = std::min(qs::LIMIT, json::whole(quests, "revision") + 1);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, UNSAVED);
+        return game.result(false, UNSAVED);
     game.analytics().earn("diamond", reward, "quest");
-    return game._result(true, fill(CLAIMED, {reward}));
+    return game.result(true, fill(CLAIMED, {reward}));
 }
 
 Dict QuestSummon::summon_preview(GameState &game, int64_t count) const {
@@ -440,12 +440,12 @@ Dict QuestSummon::summon_preview(GameState &game, int64_t count) const {
 Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequence) const {
     const Dict preview = summon_preview(game, count);
     if (expected_sequence != json::whole(preview, "sequence"))
-        return game._result(false, SUMMON_CHANGED);
+        return game.result(false, SUMMON_CHANGED);
     if (!json::flag(preview, "ok"))
-        return game._result(false, SUMMON_REFUSED);
+        return game.result(false, SUMMON_REFUSED);
     const qs::Summon &s = content_.summon;
     if (!db_ || !qs::pool_problems(content_, *db_).empty())
-        return game._result(false, POOL_UNAVAILABLE);
+        return game.result(false, POOL_UNAVAILABLE);
 
     Dict snapshot = game.path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
@@ -489,9 +489,9 @@ Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequen
     if (!game.commit_path_transaction(std::move(snapshot))) {
         // The commit put the state back; the generator and the id counter are not part of it.
         game.rollback_transaction(game.path_transaction_snapshot(), old_rng, old_uid, {}, "");
-        return game._result(false, SUMMON_UNSAVED);
+        return game.result(false, SUMMON_UNSAVED);
     }
     game.analytics().spend("diamond", cost, "quest_summon");
     game.emit_combat(combat_events::summon_commit(sequence, count));
-    return game._result(true, SUMMONED, Dict{{"items", std::move(items)}, {"sequence", sequence}});
+    return game.result(true, SUMMONED, Dict{{"items", std::move(items)}, {"sequence", sequence}});
 }

@@ -38,10 +38,10 @@ int64_t used(const Dict &state, std::string_view id, int64_t day) {
 Dict claim(GameState &game, std::string_view id) {
     const Good *g = good(id);
     if (!g)
-        return game._result(false, "Unknown reward.");
+        return game.result(false, "Unknown reward.");
     const int64_t day = today(game);
     if (used(game.state(), id, day) >= g->per_day)
-        return game._result(false, "No more today.");
+        return game.result(false, "No more today.");
 
     Dict previous = game.path_transaction_snapshot();
     Dict goods = json::rec(game.state(), KEY);
@@ -61,10 +61,10 @@ Dict claim(GameState &game, std::string_view id) {
     }
     ad_items::count_watch(game);
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, "The reward could not be saved.");
+        return game.result(false, "The reward could not be saved.");
     if (g->colour.empty())
         game.analytics().earn(g->wallet, credited, "shop_goods");
-    return game._result(true, fill("+%d %s", {g->amount, g->label}));
+    return game.result(true, fill("+%d %s", {g->amount, g->label}));
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -284,12 +284,12 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     game.saver().join_reward_save();
     const Dict shown = preview(game, category);
     if (!json::flag(shown, "ok") || slot < 0 || slot >= reference_gacha::SLOTS)
-        return game._result(false, "Invalid milestone");
+        return game.result(false, "Invalid milestone");
     if (sequence != json::whole(shown, "sequence") || revision != json::whole(shown, "revision"))
-        return game._result(false, "Rewards changed. Review again.");
+        return game.result(false, "Rewards changed. Review again.");
     const Dict &row = json::list(shown, "rows")[size_t(slot)].get_object();
     if (!json::flag(row, "ok"))
-        return game._result(false, json::text(row, "reason"));
+        return game.result(false, json::text(row, "reason"));
     const std::string id = json::text(row, "id");
     const int64_t count = json::whole(row, "count");
 
@@ -308,12 +308,12 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     ledger["sequence"] = std::min(CAP, json::whole(ledger, "sequence") + 1);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Reward not saved. Your claim remains available.");
+        return game.result(false, "Reward not saved. Your claim remains available.");
     Dict extra;
     extra["id"] = id;
     extra["count"] = count;
     extra["slot"] = slot;
-    return game._result(true, "Milestone reward received.", extra);
+    return game.result(true, "Milestone reward received.", extra);
 }
 
 } // namespace summon_milestones

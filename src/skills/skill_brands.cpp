@@ -113,13 +113,13 @@ Dict brand_commit(GameState &game, Dict previous, Dict sub, std::string_view mes
     game.state()[KEY] = std::move(sub);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, "Could not be saved. Nothing changed.");
-    return game._result(true, message);
+        return game.result(false, "Could not be saved. Nothing changed.");
+    return game.result(true, message);
 }
 
 Dict set_brand_paid(GameState &game, std::string_view id, std::string_view brand, BrandPay pay) {
     if (const std::string refused = brand_refusal(game, id, brand, pay); !refused.empty())
-        return game._result(false, refused);
+        return game.result(false, refused);
     Dict previous = game.path_transaction_snapshot();
     Dict sub = view(game.state());
     if (pay == BrandPay::Advert) {
@@ -298,7 +298,7 @@ void advert_brand(ad_service::Host &host, std::string_view id, std::string_view 
     GameState &game = *host.game();
     // No advert for a change that would be refused anyway.
     if (const std::string refused = brand_refusal(game, id, brand, BrandPay::Advert); !refused.empty()) {
-        const Dict r = game._result(false, refused);
+        const Dict r = game.result(false, refused);
         if (done)
             done(r);
         return;
@@ -317,7 +317,7 @@ void advert_brand(ad_service::Host &host, std::string_view id, std::string_view 
 
 Dict clear_brand(GameState &game, std::string_view id) {
     if (brand_of(game.state(), id).empty())
-        return game._result(false, "No Brand set.");
+        return game.result(false, "No Brand set.");
     Dict previous = game.path_transaction_snapshot();
     Dict sub = view(game.state());
     json::erase_stable(json::rec_mut(sub, "slots"), id);

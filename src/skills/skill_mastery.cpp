@@ -534,18 +534,18 @@ Dict awaken(GameState &game, std::string_view element) {
     const ContentDB *db = game.data().get();
     const Pages &p = doc(db);
     if (!p.has_page(element))
-        return game._result(false, "Unknown page.");
+        return game.result(false, "Unknown page.");
     if (!unlocked(db, game.state()))
-        return game._result(false, closed_text(db));
+        return game.result(false, closed_text(db));
     const int64_t now = step(db, game.state(), element);
     if (now >= p.steps())
-        return game._result(false, "This page is fully awakened.");
+        return game.result(false, "This page is fully awakened.");
     const Awakening &next = p.awakenings[size_t(now)];
     if (points_available(db, game.state()) < next.cost)
-        return game._result(false, fill("Requires %d Mastery points.", {next.cost}));
+        return game.result(false, fill("Requires %d Mastery points.", {next.cost}));
     if (next.requires_family_equipped && !family_equipped(game, element))
-        return game._result(false, fill("Equip every skill of one %s family to face this awakening.",
-                                        {capitalised(element)}));
+        return game.result(false, fill("Equip every skill of one %s family to face this awakening.",
+                                       {capitalised(element)}));
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
@@ -554,8 +554,8 @@ Dict awaken(GameState &game, std::string_view element) {
     game.state()[KEY] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, SAVE_FAILED);
-    return game._result(true, fill("%s mastery · Awakening %d", {capitalised(element), now + 1}));
+        return game.result(false, SAVE_FAILED);
+    return game.result(true, fill("%s mastery · Awakening %d", {capitalised(element), now + 1}));
 }
 
 std::string family_of(const ContentDB *db, std::string_view id) {
@@ -702,7 +702,7 @@ Dict buy_node(GameState &game, int64_t index) {
     const ContentDB *db = game.data().get();
     const Quote q = node_quote(db, game.state(), index);
     if (!q.ok)
-        return game._result(false, q.reason);
+        return game.result(false, q.reason);
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
@@ -721,8 +721,8 @@ Dict buy_node(GameState &game, int64_t index) {
     }
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, SAVE_FAILED);
-    return game._result(true, fill("Mastery node · Lv.%d%s", {q.level + 1, paid}));
+        return game.result(false, SAVE_FAILED);
+    return game.result(true, fill("Mastery node · Lv.%d%s", {q.level + 1, paid}));
 }
 
 Dict tree_totals(const ContentDB *db, const Dict &state) {

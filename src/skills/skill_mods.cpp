@@ -399,8 +399,8 @@ Dict commit(GameState &game, Dict previous, Dict sub, std::string_view message, 
     game.state()[KEY] = std::move(sub);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, "Could not be saved. Nothing changed.");
-    return game._result(true, message, extra);
+        return game.result(false, "Could not be saved. Nothing changed.");
+    return game.result(true, message, extra);
 }
 
 Rng open_stream(GameState &game, const Dict &sub) {
@@ -447,15 +447,15 @@ Dict socket(GameState &game, std::string_view id, std::string_view key) {
     const std::string held = json::text(sockets, id);
     if (key.empty()) {
         if (held.empty())
-            return game._result(false, "No stone set.");
+            return game.result(false, "No stone set.");
         json::erase_stable(sockets, id);
         bag_add(bag, held, 1);
         return commit(game, game.path_transaction_snapshot(), std::move(sub), "Stone returned to the bag.");
     }
     if (!can_socket(game, id, key))
-        return game._result(false, "The stone must share the skill's element.");
+        return game.result(false, "The stone must share the skill's element.");
     if (bag_count(bag, key) < 1)
-        return game._result(false, "You have no such stone.");
+        return game.result(false, "You have no such stone.");
     if (!held.empty())
         bag_add(bag, held, 1);
     bag_add(bag, key, -1);
@@ -467,12 +467,12 @@ Dict socket(GameState &game, std::string_view id, std::string_view key) {
 Dict combine(GameState &game, std::string_view key) {
     const Content &c = content(game);
     if (!key_ok(c, key) || !key.ends_with(":a"))
-        return game._result(false, "Only A stones combine.");
+        return game.result(false, "Only A stones combine.");
     Dict sub = view(game.state());
     Dict &bag = json::rec_mut(sub, "bag");
     const int64_t need = std::max<int64_t>(1, c.combine_a_to_b);
     if (bag_count(bag, key) < need)
-        return game._result(false, fill("Needs %d of the same stone.", {need}));
+        return game.result(false, fill("Needs %d of the same stone.", {need}));
     bag_add(bag, key, -need);
     const std::string made = std::string(key.substr(0, key.size() - 1)) + "b";
     bag_add(bag, made, 1);

@@ -374,7 +374,7 @@ Dict quote(const GameState &game, std::string_view id) {
 Dict upgrade(GameState &game, std::string_view id) {
     const Dict q = quote(game, id);
     if (!json::flag(q, "ok"))
-        return game._result(false, json::text(q, "message"));
+        return game.result(false, json::text(q, "message"));
     const std::string skill(id);
     Dict previous = game.path_transaction_snapshot();
 
@@ -390,8 +390,8 @@ Dict upgrade(GameState &game, std::string_view id) {
     game.recalculate();
 
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, "Upgrade not saved. Materials kept.");
-    return game._result(true, fill("%s · Lv.%d", {game.skill_name(skill), next}));
+        return game.result(false, "Upgrade not saved. Materials kept.");
+    return game.result(true, fill("%s · Lv.%d", {game.skill_name(skill), next}));
 }
 
 Dict summon_quote(const GameState &game, int64_t count, bool free) {
@@ -456,9 +456,9 @@ std::string sample(GameState &game, Dict &sub, bool track_draw) {
 Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
     const Dict q = summon_quote(game, count, free);
     if (!json::flag(q, "ok"))
-        return game._result(false, json::text(q, "message"));
+        return game.result(false, json::text(q, "message"));
     if (revision != json::whole(q, "revision"))
-        return game._result(false, "Draw changed. Open again.");
+        return game.result(false, "Draw changed. Open again.");
 
     Dict previous = game.path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
@@ -477,7 +477,7 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
         if (id.empty() || cards_held(game, id) >= CARD_CAP) {
             game.restore_path_snapshot(std::move(previous));
             game.rng().set_state(old_rng);
-            return game._result(false, "Card inventory full. Nothing spent.");
+            return game.result(false, "Card inventory full. Nothing spent.");
         }
         if (grant_card(game, id))
             learned.push_back(id);
@@ -490,12 +490,12 @@ Dict summon(GameState &game, int64_t count, int64_t revision, bool free) {
 
     if (!game.commit_path_transaction(std::move(previous))) {
         game.rng().set_state(old_rng);
-        return game._result(false, "Draw not saved. Diamonds kept.");
+        return game.result(false, "Draw not saved. Diamonds kept.");
     }
     if (!free && currency == "diamond")
         game.analytics().spend("diamond", cost, "skill_summon");
-    return game._result(true, "Skill cards received.",
-                        Dict{{"ids", texts(ids)}, {"learned", texts(learned)}, {"cost", cost}});
+    return game.result(true, "Skill cards received.",
+                       Dict{{"ids", texts(ids)}, {"learned", texts(learned)}, {"cost", cost}});
 }
 
 void advert_summon(ad_service::Host &host, int64_t revision, std::function<void(const Dict &)> done) {

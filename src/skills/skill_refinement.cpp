@@ -128,9 +128,9 @@ Dict roll_row(const Content &c, const std::vector<const Option *> &eligible, Rng
 Dict set_lock(GameState &game, std::string_view id, int64_t index, bool locked) {
     const List &rows = refine_rows(game.state(), id);
     if (index < 0 || index >= int64_t(rows.size()) || !rows[size_t(index)].is_object())
-        return game._result(false, "No such row.");
+        return game.result(false, "No such row.");
     if (locked && int64_t(rows.size()) - locked_rows(rows) <= 1)
-        return game._result(false, "Keep at least one row free.");
+        return game.result(false, "Keep at least one row free.");
     Dict sub = view(game.state());
     List &edited = json::list_mut(json::rec_mut(json::rec_mut(sub, "refine"), id), "rows");
     edited[size_t(index)].get_object()["locked"] = locked;
@@ -141,25 +141,24 @@ Dict set_lock(GameState &game, std::string_view id, int64_t index, bool locked) 
 Dict refine(GameState &game, std::string_view id) {
     const Content &c = content(game);
     if (!refinable(game, id))
-        return game._result(false, "Only attack skills can be refined.");
+        return game.result(false, "Only attack skills can be refined.");
     if (!learned(game, id))
-        return game._result(false, "Learn the skill first.");
+        return game.result(false, "Learn the skill first.");
     const int64_t open = rows_open(game, id);
     if (open <= 0)
-        return game._result(false, fill("Reach skill level %d first.",
-                                        {c.row_unlock_levels.empty() ? int64_t(1) : c.row_unlock_levels[0]}));
+        return game.result(false, fill("Reach skill level %d first.",
+                                       {c.row_unlock_levels.empty() ? int64_t(1) : c.row_unlock_levels[0]}));
     const int64_t price = refine_cost(game, id);
     if (sigils(game.state()) < price)
-        return game._result(false, fill("Requires %d Oath Sigils.", {price}));
+        return game.result(false, fill("Requires %d Oath Sigils.", {price}));
     const int64_t stone_price = stone_cost(game, id);
     const int64_t held = stones(game.state(), id);
     if (held < stone_price)
-        return game._result(false,
-                            fill("Requires %d Refinement Stones (Refinement Grounds).", {stone_price}));
+        return game.result(false, fill("Requires %d Refinement Stones (Refinement Grounds).", {stone_price}));
     const std::vector<const Option *> eligible = eligible_options(game, id);
     // Nothing to roll: refused before the stream moves, so nothing is paid for nothing.
     if (eligible.empty() || c.tiers.empty())
-        return game._result(false, "This skill has no options to refine.");
+        return game.result(false, "This skill has no options to refine.");
 
     Dict previous = game.path_transaction_snapshot();
     const uint64_t shared_before = game.rng().state();
@@ -240,19 +239,19 @@ Dict grounds_start(GameState &game, const std::vector<std::string> &ids) {
     const Content &c = content(game);
     const Dict g = grounds(game.state());
     if (json::whole(g, "until") > 0)
-        return game._result(false, "Refinement is already running.");
+        return game.result(false, "Refinement is already running.");
     const int64_t used = grounds_used_today(game);
     if (used >= c.daily)
-        return game._result(false, "Come back tomorrow.");
+        return game.result(false, "Come back tomorrow.");
     if (ids.empty() || int64_t(ids.size()) > grounds_slots_open(game))
-        return game._result(false, "Place skills in the open slots.");
+        return game.result(false, "Place skills in the open slots.");
     for (const std::string &id : ids)
         if (!refinable(game, id) || catalogue_skill_runtime::level(game, id) < c.skill_level)
-            return game._result(false, fill("Skills need level %d.", {c.skill_level}));
+            return game.result(false, fill("Skills need level %d.", {c.skill_level}));
     // An unlearned skill reads level 1, which a low `skill_level` would let through.
     for (const std::string &id : ids)
         if (!learned(game, id))
-            return game._result(false, "Learn the skill first.");
+            return game.result(false, "Learn the skill first.");
 
     List slots;
     for (const std::string &id : ids)
@@ -275,9 +274,9 @@ Dict grounds_claim(GameState &game) {
     Dict sub = view(game.state());
     Dict g = grounds(game.state());
     if (json::whole(g, "until") <= 0)
-        return game._result(false, "Nothing to collect.");
+        return game.result(false, "Nothing to collect.");
     if (grounds_left(game) > 0)
-        return game._result(false, "Refinement is not finished.");
+        return game.result(false, "Refinement is not finished.");
     const Dict reward = json::rec(g, "reward");
     Dict &held = json::rec_mut(sub, "stones");
     for (const auto &[id, n] : reward)

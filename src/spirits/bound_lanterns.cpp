@@ -660,7 +660,7 @@ Dict BoundLanterns::snapshot(const Dict &state, int64_t published_stage_max) con
 Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::string_view message) {
     if (game.combat().phase() == FightPhase::RewardPending) {
         game.restore_path_snapshot(std::move(previous));
-        return game._result(false, PENDING_REWARD);
+        return game.result(false, PENDING_REWARD);
     }
     _sync_legacy(saved);
     const Dict &state = game.state();
@@ -674,8 +674,8 @@ Dict BoundLanterns::_commit(GameState &game, Dict saved, Dict previous, std::str
     game.state()[NAMESPACE] = std::move(saved);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(previous)))
-        return game._result(false, UNSAVED);
-    return game._result(true, message);
+        return game.result(false, UNSAVED);
+    return game.result(true, message);
 }
 
 namespace bound_lanterns {

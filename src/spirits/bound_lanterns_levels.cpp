@@ -40,8 +40,8 @@ std::string lantern_slot_uid(const Dict &saved, int64_t slot) {
 std::optional<Dict> BoundLanterns::closed_gate(GameState &game) {
     if (content_unlocks::open(game, LANTERN_GATE) || !game.data())
         return std::nullopt;
-    return game._result(false, content_unlocks::message(content_unlocks::gates(*game.data()), LANTERN_GATE,
-                                                        game.data().get()));
+    return game.result(false, content_unlocks::message(content_unlocks::gates(*game.data()), LANTERN_GATE,
+                                                       game.data().get()));
 }
 
 Dict BoundLanterns::claim(GameState &game, int64_t expected_revision) {
@@ -49,9 +49,9 @@ Dict BoundLanterns::claim(GameState &game, int64_t expected_revision) {
         return *closed;
     const Dict view = snapshot(game.state(), game.data() ? game.data()->max_stage() : 0);
     if (!json::flag(view, "ok") || !json::flag(view, "claimable"))
-        return game._result(false, "This light is not ready to bind.");
+        return game.result(false, "This light is not ready to bind.");
     if (json::whole(view, "revision") != expected_revision)
-        return game._result(false, STALE_LANTERN);
+        return game.result(false, STALE_LANTERN);
     Dict previous = game.path_transaction_snapshot();
     Dict saved = _saved(game.state());
     json::list_mut(saved, "owned").emplace_back(founding_id_);
@@ -70,7 +70,7 @@ Dict BoundLanterns::equip(GameState &game, std::string_view id, int64_t expected
     if (std::optional<Dict> closed = closed_gate(game))
         return *closed;
     if (!configuration_ok_ || !valid(game.state()))
-        return game._result(false, "This lantern is unavailable.");
+        return game.result(false, "This lantern is unavailable.");
     const Dict saved = _saved(game.state());
     if (id.empty()) {
         const Dict &instances = json::rec(saved, "instances");
@@ -79,10 +79,10 @@ Dict BoundLanterns::equip(GameState &game, std::string_view id, int64_t expected
             if (record && json::text(record->get_object(), "id") == founding_id_)
                 return equip_slot(game, "", slot, expected_revision);
         }
-        return game._result(false, "Choose a different owned lantern.");
+        return game.result(false, "Choose a different owned lantern.");
     }
     if (!json::rec(saved, "instances").contains(id))
-        return game._result(false, "Choose an owned Spirit instance.");
+        return game.result(false, "Choose an owned Spirit instance.");
     return equip_slot(game, id, 0, expected_revision);
 }
 
@@ -92,20 +92,20 @@ Dict BoundLanterns::equip_slot(GameState &game, std::string_view uid, int64_t sl
         return *closed;
     const Dict &state = game.state();
     if (!configuration_ok_ || !valid(state))
-        return game._result(false, "This lantern is unavailable.");
+        return game.result(false, "This lantern is unavailable.");
     Dict saved = _saved(state);
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, STALE_LANTERN);
+        return game.result(false, STALE_LANTERN);
     if (slot < 0 || slot >= SLOT_COUNT || lantern_slot_uid(saved, slot) == uid)
-        return game._result(false, "Choose a different slot or Spirit.");
+        return game.result(false, "Choose a different slot or Spirit.");
     int64_t from = -1;
     if (!uid.empty()) {
         if (!spirit_growth_rules::unlocked(*this, state, saved, slot))
-            return game._result(false, "Open this slot first.");
+            return game.result(false, "Open this slot first.");
         const Value *record = json::rec(saved, "instances").if_contains(uid);
         const std::string id = record && record->is_object() ? json::text(record->get_object(), "id") : "";
         if (!record || !_usable(id))
-            return game._result(false, "This Spirit is not available in this build.");
+            return game.result(false, "This Spirit is not available in this build.");
         const Dict &instances = json::rec(saved, "instances");
         for (int64_t other = 0; other < SLOT_COUNT; ++other) {
             const std::string there = lantern_slot_uid(saved, other);
@@ -115,7 +115,7 @@ Dict BoundLanterns::equip_slot(GameState &game, std::string_view uid, int64_t sl
             }
             const Value *held = there.empty() ? nullptr : instances.if_contains(there);
             if (other != slot && held && json::text(held->get_object(), "id") == id)
-                return game._result(false, "Only one instance of each Spirit may be active.");
+                return game.result(false, "Only one instance of each Spirit may be active.");
         }
     }
     Dict previous = game.path_transaction_snapshot();
@@ -139,20 +139,20 @@ Dict BoundLanterns::unlock_slot(GameState &game, int64_t slot, int64_t expected_
         return *closed;
     const Dict &state = game.state();
     if (!configuration_ok_ || !valid(state) || slot < 0 || slot >= SLOT_COUNT)
-        return game._result(false, "This slot is unavailable.");
+        return game.result(false, "This slot is unavailable.");
     Dict saved = _saved(state);
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, STALE_LANTERN);
+        return game.result(false, STALE_LANTERN);
     if (spirit_growth_rules::unlocked(*this, state, saved, slot))
-        return game._result(false, "This slot is already open.");
+        return game.result(false, "This slot is already open.");
     const Dict rule = slot_rule(slot);
     const int64_t stage = json::whole(rule, "stage");
     const int64_t price = json::whole(rule, "price");
     if (json::whole(state, "highest_stage") < stage)
-        return game._result(false, fill("Reach Stage %d first.", {stage}));
+        return game.result(false, fill("Reach Stage %d first.", {stage}));
     const std::string currency = json::text(content_, "slot_unlock_currency");
     if (lantern_wallet(state, currency) < price)
-        return game._result(false, fill("Requires %d Hollow Jade.", {price}));
+        return game.result(false, fill("Requires %d Hollow Jade.", {price}));
     Dict previous = game.path_transaction_snapshot();
     lantern_pay(game, currency, price);
     List &opened = json::list_mut(json::rec_mut(saved, "development"), "opened_slots");
@@ -235,28 +235,28 @@ int64_t BoundLanterns::level_cap(const Dict &record, const Dict &state) const {
 Dict BoundLanterns::level_with_oil(GameState &game, std::string_view uid) {
     const Dict &state = game.state();
     if (!valid(state) || !configuration_ok_)
-        return game._result(false, "Spirits are unavailable.");
+        return game.result(false, "Spirits are unavailable.");
     Dict saved = _saved(state);
     Value *found = json::rec_mut(saved, "instances").if_contains(uid);
     if (!found || !found->is_object() || json::text(found->get_object(), "id") == founding_id_)
-        return game._result(false, "Choose an owned Spirit.");
+        return game.result(false, "Choose an owned Spirit.");
     const int64_t level = json::whole(found->get_object(), "normal_level", 1);
     const int64_t cap = level_cap(found->get_object(), state);
     if (level >= cap)
-        return game._result(false, fill("Evolve or awaken this Spirit to raise its Lv.%d cap.", {cap}));
+        return game.result(false, fill("Evolve or awaken this Spirit to raise its Lv.%d cap.", {cap}));
     const int64_t oil_price = level_cost("oil", level);
     const int64_t splinter_price = level_cost("cubes", level);
     if (oil_price < 0 || splinter_price < 0)
-        return game._result(false, PRICES_UNAVAILABLE);
+        return game.result(false, PRICES_UNAVAILABLE);
     Dict font = vigil_font::view(state);
     const int64_t oil = std::max<int64_t>(0, json::whole(font, "oil"));
     const Dict &collection = json::rec(state, EquipmentCollection::KEY);
     const int64_t splinters = std::max<int64_t>(0, json::whole(collection, "cubes"));
     if (oil < oil_price)
-        return game._result(false,
-                            fill("Requires %s Lantern Oil.", {BigNumber::short_text(double(oil_price))}));
+        return game.result(false,
+                           fill("Requires %s Lantern Oil.", {BigNumber::short_text(double(oil_price))}));
     if (splinters < splinter_price)
-        return game._result(
+        return game.result(
             false, fill("Requires %s Soul Splinters.", {BigNumber::short_text(double(splinter_price))}));
 
     Dict previous = game.path_transaction_snapshot();

@@ -175,21 +175,21 @@ Dict BoundLanterns::unlock_sync_slot(GameState &game, int64_t index, int64_t exp
         return *closed;
     const Dict &state = game.state();
     if (!configuration_ok_ || !valid(state) || index < 0 || index >= sync_count())
-        return game._result(false, "This sync slot is unavailable.");
+        return game.result(false, "This sync slot is unavailable.");
     Dict saved = _saved(state);
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, STALE_SPIRITS);
+        return game.result(false, STALE_SPIRITS);
     if (sync_unlocked(state, saved, index))
-        return game._result(false, "This sync slot is already open.");
+        return game.result(false, "This sync slot is already open.");
     const Dict rule = sync_rule(index);
     const int64_t stage = json::whole(rule, "stage");
     const int64_t price = json::whole(rule, "price");
     if (json::whole(state, "highest_stage") < stage)
-        return game._result(false, fill("Reach Stage %d first.", {stage}));
+        return game.result(false, fill("Reach Stage %d first.", {stage}));
     const std::string currency = json::text(json::rec(content_, "level_sync"), "currency", "hollow_jade");
     const int64_t held = std::max<int64_t>(0, json::whole(json::rec(state, "wallets"), currency));
     if (held < price)
-        return game._result(false, fill("Requires %d Hollow Jade.", {price}));
+        return game.result(false, fill("Requires %d Hollow Jade.", {price}));
     Dict previous = game.path_transaction_snapshot();
     if (price > 0)
         game.state().rec_mut("wallets")[currency] = held - price;
@@ -205,20 +205,20 @@ Dict BoundLanterns::sync_place(GameState &game, std::string_view uid, int64_t in
         return *closed;
     const Dict &state = game.state();
     if (!configuration_ok_ || !valid(state) || index < 0 || index >= sync_count())
-        return game._result(false, "This sync slot is unavailable.");
+        return game.result(false, "This sync slot is unavailable.");
     Dict saved = _saved(state);
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, STALE_SPIRITS);
+        return game.result(false, STALE_SPIRITS);
     if (!sync_unlocked(state, saved, index))
-        return game._result(false, "Open this sync slot first.");
+        return game.result(false, "Open this sync slot first.");
     Dict sync = _sync_of(saved);
     List &slots = json::list_mut(sync, "slots");
     if (slots[size_t(index)].is_string() && slots[size_t(index)].get_string() == uid)
-        return game._result(false, "Choose a different Spirit.");
+        return game.result(false, "Choose a different Spirit.");
     if (!uid.empty()) {
         const Value *record = json::rec(saved, "instances").if_contains(uid);
         if (!record || json::text(record->get_object(), "id") == founding_id_ || !sync_is_main(saved, uid))
-            return game._result(false, "Choose an owned main Spirit.");
+            return game.result(false, "Choose an owned main Spirit.");
         for (Value &other : slots)
             if (other.is_string() && other.get_string() == uid)
                 other = "";
@@ -255,13 +255,13 @@ Dict BoundLanterns::reset_higher_level(GameState &game, int64_t expected_revisio
     if (std::optional<Dict> closed = closed_gate(game))
         return *closed;
     if (!configuration_ok_ || !valid(game.state()))
-        return game._result(false, "The lantern cannot be read.");
+        return game.result(false, "The lantern cannot be read.");
     Dict saved = _saved(game.state());
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, STALE_SPIRITS);
+        return game.result(false, STALE_SPIRITS);
     const std::string candidate = reset_candidate(saved);
     if (candidate.empty())
-        return game._result(false, "No stronger Spirit waits for a place among the Higher Spirits.");
+        return game.result(false, "No stronger Spirit waits for a place among the Higher Spirits.");
     Dict previous = game.path_transaction_snapshot();
     const Dict refunded = refund_levels(game, json::rec_mut(json::rec_mut(saved, "instances"), candidate));
     return _commit(game, std::move(saved), std::move(previous),

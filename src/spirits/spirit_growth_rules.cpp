@@ -443,15 +443,15 @@ int64_t expand_price(const Dict &saved, std::string_view currency) {
 Dict merge(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t grade,
            int64_t expected_revision) {
     if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
-        return game._result(false, GROWTH_UNAVAILABLE);
+        return game.result(false, GROWTH_UNAVAILABLE);
     Dict saved = lanterns._saved(game.state());
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, BoundLanterns::STALE_SPIRITS);
+        return game.result(false, BoundLanterns::STALE_SPIRITS);
     if (grade < 1 || grade > GROWTH_GRADES - 1)
-        return game._result(false, "Legendary copies are the highest rarity.");
+        return game.result(false, "Legendary copies are the highest rarity.");
     Dict previous = game.path_transaction_snapshot();
     if (!take_copies(saved, id, grade, COPY_RATIO))
-        return game._result(false, GROWTH_NEEDS_FOUR);
+        return game.result(false, GROWTH_NEEDS_FOUR);
     add_copies(saved, id, grade + 1, 1);
     return lanterns._commit(game, std::move(saved), std::move(previous), "");
 }
@@ -475,13 +475,13 @@ Dict merge_all_preview(const Dict &saved) {
 
 Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revision) {
     if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
-        return game._result(false, GROWTH_UNAVAILABLE);
+        return game.result(false, GROWTH_UNAVAILABLE);
     Dict saved = lanterns._saved(game.state());
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, BoundLanterns::STALE_SPIRITS);
+        return game.result(false, BoundLanterns::STALE_SPIRITS);
     const Dict plan = merge_all_preview(saved);
     if (json::whole(plan, "sets") <= 0)
-        return game._result(false, GROWTH_NEEDS_FOUR);
+        return game.result(false, GROWTH_NEEDS_FOUR);
     Dict previous = game.path_transaction_snapshot();
     std::vector<std::string> ids;
     for (const auto &row : json::rec(saved, "copies"))
@@ -505,18 +505,18 @@ Dict merge_all(BoundLanterns &lanterns, GameState &game, int64_t expected_revisi
 
 Dict expand(BoundLanterns &lanterns, GameState &game, std::string_view currency, int64_t expected_revision) {
     if (currency != "diamond" && currency != "hollow_jade")
-        return game._result(false, "Choose Diamonds or Emeralds.");
+        return game.result(false, "Choose Diamonds or Emeralds.");
     if (!lanterns.configuration_ok() || !lanterns.valid(game.state()))
-        return game._result(false, GROWTH_UNAVAILABLE);
+        return game.result(false, GROWTH_UNAVAILABLE);
     Dict saved = lanterns._saved(game.state());
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, BoundLanterns::STALE_SPIRITS);
+        return game.result(false, BoundLanterns::STALE_SPIRITS);
     if (capacity(saved) >= INVENTORY_MAX)
-        return game._result(false, "The inventory is at its largest.");
+        return game.result(false, "The inventory is at its largest.");
     const int64_t price = expand_price(saved, currency);
     const int64_t held = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), currency));
     if (held < price)
-        return game._result(false, currency == "diamond" ? "Not enough Diamonds." : "Not enough Emeralds.");
+        return game.result(false, currency == "diamond" ? "Not enough Diamonds." : "Not enough Emeralds.");
     Dict previous = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")[currency] = held - price;
     Dict &inventory = json::rec_mut(saved, "inventory");
@@ -544,17 +544,17 @@ Dict equip_copy(BoundLanterns &lanterns, GameState &game, std::string_view id, i
     const Dict &state = game.state();
     if (!lanterns.configuration_ok() || !lanterns.valid(state) || !lanterns._usable(id) ||
         id == lanterns.founding_id())
-        return game._result(false, "This Spirit is not available in this build.");
+        return game.result(false, "This Spirit is not available in this build.");
     Dict saved = lanterns._saved(state);
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, BoundLanterns::STALE_SPIRITS);
+        return game.result(false, BoundLanterns::STALE_SPIRITS);
     if (slot < 0 || slot >= BoundLanterns::SLOT_COUNT || !unlocked(lanterns, state, saved, slot))
-        return game._result(false, "Open this slot first.");
+        return game.result(false, "Open this slot first.");
     const List &owned = json::list(saved, "owned");
     const bool held = std::any_of(owned.begin(), owned.end(),
                                   [&](const Value &v) { return v.is_string() && v.get_string() == id; });
     if (!held || copy_count(saved, id, grade) < 1)
-        return game._result(false, "No copy of this rarity is left.");
+        return game.result(false, "No copy of this rarity is left.");
 
     Dict previous = game.path_transaction_snapshot();
     take_copies(saved, id, grade, 1);
@@ -623,10 +623,10 @@ Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_
     const Dict &state = game.state();
     if (!lanterns.configuration_ok() || !lanterns.valid(state) || !lanterns._usable(id) ||
         id == lanterns.founding_id())
-        return game._result(false, "Choose an available Spirit.");
+        return game.result(false, "Choose an available Spirit.");
     Dict saved = lanterns._saved(state);
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, BoundLanterns::STALE_SPIRITS);
+        return game.result(false, BoundLanterns::STALE_SPIRITS);
     const Dict &definition = json::rec(lanterns.definitions(), id);
     const int64_t stage = json::whole(definition, "unlock_stage", 100000);
     const int64_t max_stage = game.data() ? game.data()->max_stage() : 0;
@@ -637,7 +637,7 @@ Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_
     for (const Value &v : json::list(saved, "owned"))
         owned = owned || (v.is_string() && v.get_string() == id);
     if (owned || stage > max_stage || !cleared)
-        return game._result(false, "Earn this Spirit's first boss victory before claiming it.");
+        return game.result(false, "Earn this Spirit's first boss victory before claiming it.");
 
     Dict previous = game.path_transaction_snapshot();
     json::list_mut(saved, "owned").emplace_back(id);
@@ -853,10 +853,10 @@ Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::s
           int64_t expected_revision, const List &ingredients) {
     const Dict seen = preview(lanterns, game.state(), uid, axis);
     if (!json::flag(seen, "ok") || !json::flag(seen, "can_apply"))
-        return game._result(false, json::text(seen, "message"));
+        return game.result(false, json::text(seen, "message"));
     Dict saved = lanterns._saved(game.state());
     if (json::whole(saved, "revision") != expected_revision)
-        return game._result(false, BoundLanterns::STALE_SPIRITS);
+        return game.result(false, BoundLanterns::STALE_SPIRITS);
     const Dict &record = json::rec(json::rec(saved, "instances"), uid);
     const std::string id = json::text(record, "id");
     const int64_t grade = json::whole(seen, "copy_grade", 1);
@@ -868,7 +868,7 @@ Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::s
     // Every check runs on the working copy before anything is taken; a refusal puts the snapshot back.
     auto refuse = [&](std::string_view message) {
         game.restore_path_snapshot(std::move(previous));
-        return game._result(false, message);
+        return game.result(false, message);
     };
     if (axis == "unique_rank") {
         const List plan =
@@ -915,7 +915,7 @@ std::optional<Dict> spirits_closed(GameState &game) {
     constexpr std::string_view gate = "spirits";
     if (content_unlocks::open(game, gate) || !game.data())
         return std::nullopt;
-    return game._result(
+    return game.result(
         false, content_unlocks::message(content_unlocks::gates(*game.data()), gate, game.data().get()));
 }
 

@@ -122,26 +122,25 @@ bool has_room(const BoundLanterns &runtime, const Dict &state, int64_t count) {
 
 Dict summon(GameState &game, int64_t count, bool free) {
     if (!content_unlocks::open(game, "spirits"))
-        return game._result(false, game.data()
-                                       ? content_unlocks::message(content_unlocks::gates(*game.data()),
-                                                                  "spirits", game.data().get())
-                                       : UNAVAILABLE);
+        return game.result(false, game.data() ? content_unlocks::message(content_unlocks::gates(*game.data()),
+                                                                         "spirits", game.data().get())
+                                              : UNAVAILABLE);
     if (cost(count) == 0)
-        return game._result(false, BAD_COUNT);
+        return game.result(false, BAD_COUNT);
     const int64_t price = free ? 0 : cost(count);
     const int64_t diamonds = json::whole(json::rec(game.state(), "wallets"), "diamond");
     if (diamonds < price)
-        return game._result(false, FUNDS);
+        return game.result(false, FUNDS);
     BoundLanterns &runtime = game.part<BoundLanterns>();
     if (!runtime.configuration_ok() || !runtime.valid(game.state()))
-        return game._result(false, UNAVAILABLE);
+        return game.result(false, UNAVAILABLE);
     const std::vector<std::string> ids = pool(runtime);
     if (ids.empty())
-        return game._result(false, EMPTY_POOL);
+        return game.result(false, EMPTY_POOL);
     if (!has_room(runtime, game.state(), count))
-        return game._result(false, FULL);
+        return game.result(false, FULL);
     if (game.combat().phase() == FightPhase::RewardPending)
-        return game._result(false, BoundLanterns::PENDING_REWARD);
+        return game.result(false, BoundLanterns::PENDING_REWARD);
 
     Dict snapshot = game.path_transaction_snapshot();
     game.state().rec_mut("wallets")["diamond"] = diamonds - price;

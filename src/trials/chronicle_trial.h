@@ -96,6 +96,8 @@ public:
     bool chronicle_paid = false;
 
     void tick(double delta) override;
+
+protected:
     void _finish_stage(bool success, std::string_view reason = "",
                        std::string_view failure_cause = "unknown") override;
 

@@ -490,7 +490,7 @@ bool ad_entry_ready(const GameState &game, std::string_view id) {
 
 Dict grant_ad_entry(GameState &game, std::string_view id) {
     if (!ad_entry_ready(game, id))
-        return game._result(false, "No more today.");
+        return game.result(false, "No more today.");
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     Dict entry = todays_entry(game, id);
@@ -502,8 +502,8 @@ Dict grant_ad_entry(GameState &game, std::string_view id) {
         std::min(DUNGEON_REVISION_LIMIT, dungeon_count(record, "revision", 0, DUNGEON_REVISION_LIMIT, 0) + 1);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Entry could not be saved.");
-    return game._result(true, "+1 entry");
+        return game.result(false, "Entry could not be saved.");
+    return game.result(true, "+1 entry");
 }
 
 int64_t pick_depth(const GameState &game, std::string_view id, int64_t depth) {
@@ -697,7 +697,7 @@ const Dict *dungeon_boss_def(const GameState &game, std::string_view id) {
 // Spawns one enemy and answers it, or null when the content has no such enemy.
 Enemy *dungeon_spawn(GameState &game, std::string_view id) {
     const size_t before = game.combat().enemies.size();
-    game._spawn_enemy(id, false);
+    game.spawn_enemy(id, false);
     if (game.combat().enemies.size() <= before)
         return nullptr;
     return &game.combat().enemies.back();
@@ -1091,7 +1091,7 @@ void after_remove(GameState &game) {
         if (!d || !c.enemies.empty())
             return;
         if (c.dungeon.wave.value_or(0) >= d->waves.value_or(0))
-            game._finish_stage(true, "grove_clear", "grove_clear");
+            game.finish_stage(true, "grove_clear", "grove_clear");
         else
             grove_next_wave(game, *d);
         return;
@@ -1146,14 +1146,14 @@ Dict enter(GameState &game, std::string_view id, int64_t mult, bool exp_drill, s
            int64_t depth) {
     const Dungeon *d = find(game, id);
     if (const std::string refusal = dungeon_refusal(game, d, id, mult, exp_drill, reward); !refusal.empty())
-        return game._result(false, refusal);
+        return game.result(false, refusal);
 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state());
     dungeon_spend(game, record, id, mult);
     game.state()[KEY] = dungeon_bump_revision(std::move(record));
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, "Entry could not be saved.");
+        return game.result(false, "Entry could not be saved.");
 
     DungeonRun run;
     run.id = d->id;
@@ -1198,7 +1198,7 @@ Dict enter(GameState &game, std::string_view id, int64_t mult, bool exp_drill, s
         drill_spawn_dummy(game);
     }
     game.emit_combat(DungeonStartEvent{d->id});
-    return game._result(true, fill("%s opens.", {d->name}));
+    return game.result(true, fill("%s opens.", {d->name}));
 }
 
 Dict enter_world_boss(GameState &game, std::string_view attempt, std::string_view week,
@@ -1207,13 +1207,13 @@ Dict enter_world_boss(GameState &game, std::string_view attempt, std::string_vie
     const ContentDB *db = game.data().get();
     // The id comes from the server: only a boss of our content is fought.
     if (!d || !db || !dungeon_plain_id(boss_id) || !db->bosses.contains(boss_id))
-        return game._result(false, "Unknown dungeon.");
+        return game.result(false, "Unknown dungeon.");
     if (attempt.empty())
-        return game._result(false, "Open the World Boss from its window.");
+        return game.result(false, "Open the World Boss from its window.");
     if (json::whole(game.state(), "highest_stage", 0) < d->unlock_stage)
-        return game._result(false, fill("Clear Stage %d to open %s.", {d->unlock_stage, d->name}));
+        return game.result(false, fill("Clear Stage %d to open %s.", {d->unlock_stage, d->name}));
     if (game.combat().phase() != FightPhase::Fighting || game.combat().mode != FightMode::Field)
-        return game._result(false, "Enter from a field stage.");
+        return game.result(false, "Enter from a field stage.");
 
     DungeonRun run;
     run.id = "world_boss";
@@ -1231,7 +1231,7 @@ Dict enter_world_boss(GameState &game, std::string_view attempt, std::string_vie
     game.emit_combat(DungeonStartEvent{"world_boss"});
     const Dict *boss = dungeon_boss_def(game, boss_id);
     const std::string name = guild && boss ? json::text(*boss, "name_en", d->name) : d->name;
-    return game._result(true, fill("%s opens.", {name}));
+    return game.result(true, fill("%s opens.", {name}));
 }
 
 Dict boss_attempt(GameState &game) {

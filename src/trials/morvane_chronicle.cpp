@@ -569,16 +569,16 @@ Begun begin(GameState &game, std::string_view diff, int64_t n) {
     const Document &book = doc(game);
     const Dict &state = game.state().view();
     if (chronicle_index(book, diff) < 0 || n < 1 || n > int64_t(book.chapters.size()))
-        return {game._result(false, UNKNOWN_CHAPTER), nullptr};
+        return {game.result(false, UNKNOWN_CHAPTER), nullptr};
     if (!difficulty_visible(book, state, diff) || !unlocked(book, state, diff, n))
-        return {game._result(false, LOCKED), nullptr};
+        return {game.result(false, LOCKED), nullptr};
     auto trial = std::make_unique<ChronicleTrial>(game.services(), game.data());
     const int64_t identity = game.fight().next_skill_sequence();
     const Dict opened = trial->prepare_chapter(game, chapter(book, n), diff, eq_stage(book, diff, n),
                                                identity, book.boss_attack_factor, book.horde_alive);
     if (!json::flag(opened, "ok")) {
         const std::string message = json::text(opened, "message");
-        return {game._result(false, message.empty() ? NO_START : message), nullptr};
+        return {game.result(false, message.empty() ? NO_START : message), nullptr};
     }
     trial->chronicle_key = fill("%s:%d", {std::string(diff), n});
     // Nothing of the saved state changed: no news for the screens.
@@ -588,12 +588,12 @@ Begun begin(GameState &game, std::string_view diff, int64_t n) {
 Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial *battle) {
     if (!battle || battle->chronicle_key != fill("%s:%d", {std::string(diff), n}) ||
         battle->terminal_result() != "won" || battle->chronicle_paid)
-        return game._result(false, NOT_WON);
+        return game.result(false, NOT_WON);
     // Tagged before anything else is judged: one trial is never settled twice.
     battle->chronicle_paid = true;
     const Document &book = doc(game);
     if (!difficulty_visible(book, game.state().view(), diff) || !unlocked(book, game.state().view(), diff, n))
-        return game._result(false, LOCKED);
+        return game.result(false, LOCKED);
     const bool first = !cleared(game.state().view(), diff, n);
     const Reward paid = first ? reward(book, diff, n) : Reward{};
     Dict snapshot = game.path_transaction_snapshot();
@@ -618,16 +618,16 @@ Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial 
     if (!paid.empty())
         chronicle_credit(game, paid);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     if (!paid.empty())
         game.analytics().earn(paid.wallet, paid.amount, MODE);
-    return game._result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
+    return game.result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
 }
 
 Dict read_tale(GameState &game, std::string_view id, int64_t n) {
     const Document &book = doc(game);
     if (!tale_unlocked(book, game.state().view(), id, n))
-        return game._result(false, NOT_YET);
+        return game.result(false, NOT_YET);
     const bool first = !tale_read(game.state().view(), id, n);
     const Reward paid = first ? tale_reward(book, id, n) : Reward{};
     Dict snapshot = game.path_transaction_snapshot();
@@ -646,10 +646,10 @@ Dict read_tale(GameState &game, std::string_view id, int64_t n) {
     if (!paid.empty())
         chronicle_credit(game, paid);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, TALE_NOT_SAVED);
+        return game.result(false, TALE_NOT_SAVED);
     if (!paid.empty())
         game.analytics().earn(paid.wallet, paid.amount, MODE);
-    return game._result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
+    return game.result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
 }
 
 } // namespace morvane_chronicle

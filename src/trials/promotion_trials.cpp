@@ -187,7 +187,7 @@ void refill_horde(GameState &game) {
     while (living < TRIAL_HORDE_ALIVE && t.kills + living < t.kill_goal) {
         const size_t slot = size_t((t.kills + living) % int64_t(std::size(TRIAL_HORDE_ROSTER)));
         const size_t before = c.enemies.size();
-        game._spawn_enemy(TRIAL_HORDE_ROSTER[slot], false);
+        game.spawn_enemy(TRIAL_HORDE_ROSTER[slot], false);
         if (c.enemies.size() > before) {
             Enemy &add = c.enemies.back();
             add.hp = add.max_hp = t.add_health.value_or(base.health * 1.5 * m);
@@ -392,16 +392,16 @@ std::optional<TrialPreview> trial_preview(const GameState &game) {
 Dict start_trial(GameState &game) {
     const ContentDB *db = game.data().get();
     if (json::flag(next_info(game), "max", true))
-        return game._result(false, "Highest rank reached.");
+        return game.result(false, "Highest rank reached.");
     CombatState &c = game.combat();
     if (c.phase() != FightPhase::Fighting || c.mode != FightMode::Field)
-        return game._result(false, "Enter a stage to begin the promotion trial.");
+        return game.result(false, "Enter a stage to begin the promotion trial.");
     const int64_t next = rank_of(game) + 1;
     const std::optional<TrialPlan> plan = trial_plan(db, next);
     if (!db || !inject_bosses(*db) || !plan || !db->bosses.contains(plan->boss_id))
-        return game._result(false, "This trial is not ready.");
+        return game.result(false, "This trial is not ready.");
     if (json::whole(game.state().view(), "highest_stage", 0) < plan->shown_stage)
-        return game._result(false, fill("Clear Stage %d to take this trial.", {plan->shown_stage}));
+        return game.result(false, fill("Clear Stage %d to take this trial.", {plan->shown_stage}));
 
     const TrialStats stats = trial_stats(game, *plan);
     game.fight().cancel_normal_action("promotion_trial");
@@ -439,7 +439,7 @@ Dict start_trial(GameState &game) {
         spawn_trial_boss(game);
     }
     game.emit_combat(TrialStartEvent{next, plan->name, std::string(text_of(plan->kind))});
-    return game._result(true, fill("Trial of %s begins.", {c.trial.name}));
+    return game.result(true, fill("Trial of %s begins.", {c.trial.name}));
 }
 
 void spawn_trial_boss(GameState &game) {
@@ -451,7 +451,7 @@ void spawn_trial_boss(GameState &game) {
             {"kind", "boss"}, {"id", "promotion_trial"}, {"name_en", t.boss_name}, {"boss_id", t.boss_id}});
     } else {
         c.wave_anchor = std::max(c.wave_anchor, c.hero_position.x);
-        game._spawn_enemy(t.boss_id, false);
+        game.spawn_enemy(t.boss_id, false);
         c.boss_next_pattern = TRIAL_PATTERN_DELAY;
     }
     // The receivers of the terminal's event may have replaced the fight.

@@ -298,12 +298,12 @@ Dict recharge(GameState &game) {
     refresh(game);
     const double at = now(game);
     if (status(d, game.state(), at) != Status::Expired)
-        return game._result(false, STILL_OPEN);
+        return game.result(false, STILL_OPEN);
     const Errand *e = current(d, game.state());
     const int64_t cost = d.recharge_diamonds;
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (diamonds < cost)
-        return game._result(false, NO_DIAMONDS);
+        return game.result(false, NO_DIAMONDS);
     Dict snapshot = game.path_transaction_snapshot();
     json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
     Dict record = view(game.state());
@@ -311,18 +311,18 @@ Dict recharge(GameState &game) {
     record["revision"] = errand_next_revision(record);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     game.analytics().spend("diamond", cost, SYSTEM);
-    return game._result(true, "");
+    return game.result(true, "");
 }
 
 Begun begin(GameState &game) {
     const Document &d = doc(game);
     refresh(game);
     if (status(d, game.state(), now(game)) != Status::Active)
-        return {game._result(false, NONE_OPEN), nullptr, {}, {}};
+        return {game.result(false, NONE_OPEN), nullptr, {}, {}};
     if (errand_busy(game))
-        return {game._result(false, CANNOT_START), nullptr, {}, {}};
+        return {game.result(false, CANNOT_START), nullptr, {}, {}};
     const Errand &e = *current(d, game.state());
     auto trial = std::make_unique<ChronicleTrial>(game.services(), game.data());
     const int64_t identity = game.fight().next_skill_sequence();
@@ -331,7 +331,7 @@ Begun begin(GameState &game) {
                                                identity, d.boss_attack_factor, d.horde_alive);
     if (!json::flag(opened, "ok")) {
         const std::string message = json::text(opened, "message");
-        return {game._result(false, message.empty() ? NO_START : message), nullptr, {}, {}};
+        return {game.result(false, message.empty() ? NO_START : message), nullptr, {}, {}};
     }
     Dict record = view(game.state());
     const int64_t n = json::whole(record, "n", 1);
@@ -371,13 +371,13 @@ Dict complete(GameState &game, const Window &window) {
         !window.empty() && window.n == json::whole(record, "n", 1) && window.until == until && until > 0;
     const Status s = status(d, game.state(), now(game));
     if (s != Status::Active && !(s == Status::Expired && inside))
-        return game._result(false, TIME_RAN_OUT);
+        return game.result(false, TIME_RAN_OUT);
     // A fight begun in an earlier window of this errand (before a recharge) does not count in the new one.
     if (!window.empty() && !inside)
-        return game._result(false, TIME_RAN_OUT);
+        return game.result(false, TIME_RAN_OUT);
     const std::string battle = json::text(record, "battle");
     if (window.empty() || !read_token(battle) || window.token != battle || !window.won)
-        return game._result(false, NONE_OPEN);
+        return game.result(false, NONE_OPEN);
     const Errand &e = *current(d, game.state());
     Dict snapshot = game.path_transaction_snapshot();
     const int64_t credited = grant(game, e.reward, e.amount);
@@ -389,10 +389,10 @@ Dict complete(GameState &game, const Window &window) {
     next["revision"] = errand_next_revision(record);
     game.state()[KEY] = std::move(next);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, NOT_SAVED);
+        return game.result(false, NOT_SAVED);
     if (e.reward != "oath_sigil" && credited > 0)
         game.analytics().earn(e.reward, credited, SYSTEM);
-    return game._result(true, "", Dict{{"reward", Dict{{"wallet", e.reward}, {"amount", e.amount}}}});
+    return game.result(true, "", Dict{{"reward", Dict{{"wallet", e.reward}, {"amount", e.amount}}}});
 }
 
 } // namespace raven_errands

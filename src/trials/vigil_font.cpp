@@ -170,18 +170,18 @@ Dict raise(GameState &game, std::string_view id, int64_t depth) {
     const Content &c = doc(db);
     const Basin *b = c.row(id);
     if (!b)
-        return game._result(false, "Unknown basin.");
+        return game.result(false, "Unknown basin.");
     if (c.basins_retired)
-        return game._result(false, "The basins are sealed. Awaken the Font instead.");
+        return game.result(false, "The basins are sealed. Awaken the Font instead.");
     if (!open(db, game.state(), id, depth))
-        return game._result(false, fill("Reach Grove depth %d first.", {b->unlock_depth}));
+        return game.result(false, fill("Reach Grove depth %d first.", {b->unlock_depth}));
     const int64_t at = level(game.state(), id);
     if (at >= b->max_level)
-        return game._result(false, "This basin is full.");
+        return game.result(false, "This basin is full.");
     const int64_t price = price_at(*b, at);
     Dict record = view(game.state());
     if (vf_oil(record) < price)
-        return game._result(false, fill("Requires %d Lantern Oil.", {price}));
+        return game.result(false, fill("Requires %d Lantern Oil.", {price}));
     Dict snapshot = game.path_transaction_snapshot();
     record["oil"] = vf_oil(record) - price;
     json::rec_mut(record, "rows")[id] = at + 1;
@@ -189,8 +189,8 @@ Dict raise(GameState &game, std::string_view id, int64_t depth) {
     game.state()[KEY] = std::move(record);
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, SAVE_FAILED);
-    return game._result(true, fill("%s rises.", {b->name}));
+        return game.result(false, SAVE_FAILED);
+    return game.result(true, fill("%s rises.", {b->name}));
 }
 
 void credit(GameState &game, double oil) {
@@ -290,9 +290,9 @@ Dict awaken_offer(GameState &game, int64_t choice) {
     const ContentDB *db = game.data().get();
     const Awakening &a = doc(db).awakening;
     if (choice < 0 || choice > 2)
-        return game._result(false, "Choose a crystal.");
+        return game.result(false, "Choose a crystal.");
     if (const std::string block = awaken_block(db, game.state()); !block.empty())
-        return game._result(false, block);
+        return game.result(false, block);
     const int64_t gained = crystals(db, game.state())[size_t(choice)];
     const int64_t price = offering_cost(db, game.state());
     Dict snapshot = game.path_transaction_snapshot();
@@ -322,11 +322,11 @@ Dict awaken_offer(GameState &game, int64_t choice) {
     vf_bump(record);
     game.state()[KEY] = std::move(record);
     if (!game.commit_path_transaction(std::move(snapshot)))
-        return game._result(false, SAVE_FAILED);
+        return game.result(false, SAVE_FAILED);
     const std::string message = finished ? fill("The Font awakens · step %d · Mythic Spirit Lv cap +%d",
                                                 {step, level_expand(db, game.state())})
                                          : fill("+%d", {gained});
-    return game._result(true, message, Dict{{"gained", gained}, {"step_finished", finished}});
+    return game.result(true, message, Dict{{"gained", gained}, {"step_finished", finished}});
 }
 
 // The validator.

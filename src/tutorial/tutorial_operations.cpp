@@ -46,13 +46,13 @@ bool save_tutorials(GameState &game) {
 
 Dict set_tutorials_enabled(GameState &game, bool on) {
     if (game.state().empty())
-        return game._result(false, "No game is running.");
+        return game.result(false, "No game is running.");
     Dict &record = tutorial_record(game);
     record["asked"] = true;
     record["off"] = !on;
     if (!save_tutorials(game))
-        return game._result(false, "Settings could not be saved.");
-    return game._result(true, "");
+        return game.result(false, "Settings could not be saved.");
+    return game.result(true, "");
 }
 
 } // namespace tutorial_operations

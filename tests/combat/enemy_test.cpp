@@ -142,8 +142,8 @@ TEST(EnemyRecord, SpawnedEnemiesReadBackWithTheirKeys) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g.combat().enemies.clear();
-    g._spawn_enemy("enemy_02", false);
-    g._spawn_enemy("boss_a", true);
+    g.spawn_enemy("enemy_02", false);
+    g.spawn_enemy("boss_a", true);
     FightProbe(g)._spawn_field_chest();
     ASSERT_EQ(g.combat().enemies.size(), 3u);
     for (const Enemy &e : g.combat().enemies) {

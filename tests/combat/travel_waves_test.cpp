@@ -91,7 +91,7 @@ TEST(SpawnQueue, OutsideTheFieldAnEntryWaitsForRoomAhead) {
     g.combat().mode = FightMode::Trial;
     g.fight().spawn_queue().clear();
     g.combat().wave = 0;
-    g._next_wave();
+    g.next_wave();
     // The third would stand beyond the nearest enemy + 71 (gap 118 - frontage 18 - reach 29).
     until_count_changes(g);
     until_count_changes(g);
@@ -158,7 +158,7 @@ TEST(Waves, EveryWaveHealsSixPercentUpToTheStat) {
         g.combat().wave = 0;
         g.fight().spawn_queue().clear();
         g.combat().hero_hp = before;
-        g._next_wave();
+        g.next_wave();
         EXPECT_DOUBLE_EQ(g.combat().hero_hp, after);
         EXPECT_EQ(g.combat().wave, 1);
     }
@@ -234,7 +234,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         EXPECT_TRUE(g.combat().damage_ledger.empty());
         // A started terminal does not start again.
         g.fight().start_terminal(json::rec(*g.fight().combat_stage(), "terminal"));
-        g._next_wave();
+        g.next_wave();
         EXPECT_EQ(cg.enemies().size(), 1u);
         EXPECT_EQ(cg.events("terminal_enter").size(), 1u);
     }
@@ -291,7 +291,7 @@ TEST(EnemyRecord, CurveStagesHitWithTwiceTheBossAttackInTheFieldOnly) {
         g.combat().enemies.clear();
         if (row.terminal)
             g.combat().enter(EncounterPhase::Terminal);
-        g._spawn_enemy("enemy_02", false);
+        g.spawn_enemy("enemy_02", false);
         const Enemy &e = cg.enemies().back();
         EXPECT_DOUBLE_EQ(e.attack, row.attack);
         EXPECT_DOUBLE_EQ(e.hp, row.health);
@@ -303,8 +303,8 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g.combat().enemies.clear();
-    g._spawn_enemy("boss_a", true);
-    g._spawn_enemy("boss_a", false);
+    g.spawn_enemy("boss_a", true);
+    g.spawn_enemy("boss_a", false);
     const Enemy &elite = cg.enemies()[0];
     const Enemy &plain = cg.enemies()[1];
     EXPECT_EQ(elite.type, EnemyKind::Boss);
@@ -314,7 +314,7 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     EXPECT_EQ(plain.uid, "e2");
     g.begin_stage(1);
     g.combat().enemies.clear();
-    g._spawn_enemy("enemy_01", false);
+    g.spawn_enemy("enemy_01", false);
     EXPECT_EQ(cg.enemies()[0].uid, "e3");
 }
 

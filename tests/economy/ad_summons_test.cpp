@@ -101,7 +101,7 @@ TEST(AdSummons, ARefusedOrUnsavedDrawCountsNothing) {
     FamiliarsGame f;
     auto game = f.make();
     const Dict refused =
-        ad_summons::family(*game, "familiar", [](GameState &g) { return g._result(false, "No draw."); });
+        ad_summons::family(*game, "familiar", [](GameState &g) { return g.result(false, "No draw."); });
     EXPECT_EQ(json::text(refused, "message"), "No draw.");
     EXPECT_EQ(ad_summons::family_left(*game, "familiar"), 3);
     EXPECT_FALSE(game->state().contains(ad_summons::KEY));

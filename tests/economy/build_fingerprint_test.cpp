@@ -283,7 +283,7 @@ TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
     game->economy().invalidate_combat_sample();
     EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
     // That encounter stores no sample.
-    game->_finish_stage(true);
+    game->finish_stage(true);
     EXPECT_TRUE(json::list(game->state(), "samples").empty());
 }
 

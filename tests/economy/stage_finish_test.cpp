@@ -286,7 +286,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         const size_t owned = json::list(game->state(), "inventory").size();
         const double gold_before = json::num(game->state(), "gold");
         const int64_t best_before = json::whole(game->state(), "highest_stage");
-        game->_finish_stage(true);
+        game->finish_stage(true);
         const Dict &r = last_result(*game);
         EXPECT_EQ(g.f->rec.events, c.events);
         EXPECT_EQ(kinds(g.f->rec), c.combat);
@@ -318,7 +318,7 @@ TEST(StageFinish, VictoryResultRecord) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 20);
-    game->_finish_stage(true);
+    game->finish_stage(true);
     const Dict &r = last_result(*game);
     EXPECT_EQ(json::whole(r, "stage"), 20);
     EXPECT_EQ(json::text(r, "region_id"), "region_01");
@@ -361,7 +361,7 @@ TEST(StageFinish, FirstClearStepsRunOnceAndEveryResultCarriesTheirKeys) {
             game->state()["highest_stage"] = 2;
         }
         fight(*game, 2);
-        game->_finish_stage(true);
+        game->finish_stage(true);
         ASSERT_EQ(text_of(game->combat().phase()), "won");
         const Dict &board = json::rec(json::rec(game->state(), "quest_board"), "counters");
         EXPECT_EQ(json::whole(board, "stage_clears"), row.stage_clears);
@@ -379,7 +379,7 @@ TEST(StageFinish, SixthSampleDropsTheOldest) {
     auto game = g.make();
     for (int64_t stage = 1; stage <= 6; ++stage) {
         fight(*game, stage, "field", double(stage));
-        game->_finish_stage(true);
+        game->finish_stage(true);
     }
     const List &samples = json::list(game->state(), "samples");
     ASSERT_EQ(samples.size(), 5u);
@@ -397,7 +397,7 @@ TEST(StageFinish, SampleSecondsStayInTheirBounds) {
         EconomyGame g;
         auto game = g.make();
         fight(*game, 3, "field", elapsed);
-        game->_finish_stage(true);
+        game->finish_stage(true);
         EXPECT_EQ(json::num(json::list(game->state(), "samples")[0].as_object(), "seconds"),
                   std::clamp(elapsed, 1.0, 1'000'000.0));
     }
@@ -411,7 +411,7 @@ TEST(StageFinish, FieldBonusesMultiplyGoldAndExperience) {
         return Dict{{"gold", 3.0}, {"xp", 2.0}};
     };
     game->recalculate();
-    game->_finish_stage(true);
+    game->finish_stage(true);
     const Dict &r = last_result(*game);
     // Each part is floored on its own: 76 × 3 + 25 × 3, and 39 × 2 + 12 × 2.
     EXPECT_EQ(json::num(r, "gold"), 303.0);
@@ -469,7 +469,7 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         };
         const std::string state_before = without_offers();
         const int writes = g.f->faulty.calls(Op::Write);
-        game->_finish_stage(false, c.reason, c.cause);
+        game->finish_stage(false, c.reason, c.cause);
         EXPECT_EQ(g.f->rec.events, c.events);
         EXPECT_EQ(kinds(g.f->rec), c.combat);
         EXPECT_EQ(without_offers(), state_before);
@@ -504,8 +504,8 @@ TEST(StageFinish, OnlyARunningFightFinishes) {
     auto game = g.make();
     test_support::put_phase(game->combat(), "won");
     const std::string before = sorted(to_json(game->combat()));
-    game->_finish_stage(true);
-    game->_finish_stage(false, "x", "hero_death");
+    game->finish_stage(true);
+    game->finish_stage(false, "x", "hero_death");
     EXPECT_EQ(sorted(to_json(game->combat())), before);
     EXPECT_TRUE(g.f->rec.events.empty());
 }
@@ -544,7 +544,7 @@ TEST(StageFinish, BigGoldPrintsAllItsDigits) {
         return Dict{{"gold", 1e20}, {"xp", 1.0}};
     };
     game->recalculate();
-    game->_finish_stage(true);
+    game->finish_stage(true);
     ASSERT_FALSE(g.f->rec.events.empty());
     EXPECT_EQ(g.f->rec.events.back(), "Stage 3 cleared · +10100000000000000000000 Gold");
 }
@@ -581,7 +581,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         EconomyGame twin_root(true);
         auto twin = twin_root.make(99);
         prepare_draw(*twin);
-        twin->_finish_stage(true);
+        twin->finish_stage(true);
         ASSERT_EQ(text_of(twin->combat().phase()), "won");
 
         EconomyGame g(true);
@@ -591,7 +591,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         prepare_draw(*game);
         Snapshot before = take(*game);
         g.f->faulty.fail_on(Op::Write, TMP);
-        game->_finish_stage(true);
+        game->finish_stage(true);
         if (async)
             game->saver().wait_for_save();
         EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
@@ -646,7 +646,7 @@ TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
     auto game = g.make();
     game->set_async_transaction_saves(true);
     fight(*game, 3);
-    game->_finish_stage(true);
+    game->finish_stage(true);
     EXPECT_EQ(g.f->rec.events, std::vector<std::string>{"Stage 3 cleared · +101 Gold"});
     game->saver().wait_for_save();
     EXPECT_EQ(text_of(game->combat().phase()), "won");
@@ -675,7 +675,7 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
         const double gold = json::num(game->state(), "gold");
         game->combat().normal_action = swing("normal_4");
         g.f->rec = test_support::Recorded{};
-        game->_finish_stage(row.success);
+        game->finish_stage(row.success);
         EXPECT_EQ(!g.f->rec.combat.empty() && g.f->rec.combat[0].first == "normal_attack_cancel",
                   row.cancels_swing);
         EXPECT_EQ(text_of(game->combat().phase()), row.phase);
@@ -700,7 +700,7 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     game->combat().normal_action->combo_index = 2;
     game->combat().normal_action->weapon_type = "sword";
     game->combat().attack_timer = 0.4;
-    game->_finish_stage(false, "", "hero_death");
+    game->finish_stage(false, "", "hero_death");
     ASSERT_FALSE(g.f->rec.combat.empty());
     EXPECT_EQ(g.f->rec.combat[0].first, "normal_attack_cancel");
     const Dict &p = g.f->rec.combat[0].second;
@@ -727,7 +727,7 @@ TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
     game->new_game("female", "class_muhurcu");
     f.rec = {};
     fight(*game, 1);
-    game->_finish_stage(true);
+    game->finish_stage(true);
     EXPECT_EQ(text_of(game->combat().phase()), "won") << game->saver().last_error();
     ASSERT_GE(f.rec.events.size(), 2u);
     EXPECT_EQ(f.rec.events[0], "Your first enchanted item: Chime Talisman. Compare it in Equipment.");

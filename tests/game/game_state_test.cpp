@@ -160,7 +160,7 @@ TEST(GameStateResult, SignalsFollowTheRecord) {
         GameFixture f;
         auto game = f.make();
         Dict extra{{"ok", "x"}, {"message", 5}, {"index", 3}};
-        Dict r = game->_result(row.ok, row.message, extra);
+        Dict r = game->result(row.ok, row.message, extra);
         EXPECT_EQ(f.rec.order, row.order);
         EXPECT_EQ(json::flag(r, "ok", !row.ok), row.ok);
         EXPECT_EQ(json::text(r, "message", "?"), row.message);

@@ -482,7 +482,7 @@ TEST(OathRuntime, SettlingWritesTheResultOnceTheBattleEnds) {
     };
     const Case cases[] = {
         {"won", [](OathTrial &t) { win(t); }, 2, 1, true},
-        {"lost", [](OathTrial &t) { t._finish_stage(false, ""); }, 3, 0, false},
+        {"lost", [](OathTrial &t) { t.finish_stage(false, ""); }, 3, 0, false},
         {"left", [](OathTrial &t) { t.abandon(); }, 3, 0, false},
     };
     for (const Case &c : cases) {

@@ -135,7 +135,7 @@ TEST(CinderMineSeed, TheSeedIsTheProfilesDigestReadAsANumber) {
     EXPECT_EQ(json::text(a, "element"), "tidestone");
     CinderMineTrial &t = *w.rt->trial();
     for (const SpawnEntry &e : std::deque<SpawnEntry>(t.fight().spawn_queue()))
-        t._spawn_enemy(e.id, e.elite);
+        t.spawn_enemy(e.id, e.elite);
     ASSERT_FALSE(t.combat().enemies.empty());
     EXPECT_EQ(t.combat().enemies.back().affinity_element, Element::Water) << "tidestone foes are water";
 }

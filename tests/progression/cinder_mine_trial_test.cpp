@@ -83,12 +83,12 @@ std::vector<std::string> queued_ids(const CinderMineTrial &t) {
 void next_wave(CinderMineTrial &t) {
     t.fight().spawn_queue().clear();
     t.combat().enemies.clear();
-    t._next_wave();
+    t.next_wave();
 }
 
 void spawn_all(CinderMineTrial &t) {
     for (const SpawnEntry &e : std::deque<SpawnEntry>(t.fight().spawn_queue()))
-        t._spawn_enemy(e.id, e.elite);
+        t.spawn_enemy(e.id, e.elite);
     t.fight().spawn_queue().clear();
 }
 

@@ -604,7 +604,7 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     ASSERT_TRUE(json::flag(co::start_duel(w.g(), "veyra"), "ok"));
     w.f->rec = Recorded{};
     AnalyticsRecorder earned(w.g());
-    w.g()._finish_stage(true);
+    w.g().finish_stage(true);
     EXPECT_EQ(earned.events, std::vector<std::string>{"earn diamond 100 companion_quest"});
     EXPECT_EQ(w.g().combat().phase(), FightPhase::Won);
     EXPECT_TRUE(w.g().combat().trial_done);
@@ -632,7 +632,7 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     ASSERT_TRUE(json::flag(co::start_duel(w.g(), "veyra"), "ok"));
     EXPECT_EQ(w.g().combat().enemies[0].id, "boss_mire_gloamtoad");
     w.f->rec = Recorded{};
-    w.g()._finish_stage(false, "", "time_out");
+    w.g().finish_stage(false, "", "time_out");
     EXPECT_EQ(w.g().combat().phase(), FightPhase::Won);
     const Dict &lost = w.f->rec.combat.back().second;
     EXPECT_FALSE(json::flag(lost, "success"));
@@ -646,7 +646,7 @@ TEST(CompanionDuels, AWinRaisesTheGradeOpensALineAndPays) {
     w.fail_saves();
     w.f->rec = Recorded{};
     earned.events.clear();
-    w.g()._finish_stage(true);
+    w.g().finish_stage(true);
     EXPECT_TRUE(earned.events.empty()) << "nothing earned, nothing reported";
     EXPECT_EQ(json::text(w.f->rec.combat.back().second, "message"), "The victory could not be saved.");
     EXPECT_FALSE(json::flag(w.f->rec.combat.back().second, "success"));

@@ -425,7 +425,7 @@ TEST(PromotionTrials, TheEndPromotesFailsOrKeepsEverythingWhenTheSaveFails) {
         const Dict wallets = json::rec(t.g().state().view(), "wallets");
         t.g().set_debug_fail_next_commit(c.fail_commit);
         t.f->rec = Recorded{};
-        t.g()._finish_stage(c.success, "", c.success ? "unknown" : "hero_death");
+        t.g().finish_stage(c.success, "", c.success ? "unknown" : "hero_death");
         EXPECT_EQ(promotion::rank_of(t.g()), c.rank_after);
         EXPECT_EQ(json::rec(t.g().state().view(), "wallets"), wallets);
         const auto results = t.events("trial_result");

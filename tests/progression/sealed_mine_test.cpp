@@ -167,7 +167,7 @@ TEST(SealedMineAttempts, EachStepAnswersItsMessageAndMovesTheRecord) {
         bool running;
     };
     const auto fight_lost = [&] {
-        m.trial()->_finish_stage(false, "");
+        m.trial()->finish_stage(false, "");
         return m.settle(g);
     };
     const auto fight_won = [&] {
@@ -366,7 +366,7 @@ TEST(SealedMineLanterns, TheCooldownSpentInTheVaultStaysSpentAndTheRecordStaysVa
     fired["cooldown_remaining"] = 42.5;
     json::rec_mut(fired, "cooldowns")[lantern] = 42.5;
     v.mine.trial()->state()["bound_lanterns"] = fired;
-    v.mine.trial()->_finish_stage(false, "");
+    v.mine.trial()->finish_stage(false, "");
     ASSERT_TRUE(json::flag(v.mine.settle(*v.game), "ok"));
     const Dict lanterns = json::rec(v.game->state().view(), "bound_lanterns");
     EXPECT_EQ(json::num(lanterns, "cooldown_remaining"), 42.5);
@@ -390,7 +390,7 @@ TEST(SealedMineSaves, AFailedCommitLeavesTheRecordAndTheWorldAsTheyWere) {
         {"a recovery",
          [](Vault &v) {
              ASSERT_TRUE(json::flag(v.begin(), "ok"));
-             v.mine.trial()->_finish_stage(false, "");
+             v.mine.trial()->finish_stage(false, "");
              ASSERT_TRUE(json::flag(v.mine.settle(*v.game), "ok"));
              ASSERT_TRUE(json::flag(v.begin(), "ok"));
          },

@@ -97,7 +97,7 @@ void skip_to_terminal(SealedMineTrial &trial) {
     trial.fight().spawn_queue().clear();
     trial.combat().enemies.clear();
     trial.combat().wave = 99;
-    trial._next_wave();
+    trial.next_wave();
     ASSERT_EQ(trial.combat().encounter_phase(), EncounterPhase::Terminal);
 }
 
@@ -214,8 +214,8 @@ TEST(TrialSandbox, EndingsAreRecordedOnceAndFreezeTheFight) {
 
         // A second end, an abandon and further steps change nothing and tell no one.
         const Dict frozen = to_json(trial->combat());
-        trial->_finish_stage(true);
-        trial->_finish_stage(false, "again");
+        trial->finish_stage(true);
+        trial->finish_stage(false, "again");
         trial->abandon();
         for (int i = 0; i < 90; ++i)
             trial->tick(STEP);
@@ -244,7 +244,7 @@ TEST(TrialSandbox, ASuccessWhileAFoeLivesOrWaitsLeavesTheRunOpen) {
         TrialWorld w;
         auto trial = w.sandbox();
         c.set(*trial);
-        trial->_finish_stage(true);
+        trial->finish_stage(true);
         EXPECT_EQ(trial->terminal_result(), "");
         EXPECT_EQ(trial->combat().phase(), FightPhase::Fighting);
         EXPECT_TRUE(w.results.empty());

@@ -338,7 +338,7 @@ TEST(WantedHunt, SettlingAWinALossAndASecondTime) {
         h.g().state()["wallets"].as_object()["diamond"] = c.diamonds_held;
         ASSERT_TRUE(json::flag(wanted_hunts::start(h.g(), 0), "ok"));
         h.g().set_debug_fail_next_commit(c.fail_commit);
-        h.g()._finish_stage(c.success, "", c.success ? "unknown" : "boss_timeout");
+        h.g().finish_stage(c.success, "", c.success ? "unknown" : "boss_timeout");
         const Dict result = h.last_result();
         EXPECT_EQ(json::flag(result, "success"), c.success);
         EXPECT_EQ(json::text(result, "message"), c.message);
@@ -377,7 +377,7 @@ TEST(WantedHunt, ClearingEveryRegionRaisesTheTier) {
     cleared[last] = int64_t(content.regions[last].hunts.size()) - 1;
     h.set_cleared(cleared);
     ASSERT_TRUE(json::flag(wanted_hunts::start(h.g(), int64_t(last)), "ok"));
-    h.g()._finish_stage(true);
+    h.g().finish_stage(true);
     const Dict result = h.last_result();
     EXPECT_NE(json::text(result, "message").find(" · REGION CLEAR"), std::string::npos);
     EXPECT_EQ(json::whole(json::rec(result, "reward"), "tier"), 1);

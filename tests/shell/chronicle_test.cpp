@@ -71,7 +71,7 @@ struct BookRun {
         t.combat().trial.kills = t.combat().trial.kill_goal;
         t.combat().enemies.clear();
         t.fight().spawn_queue().clear();
-        t._finish_stage(true);
+        t.finish_stage(true);
     }
     Scratch data;
     GameRun run;
@@ -184,7 +184,7 @@ TEST(Chronicle, TheFightIsShownTheHoldTimesAndTheWorldStandsStill) {
     EXPECT_GT(colours_in(fight, field), 8u) << "the fight is drawn in the frame";
 
     // Lost 0.5 s in: still shown until 2.5 s.
-    p->trial()->_finish_stage(false, "", "hero_death");
+    p->trial()->finish_stage(false, "", "hero_death");
     b.seconds(1.8);
     EXPECT_EQ(p->phase(), ChroniclePlayer::Phase::Battle);
     EXPECT_LT(p->battle_shown(), morvane_chronicle_player::MIN_BATTLE_SHOWN);
@@ -207,7 +207,7 @@ TEST(Chronicle, TheFightIsShownTheHoldTimesAndTheWorldStandsStill) {
     ASSERT_TRUE(again && again->trial());
     b.seconds(3.0);
     if (again->trial() && again->trial()->terminal_result().empty())
-        again->trial()->_finish_stage(false, "", "hero_death");
+        again->trial()->finish_stage(false, "", "hero_death");
     b.seconds(1.6);
     EXPECT_EQ(again->phase(), ChroniclePlayer::Phase::Battle);
     EXPECT_GE(again->battle_shown(), morvane_chronicle_player::MIN_BATTLE_SHOWN);

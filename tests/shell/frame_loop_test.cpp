@@ -368,7 +368,7 @@ TEST(ResultToasts, ASuccessIsToastedOnlyWhereTheWindowChoseTheToast) {
             [&] {
                 if (row.news)
                     game.event().emit("The Relic Hall is open.");
-                return game._result(row.ok, row.ok ? "Gale Aim Lv.2" : "Requires 2 Hollow Jade.");
+                return game.result(row.ok, row.ok ? "Gale Aim Lv.2" : "Requires 2 Hollow Jade.");
             },
             row.shown);
         EXPECT_EQ(json::flag(result, "ok"), row.ok);

@@ -37,7 +37,7 @@ void win_stage(GameState &game, int64_t stage) {
     game.combat().hero_max_hp = 120.0;
     game.recalculate();
     game.economy().set_combat_snapshot_hash(game.economy().build_hash());
-    game._finish_stage(true);
+    game.finish_stage(true);
 }
 
 Dict saved_story(GameState &game) {

@@ -85,6 +85,8 @@ public:
         std::string cause;
     };
     std::vector<Finish> finishes;
+
+protected:
     void _finish_stage(bool success, std::string_view reason, std::string_view failure_cause) override {
         finishes.push_back({success, std::string(reason), std::string(failure_cause)});
         GameState::_finish_stage(success, reason, failure_cause);
