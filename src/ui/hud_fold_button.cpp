@@ -215,10 +215,14 @@ void HudFoldButton::sync() {
             plate_ready_ = true;
         }
         if (plate_node && plate_ready_) {
-            const Rect2 r = held_rect(*host, view, field);
-            plate_node->set_position(r.position - origin);
-            plate_node->set_size(r.size);
-            plate_node->set_visible(drawer_open(host) && r.size.x > 0);
+            // Measured only while open: a shut drawer looks up none of its icons each frame.
+            const bool open = drawer_open(host);
+            const Rect2 r = open ? held_rect(*host, view, field) : Rect2();
+            if (open) {
+                plate_node->set_position(r.position - origin);
+                plate_node->set_size(r.size);
+            }
+            plate_node->set_visible(open && r.size.x > 0);
         }
         arrow_->queue_redraw();
     } else if (plate_node) {
