@@ -146,6 +146,28 @@ float caption_text_width(Label &label) {
     return font->string_width(label.displayed_text(), CAPTION_MIN_PX);
 }
 
+// A name's place in the grid's order of precedence: the right column from the top, then the other
+// listed buttons; a name the grid does not place comes after all of them.
+size_t precedence(std::string_view name) {
+    for (size_t i = 0; i < COLUMN.size(); ++i)
+        if (COLUMN[i] == name)
+            return i;
+    for (size_t i = 0; i < ORDER.size(); ++i)
+        if (ORDER[i] == name)
+            return COLUMN.size() + i;
+    return COLUMN.size() + ORDER.size();
+}
+
+// What a control draws: its own box and each shown caption.
+std::vector<Rect2> drawn_boxes(const Control &control) {
+    std::vector<Rect2> out{control.global_rect()};
+    for (const Node *node : control.children())
+        if (const auto *label = dynamic_cast<const Label *>(node);
+            label && label->is_visible() && !label->text().empty())
+            out.push_back(label->global_rect());
+    return out;
+}
+
 void place_captions(Control &control, const Rect2 &view, const Cell &at, Vec2 corner) {
     const CaptionKind kind = caption_kind(at);
     const Span span = caption_span(view, kind, corner);
@@ -350,7 +372,32 @@ float analysis_left(const Rect2 &view) {
 }
 
 Vec2 corner_position(const Control &control, const Rect2 &view, float arena_top) {
-    return {view.right() - COL_RIGHT - control.size().x, std::max(arena_top, view.top()) + 2.0f};
+    return {view.right() - COL_RIGHT - control.size().x, std::max(arena_top, view.top()) + CORNER_TOP};
+}
+
+bool covers_earlier(const Control &control, const ScreenHost &host) {
+    const size_t mine = precedence(control.name());
+    const std::vector<Rect2> boxes = drawn_boxes(control);
+    auto covers = [&](const Control &other) {
+        for (const Rect2 &a : boxes)
+            for (const Rect2 &b : drawn_boxes(other))
+                if (a.intersects(b))
+                    return true;
+        return false;
+    };
+    auto check = [&](std::string_view name) {
+        if (precedence(name) >= mine || name == control.name())
+            return false;
+        const auto *other = dynamic_cast<const Control *>(host.find_child(name));
+        return other && other != &control && live_on_screen(other) && covers(*other);
+    };
+    for (std::string_view name : COLUMN)
+        if (check(name))
+            return true;
+    for (std::string_view name : ORDER)
+        if (check(name))
+            return true;
+    return false;
 }
 
 bool special_fight(const ScreenHost *host) {
@@ -462,6 +509,9 @@ bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
                                               : Vec2()
                                         : Vec2();
     button.set_position(at - origin);
+    // A finger-sized button on a small screen grows past its cell: it keeps to the screen's edge.
+    if (const float over = button.global_rect().end().x - (view.right() - COL_RIGHT); over > 0)
+        button.set_position(button.position() - Vec2(over, 0));
     if (!grid_fits(button, arena)) {
         button.set_visible(false);
         return false;
@@ -473,6 +523,10 @@ bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
     }
     if (const auto *prompt = dynamic_cast<const Control *>(host.find_child("BestGearPrompt"));
         prompt && prompt->is_visible() && prompt->global_rect().intersects(Rect2(at, button.size()))) {
+        button.set_visible(false);
+        return false;
+    }
+    if (covers_earlier(button, host)) {
         button.set_visible(false);
         return false;
     }

@@ -63,10 +63,15 @@ constexpr float LEFT_STEP = 86;
 constexpr float CELL_W = LEFT_STEP;
 constexpr float PANEL_STEP = 96;
 constexpr float ROW_H = 100;
-constexpr float GRID_TOP = 54;
+constexpr float GAP = 6;
+// The top-right corner slot (the power-saving button): this far below T, and as tall with the caption
+// under its foot. Row 0 starts a gap below it, leaving room for a red dot that rises above its cell.
+constexpr float CORNER_TOP = 2;
+constexpr float CORNER_SLOT_H = 68;
+constexpr float DOT_RISE = 2;
+constexpr float GRID_TOP = CORNER_TOP + CORNER_SLOT_H + GAP + DOT_RISE;
 constexpr float QUEST_H = 88;
 constexpr float ROW_TAIL = 80;
-constexpr float GAP = 6;
 constexpr float CORNER = 84;
 constexpr float CHAT_H = 48;
 constexpr float CHAT_GAP = 12;
@@ -149,6 +154,10 @@ float analysis_left(const Rect2 &view);
 // A corner button's place: 8 px in from the view's right edge, 2 px below the arena's top or the
 // view's top, whichever is lower.
 Vec2 corner_position(const Control &control, const Rect2 &view, float arena_top);
+// Whether the control, with its shown captions, would cover a shown grid button of the host that comes
+// before it in the grid (every grid button for a control the grid does not place). A finger-sized
+// button on a small screen grows past its cell and gives way to such a neighbour rather than cover it.
+bool covers_earlier(const Control &control, const ScreenHost &host);
 
 // A fight that takes over the HUD: the main combat is not in field mode, is in its terminal
 // encounter, or the world is held. False without a host.
@@ -169,8 +178,8 @@ Control *quit_node(const ScreenHost &host, std::string_view name);
 Control *arena_of(const ScreenHost &host);
 
 // The grid button protocol's placement steps (4 to 9), after the button's own poll and `settled`:
-// shows the button at its cell when `wanted`, the arena shows and no window blocks it; answers
-// whether it shows.
+// shows the button at its cell when `wanted`, the arena shows and no window blocks it, kept to the
+// screen's right edge and giving way to the grid buttons before it; answers whether it shows.
 bool place_grid_button(Control &button, const ScreenHost &host, bool wanted);
 
 } // namespace hud_gate

@@ -81,6 +81,9 @@ void PowerSavingButton::sync() {
     const Vec2 view = tree() ? tree()->platform().view_size() : host->size();
     set_position(hud_gate::corner_position(*this, Rect2({0, 0}, view), arena->global_rect().top()));
     set_z_index(Z);
+    // Grown to a finger on a small screen, it gives way to the grid's icons.
+    if (hud_gate::covers_earlier(*this, *host))
+        set_visible(false);
 }
 
 namespace power_saving_button {

@@ -263,8 +263,9 @@ TEST(HudFoldButton, ShotsOfTheBattlePageAtFourAndThreeRows) {
         const Rect2 plate = fold->plate()->global_rect();
         ASSERT_TRUE(fold->plate()->is_visible());
         EXPECT_EQ(plate.top(), hud_gate::more_rect(view, arena).top());
-        // Inside the plate, left of every drawer slot: darker than the battle it covers.
-        const Vec2 inside{plate.left() + 8, plate.top() + plate.size.y / 2};
+        // Inside the plate, left of every drawer slot and above the fighters: darker than the battle it
+        // covers.
+        const Vec2 inside{plate.left() + 8, plate.top() + 12};
         const Color under = px(closed, inside), over = px(open, inside);
         EXPECT_LT(over.r + over.g + over.b, under.r + under.g + under.b) << "the plate darkens the battle";
         EXPECT_LT(over.r, 0.25f);

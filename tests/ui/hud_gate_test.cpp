@@ -203,7 +203,7 @@ TEST(HudGateBands, ColumnsAndBandBottom) {
 } // namespace
 
 // The grid's geometry, no window: a phone-wide view over an arena from y 100, four rows from a usable
-// height of 796 and three below it.
+// height of 820 and three below it.
 namespace grid {
 
 const Rect2 VIEW{0, 0, 720, 1280};
@@ -217,12 +217,12 @@ TEST(HudGateGrid, RowsFollowTheUsableHeight) {
         int rows;
     };
     const Row rows[] = {
-        {VIEW, arena(796), 4},
-        {VIEW, arena(795), 3},
+        {VIEW, arena(820), 4},
+        {VIEW, arena(819), 3},
         {VIEW, arena(400), 3},
         // The view's own edges bound the usable height too.
-        {{0, 150, 720, 796}, {0, 100, 720, 2000}, 4},
-        {{0, 150, 720, 795}, {0, 100, 720, 2000}, 3},
+        {{0, 150, 720, 820}, {0, 100, 720, 2000}, 4},
+        {{0, 150, 720, 819}, {0, 100, 720, 2000}, 3},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.view.size.y);
@@ -238,23 +238,23 @@ TEST(HudGateGrid, EveryNamedCellSitsAtTheRightEdge) {
         Vec2 at;
     };
     const Row rows[] = {
-        {"EventButton", 796, {false, 0, 0}, {656, 154}},
-        {"QuestButton", 796, {false, 0, 1}, {656, 254}},
-        {"AdItemsButton", 796, {false, 0, 2}, {656, 354}},
-        {"GuideButton", 796, {false, 0, 3}, {656, 454}},
-        {"HudFoldButton", 796, {false, 1, 0}, {570, 154}},
-        {"ErrandButton", 796, {false, 1, 1}, {570, 254}},
-        {"PlayChestButton", 796, {false, 1, 3}, {570, 454}},
-        {"NoviceDiaryButton", 796, {true, 0, 0}, {643, 554}},
-        {"RewardsHubButton", 796, {true, 0, 1}, {547, 554}},
-        {"CommunityButton", 796, {true, 0, 4}, {259, 554}},
+        {"EventButton", 820, {false, 0, 0}, {656, 178}},
+        {"QuestButton", 820, {false, 0, 1}, {656, 278}},
+        {"AdItemsButton", 820, {false, 0, 2}, {656, 378}},
+        {"GuideButton", 820, {false, 0, 3}, {656, 478}},
+        {"HudFoldButton", 820, {false, 1, 0}, {570, 178}},
+        {"ErrandButton", 820, {false, 1, 1}, {570, 278}},
+        {"PlayChestButton", 820, {false, 1, 3}, {570, 478}},
+        {"NoviceDiaryButton", 820, {true, 0, 0}, {643, 578}},
+        {"RewardsHubButton", 820, {true, 0, 1}, {547, 578}},
+        {"CommunityButton", 820, {true, 0, 4}, {259, 578}},
         // Three rows: the guide moves into the drawer's first slot, the rest follow it.
-        {"GuideButton", 795, {true, 0, 0}, {643, 454}},
-        {"NoviceDiaryButton", 795, {true, 0, 1}, {547, 454}},
-        {"PlayChestButton", 795, {false, 1, 2}, {570, 354}},
-        {"CommunityButton", 795, {true, 0, 5}, {643, 554}},
+        {"GuideButton", 819, {true, 0, 0}, {643, 478}},
+        {"NoviceDiaryButton", 819, {true, 0, 1}, {547, 478}},
+        {"PlayChestButton", 819, {false, 1, 2}, {570, 378}},
+        {"CommunityButton", 819, {true, 0, 5}, {643, 578}},
         // A name the gate does not list lands on the event button's cell.
-        {"StrayButton", 796, {false, 0, 0}, {656, 154}},
+        {"StrayButton", 820, {false, 0, 0}, {656, 178}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(int(row.usable)));
@@ -277,8 +277,8 @@ TEST(HudGateGrid, TheDrawerHoldsTheOverflowThenTheMoreEntries) {
 }
 
 TEST(HudGateGrid, ThePlateCoversOneOrTwoDrawerLines) {
-    EXPECT_EQ(hud_gate::more_rect(VIEW, arena(796)), Rect2(235, 544, 485, 106));
-    EXPECT_EQ(hud_gate::more_rect(VIEW, arena(795)), Rect2(235, 444, 485, 206));
+    EXPECT_EQ(hud_gate::more_rect(VIEW, arena(820)), Rect2(235, 568, 485, 106));
+    EXPECT_EQ(hud_gate::more_rect(VIEW, arena(819)), Rect2(235, 468, 485, 206));
 }
 
 TEST(HudGateGrid, DrawerCellsFitOnlyWhileOpenAndAboveTheCorner) {
@@ -291,11 +291,11 @@ TEST(HudGateGrid, DrawerCellsFitOnlyWhileOpenAndAboveTheCorner) {
     const Row rows[] = {
         {"a grid cell, drawer closed", 500, {false, 0, 2}, false, true},
         {"a drawer cell, drawer closed", 900, {true, 0, 0}, false, false},
-        {"four rows, open", 796, {true, 0, 4}, true, true},
-        {"three rows, first line at 530", 530, {true, 0, 0}, true, true},
-        {"three rows, first line at 529", 529, {true, 0, 0}, true, false},
-        {"three rows, second line at 630", 630, {true, 0, 5}, true, true},
-        {"three rows, second line at 629", 629, {true, 0, 5}, true, false},
+        {"four rows, open", 820, {true, 0, 4}, true, true},
+        {"three rows, first line at 554", 554, {true, 0, 0}, true, true},
+        {"three rows, first line at 553", 553, {true, 0, 0}, true, false},
+        {"three rows, second line at 654", 654, {true, 0, 5}, true, true},
+        {"three rows, second line at 653", 653, {true, 0, 5}, true, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -308,7 +308,7 @@ TEST(HudGateGrid, TopsOfTheTrackerGearCornerAndBand) {
         float usable;
         float quest, gear, corner, band;
     };
-    const Row rows[] = {{796, 534, 628, 806, 836}, {795, 434, 528, 805, 835}};
+    const Row rows[] = {{820, 558, 652, 830, 860}, {819, 458, 552, 829, 859}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.usable);
         const Rect2 field = arena(row.usable);
@@ -317,8 +317,8 @@ TEST(HudGateGrid, TopsOfTheTrackerGearCornerAndBand) {
         EXPECT_FLOAT_EQ(hud_gate::corner_top(VIEW, field), row.corner);
         EXPECT_FLOAT_EQ(hud_gate::band_bottom(VIEW, field), row.band);
     }
-    EXPECT_FLOAT_EQ(hud_gate::rows_top(VIEW, 100), 154);
-    EXPECT_FLOAT_EQ(hud_gate::columns_left(VIEW, arena(796)), 570);
+    EXPECT_FLOAT_EQ(hud_gate::rows_top(VIEW, 100), 178);
+    EXPECT_FLOAT_EQ(hud_gate::columns_left(VIEW, arena(820)), 570);
 }
 
 TEST(HudGateGrid, CaptionsStayInTheirColumnsSpan) {

@@ -74,10 +74,6 @@ void EventButton::process(double dt) {
     // Its own rules, not the family's: only a quit button over its cell hides it, never a neighbour.
     if (!hud_gate::place_grid_button(*this, *host, live && !hud_gate::special_fight(host)))
         return;
-    // A finger-sized button on a small screen grows past its cell: it keeps to the screen's edge.
-    const float edge = host->global_rect().end().x - hud_gate::COL_RIGHT;
-    if (const float over = global_rect().end().x - edge; over > 0)
-        set_position(position() - Vec2(over, 0));
     const Rect2 mine = global_rect().grown(4);
     for (std::string_view name : hud_gate::QUIT_NAMES)
         if (Control *quit = hud_gate::quit_node(*host, name); quit && quit->is_visible_in_tree()) {
