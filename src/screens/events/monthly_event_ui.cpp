@@ -516,7 +516,9 @@ void _claim_tasks(ScreenHost &host, const std::string &id) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict result = me::claim_missions(*game, id);
+    // The reveal shows the Moon Wax paid: only a refusal is toasted.
+    const Dict result = host.feedback()._run_shown([game, &id] { return me::claim_missions(*game, id); },
+                                                   ResultShown::OnWindow);
     const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok) {

@@ -539,7 +539,9 @@ void _obtain(ScreenHost &host, int64_t index) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict result = nd::claim(*game, index);
+    // The reveal shows the Diamonds paid: only a refusal is toasted.
+    const Dict result =
+        host.feedback()._run_shown([game, index] { return nd::claim(*game, index); }, ResultShown::OnWindow);
     const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (ok && json::whole(result, "diamond", 0) > 0)

@@ -38,7 +38,9 @@ void checkin_claim(ScreenHost &host, bool doubled) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict result = attendance::claim(*game, doubled);
+    // The reveal shows the day's rewards: only a refusal is toasted.
+    const Dict result = host.feedback()._run_shown(
+        [game, doubled] { return attendance::claim(*game, doubled); }, ResultShown::OnWindow);
     const bool ok = host.feedback()._answer_cue(result);
     show(host);
     if (!ok)

@@ -29,7 +29,9 @@ void path_claim(ScreenHost &host) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict result = new_path::claim(*game);
+    // The reveal shows the day's rewards: only a refusal is toasted.
+    const Dict result =
+        host.feedback()._run_shown([game] { return new_path::claim(*game); }, ResultShown::OnWindow);
     const bool ok = host.feedback()._answer_cue(result);
     host.session()._update_hud();
     show(host);
