@@ -332,16 +332,19 @@ void SummonReveal::_layout() {
     in.header_top = _header_top();
     layout_ = ss::layout(in);
     const float w = in.size.x, h = in.size.y;
-    top_dim_->set_position({0, 0});
-    top_dim_->set_size({w, layout_.top_band});
-    black_->set_position({0, layout_.top_band});
-    black_->set_size({w, h - layout_.top_band});
+    // The fills reach under the safe margins to the screen's edges; the content keeps inside them.
+    const Sides &m = margins_;
+    const float full_w = w + m.left + m.right;
+    top_dim_->set_position({-m.left, -m.top});
+    top_dim_->set_size({full_w, layout_.top_band + m.top});
+    black_->set_position({-m.left, layout_.top_band});
+    black_->set_size({full_w, h - layout_.top_band + m.bottom});
     for (Control *layer : layers_) {
         layer->set_position({0, 0});
         layer->set_size({w, h});
     }
-    flash_->set_position({0, 0});
-    flash_->set_size({w, h});
+    flash_->set_position({-m.left, -m.top});
+    flash_->set_size({full_w, h + m.top + m.bottom});
     const float s = layout_.side;
     const int fs = layout_.caption_size;
     for (auto &card : cards_) {
@@ -426,6 +429,14 @@ void SummonReveal::_layout() {
 
 std::string skill_icon_path(const ContentDB *db, ResourceCache *files, std::string_view id) {
     return SkillIcon::icon_path(db, files, id);
+}
+
+void SummonReveal::set_safe_margins(const Sides &margins) {
+    margins_ = margins;
+    set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    set_offsets(Sides(margins.left, margins.top, -margins.right, -margins.bottom));
+    if (built_)
+        _layout();
 }
 
 float SummonReveal::_header_top() const {
@@ -518,7 +529,10 @@ void SummonReveal::advance(double delta) {
     if (flash_->is_visible() != (flash > 0))
         flash_->set_visible(flash > 0);
     flash_->set_modulate({1, 1, 1, flash});
-    set_position(ss::shake_offset(t_, shake_));
+    // The shake moves it about its place inside the safe margins, whatever its parent's size.
+    const Vec2 d = ss::shake_offset(t_, shake_);
+    set_offsets(
+        Sides(margins_.left + d.x, margins_.top + d.y, -margins_.right + d.x, -margins_.bottom + d.y));
     if (!finished_ && t_ >= schedule_.finish) {
         _finish();
         // A long step past the finish counts toward the auto repeat, so it fires on time.
@@ -655,6 +669,7 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
             chain.last_repeat_ms = clock->monotonic_ms();
     });
     shown->setup();
+    shown->set_safe_margins(host.modals().safe_margins());
     const bool wallet = !options.repeat.empty() && options.repeat.front().icon == DIAMOND_ICON;
     if (wallet) {
         double diamonds = 0;

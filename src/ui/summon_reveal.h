@@ -105,6 +105,9 @@ public:
     void _auto_fire();
     // The wallet row in the top right corner with the balance given.
     void _add_wallet(const std::string &amount, TextureRef icon);
+    // Keeps the cards and buttons inside the screen's safe area; the black backdrop still covers the
+    // whole screen.
+    void set_safe_margins(const Sides &margins);
 
     Signal<> finished;
     Signal<int> repeat_requested;
@@ -146,6 +149,7 @@ private:
     bool auto_running_ = false;
     bool finished_ = false;
     bool built_ = false;
+    Sides margins_;
     Control *top_dim_ = nullptr, *black_ = nullptr, *flash_ = nullptr;
     std::array<Control *, 5> layers_{};
     Control *buttons_ = nullptr, *wallet_ = nullptr;

@@ -418,19 +418,10 @@ std::vector<WalkCase> window_cases() {
 
 class SafeAreaWalk : public testing::TestWithParam<WalkCase> {};
 
-// Windows whose own layout is fixed wider or taller than the safe room leaves; each is to be mended in
-// its screen, and then leaves this list.
-constexpr std::string_view UNDER_MARGINS[] = {
-    "stages",           // the stage grid's cells are fixed: four of them need 696 px
-    "summon",           // the reveal's card layer spans the whole screen
-    "pack_card_detail", // the offer canvas places its close button in fixed pixels
-};
-
-// Every window keeps what it shows inside the safe margins; only its dim reaches under them.
+// Every window keeps what it shows inside the safe margins; only its dim and its plain fills reach under
+// them.
 TEST_P(SafeAreaWalk, KeepsClearOfTheNotchAndTheHomeBar) {
     const WalkCase &walk = GetParam();
-    if (std::find(std::begin(UNDER_MARGINS), std::end(UNDER_MARGINS), walk.id) != std::end(UNDER_MARGINS))
-        GTEST_SKIP() << walk.id << " still reaches under the safe margins";
     setenv("DRAVIK_SAFE_AREA", "96,24,120,24", 1);
     sized_run::Phone phone(walk.size);
     unsetenv("DRAVIK_SAFE_AREA");
@@ -454,10 +445,24 @@ TEST_P(SafeAreaWalk, KeepsClearOfTheNotchAndTheHomeBar) {
     for (Node *child : overlay->children())
         if (child->name() != "ModalDim")
             gather_faults(*child, room, faults);
-    // A dim is the one thing meant to reach the screen's edges.
-    for (const std::string &fault : faults)
-        if (fault.find("Dim leaves its area") == std::string::npos)
+    // A dim, or a plain fill that holds nothing (a backdrop, a flash), is the one thing meant to reach
+    // the screen's edges.
+    std::vector<std::string> fills;
+    std::vector<Node *> stack{overlay};
+    while (!stack.empty()) {
+        Node *n = stack.back();
+        stack.pop_back();
+        if (dynamic_cast<ColorRect *>(n) && n->children().empty())
+            fills.push_back(path_of(*n) + " leaves its area");
+        for (Node *c : n->children())
+            stack.push_back(c);
+    }
+    for (const std::string &fault : faults) {
+        const bool fill = std::any_of(fills.begin(), fills.end(),
+                                      [&fault](const std::string &f) { return fault.starts_with(f + ":"); });
+        if (!fill && fault.find("Dim leaves its area") == std::string::npos)
             ADD_FAILURE() << fault;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, SafeAreaWalk, testing::ValuesIn(window_cases()), case_name);

@@ -171,10 +171,19 @@ void _own_close(ScreenHost &host, const NodeRef &canvas_ref) {
     if (!canvas || !panel || !panel->is_ancestor_of(canvas))
         return;
     const List &r = json::list(canvas->meta(), "close_rect");
-    const Rect2 close_rect = r.size() == 4
-                                 ? Rect2(float(r[0].to_number<double>()), float(r[1].to_number<double>()),
-                                         float(r[2].to_number<double>()), float(r[3].to_number<double>()))
-                                 : CLOSE_RECT;
+    Rect2 close_rect = r.size() == 4 ? Rect2(float(r[0].to_number<double>()), float(r[1].to_number<double>()),
+                                             float(r[2].to_number<double>()), float(r[3].to_number<double>()))
+                                     : CLOSE_RECT;
+    // The close button hangs past the panel's right edge: on a phone with a notch it moves in to keep
+    // inside the safe area. The panel sits centred in the room the margins leave.
+    if (Tree *tree = host.tree()) {
+        const Sides safe = host.modals().safe_margins();
+        const float view_w = tree->platform().view_size().x;
+        const float panel_left =
+            safe.left + (view_w - safe.horizontal() - panel->custom_minimum_size().x) / 2;
+        if (const float spill = panel_left + close_rect.right() - (view_w - safe.right); spill > 0)
+            close_rect.position.x -= spill;
+    }
     if (Button *close = host.modals().modal_close(); close && close->parent() != canvas) {
         Node *header = close->parent();
         close->reparent(canvas);

@@ -45,7 +45,9 @@ constexpr Color SELECT_BOSS_RIM = Color::bytes(0x8a, 0x3a, 0x2a);
 constexpr Color SELECT_STRONG = Color::bytes(0x6f, 0xcf, 0x6a);
 constexpr Color SELECT_WEAK = Color::bytes(0xe0, 0x7a, 0x6a);
 constexpr Color SELECT_GREYED{0.4f, 0.4f, 0.4f, 1.0f};
-constexpr float SELECT_CHIP_ICON = 48, SELECT_CELL_W = 96, SELECT_STAT_ICON = 36;
+// A drop cell is as wide as its rate; three of them and the stage's tile and button keep a card inside
+// a phone's safe area.
+constexpr float SELECT_CHIP_ICON = 48, SELECT_CELL_W = 88, SELECT_STAT_ICON = 36;
 constexpr int SELECT_REGION_SPAN = 20; // stages of a generated region
 
 // A picture when the texture is there, else the drawn skull, so a tile is never empty.
