@@ -56,6 +56,14 @@ auto *waiting(Bindings &bindings, std::string_view cast_uid, std::string_view ta
 // Starts the contact at `now`: the sheet moves to where the hit landed and takes the view's camera
 // as it is. The caller sets how long the sheet lasts from here.
 void take_hit(AtlasBattleView &view, ContactBinding &b, const HitEvent &hit, double now);
+// The binding waiting for the hit, its contact started at `now`; null when none waits for it.
+template <class Bindings, class Hit>
+auto *strike(AtlasBattleView &view, Bindings &bindings, const Hit &hit, double now) {
+    auto *b = waiting(bindings, hit.skill_action_uid, hit.target_uid);
+    if (b)
+        take_hit(view, *b, hit, now);
+    return b;
+}
 
 // Where the binding's target stands this frame, on the view's camera: on the enemy while it is alive
 // in the snapshot, else where the cast or hit left it. `live` is set to that enemy when there is one.

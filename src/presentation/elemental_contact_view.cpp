@@ -61,12 +61,9 @@ bool ElementalContactView::accept(AtlasBattleView &view, const SkillEvent &paylo
 void ElementalContactView::hit(AtlasBattleView &view, const HitEvent &payload) {
     if (payload.is_hero() || !own_skill(payload.skill_id))
         return;
-    Binding *b = contact_sheet::waiting(bindings_, payload.skill_action_uid, payload.target_uid);
-    if (!b)
-        return;
     const double now = view._rime_clock();
-    contact_sheet::take_hit(view, *b, payload, now);
-    b->expiry = now + CONTACT_LIFE;
+    if (Binding *b = contact_sheet::strike(view, bindings_, payload, now))
+        b->expiry = now + CONTACT_LIFE;
 }
 
 int ElementalContactView::frame_at(const Binding &b, double now) {

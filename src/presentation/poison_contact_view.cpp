@@ -40,12 +40,9 @@ bool PoisonContactView::accept(AtlasBattleView &view, const SkillEvent &payload)
 void PoisonContactView::hit(AtlasBattleView &view, const HitEvent &payload) {
     if (payload.is_hero() || payload.skill_id != SKILL)
         return;
-    Binding *b = contact_sheet::waiting(bindings_, payload.skill_action_uid, payload.target_uid);
-    if (!b)
-        return;
     const double now = view._rime_clock();
-    contact_sheet::take_hit(view, *b, payload, now);
-    b->expiry = std::max(b->expiry, now + CONTACT_LIFE);
+    if (Binding *b = contact_sheet::strike(view, bindings_, payload, now))
+        b->expiry = std::max(b->expiry, now + CONTACT_LIFE);
 }
 
 int PoisonContactView::frame_at(const Binding &b, double now) {
