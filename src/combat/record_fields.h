@@ -104,7 +104,8 @@ inline void take(const Dict &d, std::string_view key, DungeonRun &out) {
 
 template <class Record, class... Members> class RecordFields {
 public:
-    constexpr explicit RecordFields(record_fields::Field<Record, Members>... fields) : fields_(fields...) {}
+    constexpr explicit RecordFields(const record_fields::Field<Record, Members> &...fields)
+        : fields_(fields...) {}
 
     void write(Dict &d, const Record &r) const {
         std::apply([&](const auto &...f) { (record_fields::put(d, f.key, r.*f.member), ...); }, fields_);
