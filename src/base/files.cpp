@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -471,10 +472,6 @@ int FaultyFileSystem::calls(Op op) const {
     return counts_[static_cast<int>(op)];
 }
 
-bool FaultyFileSystem::should_fail(Op op, std::string_view path) {
-    return should_fail(op, path, path);
-}
-
 bool FaultyFileSystem::should_fail(Op op, std::string_view path, std::string_view other) {
     std::lock_guard lock(mutex_);
     const int count = ++counts_[static_cast<int>(op)];
@@ -488,82 +485,70 @@ bool FaultyFileSystem::should_fail(Op op, std::string_view path, std::string_vie
     return fail;
 }
 
-std::optional<std::string> FaultyFileSystem::read_text(std::string_view path) {
-    if (should_fail(Op::Read, path))
+template <class Forward>
+auto FaultyFileSystem::pass(Op op, std::string_view path, std::string_view to, Forward forward)
+    -> decltype(forward()) {
+    using Answer = decltype(forward());
+    if (!should_fail(op, path, to))
+        return forward();
+    if constexpr (std::is_same_v<Answer, FileResult>)
+        return injected(op, to);
+    else if constexpr (std::is_same_v<Answer, bool>)
+        return false;
+    else
         return std::nullopt;
-    return inner_.read_text(path);
+}
+
+std::optional<std::string> FaultyFileSystem::read_text(std::string_view path) {
+    return pass(Op::Read, path, path, [&] { return inner_.read_text(path); });
 }
 
 FileResult FaultyFileSystem::write_text(std::string_view path, std::string_view content) {
-    if (should_fail(Op::Write, path))
-        return injected(Op::Write, path);
-    return inner_.write_text(path, content);
+    return pass(Op::Write, path, path, [&] { return inner_.write_text(path, content); });
 }
 
 bool FaultyFileSystem::exists(std::string_view path) {
-    if (should_fail(Op::Exists, path))
-        return false;
-    return inner_.exists(path);
+    return pass(Op::Exists, path, path, [&] { return inner_.exists(path); });
 }
 
 FileResult FaultyFileSystem::copy(std::string_view from, std::string_view to) {
-    if (should_fail(Op::Copy, from, to))
-        return injected(Op::Copy, to);
-    return inner_.copy(from, to);
+    return pass(Op::Copy, from, to, [&] { return inner_.copy(from, to); });
 }
 
 FileResult FaultyFileSystem::keep_as(std::string_view from, std::string_view to) {
-    if (should_fail(Op::Keep, from, to))
-        return injected(Op::Keep, to);
-    return inner_.keep_as(from, to);
+    return pass(Op::Keep, from, to, [&] { return inner_.keep_as(from, to); });
 }
 
 FileResult FaultyFileSystem::remove(std::string_view path) {
-    if (should_fail(Op::Remove, path))
-        return injected(Op::Remove, path);
-    return inner_.remove(path);
+    return pass(Op::Remove, path, path, [&] { return inner_.remove(path); });
 }
 
 FileResult FaultyFileSystem::rename(std::string_view from, std::string_view to) {
-    if (should_fail(Op::Rename, from, to))
-        return injected(Op::Rename, to);
-    return inner_.rename(from, to);
+    return pass(Op::Rename, from, to, [&] { return inner_.rename(from, to); });
 }
 
 FileResult FaultyFileSystem::sync_dir(std::string_view dir) {
-    if (should_fail(Op::SyncDir, dir))
-        return injected(Op::SyncDir, dir);
-    return inner_.sync_dir(dir);
+    return pass(Op::SyncDir, dir, dir, [&] { return inner_.sync_dir(dir); });
 }
 
 std::optional<std::vector<std::string>> FaultyFileSystem::list(std::string_view dir) {
-    if (should_fail(Op::List, dir))
-        return std::nullopt;
-    return inner_.list(dir);
+    return pass(Op::List, dir, dir, [&] { return inner_.list(dir); });
 }
 
 FileResult FaultyFileSystem::make_dirs(std::string_view dir) {
-    if (should_fail(Op::MakeDirs, dir))
-        return injected(Op::MakeDirs, dir);
-    return inner_.make_dirs(dir);
+    return pass(Op::MakeDirs, dir, dir, [&] { return inner_.make_dirs(dir); });
 }
 
 std::optional<std::vector<FolderEntry>> FaultyFileSystem::entries(std::string_view dir) {
-    if (should_fail(Op::Entries, dir))
-        return std::nullopt;
-    return inner_.entries(dir);
+    return pass(Op::Entries, dir, dir, [&] { return inner_.entries(dir); });
 }
 
 std::optional<int64_t> FaultyFileSystem::size(std::string_view path) {
-    if (should_fail(Op::Size, path))
-        return std::nullopt;
-    return inner_.size(path);
+    return pass(Op::Size, path, path, [&] { return inner_.size(path); });
 }
 
 std::optional<int64_t> FaultyFileSystem::mtime(std::string_view path) {
-    if (should_fail(Op::Mtime, path))
-        return std::nullopt;
-    return inner_.mtime(path);
+    return pass(Op::Mtime, path, path, [&] { return inner_.mtime(path); });
 }
 
 std::string path_folder(std::string_view path) {

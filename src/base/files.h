@@ -207,8 +207,11 @@ public:
 
 private:
     // Counts the call and says whether it must fail; a two-path call fails when a rule names either.
-    bool should_fail(Op op, std::string_view path);
     bool should_fail(Op op, std::string_view path, std::string_view other);
+    // The inner file system's answer, or the refusal of a call that must fail: the injected failure
+    // (naming `to`), false or nothing, by what the call answers.
+    template <class Forward>
+    auto pass(Op op, std::string_view path, std::string_view to, Forward forward) -> decltype(forward());
     FileSystem &inner_;
     mutable std::mutex mutex_;
     struct PathRule {

@@ -81,7 +81,7 @@ void beast_rift_step(GameState &game, const Content &c, double dt) {
     hit.target_uid = uid;
     hit.position = struck->position;
     hit.element = "earth";
-    game.emit_combat(combat_events::enemy_hit(hit));
+    game.emit_combat(combat_events::enemy_hit(std::move(hit)));
     game.emit_combat(combat_events::beast_skill(b->index, "rift_damage", damage));
     struck = generation == game.combat_generation() ? game.fight().enemy_by_uid(uid) : nullptr;
     if (struck)

@@ -1,45 +1,46 @@
 #include "combat/combat_events.h"
 
+#include "combat/record_fields.h"
+
 namespace {
 
+constexpr RecordFields BOSS_ATTEMPT_FIELDS{record_fields::field("id", &BossAttempt::id),
+                                           record_fields::field("guild", &BossAttempt::guild),
+                                           record_fields::field("attempt", &BossAttempt::attempt),
+                                           record_fields::field("week", &BossAttempt::week),
+                                           record_fields::field("damage", &BossAttempt::damage),
+                                           record_fields::field("bars", &BossAttempt::bars),
+                                           record_fields::field("hits", &BossAttempt::hits)};
+
+// A hero-side event stands where the hero is.
 Dict events_hero_only(Point position) {
-    Dict p;
-    p["is_hero"] = true;
-    p["position"] = to_json(position);
-    return p;
+    return Dict{{"is_hero", true}, {"position", to_json(position)}};
 }
 
 template <class Amount> Dict events_kill_gain(const KillGain<Amount> &e) {
-    Dict p;
-    p["source"] = "normal_kill";
-    p["amount"] = e.amount;
-    p["stage"] = e.stage;
-    p["uid"] = e.uid;
-    p["position"] = to_json(e.position);
-    return p;
+    return Dict{{"source", "normal_kill"},
+                {"amount", e.amount},
+                {"stage", e.stage},
+                {"uid", e.uid},
+                {"position", to_json(e.position)}};
 }
 
 } // namespace
 
 Dict to_json(const StageBoundaryEvent &e) {
-    Dict p;
-    p["stage"] = e.stage;
-    p["boss_id"] = e.boss_id;
-    return p;
+    return Dict{{"stage", e.stage}, {"boss_id", e.boss_id}};
 }
 
 Dict to_json(const NormalSwing &e) {
-    Dict p;
-    p["normal_action_uid"] = e.normal_action_uid;
-    p["target_uid"] = e.target_uid;
-    p["combo_index"] = e.combo_index;
-    p["weapon_type"] = e.weapon_type;
-    p["started_weapon_type"] = e.started_weapon_type;
-    p["contact_weapon_owner"] = e.contact_weapon_owner;
-    p["duration"] = e.duration;
-    p["contact_ratio"] = e.contact_ratio;
-    p["position"] = to_json(e.position);
-    return p;
+    return Dict{{"normal_action_uid", e.normal_action_uid},
+                {"target_uid", e.target_uid},
+                {"combo_index", e.combo_index},
+                {"weapon_type", e.weapon_type},
+                {"started_weapon_type", e.started_weapon_type},
+                {"contact_weapon_owner", e.contact_weapon_owner},
+                {"duration", e.duration},
+                {"contact_ratio", e.contact_ratio},
+                {"position", to_json(e.position)}};
 }
 
 Dict to_json(const NormalAttackCancelEvent &e) {
@@ -50,106 +51,73 @@ Dict to_json(const NormalAttackCancelEvent &e) {
 }
 
 Dict to_json(const EnemyAttackStartEvent &e) {
-    Dict p;
-    p["source_uid"] = e.source_uid;
-    p["windup"] = e.windup;
-    return p;
+    return Dict{{"source_uid", e.source_uid}, {"windup", e.windup}};
 }
 
 Dict to_json(const HitEvent &e) {
-    Dict p;
     switch (e.origin) {
     case HitEvent::Origin::Enemy:
-        p["display_delay"] = e.display_delay;
-        p["amount"] = e.amount;
-        p["is_hero"] = false;
-        p["is_critical"] = e.is_critical;
-        p["is_death_strike"] = e.is_death_strike;
-        p["target_uid"] = e.target_uid;
-        p["position"] = to_json(e.position);
-        p["element"] = e.element;
-        p["normal_action_uid"] = e.normal_action_uid;
-        p["normal_weapon_type"] = e.normal_weapon_type;
-        p["normal_weapon_owner"] = e.normal_weapon_owner;
-        p["skill_action_uid"] = e.skill_action_uid;
-        p["skill_id"] = e.skill_id;
-        break;
+        return Dict{{"display_delay", e.display_delay},
+                    {"amount", e.amount},
+                    {"is_hero", false},
+                    {"is_critical", e.is_critical},
+                    {"is_death_strike", e.is_death_strike},
+                    {"target_uid", e.target_uid},
+                    {"position", to_json(e.position)},
+                    {"element", e.element},
+                    {"normal_action_uid", e.normal_action_uid},
+                    {"normal_weapon_type", e.normal_weapon_type},
+                    {"normal_weapon_owner", e.normal_weapon_owner},
+                    {"skill_action_uid", e.skill_action_uid},
+                    {"skill_id", e.skill_id}};
     case HitEvent::Origin::Spirit:
-        p["amount"] = e.amount;
-        p["is_hero"] = false;
-        p["is_critical"] = e.is_critical;
-        p["target_uid"] = e.target_uid;
-        p["position"] = to_json(e.position);
-        p["element"] = e.element;
-        p["normal_action_uid"] = e.normal_action_uid;
-        p["skill_action_uid"] = e.skill_action_uid;
-        p["skill_id"] = e.skill_id;
-        p["damage_origin"] = "spirit";
-        p["spirit_id"] = e.spirit_id;
-        p["plan_uid"] = e.plan_uid;
-        break;
+        return Dict{{"amount", e.amount},
+                    {"is_hero", false},
+                    {"is_critical", e.is_critical},
+                    {"target_uid", e.target_uid},
+                    {"position", to_json(e.position)},
+                    {"element", e.element},
+                    {"normal_action_uid", e.normal_action_uid},
+                    {"skill_action_uid", e.skill_action_uid},
+                    {"skill_id", e.skill_id},
+                    {"damage_origin", "spirit"},
+                    {"spirit_id", e.spirit_id},
+                    {"plan_uid", e.plan_uid}};
     case HitEvent::Origin::Hero:
-        p["amount"] = e.amount;
-        p["absorbed"] = e.absorbed;
-        p["is_hero"] = true;
-        p["is_critical"] = e.is_critical;
-        p["position"] = to_json(e.position);
-        p["source_uid"] = e.source_uid;
-        p["source_id"] = e.source_id;
-        break;
+        return Dict{
+            {"amount", e.amount},           {"absorbed", e.absorbed},          {"is_hero", true},
+            {"is_critical", e.is_critical}, {"position", to_json(e.position)}, {"source_uid", e.source_uid},
+            {"source_id", e.source_id}};
     }
-    return p;
+    return Dict{};
 }
 
 Dict to_json(const SpiritProcEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["element"] = e.element;
-    p["role"] = e.role;
-    p["target_uid"] = e.target_uid;
-    p["amount"] = e.amount;
-    p["plan_uid"] = e.plan_uid;
+    Dict p{{"id", e.id},         {"element", e.element},  {"role", e.role}, {"target_uid", e.target_uid},
+           {"amount", e.amount}, {"plan_uid", e.plan_uid}};
     if (e.duration)
         p["duration"] = *e.duration;
     return p;
 }
 
 Dict to_json(const SummonCommitEvent &e) {
-    Dict p;
-    p["sequence"] = e.sequence;
-    p["count"] = e.count;
-    return p;
+    return Dict{{"sequence", e.sequence}, {"count", e.count}};
 }
 
 Dict to_json(const LanternProcEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["uid"] = e.uid;
-    p["element"] = e.element;
-    p["role"] = e.role;
-    p["amount"] = e.amount;
-    p["normal_action_uid"] = e.normal_action_uid;
-    return p;
+    return Dict{{"id", e.id},     {"uid", e.uid},       {"element", e.element},
+                {"role", e.role}, {"amount", e.amount}, {"normal_action_uid", e.normal_action_uid}};
 }
 
 Dict to_json(const MissEvent &e) {
     if (e.is_hero)
         return events_hero_only(e.position);
-    Dict p;
-    p["is_hero"] = false;
-    p["target_uid"] = e.target_uid;
-    p["position"] = to_json(e.position);
-    return p;
+    return Dict{{"is_hero", false}, {"target_uid", e.target_uid}, {"position", to_json(e.position)}};
 }
 
 Dict to_json(const DeathEvent &e) {
-    if (!e.is_hero) {
-        Dict p;
-        p["uid"] = e.uid;
-        p["position"] = to_json(e.position);
-        p["is_hero"] = false;
-        return p;
-    }
+    if (!e.is_hero)
+        return Dict{{"uid", e.uid}, {"position", to_json(e.position)}, {"is_hero", false}};
     Dict p = events_hero_only(e.position);
     p["uid"] = e.uid;
     if (e.beat)
@@ -158,28 +126,19 @@ Dict to_json(const DeathEvent &e) {
 }
 
 Dict to_json(const WaveClearEvent &e) {
-    Dict p;
-    p["stage"] = e.stage;
-    p["wave"] = e.wave;
-    p["mode"] = text_of(e.mode);
-    return p;
+    return Dict{{"stage", e.stage}, {"wave", e.wave}, {"mode", text_of(e.mode)}};
 }
 
 Dict to_json(const TerminalEnterEvent &e) {
-    Dict p;
-    p["stage"] = e.stage;
-    p["terminal_id"] = e.terminal_id;
-    p["terminal_kind"] = e.terminal_kind;
-    p["name"] = e.name;
-    p["boss_id"] = e.boss_id;
-    return p;
+    return Dict{{"stage", e.stage},
+                {"terminal_id", e.terminal_id},
+                {"terminal_kind", e.terminal_kind},
+                {"name", e.name},
+                {"boss_id", e.boss_id}};
 }
 
 Dict to_json(const BossIntroEvent &e) {
-    Dict p;
-    p["stage"] = e.stage;
-    p["step"] = e.step;
-    return p;
+    return Dict{{"stage", e.stage}, {"step", e.step}};
 }
 
 Dict to_json(const TelegraphEvent &e) {
@@ -187,11 +146,7 @@ Dict to_json(const TelegraphEvent &e) {
 }
 
 Dict to_json(const BossSkillEvent &e) {
-    Dict p;
-    p["pattern_id"] = e.pattern_id;
-    p["boss_id"] = e.boss_id;
-    p["boss_uid"] = e.boss_uid;
-    p["kind"] = e.kind;
+    Dict p{{"pattern_id", e.pattern_id}, {"boss_id", e.boss_id}, {"boss_uid", e.boss_uid}, {"kind", e.kind}};
     if (e.duel) {
         p["companion"] = e.duel->companion;
         p["companion_element"] = e.duel->companion_element;
@@ -201,9 +156,7 @@ Dict to_json(const BossSkillEvent &e) {
 }
 
 Dict to_json(const ActionEvent &e) {
-    Dict p;
-    p["action"] = e.action;
-    p["element"] = e.element;
+    Dict p{{"action", e.action}, {"element", e.element}};
     if (!e.skill.empty())
         p["skill"] = e.skill;
     return p;
@@ -233,29 +186,26 @@ Dict to_json(const KnockbackDodgeEvent &e) {
 }
 
 Dict to_json(const BossTraitEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["boss_uid"] = e.boss_uid;
+    Dict p{{"id", e.id}, {"boss_uid", e.boss_uid}};
     if (e.stacks)
         p["stacks"] = *e.stacks;
     return p;
 }
 
 Dict to_json(const SkillEvent &e) {
-    Dict p;
-    p["movement"] = e.movement;
-    p["shake"] = e.shake;
-    p["id"] = e.id;
-    p["skill_action_uid"] = e.skill_action_uid;
-    p["action"] = "cast";
-    p["element"] = e.element;
-    p["position"] = to_json(e.position);
-    p["target_position"] = to_json(e.target_position);
-    p["target_uid"] = e.target_uid;
-    p["target"] = e.target ? to_json(*e.target) : Dict{};
     List targets;
     for (const Enemy &t : e.targets)
         targets.emplace_back(to_json(t));
+    Dict p{{"movement", e.movement},
+           {"shake", e.shake},
+           {"id", e.id},
+           {"skill_action_uid", e.skill_action_uid},
+           {"action", "cast"},
+           {"element", e.element},
+           {"position", to_json(e.position)},
+           {"target_position", to_json(e.target_position)},
+           {"target_uid", e.target_uid},
+           {"target", e.target ? to_json(*e.target) : Dict{}}};
     p["targets"] = std::move(targets);
     p["catalogue"] = e.catalogue;
     if (e.presentation_only)
@@ -264,11 +214,10 @@ Dict to_json(const SkillEvent &e) {
 }
 
 Dict to_json(const SkillProcEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["position"] = to_json(e.position);
-    p["target_uid"] = e.target_uid;
-    p["element"] = e.element;
+    Dict p{{"id", e.id},
+           {"position", to_json(e.position)},
+           {"target_uid", e.target_uid},
+           {"element", e.element}};
     if (e.phase.empty())
         return p;
     p["phase"] = e.phase;
@@ -285,13 +234,11 @@ Dict to_json(const SkillProcEvent &e) {
 }
 
 Dict to_json(const FieldProgressEvent &e) {
-    Dict p;
-    p["kills"] = e.kills;
-    p["target"] = e.target;
-    p["cycle"] = e.cycle;
-    p["mode"] = text_of(e.mode);
-    p["authored_policy"] = true;
-    return p;
+    return Dict{{"kills", e.kills},
+                {"target", e.target},
+                {"cycle", e.cycle},
+                {"mode", text_of(e.mode)},
+                {"authored_policy", true}};
 }
 
 Dict to_json(const KillGain<int64_t> &e) {
@@ -303,10 +250,7 @@ Dict to_json(const KillGain<double> &e) {
 }
 
 Dict to_json(const EssenceDropEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["amount"] = e.amount;
-    return p;
+    return Dict{{"id", e.id}, {"amount", e.amount}};
 }
 
 Dict to_json(const EngravingDropEvent &e) {
@@ -317,21 +261,14 @@ Dict to_json(const EngravingDropEvent &e) {
 }
 
 Dict to_json(const FieldCycleCompleteEvent &e) {
-    Dict p;
-    p["stage"] = e.stage;
-    p["cycle"] = e.cycle;
-    p["reward"] = e.reward;
-    p["visual"] = e.visual ? to_json(*e.visual) : Dict{};
-    return p;
+    return Dict{{"stage", e.stage},
+                {"cycle", e.cycle},
+                {"reward", e.reward},
+                {"visual", e.visual ? to_json(*e.visual) : Dict{}}};
 }
 
 Dict to_json(const LootEvent &e) {
-    Dict p;
-    p["item_id"] = e.item_id;
-    p["rarity"] = e.rarity;
-    p["source"] = e.source;
-    p["uid"] = e.uid;
-    return p;
+    return Dict{{"item_id", e.item_id}, {"rarity", e.rarity}, {"source", e.source}, {"uid", e.uid}};
 }
 
 Dict to_json(const StageResultEvent &e) {
@@ -340,13 +277,7 @@ Dict to_json(const StageResultEvent &e) {
 
 Dict to_json(const BossAttempt &e) {
     Dict p;
-    p["id"] = e.id;
-    p["guild"] = e.guild;
-    p["attempt"] = e.attempt;
-    p["week"] = e.week;
-    p["damage"] = e.damage;
-    p["bars"] = e.bars;
-    p["hits"] = e.hits;
+    BOSS_ATTEMPT_FIELDS.write(p, e);
     return p;
 }
 
@@ -355,10 +286,7 @@ Dict to_json(const DungeonStartEvent &e) {
 }
 
 Dict to_json(const DungeonResultEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["success"] = e.success;
-    p["reward"] = e.reward;
+    Dict p{{"id", e.id}, {"success", e.success}, {"reward", e.reward}};
     if (e.fraction)
         p["reward"].as_object()["fraction"] = *e.fraction;
     if (e.message)
@@ -369,23 +297,15 @@ Dict to_json(const DungeonResultEvent &e) {
 }
 
 Dict to_json(const RiftLineEvent &e) {
-    Dict p;
-    p["lines"] = e.lines;
-    return p;
+    return Dict{{"lines", e.lines}};
 }
 
 Dict to_json(const DungeonDropEvent &e) {
-    Dict p;
-    p["id"] = e.id;
-    p["mantle"] = e.mantle;
-    p["grade"] = e.grade;
-    return p;
+    return Dict{{"id", e.id}, {"mantle", e.mantle}, {"grade", e.grade}};
 }
 
 Dict to_json(const ArenaResultEvent &e) {
-    Dict p;
-    p["success"] = e.success;
-    return p;
+    return Dict{{"success", e.success}};
 }
 
 Dict to_json(const AdvanceStartEvent &e) {
@@ -393,21 +313,11 @@ Dict to_json(const AdvanceStartEvent &e) {
 }
 
 Dict to_json(const AdvanceResultEvent &e) {
-    Dict p;
-    p["success"] = e.success;
-    p["rewards"] = e.rewards;
-    p["name"] = e.name;
-    p["message"] = e.message;
-    return p;
+    return Dict{{"success", e.success}, {"rewards", e.rewards}, {"name", e.name}, {"message", e.message}};
 }
 
 Dict to_json(const TrialResultEvent &e) {
-    Dict p;
-    p["success"] = e.success;
-    p["message"] = e.message;
-    p["rank"] = e.rank;
-    p["cause"] = e.cause;
-    return p;
+    return Dict{{"success", e.success}, {"message", e.message}, {"rank", e.rank}, {"cause", e.cause}};
 }
 
 Dict to_json(const TrialStartEvent &e) {
@@ -419,14 +329,10 @@ Dict to_json(const TrialFinaleEvent &e) {
 }
 
 Dict to_json(const FamiliarStrikeEvent &e) {
-    Dict p;
-    p["hits"] = e.hits;
-    p["element"] = e.element;
-    p["damage"] = e.damage;
-    p["combo"] = e.combo;
     List points;
     for (const FamiliarStrikeEvent::Struck &point : e.points)
         points.push_back(Dict{{"uid", point.uid}, {"position", to_json(point.position)}});
+    Dict p{{"hits", e.hits}, {"element", e.element}, {"damage", e.damage}, {"combo", e.combo}};
     p["points"] = std::move(points);
     return p;
 }
@@ -439,19 +345,11 @@ Dict to_json(const BeastSkillEvent &e) {
 }
 
 Dict to_json(const AdventureResultEvent &e) {
-    Dict p;
-    p["run_id"] = e.run_id;
-    p["outcome"] = e.outcome;
-    p["reason"] = e.reason;
-    return p;
+    return Dict{{"run_id", e.run_id}, {"outcome", e.outcome}, {"reason", e.reason}};
 }
 
 Dict to_json(const BrandProcEvent &e) {
-    Dict p;
-    p["brand"] = e.brand;
-    p["target_uid"] = e.target_uid;
-    p["position"] = to_json(e.position);
-    return p;
+    return Dict{{"brand", e.brand}, {"target_uid", e.target_uid}, {"position", to_json(e.position)}};
 }
 
 std::string_view kind_of(const CombatEvent &e) {
@@ -483,6 +381,26 @@ template <class Swing> Swing events_swing(const NormalAction &action, Point hero
     Swing s;
     static_cast<NormalSwing &>(s) = normal_swing(action, hero);
     return s;
+}
+
+SkillEvent events_skill(const SkillCast &cast) {
+    SkillEvent e;
+    e.movement = str(cast.movement);
+    e.shake = str(cast.shake);
+    e.id = str(cast.id);
+    e.skill_action_uid = str(cast.skill_action_uid);
+    e.element = str(cast.element);
+    e.position = cast.position;
+    e.target_position = cast.target_position;
+    if (cast.target) {
+        e.target_uid = cast.target->uid;
+        e.target = *cast.target;
+    }
+    e.targets.reserve(cast.targets.size());
+    for (const Enemy *t : cast.targets)
+        if (t)
+            e.targets.push_back(*t);
+    return e;
 }
 
 } // namespace
@@ -532,20 +450,9 @@ CombatEvent enemy_attack_start(std::string_view source_uid, double windup) {
     return EnemyAttackStartEvent{.source_uid = str(source_uid), .windup = windup};
 }
 
-CombatEvent enemy_hit(const EnemyHit &hit) {
+CombatEvent enemy_hit(EnemyHit hit) {
     HitEvent e;
-    e.display_delay = hit.display_delay;
-    e.amount = hit.amount;
-    e.is_critical = hit.is_critical;
-    e.is_death_strike = hit.is_death_strike;
-    e.target_uid = str(hit.target_uid);
-    e.position = hit.position;
-    e.element = str(hit.element);
-    e.normal_action_uid = str(hit.normal_action_uid);
-    e.normal_weapon_type = str(hit.normal_weapon_type);
-    e.normal_weapon_owner = str(hit.normal_weapon_owner);
-    e.skill_action_uid = str(hit.skill_action_uid);
-    e.skill_id = str(hit.skill_id);
+    static_cast<EnemyHit &>(e) = std::move(hit);
     return e;
 }
 
@@ -562,33 +469,26 @@ CombatEvent spirit_hit(const SpiritCut &cut) {
 }
 
 CombatEvent spirit_proc(const SpiritCut &cut) {
-    SpiritProcEvent e;
-    e.id = str(cut.spirit_id);
-    e.element = str(cut.element);
-    e.role = str(cut.role);
-    e.target_uid = str(cut.target_uid);
-    e.amount = cut.amount;
-    e.plan_uid = str(cut.plan_uid);
-    return e;
+    return SpiritProcEvent{.id = str(cut.spirit_id),
+                           .element = str(cut.element),
+                           .role = str(cut.role),
+                           .target_uid = str(cut.target_uid),
+                           .amount = cut.amount,
+                           .plan_uid = str(cut.plan_uid)};
 }
 
 CombatEvent summon_commit(int64_t sequence, int64_t count) {
-    SummonCommitEvent e;
-    e.sequence = sequence;
-    e.count = count;
-    return e;
+    return SummonCommitEvent{.sequence = sequence, .count = count};
 }
 
 CombatEvent lantern_proc(std::string_view id, std::string_view uid, std::string_view element, double amount,
                          std::string_view normal_action_uid) {
-    LanternProcEvent e;
-    e.id = str(id);
-    e.uid = str(uid);
-    e.element = str(element);
-    e.role = "support";
-    e.amount = amount;
-    e.normal_action_uid = str(normal_action_uid);
-    return e;
+    return LanternProcEvent{.id = str(id),
+                            .uid = str(uid),
+                            .element = str(element),
+                            .role = "support",
+                            .amount = amount,
+                            .normal_action_uid = str(normal_action_uid)};
 }
 
 CombatEvent hero_hit(double amount, double absorbed, Point position, std::string_view source_uid,
@@ -696,46 +596,25 @@ CombatEvent boss_trait(std::string_view id, std::string_view boss_uid, std::opti
 }
 
 CombatEvent skill_cast(const SkillCast &cast) {
-    SkillEvent e;
-    e.movement = str(cast.movement);
-    e.shake = str(cast.shake);
-    e.id = str(cast.id);
-    e.skill_action_uid = str(cast.skill_action_uid);
-    e.element = str(cast.element);
-    e.position = cast.position;
-    e.target_position = cast.target_position;
-    if (cast.target) {
-        e.target_uid = cast.target->uid;
-        e.target = *cast.target;
-    }
-    e.targets.reserve(cast.targets.size());
-    for (const Enemy *t : cast.targets)
-        if (t)
-            e.targets.push_back(*t);
-    return e;
+    return events_skill(cast);
 }
 
 CombatEvent skill_show(std::string_view id, std::string_view skill_action_uid, std::string_view element,
                        Point hero) {
-    SkillEvent e;
-    e.movement = "none";
-    e.id = str(id);
-    e.skill_action_uid = str(skill_action_uid);
-    e.element = str(element);
-    e.position = hero;
-    e.target_position = hero;
+    SkillEvent e = events_skill({.movement = "none",
+                                 .id = id,
+                                 .skill_action_uid = skill_action_uid,
+                                 .element = element,
+                                 .position = hero,
+                                 .target_position = hero});
     e.presentation_only = true;
     return e;
 }
 
 CombatEvent skill_passive(std::string_view id, Point position, std::string_view target_uid,
                           std::string_view element) {
-    SkillProcEvent e;
-    e.id = str(id);
-    e.position = position;
-    e.target_uid = str(target_uid);
-    e.element = str(element);
-    return e;
+    return SkillProcEvent{
+        .id = str(id), .position = position, .target_uid = str(target_uid), .element = str(element)};
 }
 
 CombatEvent field_progress(int64_t kills, int64_t target, int64_t cycle, FightMode mode) {
@@ -777,16 +656,15 @@ CombatEvent engraving_gem() {
 
 CombatEvent field_cycle_complete(int64_t stage, int64_t cycle, const CycleReward &reward,
                                  const Enemy *chest) {
-    Dict r;
-    r["gold"] = reward.gold;
-    r["ash_iron"] = reward.ash_iron;
-    r["xp"] = reward.xp;
-    r["seal_ember"] = reward.seal_ember;
-    r["craft_leaves"] = reward.craft_leaves;
-    r["skill_card"] = str(reward.skill_card);
-    r["skill_card_count"] = reward.skill_card_count;
-    r["oath_sigils"] = 0;
-    r["hollow_jade"] = 0;
+    Dict r{{"gold", reward.gold},
+           {"ash_iron", reward.ash_iron},
+           {"xp", reward.xp},
+           {"seal_ember", reward.seal_ember},
+           {"craft_leaves", reward.craft_leaves},
+           {"skill_card", reward.skill_card},
+           {"skill_card_count", reward.skill_card_count},
+           {"oath_sigils", 0},
+           {"hollow_jade", 0}};
     std::optional<FieldRewardVisual> visual;
     if (chest)
         visual = FieldRewardVisual{chest->position, chest->uid};
@@ -820,13 +698,7 @@ CombatEvent result(const Dict &last_result) {
 
 CombatEvent boss_attempt_result(std::string_view kind, const Dict &attempt) {
     BossAttempt a;
-    a.id = json::text(attempt, "id", "world_boss");
-    a.guild = json::flag(attempt, "guild");
-    a.attempt = json::text(attempt, "attempt");
-    a.week = json::text(attempt, "week");
-    a.damage = json::num(attempt, "damage");
-    a.bars = json::whole(attempt, "bars");
-    a.hits = json::whole(attempt, "hits");
+    BOSS_ATTEMPT_FIELDS.read(attempt, a);
     if (kind == GuildBossResultEvent::KIND)
         return GuildBossResultEvent{a};
     return WorldBossResultEvent{a};

@@ -61,16 +61,11 @@ struct EnemyAttackStartEvent {
     double windup = 0.0;
 };
 
-// A hit on an enemy (by the hero's swing, skill or effect), a spirit's health cut, or a blow on the
-// hero. `amount` of a hit on an enemy is after every factor and may exceed the health it took; of
-// a blow on the hero it is the health lost after the shield.
-struct HitEvent {
-    static constexpr std::string_view KIND = "hit";
-    enum class Origin { Enemy, Spirit, Hero };
-    Origin origin = Origin::Enemy;
+namespace combat_events {
+// A hit on an enemy as the fight fills it in: the hit event carries it whole.
+struct EnemyHit {
     double display_delay = 0.0;
     double amount = 0.0;
-    double absorbed = 0.0;
     bool is_critical = false;
     bool is_death_strike = false;
     std::string target_uid;
@@ -81,6 +76,17 @@ struct HitEvent {
     std::string normal_weapon_owner;
     std::string skill_action_uid;
     std::string skill_id;
+};
+} // namespace combat_events
+
+// A hit on an enemy (by the hero's swing, skill or effect), a spirit's health cut, or a blow on the
+// hero. `amount` of a hit on an enemy is after every factor and may exceed the health it took; of
+// a blow on the hero it is the health lost after the shield.
+struct HitEvent : combat_events::EnemyHit {
+    static constexpr std::string_view KIND = "hit";
+    enum class Origin { Enemy, Spirit, Hero };
+    Origin origin = Origin::Enemy;
+    double absorbed = 0.0;
     // A spirit's cut.
     std::string spirit_id;
     std::string plan_uid;
@@ -535,21 +541,7 @@ CombatEvent normal_attack_cancel(const NormalAction &action, Point hero, std::st
 CombatEvent enemy_attack_start(std::string_view source_uid, double windup);
 
 // Hits.
-struct EnemyHit {
-    double display_delay = 0.0;
-    double amount = 0.0;
-    bool is_critical = false;
-    bool is_death_strike = false;
-    std::string_view target_uid;
-    Point position;
-    std::string_view element;
-    std::string_view normal_action_uid;
-    std::string_view normal_weapon_type;
-    std::string_view normal_weapon_owner;
-    std::string_view skill_action_uid;
-    std::string_view skill_id;
-};
-CombatEvent enemy_hit(const EnemyHit &hit);
+CombatEvent enemy_hit(EnemyHit hit);
 // A spirit's health cut, then the spirit's own report of it.
 struct SpiritCut {
     double amount = 0.0;

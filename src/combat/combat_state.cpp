@@ -1,6 +1,7 @@
 #include "combat/combat_state.h"
 
 #include "combat/enum_texts.h"
+#include "combat/record_fields.h"
 
 namespace {
 
@@ -77,30 +78,120 @@ Point point_from(const Dict &d, Point missing) {
     return {json::num(d, "x", missing.x), json::num(d, "y", missing.y)};
 }
 
+namespace {
+
+using record_fields::field;
+
+constexpr RecordFields TELEGRAPH_FIELDS{field("index", &BossTelegraph::index),
+                                        field("pattern_id", &BossTelegraph::pattern_id),
+                                        field("boss_id", &BossTelegraph::boss_id),
+                                        field("boss_uid", &BossTelegraph::boss_uid),
+                                        field("progress", &BossTelegraph::progress),
+                                        field("label", &BossTelegraph::label),
+                                        field("duration", &BossTelegraph::duration),
+                                        field("remaining", &BossTelegraph::remaining),
+                                        field("interruptible", &BossTelegraph::interruptible),
+                                        field("counter_hint", &BossTelegraph::counter_hint),
+                                        field("telegraph_style", &BossTelegraph::telegraph_style),
+                                        field("effect_kind", &BossTelegraph::effect_kind),
+                                        field("terminal_kind", &BossTelegraph::terminal_kind)};
+// Only a companion duel names its companion.
+constexpr RecordFields TELEGRAPH_DUEL_FIELDS{field("companion", &BossTelegraph::companion),
+                                             field("companion_element", &BossTelegraph::companion_element),
+                                             field("fx_sheet", &BossTelegraph::fx_sheet)};
+
+constexpr RecordFields NORMAL_ACTION_FIELDS{field("uid", &NormalAction::uid),
+                                            field("target_uid", &NormalAction::target_uid),
+                                            field("age", &NormalAction::age),
+                                            field("duration", &NormalAction::duration),
+                                            field("contact_ratio", &NormalAction::contact_ratio),
+                                            field("contact_fired", &NormalAction::contact_fired),
+                                            field("combo_index", &NormalAction::combo_index),
+                                            field("weapon_type", &NormalAction::weapon_type),
+                                            field("reach", &NormalAction::reach),
+                                            field("stage", &NormalAction::stage),
+                                            field("wave", &NormalAction::wave)};
+
+constexpr RecordFields BOSS_INTRO_FIELDS{field("t", &BossIntro::t), field("step", &BossIntro::step),
+                                         field("ready_at", &BossIntro::ready_at),
+                                         field("fast", &BossIntro::fast)};
+
+constexpr RecordFields KNOCKBACK_FIELDS{
+    field("phase", &Knockback::phase),       field("t", &Knockback::t),
+    field("from_x", &Knockback::from_x),     field("to_x", &Knockback::to_x),
+    field("return_x", &Knockback::return_x), field("camera_x", &Knockback::camera_x),
+    field("boss_uid", &Knockback::boss_uid), field("at", &Knockback::at)};
+
+constexpr RecordFields REWARD_VISUAL_FIELDS{field("position", &FieldRewardVisual::position),
+                                            field("uid", &FieldRewardVisual::uid)};
+
+// The fight's plain members; its phases and the members held only while they run are written apart.
+constexpr RecordFields COMBAT_FIELDS{field("paused", &CombatState::paused),
+                                     field("mode", &CombatState::mode),
+                                     field("stage", &CombatState::stage),
+                                     field("region_id", &CombatState::region_id),
+                                     field("wave", &CombatState::wave),
+                                     field("elapsed", &CombatState::elapsed),
+                                     field("hero_hp", &CombatState::hero_hp),
+                                     field("hero_max_hp", &CombatState::hero_max_hp),
+                                     field("hero_position", &CombatState::hero_position),
+                                     field("camera_offset", &CombatState::camera_offset),
+                                     field("route_distance", &CombatState::route_distance),
+                                     field("terminal_kind", &CombatState::terminal_kind),
+                                     field("terminal_started", &CombatState::terminal_started),
+                                     field("terminal_elapsed", &CombatState::terminal_elapsed),
+                                     field("terminal_kills", &CombatState::terminal_kills),
+                                     field("damage_ledger", &CombatState::damage_ledger),
+                                     field("wave_anchor", &CombatState::wave_anchor),
+                                     field("travel_start", &CombatState::travel_start),
+                                     field("travel_target", &CombatState::travel_target),
+                                     field("travel_progress", &CombatState::travel_progress),
+                                     field("hero_action", &CombatState::hero_action),
+                                     field("focus", &CombatState::focus),
+                                     field("shield", &CombatState::shield),
+                                     field("shield_time", &CombatState::shield_time),
+                                     field("enemies", &CombatState::enemies),
+                                     field("target_uid", &CombatState::target_uid),
+                                     field("attack_timer", &CombatState::attack_timer),
+                                     field("spawn_timer", &CombatState::spawn_timer),
+                                     field("skills_cooldown", &CombatState::skills_cooldown),
+                                     field("skill_charge", &CombatState::skill_charge),
+                                     field("charge_action_uid", &CombatState::charge_action_uid),
+                                     field("boss_telegraph", &CombatState::boss_telegraph),
+                                     field("boss_next_pattern", &CombatState::boss_next_pattern),
+                                     field("boss_pattern_index", &CombatState::boss_pattern_index),
+                                     field("boss_resolving", &CombatState::boss_resolving),
+                                     field("knockback_ready_at", &CombatState::knockback_ready_at),
+                                     field("knockback_count", &CombatState::knockback_count),
+                                     field("knockback_dodges", &CombatState::knockback_dodges),
+                                     field("minion", &CombatState::minion),
+                                     field("item_cooldowns", &CombatState::item_cooldowns),
+                                     field("elapsed_total", &CombatState::elapsed_total),
+                                     field("normal_hits", &CombatState::normal_hits),
+                                     field("last_result", &CombatState::last_result),
+                                     field("restart_timer", &CombatState::restart_timer),
+                                     field("leech_window", &CombatState::leech_window),
+                                     field("leech_used", &CombatState::leech_used),
+                                     field("field_resume_skip", &CombatState::field_resume_skip),
+                                     field("field_elapsed", &CombatState::field_elapsed),
+                                     field("field_sample_valid", &CombatState::field_sample_valid),
+                                     field("field_clear_beat", &CombatState::field_clear_beat),
+                                     field("death_beat_shown", &CombatState::death_beat_shown),
+                                     field("trial_done", &CombatState::trial_done),
+                                     field("oath_content", &CombatState::oath_content),
+                                     field("trial", &CombatState::trial),
+                                     field("dungeon", &CombatState::dungeon)};
+
+} // namespace
+
 Dict to_json(const BossTelegraph &t) {
     Dict d;
     if (!t.active)
         return d;
     d["active"] = true;
-    d["index"] = t.index;
-    d["pattern_id"] = t.pattern_id;
-    d["boss_id"] = t.boss_id;
-    d["boss_uid"] = t.boss_uid;
-    d["progress"] = t.progress;
-    d["label"] = t.label;
-    d["duration"] = t.duration;
-    d["remaining"] = t.remaining;
-    d["interruptible"] = t.interruptible;
-    d["counter_hint"] = t.counter_hint;
-    d["telegraph_style"] = t.telegraph_style;
-    d["effect_kind"] = t.effect_kind;
-    d["terminal_kind"] = text_of(t.terminal_kind);
-    // Only a companion duel names its companion.
-    if (!t.companion.empty()) {
-        d["companion"] = t.companion;
-        d["companion_element"] = t.companion_element;
-        d["fx_sheet"] = t.fx_sheet;
-    }
+    TELEGRAPH_FIELDS.write(d, t);
+    if (!t.companion.empty())
+        TELEGRAPH_DUEL_FIELDS.write(d, t);
     return d;
 }
 
@@ -109,38 +200,14 @@ BossTelegraph boss_telegraph_from(const Dict &d) {
     t.active = json::flag(d, "active");
     if (!t.active)
         return t;
-    t.index = json::whole(d, "index");
-    t.pattern_id = json::text(d, "pattern_id");
-    t.boss_id = json::text(d, "boss_id");
-    t.boss_uid = json::text(d, "boss_uid");
-    t.progress = json::num(d, "progress");
-    t.label = json::text(d, "label");
-    t.duration = json::num(d, "duration");
-    t.remaining = json::num(d, "remaining");
-    t.interruptible = json::flag(d, "interruptible");
-    t.counter_hint = json::text(d, "counter_hint");
-    t.telegraph_style = json::text(d, "telegraph_style");
-    t.effect_kind = json::text(d, "effect_kind");
-    t.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
-    t.companion = json::text(d, "companion");
-    t.companion_element = json::text(d, "companion_element");
-    t.fx_sheet = json::text(d, "fx_sheet");
+    TELEGRAPH_FIELDS.read(d, t);
+    TELEGRAPH_DUEL_FIELDS.read(d, t);
     return t;
 }
 
 Dict to_json(const NormalAction &a) {
     Dict d;
-    d["uid"] = a.uid;
-    d["target_uid"] = a.target_uid;
-    d["age"] = a.age;
-    d["duration"] = a.duration;
-    d["contact_ratio"] = a.contact_ratio;
-    d["contact_fired"] = a.contact_fired;
-    d["combo_index"] = a.combo_index;
-    d["weapon_type"] = a.weapon_type;
-    d["reach"] = a.reach;
-    d["stage"] = a.stage;
-    d["wave"] = a.wave;
+    NORMAL_ACTION_FIELDS.write(d, a);
     if (a.contact_weapon_type) {
         d["contact_weapon_type"] = *a.contact_weapon_type;
         d["contact_weapon_owner"] = a.contact_weapon_owner;
@@ -150,17 +217,7 @@ Dict to_json(const NormalAction &a) {
 
 NormalAction normal_action_from(const Dict &d) {
     NormalAction a;
-    a.uid = json::text(d, "uid");
-    a.target_uid = json::text(d, "target_uid");
-    a.age = json::num(d, "age");
-    a.duration = json::num(d, "duration");
-    a.contact_ratio = json::num(d, "contact_ratio");
-    a.contact_fired = json::flag(d, "contact_fired");
-    a.combo_index = json::whole(d, "combo_index", 1);
-    a.weapon_type = json::text(d, "weapon_type");
-    a.reach = json::num(d, "reach");
-    a.stage = json::whole(d, "stage");
-    a.wave = json::whole(d, "wave");
+    NORMAL_ACTION_FIELDS.read(d, a);
     if (d.contains("contact_weapon_type")) {
         a.contact_weapon_type = json::text(d, "contact_weapon_type");
         a.contact_weapon_owner = json::text(d, "contact_weapon_owner");
@@ -224,45 +281,25 @@ void CombatState::stop() {
 
 Dict to_json(const BossIntro &intro) {
     Dict d;
-    d["t"] = intro.t;
-    d["step"] = intro.step;
-    d["ready_at"] = intro.ready_at;
-    d["fast"] = intro.fast;
+    BOSS_INTRO_FIELDS.write(d, intro);
     return d;
 }
 
 BossIntro boss_intro_from(const Dict &d) {
     BossIntro intro;
-    intro.t = json::num(d, "t");
-    intro.step = json::text(d, "step", "run");
-    intro.ready_at = json::num(d, "ready_at");
-    intro.fast = json::flag(d, "fast");
+    BOSS_INTRO_FIELDS.read(d, intro);
     return intro;
 }
 
 Dict to_json(const Knockback &k) {
     Dict d;
-    d["phase"] = k.phase;
-    d["t"] = k.t;
-    d["from_x"] = k.from_x;
-    d["to_x"] = k.to_x;
-    d["return_x"] = k.return_x;
-    d["camera_x"] = k.camera_x;
-    d["boss_uid"] = k.boss_uid;
-    d["at"] = k.at;
+    KNOCKBACK_FIELDS.write(d, k);
     return d;
 }
 
 Knockback knockback_from(const Dict &d) {
     Knockback k;
-    k.phase = json::text(d, "phase", "flight");
-    k.t = json::num(d, "t");
-    k.from_x = json::num(d, "from_x");
-    k.to_x = json::num(d, "to_x");
-    k.return_x = json::num(d, "return_x");
-    k.camera_x = json::num(d, "camera_x");
-    k.boss_uid = json::text(d, "boss_uid");
-    k.at = json::num(d, "at");
+    KNOCKBACK_FIELDS.read(d, k);
     return k;
 }
 
@@ -270,176 +307,64 @@ Dict to_json(const CombatState &c) {
     Dict d;
     d["phase"] = text_of(c.phase());
     d["encounter_phase"] = text_of(c.encounter_phase());
-    d["paused"] = c.paused;
-    d["mode"] = text_of(c.mode);
-    d["stage"] = c.stage;
-    d["region_id"] = c.region_id;
-    d["wave"] = c.wave;
-    d["elapsed"] = c.elapsed;
-    d["hero_hp"] = c.hero_hp;
-    d["hero_max_hp"] = c.hero_max_hp;
-    d["hero_position"] = to_json(c.hero_position);
-    d["camera_offset"] = to_json(c.camera_offset);
-    d["route_distance"] = c.route_distance;
-    d["terminal_kind"] = text_of(c.terminal_kind);
-    d["terminal_started"] = c.terminal_started;
-    d["terminal_elapsed"] = c.terminal_elapsed;
-    d["terminal_kills"] = c.terminal_kills;
-    d["damage_ledger"] = c.damage_ledger;
-    d["wave_anchor"] = c.wave_anchor;
-    d["travel_start"] = c.travel_start;
-    d["travel_target"] = c.travel_target;
-    d["travel_progress"] = c.travel_progress;
-    d["hero_action"] = text_of(c.hero_action);
-    d["focus"] = c.focus;
-    d["shield"] = c.shield;
-    d["shield_time"] = c.shield_time;
-    d["enemies"] = to_json(c.enemies);
-    d["target_uid"] = c.target_uid;
-    d["attack_timer"] = c.attack_timer;
-    d["spawn_timer"] = c.spawn_timer;
-    d["skills_cooldown"] = c.skills_cooldown;
-    d["skill_charge"] = c.skill_charge;
+    COMBAT_FIELDS.write(d, c);
     if (c.catalogue)
         d["catalogue"] = to_json(*c.catalogue);
     if (c.lanterns)
         d["bound_lanterns"] = to_json(*c.lanterns);
-    d["charge_action_uid"] = c.charge_action_uid;
-    d["boss_telegraph"] = to_json(c.boss_telegraph);
-    d["boss_next_pattern"] = c.boss_next_pattern;
-    d["boss_pattern_index"] = c.boss_pattern_index;
-    d["boss_resolving"] = c.boss_resolving;
     if (c.boss_intro)
         d["boss_intro"] = to_json(*c.boss_intro);
     if (c.knockback)
         d["knockback"] = to_json(*c.knockback);
-    d["knockback_ready_at"] = c.knockback_ready_at;
-    d["knockback_count"] = c.knockback_count;
-    d["knockback_dodges"] = c.knockback_dodges;
     d["debuffs"] = debuffs_record(c.debuffs);
-    d["minion"] = c.minion;
-    d["item_cooldowns"] = c.item_cooldowns;
     if (c.familiar_cd)
         d["familiar_cd"] = *c.familiar_cd;
     if (c.beast)
         d["beast"] = to_json(*c.beast);
-    d["elapsed_total"] = c.elapsed_total;
-    d["normal_hits"] = c.normal_hits;
     d["normal_action"] = c.normal_action ? to_json(*c.normal_action) : Dict{};
-    d["last_result"] = c.last_result;
-    d["restart_timer"] = c.restart_timer;
-    d["leech_window"] = c.leech_window;
-    d["leech_used"] = c.leech_used;
     if (c.brand_leech)
         d["brand_leech"] = to_json(*c.brand_leech);
-    d["field_resume_skip"] = c.field_resume_skip;
-    d["field_elapsed"] = c.field_elapsed;
-    d["field_sample_valid"] = c.field_sample_valid;
-    d["field_clear_beat"] = c.field_clear_beat;
     if (c.field_reward_visual)
         d["field_reward_visual"] = to_json(*c.field_reward_visual);
     if (c.hero_death_beat)
         d["hero_death_beat"] = *c.hero_death_beat;
-    d["death_beat_shown"] = c.death_beat_shown;
-    d["trial_done"] = c.trial_done;
-    d["oath_content"] = c.oath_content;
-    d["trial"] = to_json(c.trial);
-    d["dungeon"] = to_json(c.dungeon);
     d["advance"] = c.advance ? to_json(*c.advance) : Dict{};
     return d;
 }
 
 Dict to_json(const FieldRewardVisual &v) {
     Dict d;
-    d["position"] = to_json(v.position);
-    d["uid"] = v.uid;
+    REWARD_VISUAL_FIELDS.write(d, v);
     return d;
 }
 
 CombatState combat_state_from(const Dict &d) {
-    const CombatState fresh;
     CombatState c;
     c.phase_ = phase_from(json::text(d, "phase"));
     c.encounter_phase_ = encounter_phase_from(json::text(d, "encounter_phase"));
-    c.paused = json::flag(d, "paused");
-    c.mode = mode_from(json::text(d, "mode", "field"));
-    c.stage = json::whole(d, "stage", fresh.stage);
-    c.region_id = json::text(d, "region_id");
-    c.wave = json::whole(d, "wave");
-    c.elapsed = json::num(d, "elapsed");
-    c.hero_hp = json::num(d, "hero_hp", fresh.hero_hp);
-    c.hero_max_hp = json::num(d, "hero_max_hp", fresh.hero_max_hp);
-    c.hero_position = point_from(json::rec(d, "hero_position"), fresh.hero_position);
-    c.camera_offset = point_from(json::rec(d, "camera_offset"), fresh.camera_offset);
-    c.route_distance = json::num(d, "route_distance");
-    c.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
-    c.terminal_started = json::flag(d, "terminal_started");
-    c.terminal_elapsed = json::num(d, "terminal_elapsed");
-    c.terminal_kills = json::whole(d, "terminal_kills");
-    c.damage_ledger = json::rec(d, "damage_ledger");
-    c.wave_anchor = json::num(d, "wave_anchor", fresh.wave_anchor);
-    c.travel_start = json::num(d, "travel_start", fresh.travel_start);
-    c.travel_target = json::num(d, "travel_target", fresh.travel_target);
-    c.travel_progress = json::num(d, "travel_progress");
-    c.hero_action = hero_action_from(json::text(d, "hero_action", text_of(fresh.hero_action)));
-    c.focus = json::num(d, "focus", fresh.focus);
-    c.shield = json::num(d, "shield");
-    c.shield_time = json::num(d, "shield_time");
-    c.enemies = enemies_from(json::list(d, "enemies"));
-    c.target_uid = json::text(d, "target_uid");
-    c.attack_timer = json::num(d, "attack_timer");
-    c.spawn_timer = json::num(d, "spawn_timer");
-    c.skills_cooldown = json::rec(d, "skills_cooldown");
-    c.skill_charge = json::rec(d, "skill_charge");
+    COMBAT_FIELDS.read(d, c);
     if (const Value *record = d.if_contains("catalogue"); record && record->is_object())
         c.catalogue = catalogue_battle_from(record->get_object());
     if (const Value *record = d.if_contains("bound_lanterns"); record && record->is_object())
         c.lanterns = spirit_battle_from(record->get_object());
-    c.charge_action_uid = json::text(d, "charge_action_uid");
-    c.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
-    c.boss_next_pattern = json::num(d, "boss_next_pattern", fresh.boss_next_pattern);
-    c.boss_pattern_index = json::whole(d, "boss_pattern_index");
-    c.boss_resolving = json::flag(d, "boss_resolving");
     if (const Value *intro = d.if_contains("boss_intro"); intro && intro->is_object())
         c.boss_intro = boss_intro_from(intro->get_object());
     if (const Value *knock = d.if_contains("knockback"); knock && knock->is_object())
         c.knockback = knockback_from(knock->get_object());
-    c.knockback_ready_at = json::num(d, "knockback_ready_at");
-    c.knockback_count = json::whole(d, "knockback_count");
-    c.knockback_dodges = json::whole(d, "knockback_dodges");
     c.debuffs = debuffs_from(json::rec(d, "debuffs"));
-    c.minion = json::rec(d, "minion");
-    c.item_cooldowns = json::rec(d, "item_cooldowns");
     if (const std::optional<double> cd = json::finite_of(d, "familiar_cd"))
         c.familiar_cd = *cd;
     if (const Value *beast = d.if_contains("beast"); beast && beast->is_object())
         c.beast = beast_buff_from(beast->get_object());
-    c.elapsed_total = json::num(d, "elapsed_total");
-    c.normal_hits = json::whole(d, "normal_hits");
     if (const Dict &action = json::rec(d, "normal_action"); !action.empty())
         c.normal_action = normal_action_from(action);
-    c.last_result = json::rec(d, "last_result");
-    c.restart_timer = json::num(d, "restart_timer");
-    c.leech_window = json::num(d, "leech_window");
-    c.leech_used = json::num(d, "leech_used");
     if (const Value *leech = d.if_contains("brand_leech"); leech && leech->is_object())
         c.brand_leech = brand_leech_from(leech->get_object());
-    c.field_resume_skip = json::whole(d, "field_resume_skip");
-    c.field_elapsed = json::num(d, "field_elapsed");
-    c.field_sample_valid = json::flag(d, "field_sample_valid");
-    c.field_clear_beat = json::num(d, "field_clear_beat");
     if (const Value *visual = d.if_contains("field_reward_visual"); visual && visual->is_object())
-        c.field_reward_visual =
-            FieldRewardVisual{point_from(json::rec(visual->get_object(), "position"), Point{}),
-                              json::text(visual->get_object(), "uid")};
+        REWARD_VISUAL_FIELDS.read(visual->get_object(), c.field_reward_visual.emplace());
     if (const Value *beat = d.if_contains("hero_death_beat"))
         if (auto seconds = json::number_of(*beat))
             c.hero_death_beat = *seconds;
-    c.death_beat_shown = json::flag(d, "death_beat_shown");
-    c.trial_done = json::flag(d, "trial_done");
-    c.oath_content = json::rec(d, "oath_content");
-    c.trial = trial_record_from(json::rec(d, "trial"));
-    c.dungeon = dungeon_run_from(json::rec(d, "dungeon"));
     if (const Dict &advance = json::rec(d, "advance"); !advance.empty())
         c.advance = advance_duel_from(advance);
     return c;

@@ -208,7 +208,7 @@ double GameFight::damage_enemy(Enemy &enemy, double raw, std::string_view elemen
                 hit.normal_weapon_type = *swing->contact_weapon_type;
             hit.normal_weapon_owner = swing->contact_weapon_owner;
         }
-        game_->emit_combat(combat_events::enemy_hit(hit));
+        game_->emit_combat(combat_events::enemy_hit(std::move(hit)));
         proto_perf::tick_lap(game_->tick_profiler(), "dmg_hit_event");
     }
     return actual;

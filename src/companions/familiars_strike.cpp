@@ -171,7 +171,7 @@ Dict strike(GameState &game) {
             hit.target_uid = uid;
             hit.position = position;
             hit.element = element;
-            game.emit_combat(combat_events::enemy_hit(hit));
+            game.emit_combat(combat_events::enemy_hit(std::move(hit)));
         } else {
             game.set_hit_display_delay(delay);
             total += game.fight().damage_enemy(*target, per_hit * multiplier, element, true, false);

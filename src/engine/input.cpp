@@ -39,11 +39,7 @@ bool is_back_key(const SDL_Keysym &k) {
 }
 
 InputEvent pointer_event(PointerPhase phase, Vec2 at, bool touch) {
-    InputEvent e;
-    e.phase = phase;
-    e.position = at;
-    e.touch = touch;
-    return e;
+    return InputEvent{.phase = phase, .position = at, .touch = touch};
 }
 
 // One hook a node: a new one replaces its old one, an empty one just removes it.
@@ -495,34 +491,19 @@ void InputRouter::pointer_cancel() {
 }
 
 void InputRouter::mouse_hover(Vec2 at) {
-    InputEvent e;
-    e.phase = PointerPhase::Move;
-    e.position = at;
-    e.hover = true;
-    dispatch(std::move(e));
+    dispatch(InputEvent{.phase = PointerPhase::Move, .position = at, .hover = true});
 }
 
 void InputRouter::wheel(Vec2 at, Vec2 notches) {
-    InputEvent e;
-    e.kind = InputKind::Wheel;
-    e.position = at;
-    e.wheel = notches;
-    dispatch(std::move(e));
+    dispatch(InputEvent{.kind = InputKind::Wheel, .position = at, .wheel = notches});
 }
 
 void InputRouter::key(int32_t key, bool down) {
-    InputEvent e;
-    e.kind = InputKind::Key;
-    e.key = key;
-    e.key_down = down;
-    dispatch(std::move(e));
+    dispatch(InputEvent{.kind = InputKind::Key, .key = key, .key_down = down});
 }
 
 void InputRouter::text(std::string text) {
-    InputEvent e;
-    e.kind = InputKind::Text;
-    e.text = std::move(text);
-    dispatch(std::move(e));
+    dispatch(InputEvent{.kind = InputKind::Text, .text = std::move(text)});
 }
 
 void InputRouter::grab_focus(Control *control) {

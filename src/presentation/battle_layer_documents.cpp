@@ -95,6 +95,13 @@ private:
     std::vector<Fault> &faults_;
 };
 
+// A value that passed its check goes straight into its member; a fault anywhere drops the whole row,
+// so a failed one needs nothing.
+template <class T> void layer_doc_keep(const std::optional<T> &value, T &member) {
+    if (value)
+        member = *value;
+}
+
 // Whether the document asks for its layer: `enabled` true. A flag of another type is a fault.
 bool layer_doc_switched_on(const Dict &doc, std::vector<Fault> &faults) {
     const Value *enabled = doc.if_contains("enabled");
@@ -109,30 +116,39 @@ bool layer_doc_switched_on(const Dict &doc, std::vector<Fault> &faults) {
     return enabled->get_bool();
 }
 
-std::optional<AmbientRow> layer_doc_ambient_row(const Dict &row, std::string name,
-                                                std::vector<Fault> &faults) {
+// One record read by `fill` through a reader of its fields: none when any of them adds a fault.
+template <class Record, class Fill>
+std::optional<Record> layer_doc_record(const Dict &row, std::string name, std::vector<Fault> &faults,
+                                       Fill fill) {
     const size_t before = faults.size();
     LayerDocReader r(row, std::move(name), faults);
-    AmbientRow out;
-    const std::optional<std::string> texture = r.path("texture");
-    const std::optional<Vec2> cell = r.pair("cell", 1, 1024);
-    const std::optional<int> frames = r.whole("frames", 1, 64);
-    const std::optional<double> fps = r.number("fps", 0, 60);
-    const std::optional<double> y = r.number("y", -400, 400);
-    const std::optional<double> spacing = r.number("spacing", 1, 4096);
-    const std::optional<double> drift = r.number("drift", -400, 400);
-    const std::optional<double> alpha = r.number("alpha", 0, 1);
+    Record out;
+    fill(r, out);
     if (faults.size() != before)
         return std::nullopt;
-    out.texture = *texture;
-    out.cell = *cell;
-    out.frames = *frames;
-    out.fps = *fps;
-    out.y = *y;
-    out.spacing = *spacing;
-    out.drift = *drift;
-    out.alpha = *alpha;
     return out;
+}
+
+// A whole document, none unless it asks for its layer.
+template <class Doc, class Fill>
+std::optional<Doc> layer_doc_document(const Dict &doc, std::vector<Fault> &faults, Fill fill) {
+    if (!layer_doc_switched_on(doc, faults))
+        return std::nullopt;
+    return layer_doc_record<Doc>(doc, "", faults, fill);
+}
+
+std::optional<AmbientRow> layer_doc_ambient_row(const Dict &row, std::string name,
+                                                std::vector<Fault> &faults) {
+    return layer_doc_record<AmbientRow>(row, std::move(name), faults, [](LayerDocReader &r, AmbientRow &out) {
+        layer_doc_keep(r.path("texture"), out.texture);
+        layer_doc_keep(r.pair("cell", 1, 1024), out.cell);
+        layer_doc_keep(r.whole("frames", 1, 64), out.frames);
+        layer_doc_keep(r.number("fps", 0, 60), out.fps);
+        layer_doc_keep(r.number("y", -400, 400), out.y);
+        layer_doc_keep(r.number("spacing", 1, 4096), out.spacing);
+        layer_doc_keep(r.number("drift", -400, 400), out.drift);
+        layer_doc_keep(r.number("alpha", 0, 1), out.alpha);
+    });
 }
 
 template <class Doc>
@@ -165,100 +181,68 @@ std::string describe(std::string_view file, const Fault &fault) {
 }
 
 std::optional<SpiritPets> read_spirit_pets(const Dict &doc, std::vector<Fault> &faults) {
-    if (!layer_doc_switched_on(doc, faults))
-        return std::nullopt;
-    const size_t before = faults.size();
-    LayerDocReader top(doc, "", faults);
-    SpiritPets out;
-    const std::optional<double> size = top.number("size", 1, 200);
-    if (const Value *offsets = top.field("offsets")) {
-        const List *list = offsets->if_array();
-        if (!list || list->size() != out.offsets.size())
-            top.fault("offsets", "is not a list of three pairs");
-        else
-            for (size_t i = 0; i < list->size(); ++i)
-                if (const std::optional<Vec2> p =
-                        top.pair(&(*list)[i], "offsets[" + std::to_string(i) + "]", -400, 400))
-                    out.offsets[i] = *p;
-    }
-    if (const Dict *bob = top.record("bob")) {
-        LayerDocReader r(*bob, "bob", faults);
-        const std::optional<double> height = r.number("height", 0, 100);
-        const std::optional<double> seconds = r.number("seconds", 0.05, 60);
-        if (height && seconds) {
-            out.bob_height = *height;
-            out.bob_seconds = *seconds;
+    return layer_doc_document<SpiritPets>(doc, faults, [&](LayerDocReader &top, SpiritPets &out) {
+        layer_doc_keep(top.number("size", 1, 200), out.size);
+        if (const Value *offsets = top.field("offsets")) {
+            const List *list = offsets->if_array();
+            if (!list || list->size() != out.offsets.size())
+                top.fault("offsets", "is not a list of three pairs");
+            else
+                for (size_t i = 0; i < list->size(); ++i)
+                    if (const std::optional<Vec2> p =
+                            top.pair(&(*list)[i], "offsets[" + std::to_string(i) + "]", -400, 400))
+                        out.offsets[i] = *p;
         }
-    }
-    if (const Dict *lunge = top.record("lunge")) {
-        LayerDocReader r(*lunge, "lunge", faults);
-        const std::optional<double> distance = r.number("distance", 0, 400);
-        const std::optional<double> seconds = r.number("seconds", 0.01, 10);
-        if (distance && seconds) {
-            out.lunge_distance = *distance;
-            out.lunge_seconds = *seconds;
+        if (const Dict *bob = top.record("bob")) {
+            LayerDocReader r(*bob, "bob", faults);
+            layer_doc_keep(r.number("height", 0, 100), out.bob_height);
+            layer_doc_keep(r.number("seconds", 0.05, 60), out.bob_seconds);
         }
-    }
-    if (faults.size() != before)
-        return std::nullopt;
-    out.size = *size;
-    return out;
+        if (const Dict *lunge = top.record("lunge")) {
+            LayerDocReader r(*lunge, "lunge", faults);
+            layer_doc_keep(r.number("distance", 0, 400), out.lunge_distance);
+            layer_doc_keep(r.number("seconds", 0.01, 10), out.lunge_seconds);
+        }
+    });
 }
 
 std::optional<RegionAmbient> read_region_ambient(const Dict &doc, std::vector<Fault> &faults) {
-    if (!layer_doc_switched_on(doc, faults))
-        return std::nullopt;
-    const size_t before = faults.size();
-    LayerDocReader top(doc, "", faults);
-    RegionAmbient out;
-    if (const Dict *regions = top.record("regions"))
-        for (const auto &entry : *regions) {
-            const std::string region(entry.key());
-            const List *rows = entry.value().if_array();
-            if (!rows) {
-                faults.push_back({region, "", "is not a list of rows"});
-                continue;
-            }
-            std::vector<AmbientRow> &kept = out.regions[region];
-            for (size_t i = 0; i < rows->size(); ++i) {
-                const std::string name = region + "[" + std::to_string(i) + "]";
-                if (const Dict *row = (*rows)[i].if_object()) {
-                    if (std::optional<AmbientRow> r = layer_doc_ambient_row(*row, name, faults))
-                        kept.push_back(std::move(*r));
-                } else {
-                    faults.push_back({name, "", "is not a record"});
+    return layer_doc_document<RegionAmbient>(doc, faults, [&](LayerDocReader &top, RegionAmbient &out) {
+        if (const Dict *regions = top.record("regions"))
+            for (const auto &entry : *regions) {
+                const std::string region(entry.key());
+                const List *rows = entry.value().if_array();
+                if (!rows) {
+                    faults.push_back({region, "", "is not a list of rows"});
+                    continue;
+                }
+                std::vector<AmbientRow> &kept = out.regions[region];
+                for (size_t i = 0; i < rows->size(); ++i) {
+                    const std::string name = region + "[" + std::to_string(i) + "]";
+                    if (const Dict *row = (*rows)[i].if_object()) {
+                        if (std::optional<AmbientRow> r = layer_doc_ambient_row(*row, name, faults))
+                            kept.push_back(std::move(*r));
+                    } else {
+                        faults.push_back({name, "", "is not a record"});
+                    }
                 }
             }
-        }
-    if (faults.size() != before)
-        return std::nullopt;
-    return out;
+    });
 }
 
 std::optional<Sealstrike> read_sealstrike(const Dict &doc, std::vector<Fault> &faults) {
-    if (!layer_doc_switched_on(doc, faults))
-        return std::nullopt;
-    const size_t before = faults.size();
-    LayerDocReader top(doc, "", faults);
-    Sealstrike out;
-    // The frames are drawn from a fixed grid: any other layout is a broken document.
-    const std::optional<Vec2> cell = top.pair("cell", 1, 1024);
-    if (cell && *cell != Vec2(64.0f, 64.0f))
-        top.fault("cell", "is not [64, 64]");
-    const std::optional<int> frames = top.whole("frames", 8, 8);
-    const std::optional<int> columns = top.whole("columns", 3, 3);
-    const std::optional<int> frame_ms = top.whole("frame_ms", 50, 50);
-    const std::optional<std::string> sheet = top.path("sheet");
-    const std::optional<std::string> sheet_low = top.path("sheet_low");
-    if (faults.size() != before)
-        return std::nullopt;
-    out.cell = *cell;
-    out.frames = *frames;
-    out.columns = *columns;
-    out.frame_ms = *frame_ms;
-    out.sheet = *sheet;
-    out.sheet_low = *sheet_low;
-    return out;
+    return layer_doc_document<Sealstrike>(doc, faults, [](LayerDocReader &top, Sealstrike &out) {
+        // The frames are drawn from a fixed grid: any other layout is a broken document.
+        const std::optional<Vec2> cell = top.pair("cell", 1, 1024);
+        if (cell && *cell != Vec2(64.0f, 64.0f))
+            top.fault("cell", "is not [64, 64]");
+        layer_doc_keep(cell, out.cell);
+        layer_doc_keep(top.whole("frames", 8, 8), out.frames);
+        layer_doc_keep(top.whole("columns", 3, 3), out.columns);
+        layer_doc_keep(top.whole("frame_ms", 50, 50), out.frame_ms);
+        layer_doc_keep(top.path("sheet"), out.sheet);
+        layer_doc_keep(top.path("sheet_low"), out.sheet_low);
+    });
 }
 
 Set load(FileSystem &pack) {

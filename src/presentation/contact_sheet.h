@@ -4,13 +4,21 @@
 // poison and elemental sheets share this; each keeps its own timing and look.
 
 #include "base/json.h"
+#include "base/recent_keys.h"
+#include "combat/point.h"
 #include "engine/geometry.h"
+#include "engine/texture.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AtlasBattleView;
+class Canvas;
+class ResourceCache;
 struct Enemy;
 struct HitEvent;
 
@@ -48,6 +56,14 @@ auto *waiting(Bindings &bindings, std::string_view cast_uid, std::string_view ta
 // Starts the contact at `now`: the sheet moves to where the hit landed and takes the view's camera
 // as it is. The caller sets how long the sheet lasts from here.
 void take_hit(AtlasBattleView &view, ContactBinding &b, const HitEvent &hit, double now);
+// The binding waiting for the hit, its contact started at `now`; null when none waits for it.
+template <class Bindings, class Hit>
+auto *strike(AtlasBattleView &view, Bindings &bindings, const Hit &hit, double now) {
+    auto *b = waiting(bindings, hit.skill_action_uid, hit.target_uid);
+    if (b)
+        take_hit(view, *b, hit, now);
+    return b;
+}
 
 // Where the binding's target stands this frame, on the view's camera: on the enemy while it is alive
 // in the snapshot, else where the cast or hit left it. `live` is set to that enemy when there is one.
@@ -56,4 +72,48 @@ Vec2 foot(const AtlasBattleView &view, const ContactBinding &b, const Enemy **li
 // Cell `index` of a sheet of square cells, `columns` to a row.
 Rect2 cell(int index, int side, int columns);
 
+// The packaged root on a view's first need of its sheets, and never again (null without one: the next
+// need asks again). `loaded` is the view's own mark.
+ResourceCache *first_files(AtlasBattleView &view, bool &loaded);
+// The sheet at `path`, none where the pack lacks it.
+TextureRef sheet_or_none(ResourceCache &files, const char *path);
+// Whether the cast is new to `seen`; a cue that comes again is taken once.
+bool first_sight(AtlasBattleView &view, RecentKeys &seen, const std::string &cast_uid);
+// Ties the binding to where its target stood, on the view's camera as it is now.
+void place(AtlasBattleView &view, ContactBinding &b, Point at);
+// The middle of the target's body above its foot.
+Vec2 body_centre(AtlasBattleView &view, Vec2 foot, const Enemy &enemy);
+// Draws one cell of the sheet as a square of `side` about `centre`, fainter with low effects, and
+// counts it as one raster effect; nothing without a canvas or a sheet.
+void draw_cell(AtlasBattleView &view, Canvas *canvas, const TextureRef &sheet, Vec2 centre, double side,
+               const Rect2 &source);
+
 } // namespace contact_sheet
+
+// What a contact view keeps between frames: its bindings in cast order, the casts it has taken and
+// what its last draw showed, for outside inspection. Each view brings its own binding and witness.
+template <class Binding, class Witness> class ContactSheetBook {
+public:
+    static constexpr size_t KEYS_KEPT = 64;
+
+    // The sheets, from the view's packaged root on first need; a missing one draws nothing.
+    bool ready = false;
+
+    void clear() {
+        bindings_.clear();
+        seen_.clear();
+        witness_.clear();
+    }
+    void prune(double now) {
+        std::erase_if(bindings_, [now](const Binding &b) { return b.expiry <= now; });
+    }
+
+    const std::deque<Binding> &bindings() const { return bindings_; }
+    const std::vector<Witness> &witness() const { return witness_; }
+
+protected:
+    bool loaded_ = false;
+    std::deque<Binding> bindings_;
+    RecentKeys seen_{KEYS_KEPT};
+    std::vector<Witness> witness_;
+};

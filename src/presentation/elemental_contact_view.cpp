@@ -17,24 +17,12 @@ bool own_skill(std::string_view id) {
 
 } // namespace
 
-void ElementalContactView::clear() {
-    bindings_.clear();
-    seen_.clear();
-    witness_.clear();
-}
-
 void ElementalContactView::load(AtlasBattleView &view) {
-    if (loaded_)
-        return;
-    ResourceCache *files = view.effect_files();
-    if (!files)
-        return;
-    loaded_ = true;
-    if (files->exists(DETONATION_SHEET))
-        detonation_ = files->texture(DETONATION_SHEET);
-    if (files->exists(RELAY_SHEET))
-        relay_ = files->texture(RELAY_SHEET);
-    ready = detonation_ || relay_;
+    if (ResourceCache *files = contact_sheet::first_files(view, loaded_)) {
+        detonation_ = contact_sheet::sheet_or_none(*files, DETONATION_SHEET);
+        relay_ = contact_sheet::sheet_or_none(*files, RELAY_SHEET);
+        ready = detonation_ || relay_;
+    }
 }
 
 bool ElementalContactView::accept(AtlasBattleView &view, const SkillEvent &payload) {
@@ -43,7 +31,7 @@ bool ElementalContactView::accept(AtlasBattleView &view, const SkillEvent &paylo
     const std::vector<Enemy> &targets = payload.targets;
     if (!own_skill(id) || uid.empty() || targets.empty())
         return false;
-    if (!seen_.add(view.effect_key(uid))) {
+    if (!contact_sheet::first_sight(view, seen_, uid)) {
         ++duplicates;
         return false;
     }
@@ -56,10 +44,8 @@ bool ElementalContactView::accept(AtlasBattleView &view, const SkillEvent &paylo
         b.cast_uid = uid;
         b.target_uid = target.uid;
         b.snapshot = target;
-        b.target = view._map_position(target.position);
+        contact_sheet::place(view, b, target.position);
         b.previous = previous;
-        b.camera = view.visual_camera_offset();
-        b.lane_offset = view.lane_offset();
         b.born = now;
         b.delay = contact_seconds + double(i) * hop_seconds;
         b.expiry = now + b.delay + TAIL;
@@ -75,16 +61,9 @@ bool ElementalContactView::accept(AtlasBattleView &view, const SkillEvent &paylo
 void ElementalContactView::hit(AtlasBattleView &view, const HitEvent &payload) {
     if (payload.is_hero() || !own_skill(payload.skill_id))
         return;
-    Binding *b = contact_sheet::waiting(bindings_, payload.skill_action_uid, payload.target_uid);
-    if (!b)
-        return;
     const double now = view._rime_clock();
-    contact_sheet::take_hit(view, *b, payload, now);
-    b->expiry = now + CONTACT_LIFE;
-}
-
-void ElementalContactView::prune(double now) {
-    std::erase_if(bindings_, [now](const Binding &b) { return b.expiry <= now; });
+    if (Binding *b = contact_sheet::strike(view, bindings_, payload, now))
+        b->expiry = now + CONTACT_LIFE;
 }
 
 int ElementalContactView::frame_at(const Binding &b, double now) {
@@ -113,7 +92,6 @@ void ElementalContactView::draw(AtlasBattleView &view) {
     witness_.clear();
     Canvas *canvas = view.effect_canvas();
     const double now = view._rime_clock();
-    const bool low = view.snapshot().low_effects;
     const double side = CELL * view._arena_body_scale();
     for (Binding &b : bindings_) {
         const int frame = frame_at(b, now);
@@ -121,26 +99,19 @@ void ElementalContactView::draw(AtlasBattleView &view) {
             continue;
         const Enemy *enemy = &b.snapshot;
         const Vec2 foot = contact_sheet::foot(view, b, &enemy);
-        const Vec2 centre =
-            foot - Vec2(0.0f, float(view._body_height(view._enemy_art(*enemy), *enemy) / 2.0));
+        const Vec2 centre = contact_sheet::body_centre(view, foot, *enemy);
         Witness w{b.id, b.cast_uid, b.target_uid, frame, {}, centre, side, b.contact, {}};
         if (b.id == RELAY && b.contact && now - b.contact_time < LINE_SECONDS) {
             const Vec2 start =
                 b.previous + view._camera_shift(b.camera, b.lane_offset) - Vec2(0.0f, float(0.4 * side));
             const std::array<Vec2, 5> line = relay_line(start, centre);
             if (canvas)
-                canvas->draw_polyline(line, LINE_COLOUR.with_alpha(low ? 0.65f : 0.9f), 1.0f);
+                canvas->draw_polyline(
+                    line, LINE_COLOUR.with_alpha(view.snapshot().low_effects ? 0.65f : 0.9f), 1.0f);
             w.line.assign(line.begin(), line.end());
         }
         w.source = contact_sheet::cell(frame, CELL, COLUMNS);
-        const TextureRef &sheet = b.id == RELAY ? relay_ : detonation_;
-        if (canvas && sheet) {
-            canvas->draw_texture_region(
-                sheet,
-                Rect2(centre - Vec2(float(side / 2.0), float(side / 2.0)), Vec2(float(side), float(side))),
-                w.source, WHITE.with_alpha(low ? 0.72f : 0.95f));
-            view.count_raster_fx_draw();
-        }
+        contact_sheet::draw_cell(view, canvas, b.id == RELAY ? relay_ : detonation_, centre, side, w.source);
         witness_.push_back(std::move(w));
         b.contact_pending = false;
     }

@@ -6,25 +6,41 @@
 // The atlas battle view owns one and calls it from its cues, its frame and its target-effects pass.
 
 #include "base/json.h"
-#include "base/recent_keys.h"
 #include "combat/enemy.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
 #include "presentation/contact_sheet.h"
 
-#include <deque>
 #include <string>
-#include <vector>
 
 class AtlasBattleView;
 struct HitEvent;
 struct SkillEvent;
 
-class PoisonContactView {
+struct PoisonBinding : ContactBinding {
+    Enemy snapshot;
+};
+// One drawn binding, for outside inspection.
+struct PoisonWitness {
+    std::string cast_uid;
+    std::string target_uid;
+    int frame = 0;
+    Rect2 source;
+    Vec2 centre;
+    Vec2 foot;
+    double size = 0.0;
+    bool contact = false;
+    bool pending = false;
+    double age = 0.0;
+};
+
+class PoisonContactView : public ContactSheetBook<PoisonBinding, PoisonWitness> {
 public:
+    using Binding = PoisonBinding;
+    using Witness = PoisonWitness;
+
     static constexpr const char *SHEET = "assets/presentation/skill_fx/graveglass_thorn_v01_sheet.png";
     static constexpr const char *SKILL = "skill_09";
-    static constexpr size_t KEYS_KEPT = 64;
     static constexpr double LIFE = 0.4;
     static constexpr double CONTACT_LIFE = 0.3;
     static constexpr double FRAME_SECONDS = 0.05;
@@ -32,43 +48,15 @@ public:
     static constexpr int CELL = 64;
     static constexpr int COLUMNS = 3;
 
-    struct Binding : ContactBinding {
-        Enemy snapshot;
-    };
-    // One drawn binding, for outside inspection.
-    struct Witness {
-        std::string cast_uid;
-        std::string target_uid;
-        int frame = 0;
-        Rect2 source;
-        Vec2 centre;
-        Vec2 foot;
-        double size = 0.0;
-        bool contact = false;
-        bool pending = false;
-        double age = 0.0;
-    };
-
-    // The sheet, from the view's packaged root on first need; a missing one draws nothing.
-    bool ready = false;
-
-    void clear();
     bool accept(AtlasBattleView &view, const SkillEvent &cast);
     void hit(AtlasBattleView &view, const HitEvent &hit);
-    void prune(double now);
     void draw(AtlasBattleView &view);
     // The frame a binding shows at `now` (before the draw clears its pending contact).
     static int frame_at(const Binding &binding, double now);
 
-    const std::deque<Binding> &bindings() const { return bindings_; }
-    const std::vector<Witness> &witness() const { return witness_; }
     int duplicate_count = 0;
 
 private:
     void load(AtlasBattleView &view);
-    bool loaded_ = false;
     TextureRef sheet_;
-    std::deque<Binding> bindings_;
-    RecentKeys seen_{KEYS_KEPT};
-    std::vector<Witness> witness_;
 };
