@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "combat/paperdoll_look.h"
 #include "equipment/economy_hooks.h"
+#include "equipment/worn_weapon.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -1004,6 +1005,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     if (r.empty() || json::text(r, "category") != "weapon" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty() || json::text(r, "texture").empty())
         return game.result(false, "This weapon is unavailable.");
+    const worn_weapon::Worn before = worn_weapon::of(game);
     Dict snapshot = game.path_transaction_snapshot();
     {
         Dict &live = game.state()[KEY].get_object();
@@ -1016,7 +1018,8 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game.result(false, "Equip could not be saved. Your previous weapon remains active.");
-    return game.result(true, json::text(r, "name") + " equipped.");
+    return game.result(true,
+                       worn_weapon::equip_message(json::text(r, "name"), before, worn_weapon::of(game)));
 }
 
 Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
