@@ -135,9 +135,9 @@ void BestGearPrompt::wear(const Dict &suggestion) {
     const bool ok = json::flag(result, "ok");
     host_.feedback().play_ui_cue(ok ? "upgrade" : "error");
     // A weapon's own message names the weapon it took off.
-    const std::string worn = json::text(suggestion, "kind") == "weapon" ? json::text(result, "message") : "";
+    const std::string said = json::text(suggestion, "kind") == "weapon" ? json::text(result, "message") : "";
     host_.feedback()._toast_message(
-        ok ? (worn.empty() ? fill("%s equipped.", {json::text(suggestion, "name")}) : worn)
+        ok ? (said.empty() ? fill("%s equipped.", {json::text(suggestion, "name")}) : said)
            : json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
     host_.session().clear_page_signature();
     host_.session()._update_hud();
