@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/soul_weapons.h"
+#include "equipment/worn_weapon.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace best_gear {
@@ -21,6 +23,29 @@ constexpr const char *SOUL_FALLBACK = "c9a6ff";
 
 int64_t collection_revision(const GameState &game) {
     return json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
+}
+
+// The hero's attack with the collection weapon `id` in hand, from a preview copy of the game.
+double attack_wearing(const GameState &game, std::string_view id) {
+    std::unique_ptr<GameState> probe = game.make_preview();
+    probe->part<EquipmentCollection>().ensure(probe->state());
+    json::rec_mut(json::rec_mut(probe->state(), EquipmentCollection::KEY), "equipped")["weapon"] =
+        std::string(id);
+    probe->recalculate();
+    return probe->hero_stats().attack;
+}
+
+// A bag weapon in hand has no equipped percent to beat: the best collection weapon is offered only
+// when the hero would hit harder with it, and the card then compares attacks.
+void against_bag_weapon(GameState &game, Dict &suggestion) {
+    const double now = game.hero_stats().attack;
+    const double with = attack_wearing(game, json::text(suggestion, "id"));
+    if (!(with > now)) {
+        suggestion.clear();
+        return;
+    }
+    suggestion["value"] = with;
+    suggestion["worn"] = now;
 }
 
 void collection(GameState &game, const Look &look, std::string_view kind, List &out) {
@@ -56,7 +81,9 @@ void collection(GameState &game, const Look &look, std::string_view kind, List &
             return s;
         });
     }
-    if (best.record)
+    if (best.record && kind == "weapon" && worn_weapon::of(game).from_bag())
+        against_bag_weapon(game, *best.record);
+    if (best.record && !best.record->empty())
         out.emplace_back(std::move(*best.record));
 }
 

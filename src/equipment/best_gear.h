@@ -83,7 +83,8 @@ std::string colour(const std::map<std::string, std::string, std::less<>> &table,
 // The colours of the game's content database; no colours without one.
 const Look &visual(const GameState &game);
 // At most one suggestion per kind, in ORDER: {kind, id, name, value, worn, icon, rotation, label,
-// color} and, for mantles, `revision`.
+// color} and, for mantles, `revision`. `value` and `worn` are the strengths compared: for a weapon
+// against a bag weapon in hand, the hero's attack with each (a preview copy per ask, only then).
 List suggestions(GameState &game);
 // The first suggestion, or empty.
 Dict top(GameState &game);

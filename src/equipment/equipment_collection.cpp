@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "combat/paperdoll_look.h"
 #include "equipment/economy_hooks.h"
+#include "equipment/worn_weapon.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -514,6 +515,16 @@ struct EquipmentCollection::Memo {
     std::optional<std::string> active;
 };
 
+// A summary kept in the memo under the state's key: made by `make` from the documents and the
+// sub-state on a miss, served as kept on a hit.
+template <class T, class Make>
+const T &EquipmentCollection::memoised(const Dict &state, std::optional<T> Memo::*slot, Make make) const {
+    Memo &m = memo(state);
+    if (!(m.*slot))
+        m.*slot = make(*content_, collection_of(state));
+    return *(m.*slot);
+}
+
 namespace {
 
 // True only when both values certainly print alike in the canonical print (42 and 42.0 included);
@@ -778,19 +789,15 @@ Dict EquipmentCollection::light_row(Dict &state, std::string_view id) const {
 }
 
 std::string EquipmentCollection::active_weapon(const Dict &state) const {
-    Memo &m = memo(state);
-    if (!m.active) {
-        const Content &c = *content_;
-        const Dict &collection = collection_of(state);
+    return memoised(state, &Memo::active, [&](const Content &c, const Dict &collection) {
         const std::string id = json::text(json::rec(collection, "equipped"), "weapon");
         const Dict *def = id.empty() ? nullptr : c.find(id);
         const Dict *record = record_of(collection, id);
         const bool counts = def && json::text(*def, "category") == "weapon" && discovered(record) &&
                             !c.effects(*def, id, level_of(record), c.clamped_step(record)).empty() &&
                             !c.icon(*def, id, false).texture.empty();
-        m.active = counts ? id : "";
-    }
-    return *m.active;
+        return counts ? id : "";
+    });
 }
 
 std::string EquipmentCollection::held_art(const Dict &state) const {
@@ -832,10 +839,7 @@ EquipmentCollection::Memo &EquipmentCollection::memo(const Dict &state) const {
 }
 
 Dict EquipmentCollection::weapon_bonus(const Dict &state) const {
-    Memo &m = memo(state);
-    if (!m.weapon_bonus) {
-        const Content &c = *content_;
-        const Dict &collection = collection_of(state);
+    return memoised(state, &Memo::weapon_bonus, [&](const Content &c, const Dict &collection) {
         double owned = 0.0;
         List types;
         auto count = [&](const std::string &id) {
@@ -868,16 +872,12 @@ Dict EquipmentCollection::weapon_bonus(const Dict &state) const {
         d["raw_total_percent"] = owned + double(equipped);
         d["owned_types"] = std::move(types);
         d["active_weapon"] = active;
-        m.weapon_bonus = std::move(d);
-    }
-    return *m.weapon_bonus;
+        return d;
+    });
 }
 
 double EquipmentCollection::owned_critical_percent(const Dict &state) const {
-    Memo &m = memo(state);
-    if (!m.critical) {
-        const Content &c = *content_;
-        const Dict &collection = collection_of(state);
+    return memoised(state, &Memo::critical, [&](const Content &c, const Dict &collection) {
         double sum = 0.0;
         for (const auto &[id, base] : c.criticals) {
             const Dict *record = record_of(collection, id);
@@ -891,16 +891,12 @@ double EquipmentCollection::owned_critical_percent(const Dict &state) const {
                 sum += json::num(c.deathless_effects(0, level_of(record), c.clamped_step(record)),
                                  "critical_percent");
         }
-        m.critical = sum;
-    }
-    return *m.critical;
+        return sum;
+    });
 }
 
 Dict EquipmentCollection::talisman_bonus(const Dict &state) const {
-    Memo &m = memo(state);
-    if (!m.talisman) {
-        const Content &c = *content_;
-        const Dict &collection = collection_of(state);
+    return memoised(state, &Memo::talisman, [&](const Content &c, const Dict &collection) {
         const std::string worn = json::text(json::rec(collection, "equipped"), "accessory");
         double owned = 0.0, equipped = 0.0;
         for (const auto &kv : json::rec(collection, "types")) {
@@ -920,33 +916,26 @@ Dict EquipmentCollection::talisman_bonus(const Dict &state) const {
         d["owned_percent"] = owned;
         d["equipped_percent"] = equipped;
         d["total_percent"] = owned + equipped;
-        m.talisman = std::move(d);
-    }
-    return *m.talisman;
+        return d;
+    });
 }
 
 Dict EquipmentCollection::weapon_power(const Dict &state) const {
-    Memo &m = memo(state);
-    if (!m.power) {
-        const Content &c = *content_;
+    return memoised(state, &Memo::power, [&](const Content &c, const Dict &collection) {
         Dict d;
-        for (const auto &kv : json::rec(collection_of(state), "types")) {
+        for (const auto &kv : json::rec(collection, "types")) {
             const Dict *def = c.find(kv.key());
             const Dict *record = kv.value().if_object();
             if (!def || json::text(*def, "category") != "weapon" || !discovered(record))
                 continue;
             d[kv.key()] = Dict{{"enhancement_level", level_of(record)}, {"discovered", true}};
         }
-        m.power = std::move(d);
-    }
-    return *m.power;
+        return d;
+    });
 }
 
 Dict EquipmentCollection::awakening_bonus(const Dict &state) const {
-    Memo &m = memo(state);
-    if (!m.awakening) {
-        const Content &c = *content_;
-        const Dict &collection = collection_of(state);
+    return memoised(state, &Memo::awakening, [&](const Content &c, const Dict &collection) {
         double gold = 0.0, exp = 0.0, mana = 0.0, regen = 0.0;
         auto add = [&](const Dict &e, bool with_gold) {
             if (with_gold)
@@ -975,9 +964,8 @@ Dict EquipmentCollection::awakening_bonus(const Dict &state) const {
         d["exp_percent"] = exp;
         d["mana_percent"] = mana;
         d["mana_regen_percent"] = regen;
-        m.awakening = std::move(d);
-    }
-    return *m.awakening;
+        return d;
+    });
 }
 
 void EquipmentCollection::apply_awakening(HeroStats &stats, const Dict &state) const {
@@ -1004,6 +992,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     if (r.empty() || json::text(r, "category") != "weapon" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty() || json::text(r, "texture").empty())
         return game.result(false, "This weapon is unavailable.");
+    const worn_weapon::Worn before = worn_weapon::of(game);
     Dict snapshot = game.path_transaction_snapshot();
     {
         Dict &live = game.state()[KEY].get_object();
@@ -1016,7 +1005,8 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game.result(false, "Equip could not be saved. Your previous weapon remains active.");
-    return game.result(true, json::text(r, "name") + " equipped.");
+    return game.result(true,
+                       worn_weapon::equip_message(json::text(r, "name"), before, worn_weapon::of(game)));
 }
 
 Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,

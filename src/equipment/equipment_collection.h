@@ -144,6 +144,8 @@ public:
 private:
     struct Memo;
     Memo &memo(const Dict &state) const;
+    template <class T, class Make>
+    const T &memoised(const Dict &state, std::optional<T> Memo::*slot, Make make) const;
     Dict light(const Dict &state, std::string_view id) const;
 
     // Only for documents read apart from a database; otherwise the database holds them.

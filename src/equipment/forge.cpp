@@ -9,6 +9,7 @@
 #include "combat/game_fight.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/stage_equipment_drops.h"
+#include "equipment/worn_weapon.h"
 #include "game/content_db.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
@@ -143,6 +144,7 @@ Dict GameEconomy::equip(std::string_view uid) {
     if (slot == "armor" && json::text(json::rec(game().state(), "equipped"), "armor") != uid)
         return game().result(false, "Legacy armour is retained. New equipment uses Weapons and Accessories.");
     const std::string name = item_name(game().data().get(), *item);
+    const worn_weapon::Worn before = worn_weapon::of(game());
 
     Dict snapshot = game().path_transaction_snapshot();
     game().part<EquipmentCollection>().ensure(game().state());
@@ -155,7 +157,9 @@ Dict GameEconomy::equip(std::string_view uid) {
     recalculate();
     if (!game().commit_path_transaction(std::move(snapshot)))
         return game().result(false, "Equip could not be saved. Your previous equipment remains active.");
-    return game().result(true, name + " equipped.");
+    if (slot != "weapon")
+        return game().result(true, name + " equipped.");
+    return game().result(true, worn_weapon::equip_message(name, before, worn_weapon::of(game())));
 }
 
 Dict GameEconomy::claim_overflow() {
@@ -233,6 +237,11 @@ Dict GameEconomy::preview_equip_stats(std::string_view uid) const {
     if (slot.empty())
         return {};
     std::unique_ptr<GameState> probe = game().make_preview();
+    if (slot == "weapon") {
+        // As the equip does: the collection's weapon comes off, or the item would change nothing.
+        probe->part<EquipmentCollection>().ensure(probe->state());
+        json::rec_mut(json::rec_mut(probe->state(), EquipmentCollection::KEY), "equipped")["weapon"] = "";
+    }
     json::rec_mut(probe->state(), "equipped")[slot] = std::string(uid);
     probe->recalculate();
     return to_json(probe->fight().fight_stats());

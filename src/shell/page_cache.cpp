@@ -10,6 +10,7 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "equipment/equipment_collection.h"
+#include "equipment/worn_weapon.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
@@ -196,6 +197,14 @@ std::string AtlasMain::_page_cache_shape(int route) {
                 rows.push_back(List{Value(json::text(row.get_object(), "id")),
                                     json::flag(row.get_object(), "immortal", false)});
         parts.push_back(std::move(rows));
+        // The worn piece's row is not redrawn in place: another worn piece is another page.
+        if (category == "accessory") {
+            parts.push_back(Value(
+                json::text(json::rec(json::rec(state, EquipmentCollection::KEY), "equipped"), "accessory")));
+        } else {
+            const worn_weapon::Worn worn = worn_weapon::of(*game());
+            parts.push_back(List{Value(worn.type_id), Value(worn.uid)});
+        }
         const Value *overflow = state.if_contains("overflow_items");
         parts.push_back(!overflow || !overflow->is_array() || overflow->get_array().empty());
         if (category == "accessory") {

@@ -93,6 +93,8 @@ TEST(BestGear, SuggestionsFollowTheRules) {
 TEST(BestGear, RecordsCarryTheirLookAndWornValue) {
     EconomyGame g;
     auto game = g.make();
+    // Nothing in hand, not even the starter sword, so the percents themselves are compared.
+    json::rec_mut(game->state(), "equipped")["weapon"] = "";
     own(*game, "weapon_common_g1", 1);
     own_soul(*game, "soul_gloomreaver");
     const List all = best_gear::suggestions(*game);

@@ -49,7 +49,8 @@ TEST(BestGearPrompt, OffersAStrongerOwnedWeaponAndWearsItOnATap) {
               "weapon_rare_g1");
     EXPECT_EQ(b.run.find<Label>("NotificationRow")->text(),
               std::string(json::text(b.run.game().equipment_collection_row("weapon_rare_g1"), "name")) +
-                  " equipped.");
+                  " equipped in place of Rusted Belfry Sword.")
+        << "the card's equip names the starter sword it took off";
     EXPECT_FALSE(b.run.find("BestGear_weapon")) << "nothing stronger is left to offer";
 }
 

@@ -8,6 +8,7 @@
 #include "engine/widgets.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "page_cache_fixture.h"
@@ -275,6 +276,86 @@ TEST(GearPage, AFailedSaveIsToldAndKeepsTheSplinters) {
     EXPECT_EQ(json::whole(row(run, FIRST), "enhancement_level"), 0);
     EXPECT_NE(run.find<Label>("NotificationRow")->text().find("could not be saved"), std::string::npos);
     EXPECT_TRUE(run.find(equipment_detail_ui::NAME));
+}
+
+// The weapon in the hero's hand, from either system, is the one the page names; each equip says what
+// came off, and the bag marks only the one in hand.
+TEST(GearPage, TheWornPieceIsTheWeaponInTheHerosHandFromEitherSystem) {
+    Gear g;
+    const std::string sword = json::text(json::rec(g.run.game().state(), "equipped"), "weapon");
+    ASSERT_FALSE(sword.empty()) << "a new hero holds the starter sword from the bag";
+    EXPECT_FALSE(g.run.find("EquippedSlot"));
+    EXPECT_EQ(g.run.find<Label>("EquippedName")->text(), "Rusted Belfry Sword");
+    g.run.tap("EquippedBagItem");
+    g.run.frames(1);
+    ASSERT_TRUE(g.run.find(equipment_detail_ui::ITEM_NAME));
+    EXPECT_EQ(g.run.find(equipment_detail_ui::ITEM_NAME)->get_meta("uid", "").as_string(), sword);
+    g.screen()._close_modal();
+    g.run.frames(2);
+
+    g.open(FIRST);
+    g.run.tap("EquipmentEquip");
+    g.run.frames(6);
+    EXPECT_EQ(g.run.find<Label>("NotificationRow")->text(),
+              "Common Blade IV equipped in place of Rusted Belfry Sword.");
+    g.screen()._close_modal();
+    g.run.frames(6);
+    auto *worn = g.run.find<EquipmentCollectionSlot>("EquippedSlot");
+    ASSERT_TRUE(worn);
+    EXPECT_EQ(json::text(worn->row(), "id"), FIRST);
+    EXPECT_EQ(g.run.find<Label>("EquippedName")->text(), "Common Blade IV");
+    EXPECT_FALSE(g.run.find("EquippedBagItem"));
+
+    g.run.tap("GearBagToggle");
+    g.run.frames(2);
+    auto *row = g.run.find<Button>("BagItem_" + sword);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text().find("· E"), std::string::npos) << "the blade is in hand, not the sword";
+    g.run.tap("BagItem_" + sword);
+    g.run.frames(1);
+    g.run.tap("ItemEquip");
+    g.run.frames(2);
+    EXPECT_EQ(g.run.find<Label>("NotificationRow")->text(),
+              "Rusted Belfry Sword equipped in place of Common Blade IV.");
+    g.screen()._close_modal();
+    g.run.frames(30); // the bag is built again at the next page check
+    EXPECT_NE(g.run.find<Button>("BagItem_" + sword)->text().find("· E"), std::string::npos);
+    g.run.tap("GearBagToggle");
+    g.run.frames(2);
+    EXPECT_EQ(g.run.find<Label>("EquippedName")->text(), "Rusted Belfry Sword");
+    EXPECT_EQ(static_cast<Label *>(
+                  g.run.find<EquipmentCollectionSlot>(std::string(EquipmentCollectionSlot::PREFIX) + FIRST)
+                      ->find_child("SlotMark"))
+                  ->text(),
+              "")
+        << "the blade taken off shows no mark";
+}
+
+// A bag weapon's window over a collection blade in hand: every stat by its name, and the hero's stats
+// with the weapon worn differing from the stats now.
+TEST(GearBag, TheItemWindowNamesEachStatAndShowsWhatTheWeaponChanges) {
+    Gear g;
+    ASSERT_TRUE(json::flag(
+        g.run.game().equip_collection_weapon(FIRST, json::whole(collection_state(g.run), "revision")), "ok"));
+    const std::string uid =
+        json::text(g.run.game().economy().create_item("item_010", 12, "generated", false), "uid");
+    equipment_detail_ui::show_item(g.screen(), uid);
+    g.run.frames(1);
+    Node *own = g.run.find("ItemStats");
+    ASSERT_TRUE(own);
+    std::vector<std::string> titles;
+    for (int i = 0; i < own->child_count(); ++i)
+        titles.push_back(static_cast<Label *>(own->child(i)->find("EffectTitle"))->text());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Attack", "Health", "Element Power"}));
+    Node *attack = g.run.find("Compare_attack");
+    ASSERT_TRUE(attack);
+    EXPECT_EQ(static_cast<Label *>(attack->find("EffectTitle"))->text(), "Attack");
+    EXPECT_NE(static_cast<Label *>(attack->find("EffectNow"))->text(),
+              static_cast<Label *>(attack->find("EffectNext"))->text());
+    Node *crit = g.run.find("Compare_crit_chance");
+    ASSERT_TRUE(crit);
+    EXPECT_EQ(static_cast<Label *>(crit->find("EffectTitle"))->text(), "Critical Chance");
+    EXPECT_EQ(static_cast<Label *>(crit->find("EffectNow"))->text().back(), '%');
 }
 
 // ---- The bag ----

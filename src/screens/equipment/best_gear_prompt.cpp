@@ -134,8 +134,11 @@ void BestGearPrompt::wear(const Dict &suggestion) {
     const Dict result = best_gear::equip(*game, suggestion);
     const bool ok = json::flag(result, "ok");
     host_.feedback().play_ui_cue(ok ? "upgrade" : "error");
-    host_.feedback()._toast_message(ok ? fill("%s equipped.", {json::text(suggestion, "name")})
-                                       : json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
+    // A weapon's own message names the weapon it took off.
+    const std::string said = json::text(suggestion, "kind") == "weapon" ? json::text(result, "message") : "";
+    host_.feedback()._toast_message(
+        ok ? (said.empty() ? fill("%s equipped.", {json::text(suggestion, "name")}) : said)
+           : json::text(result, "message", HostFeedback::DEFAULT_FAILURE));
     host_.session().clear_page_signature();
     host_.session()._update_hud();
     // The card goes at once; a later tap never wears a stale suggestion.

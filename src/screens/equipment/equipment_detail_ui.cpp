@@ -16,6 +16,7 @@
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
+#include "ui/stat_names.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -66,6 +67,11 @@ void equipment_detail_note(VBoxContainer &box, const std::string &text, const ch
     label->set_autowrap(TextWrap::Word);
     label->set_horizontal_alignment(TextAlign::Center);
     box.add_child(std::move(label));
+}
+
+// A bag item's stat value; a fraction reads as a percentage.
+std::string item_stat_text(const stat_names::StatName &stat, double value) {
+    return stat.fraction ? window_kit::fmt_pct(value * 100.0) : window_kit::fmt_num(value);
 }
 
 int64_t equipment_detail_revision(const GameState &game) {
@@ -298,11 +304,13 @@ void show_item(ScreenHost &host, const std::string &uid) {
     const Dict stats = game->item_stats(held);
     auto *own = box->make_child<VBoxContainer>("ItemStats");
     for (const auto &kv : stats) {
-        if (!kv.value().is_number())
+        const stat_names::StatName *stat = stat_names::find(kv.key());
+        if (!kv.value().is_number() || !stat)
             continue;
-        auto *line = own->make_child<HBoxContainer>(fill("ItemStat_%s", {std::string(kv.key())}));
-        _effect_line(host, *line, std::string(kv.key()), window_kit::fmt_num(json::num(stats, kv.key())), "",
-                     std::string(kv.key()));
+        const std::string key(kv.key());
+        auto *line = own->make_child<HBoxContainer>(fill("ItemStat_%s", {key}));
+        _effect_line(host, *line, std::string(stat->name), item_stat_text(*stat, json::num(stats, key)), "",
+                     key);
     }
     const bool worn = game->is_item_equipped(uid);
     if (!worn) {
@@ -310,11 +318,12 @@ void show_item(ScreenHost &host, const std::string &uid) {
         const Dict with = game->preview_equip_stats(uid);
         auto *compare = box->make_child<VBoxContainer>("ItemComparison");
         for (const char *key : {"attack", "health", "defense", "crit_chance"}) {
-            if (!with.contains(key))
+            const stat_names::StatName *stat = stat_names::find(key);
+            if (!with.contains(key) || !stat)
                 continue;
             auto *line = compare->make_child<HBoxContainer>(fill("Compare_%s", {key}));
-            _effect_line(host, *line, key, window_kit::fmt_num(json::num(now, key)),
-                         window_kit::fmt_num(json::num(with, key)), key);
+            _effect_line(host, *line, std::string(stat->name), item_stat_text(*stat, json::num(now, key)),
+                         item_stat_text(*stat, json::num(with, key)), key);
         }
     }
     const Dict cost = game->upgrade_cost(uid);

@@ -1,8 +1,8 @@
 // The gear page, route 1: the category tabs, the Soul Splinters wallet, and either the equipment
-// collection (the worn piece, a slot per type, the combine-all plate and the overflow claim) or the
-// bag of legacy items with its filter. The last two tabs are doors, not categories: they open the
-// relic hall and the soul forge. What the page shows is chosen by the host's page inputs, so
-// the page cache keys it by them; a kept page is brought up to date in place by the host.
+// collection (the worn piece, which may be a bag weapon, a slot per type, the combine-all plate and
+// the overflow claim) or the bag of legacy items with its filter. The last two tabs are doors, not
+// categories: they open the relic hall and the soul forge. What the page shows is chosen by the host's page
+// inputs, so the page cache keys it by them; a kept page is brought up to date in place by the host.
 
 #include "base/big_number.h"
 #include "base/format.h"
@@ -10,6 +10,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "equipment/equipment_collection.h"
+#include "equipment/worn_weapon.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presets/skill_stones.h"
@@ -105,10 +106,17 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
     const List rows = game.equipment_collection_rows(in.category);
     auto *worn = page.make_child<HBoxContainer>("EquippedPiece");
     worn->add_theme_constant_override("separation", 12);
+    // The weapon in the hero's hand may be a bag item: the page names it, never "Nothing equipped".
+    const worn_weapon::Worn weapon = in.category == "weapon" ? worn_weapon::of(game) : worn_weapon::Worn{};
     const Dict *equipped = nullptr;
-    for (const Value &row : rows)
-        if (row.is_object() && json::flag(row.get_object(), "equipped"))
-            equipped = &row.get_object();
+    for (const Value &row : rows) {
+        if (!row.is_object())
+            continue;
+        const Dict &r = row.get_object();
+        if (in.category == "weapon" ? !weapon.type_id.empty() && json::text(r, "id") == weapon.type_id
+                                    : json::flag(r, "equipped"))
+            equipped = &r;
+    }
     if (equipped) {
         const std::string id = json::text(*equipped, "id");
         auto slot = std::make_unique<EquipmentCollectionSlot>(*equipped, false, &host);
@@ -117,6 +125,23 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         worn->add_child(std::move(slot));
         auto name =
             widgets::label(host.kit(), json::text(*equipped, "name", id), ui_kit::FONT_BODY, ui_kit::GOLD);
+        name->set_name("EquippedName");
+        name->set_h_size_flags(EXPAND_FILL);
+        name->set_v_size_flags(SizeFlags{Place::Center, false});
+        worn->add_child(std::move(name));
+    } else if (weapon.from_bag()) {
+        auto view = widgets::small_button(
+            host.kit(), "VIEW", [&host, uid = weapon.uid] { equipment_detail_ui::show_item(host, uid); },
+            false, 0, ui_kit::CONTROL_SM);
+        view->set_name("EquippedBagItem");
+        view->set_v_size_flags(SizeFlags{Place::Center, false});
+        worn->add_child(std::move(view));
+        std::string caption = weapon.name;
+        for (const Value &v : json::list(game.state(), "inventory"))
+            if (v.is_object() && json::text(v.get_object(), "uid") == weapon.uid)
+                if (const int64_t rank = json::whole(v.get_object(), "upgrade"); rank > 0)
+                    caption += fill(" +%d", {rank});
+        auto name = widgets::label(host.kit(), caption, ui_kit::FONT_BODY, ui_kit::GOLD);
         name->set_name("EquippedName");
         name->set_h_size_flags(EXPAND_FILL);
         name->set_v_size_flags(SizeFlags{Place::Center, false});
