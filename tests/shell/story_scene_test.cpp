@@ -156,33 +156,6 @@ TEST(StoryScene, TheDeveloperSceneShowsTheCryptPassageWithSkip) {
 
 } // namespace
 
-namespace {
-
-// The labels with text inside the window in front that a toast covers, each named with its text.
-std::vector<std::string> toast_covers(Node &screen) {
-    std::vector<std::string> covered;
-    auto *toast = dynamic_cast<Control *>(screen.find("NotificationRow"));
-    Node *panel = screen.find("ModalPanel");
-    if (!toast || !toast->is_visible_in_tree() || !panel)
-        return {"(no toast over a window)"};
-    const Rect2 pill = toast->global_rect();
-    std::function<void(const Node &)> walk = [&](const Node &n) {
-        if (const auto *l = dynamic_cast<const Label *>(&n);
-            l && l->is_visible_in_tree() && l->text().find_first_not_of(" \n") != std::string::npos) {
-            const Rect2 r = l->global_rect();
-            if (pill.bottom() > r.top() && r.bottom() > pill.top() && pill.right() > r.left() &&
-                r.right() > pill.left())
-                covered.push_back(l->name() + " \"" + l->text() + "\"");
-        }
-        for (const Node *child : n.children())
-            walk(*child);
-    };
-    walk(*panel);
-    return covered;
-}
-
-} // namespace
-
 // The toast that greets a new bearer comes up with the opening scene's window and stays clear of
 // its title and lines.
 TEST(StoryScene, TheOpeningToastKeepsOffTheStoryLines) {
