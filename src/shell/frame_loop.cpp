@@ -44,6 +44,7 @@ void MainScreen::process(double dt) {
     if (playing && !_suspended && !_boot_holding)
         _auto_boss_tick(frame);
     _apply_frame_cap();
+    _keep_toast_clear_of_window();
     _cover_battle_redraw();
     _sync_auto_gear(frame);
 

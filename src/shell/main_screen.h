@@ -730,6 +730,8 @@ protected:
     // `answers_tap` shows a refusal the fight otherwise keeps quiet.
     void show_toast(const std::string &raw, bool answers_tap);
     void _fit_toast_to_window();
+    // A toast up over the window is fitted again to the window as last laid out (once a frame).
+    void _keep_toast_clear_of_window();
     void _fit_toast_below_feed();
     // The top of a band of the window's frame free of readable parts, nearest its middle.
     std::optional<float> _toast_free_band(const Rect2 &frame, float height);

@@ -78,11 +78,12 @@ void modal_system_backdrop(ScreenHost &host) {
 VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     _crumb("window " + title);
     const bool had = overlay() != nullptr;
-    // A window opened again under the same title keeps where it was scrolled to.
+    // A window opened again under the same title keeps where it was scrolled to, also when it comes
+    // back from the window it opened (the settings after GUIDE).
     float keep_scroll = 0;
     if (had && _overlay_title == title && _modal_scroll)
         keep_scroll = _modal_scroll->scroll_vertical();
-    else if (!had && _last_modal_title == title)
+    else if (_last_modal_title == title)
         keep_scroll = _last_modal_scroll;
     if (had)
         _close_modal();

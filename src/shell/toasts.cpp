@@ -2,6 +2,7 @@
 
 #include "base/big_number.h"
 #include "base/log.h"
+#include "engine/containers.h"
 #include "engine/font.h"
 #include "engine/platform.h"
 #include "engine/text_field.h"
@@ -22,6 +23,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -255,13 +257,28 @@ void MainScreen::_fit_toast_to_window() {
         if (top + h > view.y)
             top = std::max(toast_safe_top() + 78.0f, view.y - h - 132);
     }
-    _toast->set_anchors(Sides(0.5f, 0, 0.5f, 0));
-    _toast->set_offsets(Sides(-width / 2, top, width / 2, top + h));
+    const Sides anchors(0.5f, 0, 0.5f, 0), offsets(-width / 2, top, width / 2, top + h);
+    const AnchorLayout &placed = _toast->anchor_layout();
+    if (placed.anchors == anchors && placed.offsets == offsets)
+        return;
+    _toast->set_anchors(anchors);
+    _toast->set_offsets(offsets);
+}
+
+// A window settles over several layout rounds and frames (a compact one grows and shrinks with its
+// text, a label takes its width once its font is in): fitted only when it opened, a toast would stand
+// over lines that moved under it. Each frame it is fitted again to the window as last laid out; it
+// moves only when the window did.
+void MainScreen::_keep_toast_clear_of_window() {
+    if (_toast && _toast->is_visible() && _toast_time > 0 && _modal_panel && overlay())
+        _fit_toast_to_window();
 }
 
 namespace {
 
-// The readable parts of a window: their vertical spans where they overlap the pill's columns.
+// The readable parts of a window: their vertical spans where they overlap the pill's columns. Besides
+// texts, buttons, bars and pictures, a control that draws itself (a leaf of its own kind: a ring, a
+// gauge) is read too. A label draws its text even where it was given no width.
 void busy_spans(Node &node, Rect2 clip, float left, float right, float quarter,
                 std::vector<std::pair<float, float>> &out) {
     auto *control = dynamic_cast<Control *>(&node);
@@ -270,20 +287,24 @@ void busy_spans(Node &node, Rect2 clip, float left, float right, float quarter,
     if (control) {
         const Rect2 r = control->global_rect();
         bool readable = false;
-        if (auto *l = dynamic_cast<Label *>(control))
-            readable = l->text().find_first_not_of(" \t\n") != std::string::npos;
+        const auto *label = dynamic_cast<Label *>(control);
+        if (label)
+            readable = label->text().find_first_not_of(" \t\n") != std::string::npos;
         else if (dynamic_cast<Button *>(control) || dynamic_cast<TextField *>(control) ||
                  dynamic_cast<ProgressBar *>(control))
             readable = true;
         else if (auto *t = dynamic_cast<TextureRect *>(control))
             readable = bool(t->texture());
+        else
+            readable = control->child_count() == 0 && typeid(*control) != typeid(Control) &&
+                       !dynamic_cast<Container *>(control);
         if (readable) {
             const float x0 = std::max(r.position.x, clip.position.x);
             const float y0 = std::max(r.position.y, clip.position.y);
             const float x1 = std::min(r.position.x + r.size.x, clip.position.x + clip.size.x);
             const float y1 = std::min(r.position.y + r.size.y, clip.position.y + clip.size.y);
             const float w = x1 - x0, hh = y1 - y0;
-            if (w >= 2 && hh >= 2 && w * hh <= quarter && x1 > left && x0 < right)
+            if ((w >= 2 || (label && w >= 0)) && hh >= 2 && w * hh <= quarter && x1 >= left && x0 <= right)
                 out.emplace_back(y0, y1);
         }
         if (dynamic_cast<ScrollContainer *>(control)) {

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 using namespace game_run;
 
@@ -228,4 +230,31 @@ TEST(CinderMineScreen, TheRevealRowsKeepTheirOrderAndSumTheStones) {
         Dict{{"type", "hollow_jade"}, {"amount", 2.0}}, Dict{{"type", "diamond"}, {"amount", 1.0}},
         Dict{{"type", "element_stones"}, {"amount", 3.0}}};
     EXPECT_EQ(rows, want);
+}
+
+TEST(CinderMineScreen, TheMinesPictureShowsWholeInItsFrame) {
+    MineScreenRun m;
+    m.open_window();
+    m.run.frames(1);
+    auto *panel = m.run.find<Control>("CinderTunnel");
+    ASSERT_NE(panel, nullptr);
+    const Rect2 frame = panel->global_rect();
+    std::vector<TextureRect *> pictures;
+    std::function<void(Node &)> gather = [&](Node &n) {
+        if (auto *t = dynamic_cast<TextureRect *>(&n); t && t->is_visible_in_tree())
+            pictures.push_back(t);
+        for (Node *child : n.children())
+            gather(*child);
+    };
+    gather(*panel);
+    ASSERT_FALSE(pictures.empty());
+    for (TextureRect *picture : pictures) {
+        SCOPED_TRACE(picture->name());
+        EXPECT_NE(picture->stretch_mode(), StretchMode::KeepAspectCovered) << "cropped to cover the frame";
+        const Rect2 r = picture->global_rect();
+        EXPECT_GE(r.position.x, frame.position.x);
+        EXPECT_GE(r.position.y, frame.position.y);
+        EXPECT_LE(r.position.x + r.size.x, frame.position.x + frame.size.x);
+        EXPECT_LE(r.position.y + r.size.y, frame.position.y + frame.size.y);
+    }
 }

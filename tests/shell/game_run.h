@@ -8,6 +8,7 @@
 #include "debug/developer_tools.h"
 #include "engine/app.h"
 #include "engine/input.h"
+#include "engine/widgets.h"
 #include "shell/shell.h"
 #include "shop/ad_service.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -189,6 +191,29 @@ inline size_t shot_colours(const Image &shot, const Rect2 &at, int step = 2) {
             seen.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
         }
     return seen.size();
+}
+
+// The labels with text inside the window in front that a toast covers, each named with its text.
+inline std::vector<std::string> toast_covers(Node &screen) {
+    std::vector<std::string> covered;
+    auto *toast = dynamic_cast<Control *>(screen.find("NotificationRow"));
+    Node *panel = screen.find("ModalPanel");
+    if (!toast || !toast->is_visible_in_tree() || !panel)
+        return {"(no toast over a window)"};
+    const Rect2 pill = toast->global_rect();
+    std::function<void(const Node &)> walk = [&](const Node &n) {
+        if (const auto *l = dynamic_cast<const Label *>(&n);
+            l && l->is_visible_in_tree() && l->text().find_first_not_of(" \n") != std::string::npos) {
+            const Rect2 r = l->global_rect();
+            if (pill.bottom() > r.top() && r.bottom() > pill.top() && pill.right() > r.left() &&
+                r.right() > pill.left())
+                covered.push_back(l->name() + " \"" + l->text() + "\"");
+        }
+        for (const Node *child : n.children())
+            walk(*child);
+    };
+    walk(*panel);
+    return covered;
 }
 
 } // namespace game_run

@@ -669,6 +669,29 @@ TEST(GameScreen, AToastOverAWindowFindsRoomOrStepsAside) {
     layer->queue_free();
 }
 
+// A toast still up when a window opens moves to where the window shows nothing, once the window is
+// laid out: off a compact window's lines and off a full-screen window's title at the screen's top.
+TEST(GameScreen, AToastUpWhenAWindowOpensKeepsOffItsTexts) {
+    struct Case {
+        const char *title;
+        bool compact;
+        int lines;
+    };
+    for (const Case &c : {Case{"NOTICE", true, 14}, Case{"MASTERY", false, 3}}) {
+        SCOPED_TRACE(c.title);
+        Scratch data;
+        GameRun run(data.str());
+        create(run);
+        run.frames(2);
+        run.screen()._toast_message("Saved.");
+        VBoxContainer *box = run.screen()._modal(c.title, c.compact);
+        for (int i = 0; i < c.lines; ++i)
+            box->add_child(widgets::label(run.screen().kit(), "Line " + std::to_string(i + 1)));
+        run.frames(3);
+        EXPECT_EQ(toast_covers(run.screen()), std::vector<std::string>{});
+    }
+}
+
 TEST(GameScreen, ToastsFollowTheirRules) {
     Scratch data;
     GameRun run(data.str());

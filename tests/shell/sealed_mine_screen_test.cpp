@@ -113,6 +113,11 @@ TEST(SealedMineInTheGame, TheMapLeadsIntoTheVaultAndAWinComesBackToClaimAfterIts
     m.start();
     const bool world_paused = m.game().combat().paused;
     m.open_lobby();
+    auto vault_called_out = [&] {
+        Node *door = m.run->find("AdventureLegacyVault");
+        return door && door->find_child("RedDot");
+    };
+    EXPECT_TRUE(vault_called_out()) << "an open seal calls out its door";
     for (const char *node : {"MinePurpose", "MineScene", "MineInfoCard", "MineChips", "MineRewards",
                              "MineRewardChip", "MineEntryChip", "MineStatus", "MineActions",
                              "EnterSealedMine", "WindowHelp", "WindowHelpNote", "CloseSealedMine"}) {
@@ -181,10 +186,13 @@ TEST(SealedMineInTheGame, TheMapLeadsIntoTheVaultAndAWinComesBackToClaimAfterIts
     EXPECT_EQ(m.run->find("EnterSealedMine"), nullptr);
     m.run->shot("sealed_mine_lobby_claimed");
 
-    // Closing the lobby through the shell closes the mine too.
+    // Closing the lobby through the shell closes the mine too, and the map under it lets the
+    // claimed seal's door go quiet.
     m.host()._close_modal();
     m.run->frames(2);
     EXPECT_EQ(m.mine(), nullptr);
+    ASSERT_TRUE(m.run->visible("AdventureMapPrototype"));
+    EXPECT_FALSE(vault_called_out());
 }
 
 TEST(SealedMineInTheGame, TheLobbyShowsALockedSealAndOffersRecoveryOfACutOffAttempt) {

@@ -1,7 +1,7 @@
 // The story scenes in the running game: a new hero's first stage opens the opening scene with its
 // lines, the note and SKIP, the fight holds while it plays, and each way it ends is saved as how it
-// ended. A reservation that cannot be saved shows nothing but the refusal. The developer scene shows
-// the crypt's passage.
+// ended. A reservation that cannot be saved shows nothing but the refusal. The toast that greets a
+// new bearer keeps off the scene's lines. The developer scene shows the crypt's passage.
 
 #include "base/files.h"
 #include "game/game_state.h"
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,3 +155,13 @@ TEST(StoryScene, TheDeveloperSceneShowsTheCryptPassageWithSkip) {
 }
 
 } // namespace
+
+// The toast that greets a new bearer comes up with the opening scene's window and stays clear of
+// its title and lines.
+TEST(StoryScene, TheOpeningToastKeepsOffTheStoryLines) {
+    StoryRun s;
+    create_into_story(s.run);
+    s.run.frames(3);
+    ASSERT_TRUE(s.run.screen().story_scene_active());
+    EXPECT_EQ(toast_covers(s.run.screen()), std::vector<std::string>{});
+}

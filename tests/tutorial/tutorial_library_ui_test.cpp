@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -129,4 +130,46 @@ TEST(TutorialLibrary, WaitingCatchUpTutorialsBadgeTheButtonAndTheirOpenRows) {
     l.run.screen()._show_settings();
     l.run.frames(1);
     EXPECT_FALSE(l.run.find("GuideLibrary")->find("GuidePendingBadge"));
+}
+
+TEST(TutorialLibrary, BackFromTheLibraryFindsTheSettingsWhereTheyWereScrolled) {
+    LibraryRun l;
+    l.run.screen()._show_settings();
+    l.run.frames(2);
+    ScrollContainer *scroll = l.run.screen().modal_scroll();
+    ASSERT_TRUE(scroll);
+    scroll->ensure_control_visible(l.run.find("GuideLibrary"));
+    l.run.frames(1);
+    const float kept = scroll->scroll_vertical();
+    ASSERT_GT(kept, 0) << "GUIDE sits below the first screenful";
+    l.run.tap("GuideLibrary");
+    l.run.frames(2);
+    ASSERT_TRUE(l.run.find("Guide_first_battle"));
+    l.run.back();
+    l.run.frames(2);
+    EXPECT_EQ(l.run.screen().modal_title_text()->text(), "SETTINGS");
+    ASSERT_TRUE(l.run.screen().modal_scroll());
+    EXPECT_FLOAT_EQ(l.run.screen().modal_scroll()->scroll_vertical(), kept);
+}
+
+TEST(TutorialLibrary, OnlyAWaitingTutorialIsCalledUnseen) {
+    const std::string summary = "Learned skills go into the slots of the battle page.";
+    struct Case {
+        const char *name;
+        std::function<void(Dict &)> mark;
+        std::string subtitle;
+    };
+    const Case cases[] = {
+        {"never triggered", [](Dict &) {}, summary},
+        {"waiting to catch up", [](Dict &r) { r["catchup"] = List{"skill_page"}; }, "Not seen yet"},
+        {"shown, then skipped", [](Dict &r) { tutorial_state::mark_skipped(r, "skill_page", 1); }, summary},
+        {"finished", [](Dict &r) { tutorial_state::mark_done(r, "skill_page", 1); }, "Done"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryRun l;
+        c.mark(l.record());
+        l.open_from_settings();
+        EXPECT_EQ(l.subtitle("skill_page"), c.subtitle);
+    }
 }

@@ -134,8 +134,7 @@ bool AdventureStoryMap::reattach(ScreenHost &host) {
     host.add(std::move(kept));
     if (auto *scroll = dynamic_cast<ScrollContainer *>(map->find("AdventureMapScroll")))
         scroll->set_scroll_vertical(0);
-    if (map->_view_signature() != map->built_sig_)
-        map->_map();
+    map->rebuild_if_changed();
     map->wire();
     return true;
 }
@@ -280,6 +279,13 @@ std::string AdventureStoryMap::_unlock_line(const ContentDB *db, const adventure
     const adventure_runtime::Chapter *previous = adventure_runtime::chapter(db, chapter.previous_story);
     const std::string title = previous ? previous->title : std::string(adventure_runtime::DEFAULT_TITLE);
     return fill("Complete %s and defeat world Stage %d.", {title, int64_t(chapter.arena_stage)});
+}
+
+bool AdventureStoryMap::rebuild_if_changed() {
+    if (_holding || _story_active || _view_signature() == built_sig_)
+        return false;
+    _map();
+    return true;
 }
 
 std::string AdventureStoryMap::_view_signature() const {

@@ -79,6 +79,9 @@ public:
     static std::string _unlock_line(const ContentDB *db, const adventure_runtime::Chapter &chapter);
     // A hash of everything the map shows, to tell on reattaching whether to build it again.
     std::string _view_signature() const;
+    // Builds the map again when what it shows has changed under a window over it (a claim in the
+    // sealed mine); a map that holds the world or plays a story keeps its build. True when rebuilt.
+    bool rebuild_if_changed();
 
     // True when the map consumed the notification (an open sealed mine hears it first).
     bool handle_notification(Notice notice) override;

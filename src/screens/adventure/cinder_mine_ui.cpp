@@ -44,6 +44,14 @@ std::string mine_upper(std::string text) {
     return text;
 }
 
+// The mine's picture is an icon, not a scene: shown whole and centred in the frame, never cropped
+// to cover it.
+void mine_tunnel(Control &box) {
+    constexpr float INSET = 24;
+    dk::scene_panel(box, {}, dk::Icon(CinderMineUi::TUNNEL_ART), dk::SCENE_MIN_H - INSET, dk::SCENE_MIN_H,
+                    "CinderTunnel");
+}
+
 } // namespace
 
 CinderMineUi::CinderMineUi(AdventureStoryMap &screen) : screen_(screen), screen_ref_(&screen) {}
@@ -159,7 +167,7 @@ void CinderMineUi::details() {
         box.add(std::move(line));
     };
     if (!open) {
-        dk::scene_panel(box, dk::Icon(TUNNEL_ART), {}, 0, dk::SCENE_MIN_H, "CinderTunnel");
+        mine_tunnel(box);
         const bool claimable =
             ok && unlocked && json::rec(snap, "active").empty() && !json::rec(snap, "pending").empty();
         if (claimable) {
@@ -191,7 +199,7 @@ void CinderMineUi::details() {
     area = std::clamp<int64_t>(area > 0 ? area : 1, 1, next_area);
     const int64_t floor = cms::floor_of(area);
     const int64_t last_floor = cms::floor_of(next_area);
-    dk::scene_panel(box, dk::Icon(TUNNEL_ART), {}, 0, dk::SCENE_MIN_H, "CinderTunnel");
+    mine_tunnel(box);
 
     const auto go_floor = [this, map, next_area](int64_t f) {
         return [this, map, next_area, f] {

@@ -455,6 +455,9 @@ void SealedMineScreen::_close() {
         if (lobby_is_open())
             host.modals()._close_modal();
         host.routes().set_host_mark(META, nullptr);
+        // The map under the lobby still calls out the door of a seal that was claimed meanwhile.
+        if (AdventureStoryMap *map = AdventureStoryMap::on(host))
+            map->rebuild_if_changed();
     }
     queue_free();
 }

@@ -91,7 +91,8 @@ void library_row(ScreenHost &host, Control &box, const Tutorial &t, const Dict &
         card.subtitle = lock_text(host, t);
     else if (done)
         card.subtitle = ui_kit::tr_text(box, "Done");
-    else if (catchup || tutorial_state::is_skipped(record, t.id, t.version))
+    else if (catchup)
+        // A skipped tutorial was on screen before it was skipped: only a waiting one is unseen.
         card.subtitle = ui_kit::tr_text(box, "Not seen yet");
     else
         card.subtitle = t.summary.empty() ? "" : ui_kit::tr_text(box, t.summary);
