@@ -19,6 +19,7 @@ BattleView::~BattleView() = default;
 
 void BattleView::set_world(const GameState *game, const ContentDB *db) {
     _game = game;
+    _combat = game ? &game->combat() : nullptr;
     _db = db;
 }
 

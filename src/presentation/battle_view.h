@@ -420,6 +420,8 @@ protected:
 
     BattleSnapshot _snapshot;
     const GameState *_game = nullptr;
+    // The fight record of `_game`, which lives as long as the game: what most of the view reads.
+    const CombatState *_combat = nullptr;
     const ContentDB *_db = nullptr;
     int _admitted = 0;
     double _time = 0.0;
