@@ -3,7 +3,6 @@
 // the gold blessing running and the others idle.
 #include "engine/app.h"
 #include "engine/timer.h"
-#include "game/game_state.h"
 #include "screens/shop/ad_items_ui.h"
 #include "shell/shell.h"
 

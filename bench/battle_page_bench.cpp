@@ -10,7 +10,6 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
-#include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "shell/shell.h"
 

@@ -5,7 +5,6 @@
 #include "engine/app.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
-#include "game/game_state.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
 #include "shell/main_screen.h"

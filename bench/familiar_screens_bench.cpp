@@ -6,7 +6,6 @@
 #include "debug/familiars_scene.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
 #include "screens/companions/familiars_ui.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"

@@ -9,8 +9,6 @@
 #include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
-#include "game/content_db.h"
-#include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 
@@ -78,25 +76,7 @@ inline std::string scratch(const std::string &name) {
 
 // A save of a new character; with a `best` above 0 its best and selected stage is `best`, and `edit`
 // changes its state before it is written.
-inline void write_save(const std::string &dir, int best = 0, const std::function<void(Dict &)> &edit = {}) {
-    RealFileSystem files(dir);
-    PackFileSystem pack(DRAVIK_PACK_DIR);
-    SystemClock clock;
-    ServerClock server(clock);
-    GameServices services{&files, &pack, &clock, &server};
-    auto db = std::make_shared<ContentDB>(pack);
-    if (best > 0)
-        db->ensure_horizon(best);
-    GameState game(services, db);
-    game.new_game("female", "class_muhurcu");
-    if (best > 0) {
-        game.state()["highest_stage"] = best;
-        game.state()["selected_stage"] = best;
-    }
-    if (edit)
-        edit(game.state().edit());
-    game.save_game();
-}
+void write_save(const std::string &dir, int best = 0, const std::function<void(Dict &)> &edit = {});
 
 // An empty scratch folder of this name holding the save of a new character, its state changed by
 // `edit` first.
@@ -162,27 +142,10 @@ private:
 };
 
 // Whether the stage boss (or a terminal enemy) is fighting.
-inline bool boss_up(HeadlessGame &run) {
-    for (const Enemy &e : run.shell.screen()->game()->combat().enemies)
-        if ((e.boss || e.terminal) && e.alive())
-            return true;
-    return false;
-}
+bool boss_up(HeadlessGame &run);
 
 // Calls the stage boss when none fights and makes it and the hero last, so the fight runs on.
-inline void keep_boss(HeadlessGame &run) {
-    GameState &game = *run.shell.screen()->game();
-    for (int i = 0; i < 900 && !boss_up(run); ++i) {
-        if (game.boss_challenge_ready())
-            game.begin_stage_boss();
-        run.app.frame(FIXED_STEP);
-    }
-    for (Enemy &e : game.combat().enemies)
-        if ((e.boss || e.terminal) && e.alive())
-            e.hp = e.max_hp = 1e12;
-    game.combat().hero_hp = game.combat().hero_max_hp = 1e12;
-    game.combat().terminal_elapsed = 0.0;
-}
+void keep_boss(HeadlessGame &run);
 
 // The game screen started over the save in `dir`, its stage boss fighting for 30 frames.
 inline std::unique_ptr<HeadlessGame> in_boss_fight(const std::string &dir) {

@@ -1,6 +1,7 @@
 // The mailbox: the mail button's once-a-second poll (a refresh with nothing due, then `unread`) over
 // 500 live mails, and the whole frame with the MAILBOX window up over 50 mails, redrawn in full on the
 // software renderer at 720 × 1280.
+#include "game/game_state.h"
 #include "headless_game.h"
 #include "screens/shop/mailbox_ui.h"
 #include "shell/main_screen.h"

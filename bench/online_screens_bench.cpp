@@ -3,7 +3,6 @@
 // over the paused fight) and the WHAT'S NEW popup with the shipped notes open.
 #include "cloud/app_version.h"
 #include "engine/app.h"
-#include "game/game_state.h"
 #include "save/patch_notes.h"
 #include "screens/cloud/online_gate_ui.h"
 #include "screens/shop/patch_notes_ui.h"

@@ -6,7 +6,6 @@
 #include "engine/app.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
-#include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "ui/power_saving_overlay.h"

@@ -5,7 +5,6 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
-#include "game/game_state.h"
 #include "mantles/memory_tree.h"
 #include "screens/growth/promotion_page.h"
 #include "shell/atlas_main.h"

@@ -10,6 +10,7 @@
 #include "engine/render_backend.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
+#include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "shell/shell.h"
 

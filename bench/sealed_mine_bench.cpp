@@ -3,6 +3,7 @@
 // sandbox's step, the banner and gauges, the snapshot and the dock), and the whole frame of the vault
 // fight fully redrawn on the software renderer at 720 by 1280.
 #include "adventure/sealed_mine.h"
+#include "adventure/sealed_mine_trial.h"
 #include "combat/combat_state.h"
 #include "engine/app.h"
 #include "engine/widgets.h"

@@ -4,7 +4,6 @@
 // the skills page fully redrawn on the software renderer at 720 by 1280.
 #include "engine/tree.h"
 #include "engine/ui.h"
-#include "game/game_state.h"
 #include "screens/skills/skill_element_grid.h"
 #include "shell/atlas_main.h"
 #include "shell/shell.h"

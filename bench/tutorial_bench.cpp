@@ -2,6 +2,7 @@
 // tutorial overlay up (message box, dims, the pulsing frame and the bobbing hand on the first skill
 // slot), beside the same frame without it, and one scan of the director's rules over the shipped
 // catalogue.
+#include "game/game_state.h"
 #include "headless_game.h"
 #include "screens/tutorial/tutorial_director_ui.h"
 #include "screens/tutorial/tutorial_overlay.h"

@@ -10,7 +10,6 @@
 // transaction of the world game, main thread only.
 
 #include "adventure/sealed_mine_schema.h"
-#include "adventure/sealed_mine_trial.h"
 #include "base/json.h"
 
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 class ContentDB;
 class GameState;
+class SealedMineTrial;
 
 namespace sealed_mine {
 

@@ -1,7 +1,7 @@
 #include "debug/change_body_scene.h"
 
 #include "engine/tree.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "shell/atlas_main.h"
 
 namespace change_body_scene {
@@ -13,9 +13,9 @@ void dress(AtlasMain &host) {
             return;
         screen->set_meta("change_body_scene", true);
         screen->tree()->defer(screen, [screen] {
-            if (!screen->game())
+            if (!screen->saved_state())
                 return;
-            const bool female = json::text(screen->game()->state(), "gender") == "female";
+            const bool female = json::text(*screen->saved_state(), "gender") == "female";
             screen->_change_gender(female ? "male" : "female");
         });
     });

@@ -4,7 +4,7 @@
 #include "debug/host_scene.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "growth/portrait_frames.h"
 #include "presentation/hero_portrait.h"
 #include "presentation/portrait_frames_view.h"
@@ -20,7 +20,7 @@ Control *build(ScreenHost &host) {
     if (!box)
         return nullptr;
     const std::string gender =
-        host.session().game() ? hero_portrait::gender_of(host.session().game()->state()) : "male";
+        host.session().saved_state() ? hero_portrait::gender_of(*host.session().saved_state()) : "male";
     for (float face : {SMALL_FACE, LARGE_FACE}) {
         auto *row = box->make_child<GridContainer>(fill("PortraitFramesGrid_%d", {int64_t(face)}));
         row->set_columns(COLUMNS);

@@ -8,7 +8,7 @@
 #include "engine/resources.h"
 #include "engine/thread_load.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,9 +110,9 @@ void AtlasBattleView::_art_prefetch(const BattleSnapshot &snapshot) {
 }
 
 void AtlasBattleView::_want_skill_art() {
-    if (!_game)
+    if (!_saved)
         return;
-    const Value *slots = _game->state().if_contains("skill_slots");
+    const Value *slots = _saved->if_contains("skill_slots");
     if (!slots || !slots->is_array())
         return;
     std::vector<std::string> ids;

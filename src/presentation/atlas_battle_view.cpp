@@ -11,11 +11,11 @@
 
 #include "base/device.h"
 #include "base/format.h"
+#include "combat/combat_state.h"
 #include "engine/resources.h"
 #include "engine/thread_load.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
-#include "game/game_state.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/belfry_ambient_layer.h"
 #include "presentation/damage_readout.h"
@@ -573,10 +573,10 @@ void AtlasBattleView::play_death(const DeathEvent &payload) {
 }
 
 void AtlasBattleView::_prepare_rime_attempt() {
-    if (!_game)
+    if (!_combat)
         return;
-    const int64_t stage = _game->combat().stage;
-    const double elapsed = _game->combat().elapsed;
+    const int64_t stage = _combat->stage;
+    const double elapsed = _combat->elapsed;
     if (stage != _rime_stage_id || elapsed < _rime_last_elapsed - 0.0001) {
         _rime_bindings.clear();
         poison_fx.clear();
@@ -592,9 +592,9 @@ void AtlasBattleView::_prepare_rime_attempt() {
 }
 
 double AtlasBattleView::_rime_clock() const {
-    if (!_game)
+    if (!_combat)
         return _time;
-    return _game->combat().elapsed + _rime_terminal_age;
+    return _combat->elapsed + _rime_terminal_age;
 }
 
 Color AtlasBattleView::_rime_hurt_tint(const std::string &key) const {
@@ -661,9 +661,9 @@ Vec2 AtlasBattleView::_hero_position(const SnapshotHero &hero) const {
 
 void AtlasBattleView::_frame(double delta) {
     _prepare_rime_attempt();
-    const FightPhase phase = _game ? _game->combat().phase() : FightPhase::Idle;
+    const FightPhase phase = _combat ? _combat->phase() : FightPhase::Idle;
     if (phase == FightPhase::Won || phase == FightPhase::Failed) {
-        if (!_game->combat().paused)
+        if (!_combat->paused)
             _rime_terminal_age += delta;
     } else {
         _rime_terminal_age = 0.0;

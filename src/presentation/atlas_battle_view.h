@@ -253,6 +253,8 @@ public:
     MireAmbientObjectsLayer *mire_ambient_objects = nullptr;
     // What the ambient layers and the cinder moth view read of the fight and the packaged files.
     const GameState *world_game() const { return _game; }
+    const CombatState *world_combat() const { return _combat; }
+    const SavedState *world_state() const { return _saved; }
     const ContentDB *world_content() const { return _db; }
     // The main screen holding the view, if any (a view in a tree of its own has none).
     const ScreenHost *host_screen() const;

@@ -11,7 +11,6 @@
 #include "base/big_number.h"
 #include "engine/text_draw.h"
 #include "engine/ui.h"
-#include "game/game_state.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>

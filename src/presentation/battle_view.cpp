@@ -19,6 +19,8 @@ BattleView::~BattleView() = default;
 
 void BattleView::set_world(const GameState *game, const ContentDB *db) {
     _game = game;
+    _combat = game ? &game->combat() : nullptr;
+    _saved = game ? &game->state() : nullptr;
     _db = db;
 }
 

@@ -38,6 +38,7 @@ class ContentDB;
 class DamageReadout;
 class GameState;
 class ResourceCache;
+class SavedState;
 struct DeathEvent;
 struct ScreenContent;
 struct FieldCycleCompleteEvent;
@@ -420,6 +421,10 @@ protected:
 
     BattleSnapshot _snapshot;
     const GameState *_game = nullptr;
+    // The fight record and the saved state of `_game`, which live as long as the game: what most of
+    // the view reads.
+    const CombatState *_combat = nullptr;
+    const SavedState *_saved = nullptr;
     const ContentDB *_db = nullptr;
     int _admitted = 0;
     double _time = 0.0;

@@ -2,9 +2,9 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "combat/combat_state.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
-#include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "ui/host_session.h"
 #include "ui/screen_host.h"
@@ -127,7 +127,7 @@ void AmbientSceneLayer::run_clock(double delta) {
     // The host holding the view stands the clocks still while the app is in the background.
     if (const ScreenHost *host = v->host_screen(); host && host->session().suspended())
         return;
-    if (const GameState *game = v->world_game(); game && game->combat().paused)
+    if (const CombatState *combat = v->world_combat(); combat && combat->paused)
         return;
     if (std::isfinite(delta) && delta > 0.0)
         age_ += std::min(delta, MAX_STEP);
@@ -263,7 +263,7 @@ void BelfryAmbientLayer::advance(double delta) {
                     double(v->visible_world_size().y), snap.low_effects ? 1.0 : 0.0,
                     ambient_scene::tick_of(age_, props_fps_), double(snap.stage),
                     // The props stand only in some fights: a change of fight redraws them.
-                    v->world_game() ? double(int(v->world_game()->combat().mode)) : -1.0};
+                    v->world_combat() ? double(int(v->world_combat()->mode)) : -1.0};
     settle(on, double(frame_), std::move(geometry));
 }
 
@@ -281,9 +281,8 @@ void BelfryAmbientLayer::paint(Canvas &canvas) {
     const bool lantern = lantern_ && lantern_scene_ == p->file;
     const int64_t lantern_frame =
         lantern ? ambient_scene::cycle_frame(age_, lantern_->fps, lantern_->frame_count) : 0;
-    const GameState *game = v->world_game();
-    const bool fight =
-        game && (game->combat().mode == FightMode::Field || game->combat().mode == FightMode::Boss);
+    const CombatState *combat = v->world_combat();
+    const bool fight = combat && (combat->mode == FightMode::Field || combat->mode == FightMode::Boss);
     const bool props_here = fight && p->file == props_scene_ && p->source_sha256 == props_sha_;
     for_each_tile(canvas, *p, [&] {
         for (size_t k = 0; k < source_rects_.size(); ++k) {

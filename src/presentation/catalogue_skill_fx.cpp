@@ -7,7 +7,6 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/resources.h"
 #include "engine/thread_load.h"
-#include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "skills/skill_rarity.h"
 

@@ -4,11 +4,11 @@
 #include "base/log.h"
 #include "combat/battle_snapshot.h"
 #include "combat/combat_events.h"
+#include "combat/combat_state.h"
 #include "engine/canvas.h"
 #include "engine/control.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
-#include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 
 #include <algorithm>
@@ -202,12 +202,12 @@ Control *CindermothProcView::overlay() const {
 }
 
 void CindermothProcView::_update_context(AtlasBattleView &view) {
-    const GameState *game = view.world_game();
-    if (!game)
+    const CombatState *combat = view.world_combat();
+    if (!combat)
         return;
-    const std::vector<int64_t> now{int64_t(reinterpret_cast<intptr_t>(game)), game->combat().stage,
-                                   game->combat().wave};
-    const double elapsed = game->combat().elapsed;
+    // The record's address stands for its game: one record per game, for the game's life.
+    const std::vector<int64_t> now{int64_t(reinterpret_cast<intptr_t>(combat)), combat->stage, combat->wave};
+    const double elapsed = combat->elapsed;
     if (now != context_ || elapsed < last_elapsed_ - 0.0001) {
         clear_attempt();
         context_ = now;
@@ -229,8 +229,8 @@ bool CindermothProcView::hit(AtlasBattleView &view, const HitEvent &payload) {
     const Vec2 target = view._render_position("enemy:" + uid, view._map_position(at));
     const double arena_scale = std::max(0.001, view._arena_body_scale());
     double body = 0.0;
-    if (const GameState *game = view.world_game())
-        for (const Enemy &e : game->combat().enemies)
+    if (const CombatState *combat = view.world_combat())
+        for (const Enemy &e : combat->enemies)
             if (e.uid == uid) {
                 body = view._body_height(view._enemy_art(e), e) / arena_scale;
                 break;

@@ -2,11 +2,12 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "combat/combat_state.h"
 #include "companions/witness_support.h"
 #include "engine/canvas.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "ui/host_session.h"
 #include "ui/screen_host.h"
@@ -105,11 +106,10 @@ void CompanionFollowView::load(ResourceCache *files) {
 
 void CompanionFollowView::step(AtlasBattleView &view, double delta) {
     load(view.packaged_files());
-    const GameState *game = view.world_game();
-    if (!ready || !game)
+    if (!ready || !view.world_combat())
         return;
-    const CombatState &combat = game->combat();
-    const bool joined = witness_support::joined(game->state(), "mara_bellwatch");
+    const CombatState &combat = *view.world_combat();
+    const bool joined = witness_support::joined(*view.world_state(), "mara_bellwatch");
     const bool frozen = combat.paused || host_suspended(view);
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;
     const bool support = json::num(combat.minion, "hp") > 0.0 && json::num(combat.minion, "time") > 0.0;

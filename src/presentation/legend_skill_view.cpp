@@ -641,7 +641,7 @@ void LegendSkillView::prune(double now) {
     for (size_t i = bindings_.size(); i-- > 0;) {
         const Binding &b = bindings_[i];
         const bool aged = now - b.born >= b.duration;
-        const bool cancelled = b.prepare && view_ && !_stormfall_prepare_pending(game, b);
+        const bool cancelled = b.prepare && view_ && !_stormfall_prepare_pending(view_->world_combat(), b);
         if (aged || cancelled) {
             aim_dropped = aim_dropped || b.prepare;
             bindings_.erase(bindings_.begin() + std::ptrdiff_t(i));

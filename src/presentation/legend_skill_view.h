@@ -57,6 +57,7 @@ class Table;
 }
 class AtlasBattleView;
 class Canvas;
+class CombatState;
 class Control;
 class GameState;
 class Node;
@@ -342,7 +343,7 @@ private:
     void _draw_classic(const Pass &pass, const Binding &b, const Row &row, double age);
     void _draw_morvane(const Pass &pass, Binding &b, const Row &row, double age);
     // Stormfall and the pale beam (legend_skill_view_storm.cpp).
-    bool _stormfall_prepare_pending(const GameState *game, const Binding &b) const;
+    bool _stormfall_prepare_pending(const CombatState *combat, const Binding &b) const;
     void _make_strike(AtlasBattleView &view, Binding &b, const std::string &action_uid, Point at);
     void _beam_ray(AtlasBattleView &view, const SkillProcEvent &proc);
     void _draw_aim(const Pass &pass, const Binding &b, const Row &row, double age);

@@ -5,7 +5,7 @@
 
 #include "combat/battle_snapshot.h"
 #include "combat/combat_events.h"
-#include "game/game_state.h"
+#include "combat/combat_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/damage_readout.h"
 
@@ -15,13 +15,13 @@
 using legend_fx::fit_scale;
 using legend_fx::smoothstep;
 
-bool LegendSkillView::_stormfall_prepare_pending(const GameState *game, const Binding &b) const {
-    if (!game || game->combat().phase() != FightPhase::Fighting || !(game->combat().hero_hp > 0.0))
+bool LegendSkillView::_stormfall_prepare_pending(const CombatState *combat, const Binding &b) const {
+    if (!combat || combat->phase() != FightPhase::Fighting || !(combat->hero_hp > 0.0))
         return false;
-    return std::any_of(game->combat().classic_effects.begin(), game->combat().classic_effects.end(),
+    return std::any_of(combat->classic_effects.begin(), combat->classic_effects.end(),
                        [&](const ClassicEffect &e) {
                            return e.id == "skill_25" && e.uid == b.prepare_action_uid &&
-                                  e.stage == game->combat().stage && e.wave == game->combat().wave;
+                                  e.stage == combat->stage && e.wave == combat->wave;
                        });
 }
 
@@ -37,8 +37,8 @@ void LegendSkillView::_make_strike(AtlasBattleView &view, Binding &b, const std:
     b.target = view._render_position("enemy:" + b.target_uid, view._map_position(at));
     b.strike_body_height = 56.0;
     const double arena = std::max(0.001, view._arena_body_scale());
-    if (const GameState *game = _game_of(view))
-        for (const Enemy &e : game->combat().enemies)
+    if (const CombatState *combat = view.world_combat())
+        for (const Enemy &e : combat->enemies)
             if (e.uid == b.target_uid) {
                 const double h = view._body_height(view._enemy_art(e), e) / arena;
                 if (std::isfinite(h) && h > 0.0)
@@ -65,7 +65,7 @@ void LegendSkillView::_beam_ray(AtlasBattleView &view, const SkillProcEvent &pay
 }
 
 void LegendSkillView::_draw_aim(const Pass &pass, const Binding &b, const Row &row, double age) {
-    if (!_stormfall_prepare_pending(_game_of(*pass.view), b))
+    if (!_stormfall_prepare_pending(pass.view->world_combat(), b))
         return;
     const auto tex = prepare_textures_.find(b.art_id);
     if (tex == prepare_textures_.end() || row.prepare_rects.empty())

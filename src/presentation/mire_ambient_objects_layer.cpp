@@ -1,8 +1,8 @@
 #include "presentation/mire_ambient_objects_layer.h"
 
+#include "combat/combat_state.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
-#include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 
 MireAmbientObjectsLayer::MireAmbientObjectsLayer() : AmbientSceneLayer("MireAmbientObjects") {}
@@ -32,8 +32,8 @@ bool MireAmbientObjectsLayer::applies() const {
     const std::optional<ambient_scene::Profile> p = profile();
     if (!p || p->file != scene_ || p->source_sha256 != scene_sha_)
         return false;
-    const GameState *game = v->world_game();
-    return game && (game->combat().mode == FightMode::Field || game->combat().mode == FightMode::Boss);
+    const CombatState *combat = v->world_combat();
+    return combat && (combat->mode == FightMode::Field || combat->mode == FightMode::Boss);
 }
 
 void MireAmbientObjectsLayer::advance(double delta) {

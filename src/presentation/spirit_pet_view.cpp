@@ -3,7 +3,7 @@
 #include "combat/combat_events.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "spirits/spirit_portrait.h"
 
@@ -79,15 +79,15 @@ void SpiritPetView::take_slots(AtlasBattleView &view, const Dict &state) {
 }
 
 void SpiritPetView::step(AtlasBattleView &view, double delta) {
-    const GameState *game = view.world_game();
-    if (!doc_ || !game) {
+    const SavedState *state = view.world_state();
+    if (!doc_ || !state) {
         pets_.clear();
         signature_.clear();
         return;
     }
-    if (std::string signature = slots_signature(game->state()); signature != signature_) {
+    if (std::string signature = slots_signature(*state); signature != signature_) {
         signature_ = std::move(signature);
-        take_slots(view, game->state());
+        take_slots(view, *state);
     }
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, 0.1) : 0.0;
     time_ = std::fmod(time_ + dt, 3600.0);

@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "engine/thread_load.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "presentation/boot_cover.h"
 #include "presentation/companion_party_view.h"
 #include "screens/adventure/adventure_story_map.h"
@@ -90,8 +90,8 @@ void AtlasMain::_prefetch_skill_grid(double dt) {
     if (_grid_prefetch_wait > 0)
         return;
     _grid_prefetch_wait = GRID_PREFETCH_EVERY_S;
-    if (_started && _page && _page_index == ROUTE_BATTLE && !overlay() && game() &&
-        !game()->state().empty()) {
+    if (_started && _page && _page_index == ROUTE_BATTLE && !overlay() && saved_state() &&
+        !saved_state()->empty()) {
         _grid_prefetch_done = true;
         skill_element_grid::warm(*this, *_page);
     }
@@ -124,8 +124,8 @@ void AtlasMain::_warm_mark(const std::string &label) {
 
 void AtlasMain::_warm_finish() {
     // The warm-up windows closed the offline reward shown at start-up.
-    if (game()) {
-        const Value *pending = game()->state().if_contains("offline_pending");
+    if (const SavedState *state = saved_state()) {
+        const Value *pending = state->if_contains("offline_pending");
         if (pending && pending->is_object() && !pending->get_object().empty() && !find("OfflineReward"))
             _show_offline();
     }
@@ -142,7 +142,7 @@ void AtlasMain::_warm_finish() {
 }
 
 void AtlasMain::_warm_window(std::string_view window) {
-    if (!game() || game()->state().empty())
+    if (!saved_state() || saved_state()->empty())
         return;
     open_window(window);
     ++windows_warmed;

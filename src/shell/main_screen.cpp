@@ -446,6 +446,10 @@ void MainScreen::_create_audio() {
                                    tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
+const SavedState *MainScreen::saved_state() const {
+    return current_game_ ? &current_game_->state() : nullptr;
+}
+
 bool MainScreen::_load_content() {
     auto content = std::make_shared<ContentDB>(*services_.pack);
     GameServices gs;

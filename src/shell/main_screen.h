@@ -100,6 +100,7 @@ public:
     // The game, its content and the device.
     GameState *game() const override { return current_game_; }
     std::weak_ptr<GameState> game_handle() const override { return game_; }
+    const SavedState *saved_state() const override;
     const ContentDB *db() const override { return db_.get(); }
     const ScreenContent *screen_content() const override { return screen_content_.get(); }
     // The content database, shared with the games made from it.

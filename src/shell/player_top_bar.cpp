@@ -6,7 +6,6 @@
 #include "engine/resources.h"
 #include "engine/style_box.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
 #include "growth/portrait_frames.h"
 #include "growth/promotion.h"
 #include "presentation/hero_portrait.h"

@@ -10,7 +10,7 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "shell/atlas_main.h"
 #include "ui/drag_scroll_surface.h"
 #include "ui/full_tile_icon_frame.h"
@@ -47,7 +47,7 @@ std::string AtlasMain::key_hash(const Value &value) {
 // ---- Window reuse ----
 
 std::string AtlasMain::_window_park_key(std::string_view id, const List &extra) const {
-    Dict state = game() ? game()->state().view() : Dict();
+    Dict state = saved_state() ? saved_state()->view() : Dict();
     for (std::string_view key : WINDOW_PARK_DROP)
         state.erase(key);
     if (id != "quests")
@@ -125,7 +125,7 @@ void AtlasMain::_close_modal() {
 }
 
 bool AtlasMain::window_reuse(const std::string &id, const List &extra) {
-    if (!game() || game()->state().empty())
+    if (!saved_state() || saved_state()->empty())
         return false;
     auto it = _window_park.find(id);
     if (it == _window_park.end())

@@ -1,14 +1,13 @@
 #include "trials/arena_duel.h"
 
 #include "combat/combat_state.h"
-#include "game/game_state.h"
 
 namespace arena_duel {
 // The arena is not open yet, so no duel can run.
 void tick(GameState & /*game*/, double /*dt*/) {}
 
-bool active(const GameState &game) {
-    return game.combat().mode == FightMode::Arena;
+bool active(const CombatState &combat) {
+    return combat.mode == FightMode::Arena;
 }
 
 // Nothing plays a duel back yet, so no result is held.

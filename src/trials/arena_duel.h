@@ -5,13 +5,14 @@
 
 #include "base/json.h"
 
+class CombatState;
 class GameState;
 
 namespace arena_duel {
 // Plays the running duel; nothing when none runs.
 void tick(GameState &game, double dt);
 // A duel runs: the combat record is in the arena mode.
-bool active(const GameState &game);
+bool active(const CombatState &combat);
 // The running duel's settled result (the server's answer with `won`), empty when none is held.
 Dict result_of(const GameState &game);
 } // namespace arena_duel

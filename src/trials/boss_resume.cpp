@@ -40,7 +40,7 @@ OpenFight open_result(GameState &game) {
     const Dict attempt = dungeons::boss_attempt(game);
     if (!attempt.empty())
         return OpenFight{dungeons::boss_event(attempt), attempt};
-    if (!arena_duel::active(game))
+    if (!arena_duel::active(game.combat()))
         return {};
     // The server settled the duel before it played: its result is all there is to hand back.
     Dict result = arena_duel::result_of(game);

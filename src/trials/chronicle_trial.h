@@ -7,6 +7,7 @@
 
 #include "adventure/sealed_mine_trial.h"
 #include "combat/trial_record.h"
+#include "trials/chronicle_chapter.h"
 
 #include <cstdint>
 #include <map>
@@ -17,51 +18,11 @@
 
 struct CombatEvent;
 
-// One difficulty of a chapter: its time, the plain foe's strength and the first-clear reward.
-struct ChronicleSpec {
-    double seconds = 60.0;
-    std::optional<double> hp;
-    std::optional<double> atk;
-    double boss_hp = 1.0;
-    bool harmless = false;
-    // Set together or not at all: the foes' attack pace, evasion and accuracy.
-    std::optional<double> attack_speed;
-    double miss = 0.0;
-    double accuracy = 0.0;
-    std::string reward;
-    int64_t amount = 0;
-};
-
-struct ChronicleLine {
-    std::string who;
-    std::string text;
-};
-
-struct ChronicleChapter {
-    int64_t n = 0;
-    int64_t episode = 0;
-    int64_t local = 0;
-    std::string title;
-    ChapterKind kind = ChapterKind::Boss;
-    int64_t arena_stage = 1;
-    // Empty without a boss.
-    std::string boss;
-    // Empty: the first foe alone.
-    std::vector<std::string> roster;
-    int64_t kills = 0;
-    std::vector<ChronicleLine> intro;
-    std::vector<ChronicleLine> outro;
-    std::map<std::string, ChronicleSpec, std::less<>> per;
-    // A raven errand's fight, whose goal leaves room for its time.
-    bool errand = false;
-};
-
 class ChronicleTrial : public SealedMineTrial {
 public:
     static constexpr double STATIONARY_GOAL_SHARE = 0.6;
     static constexpr double HORDE_KILLS_PER_SECOND = 1.0;
     static constexpr double HORDE_BOSS_SECONDS = 5.0;
-    static constexpr int64_t DEFAULT_ALIVE_CAP = 5;
 
     using SealedMineTrial::SealedMineTrial;
     ~ChronicleTrial() override;
@@ -71,7 +32,7 @@ public:
     // passed on unchanged.
     Dict prepare_chapter(const GameState &world, const ChronicleChapter &ch, std::string_view diff,
                          int64_t eq_stage, int64_t identity, double boss_attack,
-                         int64_t alive_cap = DEFAULT_ALIVE_CAP);
+                         int64_t alive_cap = ChronicleChapter::DEFAULT_ALIVE_CAP);
 
     // The kill goals of a chapter and of an errand, from the authored kills and the seconds.
     static int64_t goal_for(int64_t authored, double seconds, bool horde);
@@ -114,6 +75,6 @@ private:
     ChronicleChapter chapter_;
     ChronicleSpec spec_;
     ChapterKind kind_ = ChapterKind::Boss;
-    int64_t alive_cap_ = DEFAULT_ALIVE_CAP;
+    int64_t alive_cap_ = ChronicleChapter::DEFAULT_ALIVE_CAP;
     ScopedConnection deaths_;
 };

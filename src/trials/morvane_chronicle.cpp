@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
+#include "trials/chronicle_trial.h"
 
 #include <algorithm>
 #include <cmath>

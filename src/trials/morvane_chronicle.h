@@ -10,7 +10,7 @@
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
-#include "trials/chronicle_trial.h"
+#include "trials/chronicle_chapter.h"
 
 #include <cstdint>
 #include <map>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+class ChronicleTrial;
 class ContentDB;
 class GameState;
 
@@ -83,7 +84,7 @@ struct Document {
     double tale_diamond_scale = 1.0;
     double side_jade_scale = 1.0;
     double boss_attack_factor = 1.0;
-    int64_t horde_alive = ChronicleTrial::DEFAULT_ALIVE_CAP;
+    int64_t horde_alive = ChronicleChapter::DEFAULT_ALIVE_CAP;
     std::map<std::string, Speaker, std::less<>> speakers;
     std::vector<Tale> tales;
     // Per difficulty, per chapter (from 0): whether its diamond reward really pays diamonds.

@@ -9,7 +9,7 @@
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
-#include "trials/chronicle_trial.h"
+#include "trials/chronicle_chapter.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+class ChronicleTrial;
 class ContentDB;
 class GameState;
 class SavedState;
@@ -69,7 +70,7 @@ struct Document {
     int64_t recharge_diamonds = 0;
     int64_t interval_minutes = 0;
     double boss_attack_factor = 1.0;
-    int64_t horde_alive = ChronicleTrial::DEFAULT_ALIVE_CAP;
+    int64_t horde_alive = ChronicleChapter::DEFAULT_ALIVE_CAP;
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 // Every stage within the stages, every boss in the bosses table, every foe in the enemies table.

@@ -2,7 +2,7 @@
 
 #include "base/format.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "presets/battle_presets.h"
 #include "ui/button_skin_v2.h"
 #include "ui/mobile_touch_targets.h"
@@ -26,8 +26,8 @@ public:
 
 private:
     void refresh() {
-        const GameState *game = host_.session().game();
-        const int64_t at = game ? battle_presets::active(game->state()) : 0;
+        const SavedState *state = host_.session().saved_state();
+        const int64_t at = state ? battle_presets::active(*state) : 0;
         if (at == shown_)
             return;
         shown_ = at;

@@ -17,6 +17,7 @@
 class ContentDB;
 class Device;
 class GameState;
+class SavedState;
 namespace offers_store {
 class Purchases;
 }
@@ -49,6 +50,8 @@ public:
     virtual GameState *game() const = 0;
     // The screen's own game without keeping it alive; empty before start-up makes it.
     virtual std::weak_ptr<GameState> game_handle() const = 0;
+    // The saved state of that game, for a screen that only reads it; null while there is no game.
+    virtual const SavedState *saved_state() const = 0;
     virtual const ContentDB *db() const = 0;
     // The screens' own documents (src/ui/screen_content.h); null before start-up reads them.
     virtual const ScreenContent *screen_content() const = 0;

@@ -4,7 +4,6 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"

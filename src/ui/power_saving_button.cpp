@@ -2,7 +2,7 @@
 
 #include "engine/style_box.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -66,7 +66,7 @@ void PowerSavingButton::process(double /*dt*/) {
 }
 
 void PowerSavingButton::sync() {
-    if (!host || !host->session().game() || host->session().game()->state().empty())
+    if (!host || !host->session().saved_state() || host->session().saved_state()->empty())
         return;
     if (hud_gate::settled(this, host))
         return;

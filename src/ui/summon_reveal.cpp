@@ -9,7 +9,7 @@
 #include "engine/text_layout.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "skills/skill_rarity.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -654,9 +654,8 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
         filled.sound = [&host](std::string_view cue) { host.feedback().play_ui_cue(cue); };
     if (!filled.low_fx) {
         bool low = false;
-        if (GameState *game = host.session().game())
-            if (const Value *setting = game->state().if_contains("low_effects");
-                setting && setting->is_bool())
+        if (const SavedState *state = host.session().saved_state())
+            if (const Value *setting = state->if_contains("low_effects"); setting && setting->is_bool())
                 low = setting->as_bool();
         filled.low_fx = low;
     }
@@ -673,8 +672,8 @@ void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options
     const bool wallet = !options.repeat.empty() && options.repeat.front().icon == DIAMOND_ICON;
     if (wallet) {
         double diamonds = 0;
-        if (GameState *game = host.session().game())
-            if (const Value *wallets = game->state().if_contains("wallets"); wallets && wallets->is_object())
+        if (const SavedState *state = host.session().saved_state())
+            if (const Value *wallets = state->if_contains("wallets"); wallets && wallets->is_object())
                 diamonds = json::num(wallets->get_object(), "diamond", 0.0);
         shown->_add_wallet(BigNumber::short_text(diamonds), widgets::hud_picture(host.kit(), DIAMOND_ICON));
     }

@@ -7,7 +7,6 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/loader.h"
-#include "game/game_state.h"
 #include "presentation/boot_cover.h"
 #include "presentation/boot_loader.h"
 #include "presentation/loading_backdrop.h"

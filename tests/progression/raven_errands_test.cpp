@@ -11,6 +11,7 @@
 #include "support/analytics_recorder.h"
 #include "support/combat_content.h"
 #include "support/test_paths.h"
+#include "trials/chronicle_trial.h"
 
 #include <gtest/gtest.h>
 

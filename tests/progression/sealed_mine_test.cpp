@@ -3,6 +3,7 @@
 // the app closing, and failed saves that leave the world and the record as they were.
 
 #include "adventure/sealed_mine.h"
+#include "adventure/sealed_mine_trial.h"
 #include "save/game_saver.h"
 #include "spirits/bound_lanterns.h"
 

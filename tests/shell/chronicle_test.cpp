@@ -17,6 +17,7 @@
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "shell/main_screen.h"
 #include "support/economy_probe.h"
+#include "trials/chronicle_trial.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/reward_reveal.h"
 #include "ui/world_hold.h"

@@ -13,6 +13,7 @@
 #include "screens/trials/morvane_chronicle_player.h"
 #include "screens/trials/raven_errands_ui.h"
 #include "shell/main_screen.h"
+#include "trials/chronicle_trial.h"
 #include "trials/raven_errands.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // special battle frame over a held world, the result held on screen before the lobby returns, the
 // lobby in each status, and the system notifications during a fight, a failing settlement among them.
 
+#include "adventure/sealed_mine_trial.h"
 #include "combat/combat_state.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"

@@ -7,7 +7,6 @@
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"

@@ -6,7 +6,6 @@
 #include "debug/summon_reveal_scene.h"
 #include "engine/text_layout.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "game_run.h"
 #include "screens/shop/gacha_reveal.h"
 #include "shell/main_screen.h"

@@ -1,5 +1,6 @@
 #include "screens/adventure/sealed_mine_ui.h"
 
+#include "adventure/sealed_mine_trial.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "combat/combat_state.h"

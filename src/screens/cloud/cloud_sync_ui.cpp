@@ -4,7 +4,6 @@
 #include "cloud/cloud_sync.h"
 #include "composition/cloud_game.h"
 #include "engine/tree.h"
-#include "game/game_state.h"
 #include "screens/cloud/online_gate_ui.h"
 #include "screens/cloud/play_update_ui.h"
 #include "ui/host_feedback.h"

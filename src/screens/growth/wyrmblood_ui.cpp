@@ -3,7 +3,7 @@
 #include "base/format.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "growth/wyrmblood.h"
 #include "ui/host_session.h"
 #include "ui/screen_host.h"
@@ -29,13 +29,13 @@ bool needs_attention(const Dict &state) {
 }
 
 void show(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game)
+    const SavedState *state = host.session().saved_state();
+    if (!state)
         return;
     VBoxContainer *box = window_kit::window(host, "WYRMBLOOD", NAME);
     if (!box)
         return;
-    const Dict totals = wyrmblood::totals(game->state());
+    const Dict totals = wyrmblood::totals(*state);
     auto *list = box->make_child<VBoxContainer>("WyrmbloodTotals");
     if (totals.empty()) {
         auto none = ui_kit::label(host, "No Wyrmblood pages yet.", ui_kit::FONT_BODY, ui_kit::MUTED);

@@ -2,7 +2,7 @@
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "mantles/seal_mantles.h"
 #include "screens/mantles/constellation_ui.h"
 #include "screens/mantles/memory_tree_ui.h"
@@ -14,11 +14,11 @@
 namespace seal_mantles_ui {
 
 void show(ScreenHost &host, int /*tab*/) {
-    GameState *game = host.session().game();
+    const SavedState *state = host.session().saved_state();
     VBoxContainer *box = window_kit::window(host, TITLE, NAME);
-    if (!box || !game)
+    if (!box || !state)
         return;
-    auto steps = ui_kit::filled_label(*box, "Awakening %d", {SealMantles::awakening(game->state())},
+    auto steps = ui_kit::filled_label(*box, "Awakening %d", {SealMantles::awakening(*state)},
                                       ui_kit::FONT_HEADER, ui_kit::GOLD);
     steps->set_name("SealMantlesAwakening");
     steps->set_h_size_flags(SizeFlags{Place::Center, false});

@@ -8,7 +8,6 @@
 #include "engine/tree.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "ui/host_modals.h"

@@ -9,7 +9,6 @@
 #include "engine/timer.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "mantles/class_summons.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"

@@ -7,7 +7,6 @@
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"

@@ -13,7 +13,6 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "screens/shop/shop_cards.h"
 #include "screens/shop/shop_packs.h"
 #include "screens/shop/shop_packs_detail.h"

@@ -1,6 +1,6 @@
 #include "screens/skills/skill_detail_ui.h"
 
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
 #include "ui/screen_host.h"
@@ -10,8 +10,8 @@ namespace skill_detail_ui {
 
 void show(ScreenHost &host, const std::string &id) {
     // A learned skill opens the host's detail; any other is described as a reward.
-    const GameState *game = host.session().game();
-    if (game && json::rec(game->state(), "skill_ranks").contains(id)) {
+    const SavedState *state = host.session().saved_state();
+    if (state && json::rec(*state, "skill_ranks").contains(id)) {
         host.routes()._show_skill_detail(id);
         return;
     }

@@ -4,7 +4,6 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "screens/skills/skill_brief_ui.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/host_session.h"

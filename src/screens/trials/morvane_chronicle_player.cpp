@@ -17,6 +17,7 @@
 #include "presentation/special_battle_frame.h"
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "screens/trials/raven_errands_ui.h"
+#include "trials/chronicle_trial.h"
 #include "trials/morvane_chronicle.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"

@@ -9,7 +9,7 @@
 
 #include "engine/control.h"
 #include "engine/texture.h"
-#include "trials/chronicle_trial.h"
+#include "trials/chronicle_chapter.h"
 #include "trials/raven_errands.h"
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <vector>
 
 class Button;
+class ChronicleTrial;
 class Label;
 class ScreenHost;
 class SpecialBattleField;

@@ -6,7 +6,7 @@
 #include "engine/input.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "presentation/actor_portrait.h"
 #include "screens/trials/morvane_chronicle_player.h"
 #include "trials/morvane_chronicle.h"
@@ -64,7 +64,8 @@ const mc::Document &book_doc(ScreenHost &host) {
 
 const Dict &book_state(ScreenHost &host) {
     static const Dict none;
-    return host.session().game() ? host.session().game()->state().view() : none;
+    const SavedState *state = host.session().saved_state();
+    return state ? state->view() : none;
 }
 
 bool book_has(ScreenHost &host, const std::string &path) {

@@ -3,7 +3,6 @@
 #include "adventure/cinder_mine_trial.h"
 #include "engine/text_layout.h"
 #include "engine/widgets.h"
-#include "game/game_state.h"
 #include "mantles/memory_tree.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_sheet.h"
@@ -113,7 +112,7 @@ Dict args_for(const ScreenHost &host, std::string_view id) {
     if (id == "growth_points" || id == "growth_enhance")
         return help_sheet::topic_args(host, id);
     if (id == "memory_tree" && host.session().game()) {
-        const memory_tree::Tree &tree = memory_tree::doc(host.session().game()->data().get());
+        const memory_tree::Tree &tree = memory_tree::doc(host.session().db());
         return Dict{{"ads", tree.ad_daily}, {"minutes", tree.ad_minutes}};
     }
     return {};

@@ -1,7 +1,7 @@
 #include "base/format.h"
 #include "companions/companions_v2.h"
 #include "companions/witness_support.h"
-#include "game/game_state.h"
+#include "game/saved_state.h"
 #include "screens/companions/witness_support_ui.h"
 #include "shell/route_pages.h"
 #include "ui/host_session.h"
@@ -15,18 +15,18 @@
 // brings it. A tap opens its support window.
 void route_pages::build_companions(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "ALLIES");
-    GameState *game = host.session().game();
-    if (!game)
+    const SavedState *state = host.session().saved_state();
+    if (!state)
         return;
     auto *list = page.make_child<VBoxContainer>("CompanionSlots");
     list->add_theme_constant_override("separation", 12);
     list->set_h_size_flags(EXPAND_FILL);
     ScreenHost *h = &host;
     for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
-        const bool joined = witness_support::joined(game->state(), d.id);
-        const std::string status = joined ? fill(ui_kit::tr_text(host, "Lv.%d"),
-                                                 {companions_v2::companion_level(game->state(), d.id)})
-                                          : fill(ui_kit::tr_text(host, "Stage %d boss"), {d.stage});
+        const bool joined = witness_support::joined(*state, d.id);
+        const std::string status =
+            joined ? fill(ui_kit::tr_text(host, "Lv.%d"), {companions_v2::companion_level(*state, d.id)})
+                   : fill(ui_kit::tr_text(host, "Stage %d boss"), {d.stage});
         const std::string id(d.id);
         auto slot = widgets::small_button(
             host.kit(), fill("%s · %s", {std::string(d.name), status}),
