@@ -11,14 +11,17 @@
 #include "adventure/cinder_mine_schema.h"
 #include "adventure/sealed_mine_schema.h"
 #include "beasts/beasts.h"
+#include "cloud/broadcasts.h"
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
 #include "combat/fight_payouts.h"
 #include "combat/hero_pace.h"
 #include "combat/leader_actors.h"
 #include "combat/paperdoll_look.h"
 #include "combat/strike_hooks.h"
+#include "combat/trial_leave.h"
 #include "companions/companion_options.h"
 #include "companions/companions_v2.h"
 #include "companions/familiars.h"
@@ -27,6 +30,7 @@
 #include "companions/witness_group_catalog.h"
 #include "companions/witness_support.h"
 #include "equipment/best_gear.h"
+#include "equipment/economy_hooks.h"
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/forge.h"
@@ -42,12 +46,14 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/social_word_content.h"
 #include "game/stage_cycles.h"
 #include "growth/content_unlocks.h"
 #include "growth/drill_ledger.h"
 #include "growth/growth_points.h"
+#include "growth/growth_runtime.h"
 #include "growth/morvane_lore.h"
 #include "growth/promotion.h"
 #include "growth/sealed_shrine.h"
@@ -67,6 +73,7 @@
 #include "relics/heros_legacy.h"
 #include "relics/runes.h"
 #include "relics/umbral_orb.h"
+#include "rewards/ash_hour.h"
 #include "rewards/discord_reward.h"
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
@@ -79,6 +86,7 @@
 #include "shop/ad_items.h"
 #include "shop/ad_summons.h"
 #include "shop/mailbox.h"
+#include "shop/offer_hooks.h"
 #include "shop/offers.h"
 #include "shop/proposed_economy.h"
 #include "shop/quest_summon.h"
@@ -91,7 +99,9 @@
 #include "skills/skill_progression.h"
 #include "spirits/bound_lanterns.h"
 #include "spirits/spirit_stats.h"
+#include "spirits/spirit_summon.h"
 #include "story/homage.h"
+#include "story/quest_progress.h"
 #include "story/story_passages.h"
 #include "trials/dungeons.h"
 #include "trials/morvane_chronicle.h"
@@ -233,7 +243,26 @@ inline constexpr Placed<ContentDocument> CORE_CONTENT[] = {
     {870, social_word_content::CONTENT},
     {920, morvane_guide::CONTENT},
 };
-inline constexpr Feature CORE{.name = "core", .migrations = CORE_MIGRATIONS, .content = CORE_CONTENT};
+// The game's own runtimes, made among the features' by the same keys.
+inline constexpr Placed<FeatureRuntime> CORE_RUNTIMES[] = {
+    {110, story_runtime::RUNTIME},
+    {130, feature_kit::plain_runtime<broadcasts::Shelf>()},
+    {150, feature_kit::plain_runtime<ash_hour::Switch>()},
+    {160, feature_kit::plain_runtime<GrowthQuotes>()},
+    {190, feature_kit::plain_runtime<ActingSkillsMemo>()},
+};
+// The offers' questions that no one feature answers: a content gate, and the spirits a summon pays.
+inline constexpr FeatureOffers CORE_OFFERS{
+    .gate_open = content_unlocks::open,
+    .add_spirits = spirit_summon::pay,
+};
+inline constexpr Feature CORE{
+    .name = "core",
+    .migrations = CORE_MIGRATIONS,
+    .content = CORE_CONTENT,
+    .runtimes = CORE_RUNTIMES,
+    .offers = &CORE_OFFERS,
+};
 
 // The records a list is flattened from: the game's own first, then every feature.
 inline constexpr size_t SOURCE_COUNT = std::size(FEATURES) + 1;
@@ -303,6 +332,35 @@ template <auto Of> constexpr auto flatten() {
     return flat;
 }
 
+// The one answer to a single question, and the feature that gives it.
+template <class Answering> struct Answered {
+    Answering answer{};
+    std::string_view feature;
+};
+
+template <auto Part, auto Slot> constexpr auto in_part_answer(const Feature &f) {
+    using Held = std::remove_cvref_t<decltype((f.*Part).part->*Slot)>;
+    return (f.*Part).given ? (f.*Part).part->*Slot : Held{};
+}
+
+template <auto Of> constexpr size_t answers() {
+    size_t n = 0;
+    for (const Feature *f : SOURCES)
+        n += Of(*f).given ? 1 : 0;
+    return n;
+}
+
+template <auto Of> constexpr auto answer() {
+    static_assert(answers<Of>() > 0, "no feature answers one of the game's single questions");
+    static_assert(answers<Of>() < 2, "two features answer one of the game's single questions");
+    using Answering = decltype(Of(CORE).answer);
+    Answered<Answering> found{};
+    for (const Feature *f : SOURCES)
+        if (Of(*f).given)
+            found = {Of(*f).answer, f->name};
+    return found;
+}
+
 inline constexpr auto MIGRATIONS = flatten<own<&Feature::migrations>>();
 inline constexpr auto READ_REPAIRS = flatten<own<&Feature::read_repairs>>();
 inline constexpr auto LOAD_STEPS = flatten<own<&Feature::load_steps>>();
@@ -310,6 +368,32 @@ inline constexpr auto LOAD_RESETS = flatten<own<&Feature::load_resets>>();
 inline constexpr auto NEW_CHARACTER = flatten<own<&Feature::new_character>>();
 inline constexpr auto NEW_CHARACTER_AFTER_STORY = flatten<own<&Feature::new_character_after_story>>();
 inline constexpr auto CONTENT = flatten<own<&Feature::content>>();
+inline constexpr auto RUNTIMES = flatten<own<&Feature::runtimes>>();
+inline constexpr auto RUNTIME_LINKS = flatten<own<&Feature::runtime_links>>();
+
+// The runtimes that tell content problems, by their place in RUNTIMES, in the order start-up reports
+// them; two sharing a key stop the build.
+inline constexpr auto RUNTIME_ERRORS = [] {
+    constexpr size_t N = [] {
+        size_t n = 0;
+        for (const FeatureRuntime &runtime : RUNTIMES.hooks)
+            n += runtime.reports ? 1 : 0;
+        return n;
+    }();
+    std::array<size_t, N> at{};
+    size_t n = 0;
+    for (size_t i = 0; i < RUNTIMES.hooks.size(); ++i)
+        if (RUNTIMES.hooks[i].reports)
+            at[n++] = i;
+    const auto key = [](size_t i) { return RUNTIMES.hooks[i].errors_order; };
+    for (size_t i = 1; i < N; ++i)
+        for (size_t j = i; j > 0 && key(at[j]) < key(at[j - 1]); --j)
+            std::swap(at[j], at[j - 1]);
+    for (size_t i = 1; i < N; ++i)
+        if (key(at[i]) == key(at[i - 1]))
+            two_hooks_of_one_list_share_an_order_key();
+    return at;
+}();
 
 namespace strikes {
 inline constexpr auto HIT_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_factors>>();
@@ -331,6 +415,13 @@ inline constexpr auto SKILL_TUNINGS = flatten<in_part<&Feature::strikes, &Featur
 inline constexpr auto CAST_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::cast_steps>>();
 inline constexpr auto MULTI_HIT_STEPS =
     flatten<in_part<&Feature::strikes, &FeatureStrikes::multi_hit_steps>>();
+inline constexpr auto TAKE_SPIRIT_PLAN =
+    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::take_spirit_plan>>();
+inline constexpr auto COLLECTION_WEAPON =
+    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::collection_weapon>>();
+inline constexpr auto STRIKE_COUNT =
+    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::strike_count>>();
+inline constexpr auto BRAND = answer<in_part_answer<&Feature::strikes, &FeatureStrikes::brand>>();
 } // namespace strikes
 
 namespace payouts {
@@ -358,5 +449,70 @@ inline constexpr auto SIDE_MODES = flatten<in_part<&Feature::finishes, &FeatureF
 inline constexpr auto BEFORE_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::before_extras>>();
 inline constexpr auto AFTER_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::after_extras>>();
 } // namespace finishes
+
+namespace economy {
+inline constexpr auto COMPANION_BONUS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::companion_bonus>>();
+inline constexpr auto COMPANION_TOTALS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::companion_totals>>();
+inline constexpr auto STAR_GAIN = answer<in_part_answer<&Feature::economy, &FeatureEconomy::star_gain>>();
+inline constexpr auto RELIC_LEGACY_FACTOR =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::relic_legacy_factor>>();
+inline constexpr auto RELIC_LEGACY_PERCENT =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::relic_legacy_percent>>();
+inline constexpr auto BLADE_EQUIPPED =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::blade_equipped>>();
+inline constexpr auto QUEST_COUNT = answer<in_part_answer<&Feature::economy, &FeatureEconomy::quest_count>>();
+inline constexpr auto TALISMAN_FRAGMENTS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::talisman_fragments>>();
+inline constexpr auto OFFLINE_SIGILS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::offline_sigils>>();
+} // namespace economy
+
+namespace offers {
+inline constexpr auto RANK = answer<in_part_answer<&Feature::offers, &FeatureOffers::rank>>();
+inline constexpr auto GATE_OPEN = answer<in_part_answer<&Feature::offers, &FeatureOffers::gate_open>>();
+inline constexpr auto BRAND_OPEN_COUNT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::brand_open_count>>();
+inline constexpr auto MANTLES_DISCOVERED =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::mantles_discovered>>();
+inline constexpr auto DIARY_TIER = answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_tier>>();
+inline constexpr auto DIARY_CURRENT_TIER =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_current_tier>>();
+inline constexpr auto DIARY_SCORE = answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_score>>();
+inline constexpr auto EVENT_PURCHASABLE =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_purchasable>>();
+inline constexpr auto EVENT_VISIBLE =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_visible>>();
+inline constexpr auto EVENT_PERIOD_KEY =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_period_key>>();
+inline constexpr auto EVENT_PERIOD_END =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_period_end>>();
+inline constexpr auto EVENT_PASS_BOUGHT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_pass_bought>>();
+inline constexpr auto EVENT_MELT = answer<in_part_answer<&Feature::offers, &FeatureOffers::event_melt>>();
+inline constexpr auto EVENT_CURRENCY_ICON =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_currency_icon>>();
+inline constexpr auto ADD_MOON_WAX = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_moon_wax>>();
+inline constexpr auto ADD_OATH_SIGILS =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::add_oath_sigils>>();
+inline constexpr auto ADD_MANTLES = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_mantles>>();
+inline constexpr auto ADD_SPIRITS = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_spirits>>();
+inline constexpr auto ADD_EQUIPMENT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::add_equipment>>();
+inline constexpr auto CREDIT_DUNGEON_CURRENCY =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::credit_dungeon_currency>>();
+inline constexpr auto MANTLE_PORTRAIT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::mantle_portrait>>();
+} // namespace offers
+
+namespace trial_leave {
+inline constexpr auto BOSS_ATTEMPT =
+    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::boss_attempt>>();
+inline constexpr auto BOSS_EVENT =
+    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::boss_event>>();
+inline constexpr auto ABANDON_HUNT =
+    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::abandon_hunt>>();
+} // namespace trial_leave
 
 } // namespace feature_list

@@ -34,6 +34,11 @@ void flat_lines(std::string &out, std::string_view list, const feature_list::Fla
     flat_lines(out, list, flat, [](const Hook &) { return std::string_view(); });
 }
 
+template <class Answering>
+void answer_line(std::string &out, std::string_view slot, const feature_list::Answered<Answering> &answered) {
+    out.append("answer.").append(slot).append(": ").append(answered.feature).push_back('\n');
+}
+
 std::string_view kill_lap(const KillPayout &payout) {
     return payout.lap;
 }
@@ -57,6 +62,10 @@ std::string shipped_hook_order() {
     flat_lines(out, "new_character", fl::NEW_CHARACTER);
     flat_lines(out, "new_character_after_story", fl::NEW_CHARACTER_AFTER_STORY);
     flat_lines(out, "content", fl::CONTENT, [](const ContentDocument &d) { return d.path; });
+    flat_lines(out, "runtimes", fl::RUNTIMES);
+    for (size_t i : fl::RUNTIME_ERRORS)
+        line(out, "runtime_errors", fl::RUNTIMES.hooks[i].errors_order, fl::RUNTIMES.from[i].feature);
+    flat_lines(out, "runtime_links", fl::RUNTIME_LINKS);
 
     namespace st = fl::strikes;
     flat_lines(out, "strikes.hit_factors", st::HIT_FACTORS);
@@ -76,6 +85,10 @@ std::string shipped_hook_order() {
     flat_lines(out, "strikes.skill_tunings", st::SKILL_TUNINGS);
     flat_lines(out, "strikes.cast_steps", st::CAST_STEPS);
     flat_lines(out, "strikes.multi_hit_steps", st::MULTI_HIT_STEPS);
+    answer_line(out, "strikes.take_spirit_plan", st::TAKE_SPIRIT_PLAN);
+    answer_line(out, "strikes.collection_weapon", st::COLLECTION_WEAPON);
+    answer_line(out, "strikes.strike_count", st::STRIKE_COUNT);
+    answer_line(out, "strikes.brand", st::BRAND);
 
     namespace pay = fl::payouts;
     flat_lines(out, "payouts.kill_before_drops", pay::KILL_BEFORE_DROPS, kill_lap);
@@ -93,5 +106,44 @@ std::string shipped_hook_order() {
     flat_lines(out, "finishes.side_modes", fin::SIDE_MODES);
     flat_lines(out, "finishes.before_extras", fin::BEFORE_EXTRAS);
     flat_lines(out, "finishes.after_extras", fin::AFTER_EXTRAS);
+
+    namespace offer = fl::offers;
+    answer_line(out, "offers.rank", offer::RANK);
+    answer_line(out, "offers.gate_open", offer::GATE_OPEN);
+    answer_line(out, "offers.brand_open_count", offer::BRAND_OPEN_COUNT);
+    answer_line(out, "offers.mantles_discovered", offer::MANTLES_DISCOVERED);
+    answer_line(out, "offers.diary_tier", offer::DIARY_TIER);
+    answer_line(out, "offers.diary_current_tier", offer::DIARY_CURRENT_TIER);
+    answer_line(out, "offers.diary_score", offer::DIARY_SCORE);
+    answer_line(out, "offers.event_purchasable", offer::EVENT_PURCHASABLE);
+    answer_line(out, "offers.event_visible", offer::EVENT_VISIBLE);
+    answer_line(out, "offers.event_period_key", offer::EVENT_PERIOD_KEY);
+    answer_line(out, "offers.event_period_end", offer::EVENT_PERIOD_END);
+    answer_line(out, "offers.event_pass_bought", offer::EVENT_PASS_BOUGHT);
+    answer_line(out, "offers.event_melt", offer::EVENT_MELT);
+    answer_line(out, "offers.event_currency_icon", offer::EVENT_CURRENCY_ICON);
+    answer_line(out, "offers.add_moon_wax", offer::ADD_MOON_WAX);
+    answer_line(out, "offers.add_oath_sigils", offer::ADD_OATH_SIGILS);
+    answer_line(out, "offers.add_mantles", offer::ADD_MANTLES);
+    answer_line(out, "offers.add_spirits", offer::ADD_SPIRITS);
+    answer_line(out, "offers.add_equipment", offer::ADD_EQUIPMENT);
+    answer_line(out, "offers.credit_dungeon_currency", offer::CREDIT_DUNGEON_CURRENCY);
+    answer_line(out, "offers.mantle_portrait", offer::MANTLE_PORTRAIT);
+
+    namespace leave = fl::trial_leave;
+    answer_line(out, "trial_leave.boss_attempt", leave::BOSS_ATTEMPT);
+    answer_line(out, "trial_leave.boss_event", leave::BOSS_EVENT);
+    answer_line(out, "trial_leave.abandon_hunt", leave::ABANDON_HUNT);
+
+    namespace eco = fl::economy;
+    answer_line(out, "economy.companion_bonus", eco::COMPANION_BONUS);
+    answer_line(out, "economy.companion_totals", eco::COMPANION_TOTALS);
+    answer_line(out, "economy.star_gain", eco::STAR_GAIN);
+    answer_line(out, "economy.relic_legacy_factor", eco::RELIC_LEGACY_FACTOR);
+    answer_line(out, "economy.relic_legacy_percent", eco::RELIC_LEGACY_PERCENT);
+    answer_line(out, "economy.blade_equipped", eco::BLADE_EQUIPPED);
+    answer_line(out, "economy.quest_count", eco::QUEST_COUNT);
+    answer_line(out, "economy.talisman_fragments", eco::TALISMAN_FRAGMENTS);
+    answer_line(out, "economy.offline_sigils", eco::OFFLINE_SIGILS);
     return out;
 }

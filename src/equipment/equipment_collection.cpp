@@ -1588,3 +1588,7 @@ template bool EquipmentCollection::can_batch_combine(Dict &, std::string_view) c
 template bool EquipmentCollection::can_batch_combine(SavedState &, std::string_view) const;
 template Dict EquipmentCollection::refine_preview(Dict &, std::string_view) const;
 template Dict EquipmentCollection::refine_preview(SavedState &, std::string_view) const;
+
+std::unique_ptr<EquipmentCollection> equipment_collection::make_runtime(GameState &game) {
+    return std::make_unique<EquipmentCollection>(game.data().get());
+}

@@ -17,7 +17,9 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/saved_state.h"
@@ -188,6 +190,16 @@ inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .chest_cycle_cleared = placed<30, CYCLE_CLEARED>,
 };
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .collection_weapon = collection_weapon,
+};
+
+// The runtime the game state keeps: the collection read from the content database.
+std::unique_ptr<EquipmentCollection> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<EquipmentCollection, make_runtime, &EquipmentCollection::untold_errors>(70);
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "equipment_collection",
     .saved = SAVED,
@@ -195,6 +207,8 @@ inline constexpr Feature FEATURE{
     .load_steps = placed<10, LOAD_STEP>,
     .new_character = placed<40, NEW_CHARACTER>,
     .content = placed<590, CONTENT>,
+    .runtimes = placed<30, RUNTIME>,
+    .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
 };
 

@@ -13,6 +13,7 @@
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
 #include "rewards/stage_finish_steps.h"
+#include "shop/offer_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -219,6 +220,11 @@ inline constexpr FeaturePayouts FEATURE_PAYOUTS{
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .side_modes = placed<10, TRIAL_FINISH>,
 };
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .rank = rank_of,
+};
+
 inline constexpr Feature FEATURE{
     .name = "promotion",
     .saved = SAVED,
@@ -226,6 +232,7 @@ inline constexpr Feature FEATURE{
     .content = FEATURE_CONTENT,
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .offers = &FEATURE_OFFERS,
 };
 
 } // namespace promotion

@@ -962,3 +962,9 @@ std::string portrait(const GameState &game, std::string_view id) {
 }
 
 } // namespace seal_mantles
+
+std::unique_ptr<SealMantles> seal_mantles::make_runtime(GameState &game) {
+    auto mantles = std::make_unique<SealMantles>();
+    mantles->configure_from(game.data().get(), game.services().server_clock);
+    return mantles;
+}

@@ -18,11 +18,13 @@
 #include "combat/fight_payouts.h"
 #include "equipment/best_gear.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/saved_state.h"
 #include "game/stat_hooks.h"
 #include "hero/build_fingerprint.h"
+#include "shop/offer_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -272,13 +274,28 @@ inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{790, CONTENT}, {8
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .chest_cycle_cleared = placed<10, CYCLE_CLEARED>,
 };
+
+// The runtime the game state keeps: configured once from the content database and the server clock.
+std::unique_ptr<SealMantles> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<SealMantles, make_runtime, &SealMantles::content_errors>(20);
+
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .mantles_discovered = discovered,
+    .add_mantles = grant,
+    .mantle_portrait = portrait,
+};
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "seal_mantles",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
     .read_repairs = placed<60, READ_REPAIR>,
     .content = FEATURE_CONTENT,
+    .runtimes = placed<90, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
+    .offers = &FEATURE_OFFERS,
 };
 
 } // namespace seal_mantles

@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -217,6 +218,11 @@ inline constexpr FeaturePayouts FEATURE_PAYOUTS{
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .after_extras = placed<10, STAGE_CLEAR>,
 };
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .blade_equipped = follow_blade,
+};
+
 inline constexpr Feature FEATURE{
     .name = "runes",
     .saved = SAVED,
@@ -224,6 +230,7 @@ inline constexpr Feature FEATURE{
     .content = placed<440, CONTENT>,
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .economy = &FEATURE_ECONOMY,
 };
 
 } // namespace runes

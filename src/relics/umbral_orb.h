@@ -18,6 +18,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/strike_hooks.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -232,12 +233,18 @@ inline constexpr HitFactor HIT_FACTOR{hit_factor};
 inline constexpr FeatureStrikes FEATURE_STRIKES{
     .late_hit_factors = placed<10, HIT_FACTOR>,
 };
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .talisman_fragments = grant_talisman_fragments,
+};
+
 inline constexpr Feature FEATURE{
     .name = "umbral_orb",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
     .content = placed<450, CONTENT>,
     .strikes = &FEATURE_STRIKES,
+    .economy = &FEATURE_ECONOMY,
 };
 
 } // namespace umbral_orb

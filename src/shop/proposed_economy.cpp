@@ -1079,3 +1079,7 @@ void pay_kill(GameState &game, int64_t /*stage*/) {
 }
 
 } // namespace proposed_economy
+
+std::unique_ptr<ProposedEconomy> proposed_economy::make_runtime(GameState &game) {
+    return std::make_unique<ProposedEconomy>(game.data().get());
+}

@@ -22,6 +22,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
@@ -141,10 +142,18 @@ inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_award_normal"};
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .kill_after_xp = placed<10, KILL_PAYOUT>,
 };
+
+// The runtime the game state keeps: the economy rules read from the content database.
+std::unique_ptr<ProposedEconomy> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<ProposedEconomy, make_runtime, &ProposedEconomy::untold_errors>(10);
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "proposed_economy",
     .saved = SAVED,
     .content = placed<560, CONTENT>,
+    .runtimes = placed<10, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
 };
 

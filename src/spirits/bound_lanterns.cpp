@@ -692,3 +692,9 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace bound_lanterns
+
+std::unique_ptr<BoundLanterns> bound_lanterns::make_runtime(GameState &game) {
+    auto lanterns = std::make_unique<BoundLanterns>();
+    lanterns->configure_from(game.data().get());
+    return lanterns;
+}
