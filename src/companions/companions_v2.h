@@ -167,10 +167,12 @@ inline constexpr FeatureStrikes FEATURE_STRIKES{
 };
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .kill_after_drops = placed<40, KILL_PAYOUT>,
+    .kill_companion_bonus = bonus,
 };
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .before_extras = placed<20, STAGE_CLEAR>,
 };
+
 // What the economy asks of it (src/equipment/economy_hooks.h).
 inline constexpr FeatureEconomy FEATURE_ECONOMY{
     .companion_bonus = bonus,

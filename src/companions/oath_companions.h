@@ -159,6 +159,11 @@ std::unique_ptr<OathCompanions> make_runtime(GameState &game);
 inline constexpr FeatureRuntime RUNTIME =
     feature_kit::owned_runtime<OathCompanions, make_runtime, &OathCompanions::content_errors>(90);
 
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<30, FINGERPRINT>,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "oath_companions",
@@ -166,6 +171,7 @@ inline constexpr Feature FEATURE{
     .stat_steps = {&STAT_STEP},
     .content = placed<820, CONTENT>,
     .runtimes = placed<100, RUNTIME>,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace oath_companions

@@ -12,6 +12,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "combat/fight_payouts.h"
 #include "companions/auto_change_run.h"
 #include "equipment/economy_hooks.h"
 #include "game/features.h"
@@ -171,6 +172,7 @@ inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .before_extras = placed<30, STAGE_CLEAR>,
 };
+
 // What the economy asks of it (src/equipment/economy_hooks.h).
 inline constexpr FeatureEconomy FEATURE_ECONOMY{
     .offline_sigils = grant,
@@ -181,13 +183,25 @@ inline constexpr FeatureOffers FEATURE_OFFERS{
     .add_oath_sigils = credit_paid,
 };
 
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_earn_sigils = earn,
+};
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<10, FINGERPRINT>,
+};
+
 inline constexpr Feature FEATURE{
     .name = "oath_inscriptions",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP, &RECOVERY_STAT_STEP},
+    .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
     .economy = &FEATURE_ECONOMY,
     .offers = &FEATURE_OFFERS,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace oath_inscriptions

@@ -1,9 +1,10 @@
 #pragma once
 // The composition root's one list: every feature once, by its record (`runes::FEATURE`), in the order
 // the saved-state check runs their sub-states. Every other list the game walks (the save steps, the
-// content documents, the strike hooks, the fight's payouts, the stage finish's steps) is flattened from
-// it here at compile time, sorted by the order keys the records carry, so adding a feature touches its
-// own files and one line of FEATURES.
+// content documents, the runtimes, the strike hooks, the fight's payouts, the stage finish's steps, the
+// stat readers, the tester's grants) is flattened from it here at compile time, sorted by the order keys
+// the records carry, and each single question takes the one record that answers it, so adding a
+// feature touches its own files and one line of FEATURES.
 
 #include "adventure/adventure_mode_catalog.h"
 #include "adventure/adventure_runtime.h"
@@ -29,6 +30,7 @@
 #include "companions/oath_inscriptions.h"
 #include "companions/witness_group_catalog.h"
 #include "companions/witness_support.h"
+#include "composition/debug_grants.h"
 #include "equipment/best_gear.h"
 #include "equipment/economy_hooks.h"
 #include "equipment/engraving.h"
@@ -60,6 +62,7 @@
 #include "growth/wardens_garb.h"
 #include "growth/wyrmblood.h"
 #include "growth/wyrmblood_awakening.h"
+#include "hero/build_fingerprint.h"
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
@@ -103,6 +106,7 @@
 #include "story/homage.h"
 #include "story/quest_progress.h"
 #include "story/story_passages.h"
+#include "trials/arena_duel.h"
 #include "trials/dungeons.h"
 #include "trials/morvane_chronicle.h"
 #include "trials/raven_errands.h"
@@ -251,17 +255,52 @@ inline constexpr Placed<FeatureRuntime> CORE_RUNTIMES[] = {
     {160, feature_kit::plain_runtime<GrowthQuotes>()},
     {190, feature_kit::plain_runtime<ActingSkillsMemo>()},
 };
+// The recalculation's reader of the catalogue skills, and the drawer's kinds of the collection and the
+// soul weapons, which belong to the game itself.
+inline constexpr Placed<StatReader> CORE_STAT_READERS[] = {
+    {80, {StatInput::CatalogueSkills, catalogue_skill_runtime::stat_percents}},
+};
+inline constexpr Placed<best_gear::GearKind> CORE_GEAR_KINDS[] = {
+    {10, best_gear::COLLECTION_WEAPON},
+    {20, best_gear::COLLECTION_ACCESSORY},
+    {40, best_gear::SOUL},
+};
+inline constexpr best_gear::FeatureKinds CORE_BEST_GEAR{.kinds = CORE_GEAR_KINDS};
+// The fight's question that no feature answers: the arena's duel runs beside the field.
+inline constexpr FeaturePayouts CORE_PAYOUTS{
+    .tick_arena = arena_duel::tick,
+};
 // The offers' questions that no one feature answers: a content gate, and the spirits a summon pays.
 inline constexpr FeatureOffers CORE_OFFERS{
     .gate_open = content_unlocks::open,
     .add_spirits = spirit_summon::pay,
 };
+
+// The tester panel's grants that reach into several features or edit the game's own keys.
+inline constexpr Placed<DebugGrant> CORE_GRANTS[] = {
+    {10, {"Lv. +100", [](GameState &g) { return debug_grants::add_level(g, 100); }}},
+    {20, {"Lv. 3000", [](GameState &g) { return debug_grants::set_level(g, 3000); }}},
+    {30, {"All stages", debug_grants::unlock_stages}},
+    {40, {"Gold ×", [](GameState &g) { return debug_grants::add_gold(g, debug_grants::GOLD_GRANT); }}},
+    {50,
+     {"Diamonds",
+      [](GameState &g) { return debug_grants::add_wallet(g, "diamond", debug_grants::DIAMOND_GRANT); }}},
+    {60, {"Materials", debug_grants::grant_materials}},
+    {70, {"Entries", debug_grants::refill_entries}},
+    {110, {"Late unlocks", [](GameState &g) { return debug_grants::grant_late_unlocks(g, false); }}},
+    {120, {"Tree full", [](GameState &g) { return debug_grants::grant_late_unlocks(g, true); }}},
+    {130, {"All skills", debug_grants::grant_all_skills}},
+};
 inline constexpr Feature CORE{
     .name = "core",
+    .stat_readers = CORE_STAT_READERS,
     .migrations = CORE_MIGRATIONS,
     .content = CORE_CONTENT,
     .runtimes = CORE_RUNTIMES,
+    .payouts = &CORE_PAYOUTS,
     .offers = &CORE_OFFERS,
+    .grants = CORE_GRANTS,
+    .best_gear = &CORE_BEST_GEAR,
 };
 
 // The records a list is flattened from: the game's own first, then every feature.
@@ -370,6 +409,11 @@ inline constexpr auto NEW_CHARACTER_AFTER_STORY = flatten<own<&Feature::new_char
 inline constexpr auto CONTENT = flatten<own<&Feature::content>>();
 inline constexpr auto RUNTIMES = flatten<own<&Feature::runtimes>>();
 inline constexpr auto RUNTIME_LINKS = flatten<own<&Feature::runtime_links>>();
+inline constexpr auto GRANTS = flatten<own<&Feature::grants>>();
+inline constexpr auto STAT_READERS = flatten<own<&Feature::stat_readers>>();
+inline constexpr auto FINGERPRINT_PIECES = flatten<in_part<&Feature::build, &FeatureBuild::pieces>>();
+inline constexpr auto MOUNT = answer<in_part_answer<&Feature::build, &FeatureBuild::mount>>();
+inline constexpr auto GEAR_KINDS = flatten<in_part<&Feature::best_gear, &best_gear::FeatureKinds::kinds>>();
 
 // The runtimes that tell content problems, by their place in RUNTIMES, in the order start-up reports
 // them; two sharing a key stop the build.
@@ -442,6 +486,32 @@ inline constexpr auto TICK_BEFORE_REMOVAL =
     flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_before_removal>>();
 inline constexpr auto TICK_AFTER_REMOVAL =
     flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_after_removal>>();
+inline constexpr auto SPLINTERS = answer<in_part_answer<&Feature::payouts, &FeaturePayouts::splinters>>();
+inline constexpr auto KILL_COMPANION_BONUS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_companion_bonus>>();
+inline constexpr auto KILL_ADVERT_MULTIPLIER =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_advert_multiplier>>();
+inline constexpr auto KILL_STAR_GAIN =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_star_gain>>();
+inline constexpr auto KILL_EARN_SIGILS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_earn_sigils>>();
+inline constexpr auto KILL_GOLD_BONUS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_gold_bonus>>();
+inline constexpr auto CHEST_SKILL_REWARD =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::chest_skill_reward>>();
+inline constexpr auto CHEST_XP_BONUS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::chest_xp_bonus>>();
+inline constexpr auto BOSS_ENEMY_DELTA =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::boss_enemy_delta>>();
+inline constexpr auto BOSS_DRESS_TELEGRAPH =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::boss_dress_telegraph>>();
+inline constexpr auto TICK_COUNT_QUEST =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_count_quest>>();
+inline constexpr auto TICK_PROMOTION_RANK =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_promotion_rank>>();
+inline constexpr auto TICK_CHECK_OFFERS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_check_offers>>();
+inline constexpr auto TICK_ARENA = answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_arena>>();
 } // namespace payouts
 
 namespace finishes {

@@ -55,6 +55,11 @@ std::string shipped_hook_order() {
     for (const StatStep &step : shipped_stat_hooks().steps)
         line(out, std::string("stat_steps.").append(STAT_POINT_NAMES[size_t(step.at)]), step.order,
              step.name);
+    flat_lines(out, "stat_readers", fl::STAT_READERS);
+    flat_lines(out, "fingerprint_pieces", fl::FINGERPRINT_PIECES,
+               [](const FingerprintPiece &p) { return p.key; });
+    answer_line(out, "build.mount", fl::MOUNT);
+    flat_lines(out, "best_gear_kinds", fl::GEAR_KINDS, [](const best_gear::GearKind &k) { return k.kind; });
     flat_lines(out, "migrations", fl::MIGRATIONS, [](const SaveMigrationStep &s) { return s.id; });
     flat_lines(out, "read_repairs", fl::READ_REPAIRS);
     flat_lines(out, "load_steps", fl::LOAD_STEPS);
@@ -62,10 +67,12 @@ std::string shipped_hook_order() {
     flat_lines(out, "new_character", fl::NEW_CHARACTER);
     flat_lines(out, "new_character_after_story", fl::NEW_CHARACTER_AFTER_STORY);
     flat_lines(out, "content", fl::CONTENT, [](const ContentDocument &d) { return d.path; });
-    flat_lines(out, "runtimes", fl::RUNTIMES);
+    flat_lines(out, "runtimes", fl::RUNTIMES, [](const FeatureRuntime &r) { return r.slot; });
     for (size_t i : fl::RUNTIME_ERRORS)
-        line(out, "runtime_errors", fl::RUNTIMES.hooks[i].errors_order, fl::RUNTIMES.from[i].feature);
+        line(out, "runtime_errors", fl::RUNTIMES.hooks[i].errors_order, fl::RUNTIMES.from[i].feature,
+             fl::RUNTIMES.hooks[i].slot);
     flat_lines(out, "runtime_links", fl::RUNTIME_LINKS);
+    flat_lines(out, "grants", fl::GRANTS, [](const DebugGrant &g) { return g.label; });
 
     namespace st = fl::strikes;
     flat_lines(out, "strikes.hit_factors", st::HIT_FACTORS);
@@ -101,6 +108,20 @@ std::string shipped_hook_order() {
     flat_lines(out, "payouts.tick_after_skills", pay::TICK_AFTER_SKILLS);
     flat_lines(out, "payouts.tick_before_removal", pay::TICK_BEFORE_REMOVAL);
     flat_lines(out, "payouts.tick_after_removal", pay::TICK_AFTER_REMOVAL);
+    answer_line(out, "payouts.splinters", pay::SPLINTERS);
+    answer_line(out, "payouts.kill_companion_bonus", pay::KILL_COMPANION_BONUS);
+    answer_line(out, "payouts.kill_advert_multiplier", pay::KILL_ADVERT_MULTIPLIER);
+    answer_line(out, "payouts.kill_star_gain", pay::KILL_STAR_GAIN);
+    answer_line(out, "payouts.kill_earn_sigils", pay::KILL_EARN_SIGILS);
+    answer_line(out, "payouts.kill_gold_bonus", pay::KILL_GOLD_BONUS);
+    answer_line(out, "payouts.chest_skill_reward", pay::CHEST_SKILL_REWARD);
+    answer_line(out, "payouts.chest_xp_bonus", pay::CHEST_XP_BONUS);
+    answer_line(out, "payouts.boss_enemy_delta", pay::BOSS_ENEMY_DELTA);
+    answer_line(out, "payouts.boss_dress_telegraph", pay::BOSS_DRESS_TELEGRAPH);
+    answer_line(out, "payouts.tick_count_quest", pay::TICK_COUNT_QUEST);
+    answer_line(out, "payouts.tick_promotion_rank", pay::TICK_PROMOTION_RANK);
+    answer_line(out, "payouts.tick_check_offers", pay::TICK_CHECK_OFFERS);
+    answer_line(out, "payouts.tick_arena", pay::TICK_ARENA);
 
     namespace fin = fl::finishes;
     flat_lines(out, "finishes.side_modes", fin::SIDE_MODES);

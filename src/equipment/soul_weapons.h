@@ -16,6 +16,7 @@
 #include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -99,10 +100,17 @@ std::unique_ptr<SoulWeapons> make_runtime(GameState &game);
 inline constexpr FeatureRuntime RUNTIME =
     feature_kit::owned_runtime<SoulWeapons, make_runtime, &SoulWeapons::content_errors>(80);
 
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {40, {StatInput::SoulWeapon, stat_reading}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "soul_weapons",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .new_character = placed<20, NEW_CHARACTER>,
     .content = placed<70, CONTENT>,
     .runtimes = placed<40, RUNTIME>,

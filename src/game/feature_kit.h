@@ -56,6 +56,10 @@ constexpr FeatureRuntime owned_runtime(uint16_t errors_order = 0) {
             slots.put(std::invoke(Held, own));
     };
     runtime.destroy = [](void *made) { delete static_cast<Made *>(made); };
+    if constexpr (std::is_null_pointer_v<decltype(Held)>)
+        runtime.slot = Made::RUNTIME_SLOT.name;
+    else
+        runtime.slot = std::remove_cvref_t<std::invoke_result_t<decltype(Held), Made &>>::RUNTIME_SLOT.name;
     if constexpr (!std::is_null_pointer_v<decltype(Errors)>) {
         runtime.errors = [](const void *made, std::vector<std::string> &out) {
             const auto &more = std::invoke(Errors, *static_cast<const Made *>(made));
@@ -82,6 +86,7 @@ constexpr FeatureRuntime shared_runtime(uint16_t errors_order) {
     };
     runtime.put = [](RuntimeSlots &slots, void *made) { slots.put(*static_cast<const Shared *>(made)); };
     runtime.destroy = [](void *) {};
+    runtime.slot = Shared::RUNTIME_SLOT.name;
     runtime.errors = [](const void *made, std::vector<std::string> &out) {
         const auto &more = std::invoke(Errors, *static_cast<const Shared *>(made));
         out.insert(out.end(), more.begin(), more.end());

@@ -13,6 +13,7 @@
 #include "base/save_check.h"
 #include "base/validator_kit.h"
 #include "game/content_documents.h"
+#include "game/debug_grant.h"
 #include "game/stat_hooks.h"
 
 #include <array>
@@ -86,6 +87,8 @@ struct FeatureRuntime {
     void (*errors)(const void *made, std::vector<std::string> &out) = nullptr;
     uint16_t errors_order = 0;
     bool reports = false;
+    // The name of the slot it takes, for the written hook order.
+    std::string_view slot{};
 };
 
 // A step once every runtime is made: a feature lends a runtime below it what that runtime asks of it.
@@ -100,6 +103,10 @@ struct FeatureFinishes;   // rewards/stage_finish_steps.h
 struct FeatureEconomy;    // equipment/economy_hooks.h
 struct FeatureOffers;     // shop/offer_hooks.h
 struct FeatureTrialLeave; // combat/trial_leave.h
+struct FeatureBuild;      // hero/build_fingerprint.h
+namespace best_gear {
+struct FeatureKinds; // equipment/best_gear.h
+}
 
 // The records are read in constant expressions, where GCC with the null sanitizer cannot compare an
 // object's address with null: a record says what it holds by count and flag, never by a null pointer.
@@ -128,6 +135,8 @@ struct Feature {
     std::string_view name;
     SavedFeature saved{};
     FeatureStatSteps stat_steps{};
+    // The totals it gives the recalculation's arithmetic, one reader for each input of the game.
+    std::span<const Placed<StatReader>> stat_readers{};
     std::span<const Placed<SaveMigrationStep>> migrations{};
     std::span<const Placed<SaveReadRepair>> read_repairs{};
     std::span<const Placed<LoadStep>> load_steps{};
@@ -144,6 +153,10 @@ struct Feature {
     FeaturePart<FeatureEconomy> economy{};
     FeaturePart<FeatureOffers> offers{};
     FeaturePart<FeatureTrialLeave> trial_leave{};
+    // The tester panel's grants, placed among the panel's buttons by their keys.
+    std::span<const Placed<DebugGrant>> grants{};
+    FeaturePart<FeatureBuild> build{};
+    FeaturePart<best_gear::FeatureKinds> best_gear{};
 };
 
 struct FeatureList {

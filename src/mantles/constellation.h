@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/feature_kit.h"
@@ -207,6 +208,12 @@ inline constexpr FeatureRuntime RUNTIME = feature_kit::plain_runtime<GainMemo>()
 inline constexpr FeatureEconomy FEATURE_ECONOMY{
     .star_gain = gain,
 };
+
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_star_gain = gain,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "constellation",
@@ -214,6 +221,7 @@ inline constexpr Feature FEATURE{
     .stat_steps = {&STAT_STEP, &AMPLIFY_STAT_STEP},
     .content = placed<260, CONTENT>,
     .runtimes = placed<180, RUNTIME>,
+    .payouts = &FEATURE_PAYOUTS,
     .economy = &FEATURE_ECONOMY,
 };
 

@@ -286,6 +286,24 @@ inline constexpr FeatureOffers FEATURE_OFFERS{
     .add_mantles = grant,
     .mantle_portrait = portrait,
 };
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// The best mantle not worn set to no copies, so the best gear card offers it.
+debug_grants::Done debug_mantle_zero(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {250, {"Mantle 0 copies", debug_mantle_zero}},
+};
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<50, FINGERPRINT>,
+};
+
+// The drawer's kind of mantles (src/equipment/best_gear.h).
+inline constexpr best_gear::FeatureKinds FEATURE_BEST_GEAR{
+    .kinds = placed<30, BEST_GEAR>,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "seal_mantles",
@@ -296,6 +314,9 @@ inline constexpr Feature FEATURE{
     .runtimes = placed<90, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
     .offers = &FEATURE_OFFERS,
+    .grants = DEBUG_GRANTS,
+    .build = &FEATURE_BUILD,
+    .best_gear = &FEATURE_BEST_GEAR,
 };
 
 } // namespace seal_mantles

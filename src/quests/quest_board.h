@@ -13,6 +13,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -152,9 +153,15 @@ inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .before_extras = placed<10, STAGE_CLEAR>,
 };
+
 // What the economy asks of it (src/equipment/economy_hooks.h).
 inline constexpr FeatureEconomy FEATURE_ECONOMY{
     .quest_count = bump,
+};
+
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_count_quest = bump,
 };
 
 inline constexpr Feature FEATURE{
@@ -162,6 +169,7 @@ inline constexpr Feature FEATURE{
     .saved = SAVED,
     .load_resets = placed<10, LOAD_RESET>,
     .content = placed<840, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
     .economy = &FEATURE_ECONOMY,
 };

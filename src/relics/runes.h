@@ -218,9 +218,19 @@ inline constexpr FeaturePayouts FEATURE_PAYOUTS{
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .after_extras = placed<10, STAGE_CLEAR>,
 };
+
 // What the economy asks of it (src/equipment/economy_hooks.h).
 inline constexpr FeatureEconomy FEATURE_ECONOMY{
     .blade_equipped = follow_blade,
+};
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// A Bell rune in the worn blade's sockets (the scripted check's), and an Ash rune on another owned
+// blade; the runes record is made first when missing.
+debug_grants::Done debug_rune_on_worn_blade(GameState &game);
+debug_grants::Done debug_rune_on_other_blade(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {240, {"Rune on blade 2", debug_rune_on_other_blade}},
 };
 
 inline constexpr Feature FEATURE{
@@ -231,6 +241,7 @@ inline constexpr Feature FEATURE{
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
     .economy = &FEATURE_ECONOMY,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace runes

@@ -233,9 +233,19 @@ inline constexpr HitFactor HIT_FACTOR{hit_factor};
 inline constexpr FeatureStrikes FEATURE_STRIKES{
     .late_hit_factors = placed<10, HIT_FACTOR>,
 };
+
 // What the economy asks of it (src/equipment/economy_hooks.h).
 inline constexpr FeatureEconomy FEATURE_ECONOMY{
     .talisman_fragments = grant_talisman_fragments,
+};
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// Pieces rolled at the orb's level, but never below the least.
+inline constexpr int DEBUG_PIECES = 5;
+inline constexpr int64_t DEBUG_LEVEL_LEAST = 12;
+debug_grants::Done debug_orb_pieces(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {260, {"Orb pieces", debug_orb_pieces}},
 };
 
 inline constexpr Feature FEATURE{
@@ -245,6 +255,7 @@ inline constexpr Feature FEATURE{
     .content = placed<450, CONTENT>,
     .strikes = &FEATURE_STRIKES,
     .economy = &FEATURE_ECONOMY,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace umbral_orb

@@ -25,6 +25,7 @@
 #include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -148,10 +149,17 @@ std::unique_ptr<ProposedEconomy> make_runtime(GameState &game);
 inline constexpr FeatureRuntime RUNTIME =
     feature_kit::owned_runtime<ProposedEconomy, make_runtime, &ProposedEconomy::untold_errors>(10);
 
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {60, {StatInput::Relics, stat_reading}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "proposed_economy",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .content = placed<560, CONTENT>,
     .runtimes = placed<10, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,

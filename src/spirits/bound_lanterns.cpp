@@ -698,3 +698,9 @@ std::unique_ptr<BoundLanterns> bound_lanterns::make_runtime(GameState &game) {
     lanterns->configure_from(game.data().get());
     return lanterns;
 }
+
+Dict bound_lanterns::stat_reading(const GameState &game) {
+    Dict d;
+    d["health"] = game.part<BoundLanterns>().health_bonus(game.state());
+    return d;
+}

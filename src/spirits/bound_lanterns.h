@@ -21,6 +21,7 @@
 #include "game/content_documents.h"
 #include "game/feature_kit.h"
 #include "game/features.h"
+#include "game/stat_hooks.h"
 #include "hero/build_fingerprint.h"
 #include "spirits/spirit_role_rules.h"
 
@@ -344,6 +345,9 @@ inline constexpr FeatureStrikes FEATURE_STRIKES{
 };
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .tick_fighting = placed<10, TICK_STEP>,
+    .kill_gold_bonus = normal_gold_bonus,
+    .chest_xp_bonus = chest_xp_bonus,
+    .boss_enemy_delta = enemy_delta,
 };
 
 // The runtime the game state keeps: configured once from the content database.
@@ -351,14 +355,27 @@ std::unique_ptr<BoundLanterns> make_runtime(GameState &game);
 inline constexpr FeatureRuntime RUNTIME =
     feature_kit::owned_runtime<BoundLanterns, make_runtime, &BoundLanterns::content_errors>(50);
 
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {100, {StatInput::LanternHealth, stat_reading}},
+};
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<40, FINGERPRINT>,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "bound_lanterns",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .content = FEATURE_CONTENT,
     .runtimes = placed<80, RUNTIME>,
     .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace bound_lanterns
