@@ -417,27 +417,31 @@ inline constexpr auto GEAR_KINDS = flatten<in_part<&Feature::best_gear, &best_ge
 
 // The runtimes that tell content problems, by their place in RUNTIMES, in the order start-up reports
 // them; two sharing a key stop the build.
-inline constexpr auto RUNTIME_ERRORS = [] {
-    constexpr size_t N = [] {
-        size_t n = 0;
-        for (const FeatureRuntime &runtime : RUNTIMES.hooks)
-            n += runtime.reports ? 1 : 0;
-        return n;
-    }();
-    std::array<size_t, N> at{};
+constexpr size_t reporting_runtimes() {
+    size_t n = 0;
+    for (const FeatureRuntime &runtime : RUNTIMES.hooks)
+        n += runtime.reports ? 1 : 0;
+    return n;
+}
+
+constexpr std::array<size_t, reporting_runtimes()> runtime_errors() {
+    std::array<size_t, reporting_runtimes()> places{};
     size_t n = 0;
     for (size_t i = 0; i < RUNTIMES.hooks.size(); ++i)
         if (RUNTIMES.hooks[i].reports)
-            at[n++] = i;
-    const auto key = [](size_t i) { return RUNTIMES.hooks[i].errors_order; };
-    for (size_t i = 1; i < N; ++i)
-        for (size_t j = i; j > 0 && key(at[j]) < key(at[j - 1]); --j)
-            std::swap(at[j], at[j - 1]);
-    for (size_t i = 1; i < N; ++i)
-        if (key(at[i]) == key(at[i - 1]))
+            places[n++] = i;
+    for (size_t i = 1; i < places.size(); ++i)
+        for (size_t j = i;
+             j > 0 && RUNTIMES.hooks[places[j]].errors_order < RUNTIMES.hooks[places[j - 1]].errors_order;
+             --j)
+            std::swap(places[j], places[j - 1]);
+    for (size_t i = 1; i < places.size(); ++i)
+        if (RUNTIMES.hooks[places[i]].errors_order == RUNTIMES.hooks[places[i - 1]].errors_order)
             two_hooks_of_one_list_share_an_order_key();
-    return at;
-}();
+    return places;
+}
+
+inline constexpr auto RUNTIME_ERRORS = runtime_errors();
 
 namespace strikes {
 inline constexpr auto HIT_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_factors>>();
