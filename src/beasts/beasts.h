@@ -18,6 +18,7 @@
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
+#include "hero/build_fingerprint.h"
 
 #include <array>
 #include <cstdint>
@@ -282,6 +283,12 @@ inline constexpr FeatureStrikes FEATURE_STRIKES{
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .tick_after_skills = placed<20, TICK_STEP>,
 };
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .mount = first_mount,
+};
+
 inline constexpr Feature FEATURE{
     .name = "beasts",
     .saved = SAVED,
@@ -289,6 +296,7 @@ inline constexpr Feature FEATURE{
     .content = FEATURE_CONTENT,
     .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace beasts

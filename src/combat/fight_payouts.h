@@ -128,6 +128,21 @@ struct FeaturePayouts {
     std::span<const Placed<TickStep>> tick_after_skills{};
     std::span<const Placed<TickStep>> tick_before_removal{};
     std::span<const Placed<TickStep>> tick_after_removal{};
+    // The single questions, each answered by the one feature that names it.
+    Answer<SplinterWallet> splinters{};
+    Answer<decltype(KillPayouts::companion_bonus)> kill_companion_bonus{};
+    Answer<decltype(KillPayouts::advert_multiplier)> kill_advert_multiplier{};
+    Answer<decltype(KillPayouts::star_gain)> kill_star_gain{};
+    Answer<decltype(KillPayouts::earn_sigils)> kill_earn_sigils{};
+    Answer<decltype(KillPayouts::gold_bonus)> kill_gold_bonus{};
+    Answer<decltype(ChestPayouts::skill_reward)> chest_skill_reward{};
+    Answer<decltype(ChestPayouts::xp_bonus)> chest_xp_bonus{};
+    Answer<decltype(BossPayouts::enemy_delta)> boss_enemy_delta{};
+    Answer<decltype(BossPayouts::dress_telegraph)> boss_dress_telegraph{};
+    Answer<decltype(TickPayouts::count_quest)> tick_count_quest{};
+    Answer<decltype(TickPayouts::promotion_rank)> tick_promotion_rank{};
+    Answer<decltype(TickPayouts::check_offers)> tick_check_offers{};
+    Answer<decltype(TickPayouts::arena)> tick_arena{};
 };
 
 // The game's payouts, defined at the composition root.

@@ -181,6 +181,11 @@ struct FeatureStrikes {
     std::span<const Placed<SkillTuning>> skill_tunings{};
     std::span<const Placed<CastStep>> cast_steps{};
     std::span<const Placed<EnemyTouch>> multi_hit_steps{};
+    // The single questions, each answered by the one feature that names it.
+    Answer<decltype(StrikeHooks::take_spirit_plan)> take_spirit_plan{};
+    Answer<decltype(StrikeHooks::collection_weapon)> collection_weapon{};
+    Answer<decltype(StrikeHooks::strike_count)> strike_count{};
+    Answer<SkillBrand> brand{};
 };
 
 // The game's hooks, defined at the composition root.

@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "combat/fight_payouts.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -178,11 +179,18 @@ inline constexpr SideModeFinish DUEL_FINISH{FightMode::Advance, finish_side_mode
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .side_modes = placed<30, DUEL_FINISH>,
 };
+
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .boss_dress_telegraph = dress_duel_cast,
+};
+
 inline constexpr Feature FEATURE{
     .name = "companion_options",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
     .content = placed<380, LOOKS_CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
 };
 

@@ -13,6 +13,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -166,10 +167,18 @@ inline constexpr FeatureStrikes FEATURE_STRIKES{
 };
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .kill_after_drops = placed<40, KILL_PAYOUT>,
+    .kill_companion_bonus = bonus,
 };
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .before_extras = placed<20, STAGE_CLEAR>,
 };
+
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .companion_bonus = bonus,
+    .companion_totals = totals,
+};
+
 inline constexpr Feature FEATURE{
     .name = "companions_v2",
     .saved = SAVED,
@@ -178,6 +187,7 @@ inline constexpr Feature FEATURE{
     .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .economy = &FEATURE_ECONOMY,
 };
 
 } // namespace companions_v2

@@ -746,3 +746,45 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace familiars
+
+debug_grants::Done familiars::debug_wraithkin(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const familiars::Content &c = familiars::doc(game);
+        Dict record = familiars::view(game.state());
+        Dict &owned = json::rec_mut(record, "owned");
+        for (const char *id : {"fire", "water", "wind", "earth"}) {
+            const std::string k = familiars::key(id, DEBUG_WRAITHKIN_LEVEL);
+            if (!familiars::valid_key(c, k))
+                continue;
+            owned[k] =
+                debug_grants::plus_capped(json::whole(owned, k), DEBUG_WRAITHKIN_COPIES, DEBUG_COUNT_MOST);
+        }
+        debug_grants::bump(record);
+        game.state()[familiars::KEY] = std::move(record);
+        return std::string();
+    });
+}
+
+debug_grants::Done familiars::debug_crypt_clock(GameState &game, bool age) {
+    return debug_grants::transaction(game, [&] {
+        const familiar_extras::Crypt crypt = familiar_extras::sanctuary(game.state());
+        if (crypt.key.empty())
+            return std::string("Crypt: empty");
+        const familiars::Content &c = familiars::doc(game);
+        const ServerClock *clock = game.services().server_clock;
+        const double now = clock ? std::floor(clock->unix()) : 0.0;
+        const int64_t period = familiar_extras::period(c, game.state());
+        const int64_t ready = familiar_extras::harvests_ready(c, game.state(), now);
+        const int64_t run = std::max<int64_t>(0, int64_t(now) - crypt.since);
+        std::string message =
+            fill("Crypt: ready %d · next %dm/%dm", {ready, (run % period) / 60, period / 60});
+        if (age) {
+            Dict record = familiars::view(game.state());
+            // The save check asks for a start of 0 or later.
+            record["sanctuary"] =
+                Dict{{"key", crypt.key}, {"since", std::max<int64_t>(0, crypt.since - period * 5 / 2)}};
+            game.state()[familiars::KEY] = std::move(record);
+        }
+        return message;
+    });
+}

@@ -247,12 +247,30 @@ inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .boss_fight_start = placed<10, BOSS_START>,
     .tick_after_skills = placed<10, TICK_STEP>,
 };
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// The familiars granted at this level, and how many of each.
+inline constexpr int64_t DEBUG_WRAITHKIN_LEVEL = 5;
+inline constexpr int64_t DEBUG_WRAITHKIN_COPIES = 2;
+inline constexpr int64_t DEBUG_COUNT_MOST = 9'000'000'000'000'000;
+debug_grants::Done debug_wraithkin(GameState &game);
+// The sanctuary's harvest clock, and with `age` two and a half more periods passed.
+debug_grants::Done debug_crypt_clock(GameState &game, bool age);
+inline debug_grants::Done debug_aged_crypt_clock(GameState &game) {
+    return debug_crypt_clock(game, true);
+}
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {190, {"Wraithkin Lv5", debug_wraithkin}},
+    {210, {"Crypt clock", debug_aged_crypt_clock}},
+};
+
 inline constexpr Feature FEATURE{
     .name = "familiars",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
     .content = placed<490, CONTENT>,
     .payouts = &FEATURE_PAYOUTS,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace familiars

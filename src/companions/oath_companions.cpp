@@ -347,3 +347,7 @@ void OathCompanions::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*
 Dict OathCompanions::fingerprint(const Dict & /*state*/, const HeroStats & /*stats*/) const {
     return {};
 }
+
+std::unique_ptr<OathCompanions> oath_companions::make_runtime(GameState &game) {
+    return std::make_unique<OathCompanions>(game.data().get(), game.services().pack);
+}

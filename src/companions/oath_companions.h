@@ -14,6 +14,7 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/stat_hooks.h"
 #include "hero/build_fingerprint.h"
@@ -87,14 +88,6 @@ inline constexpr StatStep STAT_STEP{"oath_companions", StatPoint::Equipment, nul
 Value fingerprint_piece(const GameState &game);
 inline constexpr FingerprintPiece FINGERPRINT{"oath_companions", fingerprint_piece};
 
-// Everything the game registers of the feature, for the feature list.
-inline constexpr Feature FEATURE{
-    .name = "oath_companions",
-    .saved = SAVED,
-    .stat_steps = {&STAT_STEP},
-    .content = placed<820, CONTENT>,
-};
-
 } // namespace oath_companions
 
 class OathCompanions {
@@ -158,3 +151,27 @@ private:
     FileSystem *pack_ = nullptr;
     mutable std::optional<bool> presented_;
 };
+
+namespace oath_companions {
+
+// The runtime the game state keeps: the companions read from the content database and the packaged root.
+std::unique_ptr<OathCompanions> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<OathCompanions, make_runtime, &OathCompanions::content_errors>(90);
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<30, FINGERPRINT>,
+};
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "oath_companions",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .content = placed<820, CONTENT>,
+    .runtimes = placed<100, RUNTIME>,
+    .build = &FEATURE_BUILD,
+};
+
+} // namespace oath_companions

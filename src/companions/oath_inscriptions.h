@@ -12,13 +12,16 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "combat/fight_payouts.h"
 #include "companions/auto_change_run.h"
+#include "equipment/economy_hooks.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/saved_state.h"
 #include "game/stat_hooks.h"
 #include "hero/build_fingerprint.h"
 #include "rewards/stage_finish_steps.h"
+#include "shop/offer_hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -99,6 +102,10 @@ int64_t earn(GameState &game, int64_t stage, std::string_view mode, double now);
 int64_t grant(GameState &game, int64_t amount);
 // A reward row's sigils, added to the balance directly (no gate); answers what was added.
 int64_t credit(Dict &state, int64_t amount);
+// An offer's credit: a full wallet takes nothing, so the row stays claimable.
+inline bool credit_paid(Dict &state, int64_t amount) {
+    return credit(state, amount) > 0;
+}
 // The Oath Sigils held.
 int64_t balance(const Dict &state);
 // Takes `amount` (at most the balance) and raises the revision.
@@ -165,11 +172,36 @@ inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .before_extras = placed<30, STAGE_CLEAR>,
 };
+
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .offline_sigils = grant,
+};
+
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .add_oath_sigils = credit_paid,
+};
+
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_earn_sigils = earn,
+};
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<10, FINGERPRINT>,
+};
+
 inline constexpr Feature FEATURE{
     .name = "oath_inscriptions",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP, &RECOVERY_STAT_STEP},
+    .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .economy = &FEATURE_ECONOMY,
+    .offers = &FEATURE_OFFERS,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace oath_inscriptions

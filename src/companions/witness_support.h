@@ -162,10 +162,17 @@ inline constexpr FeatureStrikes FEATURE_STRIKES{
     .hit_factors = placed<10, HIT_FACTOR>,
     .spawn_steps = placed<10, SPAWN_STEP>,
 };
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<20, FINGERPRINT>,
+};
+
 inline constexpr Feature FEATURE{
     .name = "witness_support",
     .saved = SAVED,
     .strikes = &FEATURE_STRIKES,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace witness_support

@@ -1,4 +1,5 @@
 #include "composition/debug_grants.h"
+#include "composition/feature_list.h"
 
 #include "base/clock.h"
 #include "base/format.h"
@@ -36,32 +37,6 @@
 
 namespace debug_grants {
 namespace {
-
-// The highest revision a grant writes: the save checks ask for a whole number.
-constexpr int64_t REVISION_MOST = 1'000'000'000'000'000;
-
-void bump(Dict &sub) {
-    sub["revision"] = std::clamp<int64_t>(json::whole(sub, "revision") + 1, 0, REVISION_MOST);
-}
-
-int64_t plus_capped(int64_t held, int64_t amount, int64_t cap) {
-    const int64_t base = std::clamp<int64_t>(held, 0, cap);
-    return amount >= cap - base ? cap : base + amount;
-}
-
-// Runs `edit` as one path transaction: refused outside a development build and on an empty state;
-// a failed commit has put everything back.
-template <class Edit> Done transaction(GameState &game, Edit &&edit) {
-    if (!game.development_build())
-        return {false, REFUSED};
-    if (game.state().empty())
-        return {false, "No game is loaded."};
-    Dict previous = game.path_transaction_snapshot();
-    std::string message = edit();
-    if (!game.commit_path_transaction(std::move(previous)))
-        return {false, NOT_SAVED};
-    return {true, std::move(message)};
-}
 
 void credit_wallet(GameState &game, std::string_view id, int64_t amount) {
     Dict &wallets = game.state().rec_mut("wallets");
@@ -162,30 +137,6 @@ Done refill_entries(GameState &game) {
     });
 }
 
-namespace {
-
-Done set_promotion(GameState &game, bool top) {
-    return transaction(game, [&] {
-        const Value *held = game.state().if_contains(promotion::KEY);
-        Dict sub = held && held->is_object() ? held->get_object() : Dict{{"rank", 0}, {"revision", 0}};
-        const int64_t rows = int64_t(promotion::rank_table(game.data().get()).rows.size());
-        sub["rank"] = top ? std::max<int64_t>(0, rows - 1) : 0;
-        bump(sub);
-        game.state()[promotion::KEY] = std::move(sub);
-        return std::string();
-    });
-}
-
-} // namespace
-
-Done max_promotion(GameState &game) {
-    return set_promotion(game, true);
-}
-
-Done reset_promotion(GameState &game) {
-    return set_promotion(game, false);
-}
-
 Done grant_all_skills(GameState &game) {
     return transaction(game, [&] {
         Dict &ranks = game.state().rec_mut("skill_ranks");
@@ -195,50 +146,6 @@ Done grant_all_skills(GameState &game) {
         for (const auto &entry : game.data()->skills)
             if (catalogue->find(entry.key()) && !ranks.contains(entry.key()))
                 ranks[entry.key()] = 1;
-        return std::string();
-    });
-}
-
-Done next_errand(GameState &game) {
-    return transaction(game, [&] {
-        const raven_errands::Document &doc = raven_errands::doc(game);
-        const int64_t count = int64_t(doc.errands.size());
-        if (count == 0)
-            return std::string();
-        Dict sub = raven_errands::view(game.state());
-        const int64_t n = std::max<int64_t>(1, json::whole(sub, "n", 1));
-        sub["n"] = (n % count) + 1;
-        sub["until"] = 0;
-        sub["arrive"] = 0;
-        bump(sub);
-        game.state()[raven_errands::KEY] = std::move(sub);
-        raven_errands::refresh(game);
-        return std::string();
-    });
-}
-
-Done grant_all_gear(GameState &game) {
-    return transaction(game, [&] {
-        const EquipmentCollection &rules = game.part<EquipmentCollection>();
-        rules.ensure(game.state());
-        Dict probe = game.state().view();
-        Dict collection = json::rec(game.state(), EquipmentCollection::KEY);
-        Dict &types = json::rec_mut(collection, "types");
-        for (const char *category : {"weapon", "accessory"})
-            for (const Value &row : rules.rows(probe, category)) {
-                const std::string id = json::text(row.as_object(), "id");
-                if (id.empty())
-                    continue;
-                Dict &record = json::rec_mut(types, id);
-                record["copies"] = std::max<int64_t>(
-                    1, std::clamp<int64_t>(json::whole(record, "copies"), 0, EquipmentCollection::LIMIT));
-                if (!record.contains("enhancement_level"))
-                    record["enhancement_level"] = 0;
-                record["discovered"] = true;
-            }
-        collection["first_weapon_claimed"] = true;
-        bump(collection);
-        game.state()[EquipmentCollection::KEY] = std::move(collection);
         return std::string();
     });
 }
@@ -279,66 +186,6 @@ Done grant_late_unlocks(GameState &game, bool full) {
     });
 }
 
-Done grant_wraithkin(GameState &game) {
-    return transaction(game, [&] {
-        const familiars::Content &c = familiars::doc(game);
-        Dict record = familiars::view(game.state());
-        Dict &owned = json::rec_mut(record, "owned");
-        for (const char *id : {"fire", "water", "wind", "earth"}) {
-            const std::string k = familiars::key(id, WRAITHKIN_LEVEL);
-            if (!familiars::valid_key(c, k))
-                continue;
-            owned[k] = plus_capped(json::whole(owned, k), WRAITHKIN_COPIES, FAMILIAR_COUNT_MOST);
-        }
-        bump(record);
-        game.state()[familiars::KEY] = std::move(record);
-        return std::string();
-    });
-}
-
-Done zero_worn_blade(GameState &game) {
-    return transaction(game, [&] {
-        const Value *held = game.state().if_contains(EquipmentCollection::KEY);
-        if (!held || !held->is_object())
-            return std::string();
-        Dict collection = held->get_object();
-        const std::string worn = json::text(json::rec(collection, "equipped"), "weapon");
-        Dict &types = json::rec_mut(collection, "types");
-        if (worn.empty() || !types.contains(worn) || !types.at(worn).is_object())
-            return std::string();
-        Dict &record = types.at(worn).as_object();
-        record["copies"] = 0;
-        record["discovered"] = true;
-        bump(collection);
-        game.state()[EquipmentCollection::KEY] = std::move(collection);
-        return std::string();
-    });
-}
-
-Done crypt_clock(GameState &game, bool age) {
-    return transaction(game, [&] {
-        const familiar_extras::Crypt crypt = familiar_extras::sanctuary(game.state());
-        if (crypt.key.empty())
-            return std::string("Crypt: empty");
-        const familiars::Content &c = familiars::doc(game);
-        const ServerClock *clock = game.services().server_clock;
-        const double now = clock ? std::floor(clock->unix()) : 0.0;
-        const int64_t period = familiar_extras::period(c, game.state());
-        const int64_t ready = familiar_extras::harvests_ready(c, game.state(), now);
-        const int64_t run = std::max<int64_t>(0, int64_t(now) - crypt.since);
-        std::string message =
-            fill("Crypt: ready %d · next %dm/%dm", {ready, (run % period) / 60, period / 60});
-        if (age) {
-            Dict record = familiars::view(game.state());
-            // The save check asks for a start of 0 or later.
-            record["sanctuary"] =
-                Dict{{"key", crypt.key}, {"since", std::max<int64_t>(0, crypt.since - period * 5 / 2)}};
-            game.state()[familiars::KEY] = std::move(record);
-        }
-        return message;
-    });
-}
-
 Done review_day_over(FileSystem &files, int64_t now_unix) {
     std::optional<play_review::Config> config = play_review::read_config(files, play_review::CONFIG_FILE);
     if (!config)
@@ -347,41 +194,6 @@ Done review_day_over(FileSystem &files, int64_t now_unix) {
     if (!play_review::write_config(files, play_review::CONFIG_FILE, *config))
         return {false, "The review file could not be written."};
     return {};
-}
-
-Done rune_on_worn_blade(GameState &game) {
-    return transaction(game, [&] {
-        const std::string worn = runes::equipped_weapon(game);
-        if (worn.empty())
-            return std::string("no worn blade");
-        runes::ensure(game);
-        Dict record = runes::view(game);
-        json::rec_mut(record, "sockets")[worn] = List{"rune_bell"};
-        game.state()[runes::KEY] = std::move(record);
-        return std::string();
-    });
-}
-
-Done rune_on_other_blade(GameState &game) {
-    return transaction(game, [&] {
-        runes::ensure(game);
-        Dict record = runes::view(game);
-        const std::string worn = runes::equipped_weapon(game);
-        Dict probe = game.state().view();
-        for (const Value &v : game.part<EquipmentCollection>().rows(probe, "weapon")) {
-            const Dict &row = v.as_object();
-            const std::string id = json::text(row, "id");
-            if (id.empty() || id == worn || !json::flag(row, "discovered") ||
-                runes::socket_count(game, id) < 1)
-                continue;
-            json::rec_mut(record, "sockets")[id] = List{"rune_ash"};
-            const int64_t bag = json::whole(json::rec(record, "bag"), "rune_ash");
-            game.state()[runes::KEY] = std::move(record);
-            const std::string name = json::text(row, "name", json::text(row, "name_en", id));
-            return fill("rune_ash on %s · bag %d", {name.empty() ? id : name, bag});
-        }
-        return std::string("no second blade");
-    });
 }
 
 Done offline_away(GameState &game, int64_t back_unix) {
@@ -397,62 +209,6 @@ Done offline_away(GameState &game, int64_t back_unix) {
         return {false, json::text(away, "message", NOT_SAVED)};
     }
     return {};
-}
-
-Done mantle_zero(GameState &game) {
-    return transaction(game, [&] {
-        const Value *held = game.state().if_contains(seal_mantles::KEY);
-        if (!held || !held->is_object() || !held->get_object().contains("copies") ||
-            !held->get_object().at("copies").is_object())
-            return std::string("no mantles");
-        const Dict view = game.state().view();
-        const Dict snap = game.part<SealMantles>().snapshot(view, json::whole(view, "highest_stage"));
-        auto value = [](const Dict &row) {
-            return json::num(row, "equipped_attack_percent") +
-                   json::num(row, "equipped_health_percent") / 2.0;
-        };
-        std::optional<double> worn;
-        const Dict *best = nullptr;
-        for (const Value &v : json::list(snap, "rows")) {
-            const Dict &row = v.as_object();
-            if (json::flag(row, "equipped"))
-                worn = value(row);
-            else if (!best || value(row) > value(*best))
-                best = &row;
-        }
-        if (!worn || !best || value(*best) <= *worn)
-            return std::string("no better mantle");
-        const std::string id = json::text(*best, "id");
-        Dict mantles = held->get_object();
-        json::rec_mut(mantles, "copies")[id] = 0;
-        List &discovered = json::list_mut(mantles, "discovered");
-        if (std::none_of(discovered.begin(), discovered.end(),
-                         [&](const Value &d) { return d.is_string() && d.get_string() == id; }))
-            discovered.emplace_back(id);
-        bump(mantles);
-        game.state()[seal_mantles::KEY] = std::move(mantles);
-        return fill("mantle %s at 0 copies", {id});
-    });
-}
-
-Done orb_pieces(GameState &game) {
-    return transaction(game, [&] {
-        const umbral_orb::Content &content = umbral_orb::doc(game);
-        if (content.levels() == 0)
-            return std::string();
-        Dict record = umbral_orb::view(game.state());
-        // A fresh stream from the system's entropy: the game's own generator and saved streams stay
-        // untouched.
-        uint64_t seed = 0;
-        randombytes_buf(&seed, sizeof seed);
-        Rng rng(seed);
-        const int64_t level = std::max<int64_t>(json::whole(record, "level"), ORB_LEVEL_LEAST);
-        List &pending = json::list_mut(record, "pending");
-        for (int i = 0; i < ORB_PIECES; ++i)
-            pending.emplace_back(umbral_orb::to_json(umbral_orb::roll(content, rng, level)));
-        game.state()[umbral_orb::KEY] = std::move(record);
-        return std::string();
-    });
 }
 
 Done qa_1030(GameState &game) {
@@ -507,6 +263,22 @@ Done qa_1030(GameState &game) {
         s["xp"] = std::clamp(3.0 * cost, 0.0, GameState::GOLD_CAP);
         return fill("QA 1.0.30: sigils, %d companion(s), 1000 blades, x100", {joined});
     });
+}
+
+namespace {
+
+constexpr auto LISTED = [] {
+    constexpr size_t N = feature_list::GRANTS.hooks.size();
+    std::array<Placed<DebugGrant>, N> listed{};
+    for (size_t i = 0; i < N; ++i)
+        listed[i] = {feature_list::GRANTS.from[i].order, feature_list::GRANTS.hooks[i]};
+    return listed;
+}();
+
+} // namespace
+
+std::span<const Placed<DebugGrant>> shipped_grants() {
+    return LISTED;
 }
 
 } // namespace debug_grants

@@ -1,26 +1,23 @@
-// Who answers the economy's runtimes: each slot of the economy's hooks names the feature that fills it.
+// Who answers the economy's runtimes: each slot of the economy's hooks is filled by the one feature
+// whose record names it (composition/feature_list.h).
 
 #include "equipment/economy_hooks.h"
-#include "companions/companions_v2.h"
-#include "companions/oath_inscriptions.h"
-#include "mantles/constellation.h"
-#include "quests/quest_board.h"
-#include "relics/heros_legacy.h"
-#include "relics/runes.h"
-#include "relics/umbral_orb.h"
+#include "composition/feature_list.h"
 
 namespace {
 
+namespace economy_answers = feature_list::economy;
+
 constexpr EconomyHooks ECONOMY_HOOKS{
-    .companion_bonus = companions_v2::bonus,
-    .companion_totals = companions_v2::totals,
-    .star_gain = constellation::gain,
-    .relic_legacy_factor = heros_legacy::relic_atk_hp_factor,
-    .relic_legacy_percent = heros_legacy::relic_result_percent,
-    .blade_equipped = runes::follow_blade,
-    .quest_count = quest_board::bump,
-    .talisman_fragments = umbral_orb::grant_talisman_fragments,
-    .offline_sigils = oath_inscriptions::grant,
+    .companion_bonus = economy_answers::COMPANION_BONUS.answer,
+    .companion_totals = economy_answers::COMPANION_TOTALS.answer,
+    .star_gain = economy_answers::STAR_GAIN.answer,
+    .relic_legacy_factor = economy_answers::RELIC_LEGACY_FACTOR.answer,
+    .relic_legacy_percent = economy_answers::RELIC_LEGACY_PERCENT.answer,
+    .blade_equipped = economy_answers::BLADE_EQUIPPED.answer,
+    .quest_count = economy_answers::QUEST_COUNT.answer,
+    .talisman_fragments = economy_answers::TALISMAN_FRAGMENTS.answer,
+    .offline_sigils = economy_answers::OFFLINE_SIGILS.answer,
 };
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // The composition root's one list: every feature once, by its record (`runes::FEATURE`), in the order
 // the saved-state check runs their sub-states. Every other list the game walks (the save steps, the
-// content documents, the strike hooks, the fight's payouts, the stage finish's steps) is flattened from
-// it here at compile time, sorted by the order keys the records carry, so adding a feature touches its
-// own files and one line of FEATURES.
+// content documents, the runtimes, the strike hooks, the fight's payouts, the stage finish's steps, the
+// stat readers, the tester's grants) is flattened from it here at compile time, sorted by the order keys
+// the records carry, and each single question takes the one record that answers it, so adding a
+// feature touches its own files and one line of FEATURES.
 
 #include "adventure/adventure_mode_catalog.h"
 #include "adventure/adventure_runtime.h"
@@ -11,14 +12,17 @@
 #include "adventure/cinder_mine_schema.h"
 #include "adventure/sealed_mine_schema.h"
 #include "beasts/beasts.h"
+#include "cloud/broadcasts.h"
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
 #include "combat/fight_payouts.h"
 #include "combat/hero_pace.h"
 #include "combat/leader_actors.h"
 #include "combat/paperdoll_look.h"
 #include "combat/strike_hooks.h"
+#include "combat/trial_leave.h"
 #include "companions/companion_options.h"
 #include "companions/companions_v2.h"
 #include "companions/familiars.h"
@@ -26,7 +30,9 @@
 #include "companions/oath_inscriptions.h"
 #include "companions/witness_group_catalog.h"
 #include "companions/witness_support.h"
+#include "composition/debug_grants.h"
 #include "equipment/best_gear.h"
+#include "equipment/economy_hooks.h"
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/forge.h"
@@ -42,18 +48,21 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/social_word_content.h"
 #include "game/stage_cycles.h"
 #include "growth/content_unlocks.h"
 #include "growth/drill_ledger.h"
 #include "growth/growth_points.h"
+#include "growth/growth_runtime.h"
 #include "growth/morvane_lore.h"
 #include "growth/promotion.h"
 #include "growth/sealed_shrine.h"
 #include "growth/wardens_garb.h"
 #include "growth/wyrmblood.h"
 #include "growth/wyrmblood_awakening.h"
+#include "hero/build_fingerprint.h"
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
@@ -67,6 +76,7 @@
 #include "relics/heros_legacy.h"
 #include "relics/runes.h"
 #include "relics/umbral_orb.h"
+#include "rewards/ash_hour.h"
 #include "rewards/discord_reward.h"
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
@@ -79,6 +89,7 @@
 #include "shop/ad_items.h"
 #include "shop/ad_summons.h"
 #include "shop/mailbox.h"
+#include "shop/offer_hooks.h"
 #include "shop/offers.h"
 #include "shop/proposed_economy.h"
 #include "shop/quest_summon.h"
@@ -91,8 +102,11 @@
 #include "skills/skill_progression.h"
 #include "spirits/bound_lanterns.h"
 #include "spirits/spirit_stats.h"
+#include "spirits/spirit_summon.h"
 #include "story/homage.h"
+#include "story/quest_progress.h"
 #include "story/story_passages.h"
+#include "trials/arena_duel.h"
 #include "trials/dungeons.h"
 #include "trials/morvane_chronicle.h"
 #include "trials/raven_errands.h"
@@ -233,7 +247,61 @@ inline constexpr Placed<ContentDocument> CORE_CONTENT[] = {
     {870, social_word_content::CONTENT},
     {920, morvane_guide::CONTENT},
 };
-inline constexpr Feature CORE{.name = "core", .migrations = CORE_MIGRATIONS, .content = CORE_CONTENT};
+// The game's own runtimes, made among the features' by the same keys.
+inline constexpr Placed<FeatureRuntime> CORE_RUNTIMES[] = {
+    {110, story_runtime::RUNTIME},
+    {130, feature_kit::plain_runtime<broadcasts::Shelf>()},
+    {150, feature_kit::plain_runtime<ash_hour::Switch>()},
+    {160, feature_kit::plain_runtime<GrowthQuotes>()},
+    {190, feature_kit::plain_runtime<ActingSkillsMemo>()},
+};
+// The recalculation's reader of the catalogue skills, and the drawer's kinds of the collection and the
+// soul weapons, which belong to the game itself.
+inline constexpr Placed<StatReader> CORE_STAT_READERS[] = {
+    {80, {StatInput::CatalogueSkills, catalogue_skill_runtime::stat_percents}},
+};
+inline constexpr Placed<best_gear::GearKind> CORE_GEAR_KINDS[] = {
+    {10, best_gear::COLLECTION_WEAPON},
+    {20, best_gear::COLLECTION_ACCESSORY},
+    {40, best_gear::SOUL},
+};
+inline constexpr best_gear::FeatureKinds CORE_BEST_GEAR{.kinds = CORE_GEAR_KINDS};
+// The fight's question that no feature answers: the arena's duel runs beside the field.
+inline constexpr FeaturePayouts CORE_PAYOUTS{
+    .tick_arena = arena_duel::tick,
+};
+// The offers' questions that no one feature answers: a content gate, and the spirits a summon pays.
+inline constexpr FeatureOffers CORE_OFFERS{
+    .gate_open = content_unlocks::open,
+    .add_spirits = spirit_summon::pay,
+};
+
+// The tester panel's grants that reach into several features or edit the game's own keys.
+inline constexpr Placed<DebugGrant> CORE_GRANTS[] = {
+    {10, {"Lv. +100", [](GameState &g) { return debug_grants::add_level(g, 100); }}},
+    {20, {"Lv. 3000", [](GameState &g) { return debug_grants::set_level(g, 3000); }}},
+    {30, {"All stages", debug_grants::unlock_stages}},
+    {40, {"Gold ×", [](GameState &g) { return debug_grants::add_gold(g, debug_grants::GOLD_GRANT); }}},
+    {50,
+     {"Diamonds",
+      [](GameState &g) { return debug_grants::add_wallet(g, "diamond", debug_grants::DIAMOND_GRANT); }}},
+    {60, {"Materials", debug_grants::grant_materials}},
+    {70, {"Entries", debug_grants::refill_entries}},
+    {110, {"Late unlocks", [](GameState &g) { return debug_grants::grant_late_unlocks(g, false); }}},
+    {120, {"Tree full", [](GameState &g) { return debug_grants::grant_late_unlocks(g, true); }}},
+    {130, {"All skills", debug_grants::grant_all_skills}},
+};
+inline constexpr Feature CORE{
+    .name = "core",
+    .stat_readers = CORE_STAT_READERS,
+    .migrations = CORE_MIGRATIONS,
+    .content = CORE_CONTENT,
+    .runtimes = CORE_RUNTIMES,
+    .payouts = &CORE_PAYOUTS,
+    .offers = &CORE_OFFERS,
+    .grants = CORE_GRANTS,
+    .best_gear = &CORE_BEST_GEAR,
+};
 
 // The records a list is flattened from: the game's own first, then every feature.
 inline constexpr size_t SOURCE_COUNT = std::size(FEATURES) + 1;
@@ -303,6 +371,35 @@ template <auto Of> constexpr auto flatten() {
     return flat;
 }
 
+// The one answer to a single question, and the feature that gives it.
+template <class Answering> struct Answered {
+    Answering answer{};
+    std::string_view feature;
+};
+
+template <auto Part, auto Slot> constexpr auto in_part_answer(const Feature &f) {
+    using Held = std::remove_cvref_t<decltype((f.*Part).part->*Slot)>;
+    return (f.*Part).given ? (f.*Part).part->*Slot : Held{};
+}
+
+template <auto Of> constexpr size_t answers() {
+    size_t n = 0;
+    for (const Feature *f : SOURCES)
+        n += Of(*f).given ? 1 : 0;
+    return n;
+}
+
+template <auto Of> constexpr auto answer() {
+    static_assert(answers<Of>() > 0, "no feature answers one of the game's single questions");
+    static_assert(answers<Of>() < 2, "two features answer one of the game's single questions");
+    using Answering = decltype(Of(CORE).answer);
+    Answered<Answering> found{};
+    for (const Feature *f : SOURCES)
+        if (Of(*f).given)
+            found = {Of(*f).answer, f->name};
+    return found;
+}
+
 inline constexpr auto MIGRATIONS = flatten<own<&Feature::migrations>>();
 inline constexpr auto READ_REPAIRS = flatten<own<&Feature::read_repairs>>();
 inline constexpr auto LOAD_STEPS = flatten<own<&Feature::load_steps>>();
@@ -310,6 +407,41 @@ inline constexpr auto LOAD_RESETS = flatten<own<&Feature::load_resets>>();
 inline constexpr auto NEW_CHARACTER = flatten<own<&Feature::new_character>>();
 inline constexpr auto NEW_CHARACTER_AFTER_STORY = flatten<own<&Feature::new_character_after_story>>();
 inline constexpr auto CONTENT = flatten<own<&Feature::content>>();
+inline constexpr auto RUNTIMES = flatten<own<&Feature::runtimes>>();
+inline constexpr auto RUNTIME_LINKS = flatten<own<&Feature::runtime_links>>();
+inline constexpr auto GRANTS = flatten<own<&Feature::grants>>();
+inline constexpr auto STAT_READERS = flatten<own<&Feature::stat_readers>>();
+inline constexpr auto FINGERPRINT_PIECES = flatten<in_part<&Feature::build, &FeatureBuild::pieces>>();
+inline constexpr auto MOUNT = answer<in_part_answer<&Feature::build, &FeatureBuild::mount>>();
+inline constexpr auto GEAR_KINDS = flatten<in_part<&Feature::best_gear, &best_gear::FeatureKinds::kinds>>();
+
+// The runtimes that tell content problems, by their place in RUNTIMES, in the order start-up reports
+// them; two sharing a key stop the build.
+constexpr size_t reporting_runtimes() {
+    size_t n = 0;
+    for (const FeatureRuntime &runtime : RUNTIMES.hooks)
+        n += runtime.reports ? 1 : 0;
+    return n;
+}
+
+constexpr std::array<size_t, reporting_runtimes()> runtime_errors() {
+    std::array<size_t, reporting_runtimes()> places{};
+    size_t n = 0;
+    for (size_t i = 0; i < RUNTIMES.hooks.size(); ++i)
+        if (RUNTIMES.hooks[i].reports)
+            places[n++] = i;
+    for (size_t i = 1; i < places.size(); ++i)
+        for (size_t j = i;
+             j > 0 && RUNTIMES.hooks[places[j]].errors_order < RUNTIMES.hooks[places[j - 1]].errors_order;
+             --j)
+            std::swap(places[j], places[j - 1]);
+    for (size_t i = 1; i < places.size(); ++i)
+        if (RUNTIMES.hooks[places[i]].errors_order == RUNTIMES.hooks[places[i - 1]].errors_order)
+            two_hooks_of_one_list_share_an_order_key();
+    return places;
+}
+
+inline constexpr auto RUNTIME_ERRORS = runtime_errors();
 
 namespace strikes {
 inline constexpr auto HIT_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_factors>>();
@@ -331,6 +463,13 @@ inline constexpr auto SKILL_TUNINGS = flatten<in_part<&Feature::strikes, &Featur
 inline constexpr auto CAST_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::cast_steps>>();
 inline constexpr auto MULTI_HIT_STEPS =
     flatten<in_part<&Feature::strikes, &FeatureStrikes::multi_hit_steps>>();
+inline constexpr auto TAKE_SPIRIT_PLAN =
+    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::take_spirit_plan>>();
+inline constexpr auto COLLECTION_WEAPON =
+    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::collection_weapon>>();
+inline constexpr auto STRIKE_COUNT =
+    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::strike_count>>();
+inline constexpr auto BRAND = answer<in_part_answer<&Feature::strikes, &FeatureStrikes::brand>>();
 } // namespace strikes
 
 namespace payouts {
@@ -351,6 +490,32 @@ inline constexpr auto TICK_BEFORE_REMOVAL =
     flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_before_removal>>();
 inline constexpr auto TICK_AFTER_REMOVAL =
     flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_after_removal>>();
+inline constexpr auto SPLINTERS = answer<in_part_answer<&Feature::payouts, &FeaturePayouts::splinters>>();
+inline constexpr auto KILL_COMPANION_BONUS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_companion_bonus>>();
+inline constexpr auto KILL_ADVERT_MULTIPLIER =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_advert_multiplier>>();
+inline constexpr auto KILL_STAR_GAIN =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_star_gain>>();
+inline constexpr auto KILL_EARN_SIGILS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_earn_sigils>>();
+inline constexpr auto KILL_GOLD_BONUS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_gold_bonus>>();
+inline constexpr auto CHEST_SKILL_REWARD =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::chest_skill_reward>>();
+inline constexpr auto CHEST_XP_BONUS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::chest_xp_bonus>>();
+inline constexpr auto BOSS_ENEMY_DELTA =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::boss_enemy_delta>>();
+inline constexpr auto BOSS_DRESS_TELEGRAPH =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::boss_dress_telegraph>>();
+inline constexpr auto TICK_COUNT_QUEST =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_count_quest>>();
+inline constexpr auto TICK_PROMOTION_RANK =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_promotion_rank>>();
+inline constexpr auto TICK_CHECK_OFFERS =
+    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_check_offers>>();
+inline constexpr auto TICK_ARENA = answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_arena>>();
 } // namespace payouts
 
 namespace finishes {
@@ -358,5 +523,70 @@ inline constexpr auto SIDE_MODES = flatten<in_part<&Feature::finishes, &FeatureF
 inline constexpr auto BEFORE_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::before_extras>>();
 inline constexpr auto AFTER_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::after_extras>>();
 } // namespace finishes
+
+namespace economy {
+inline constexpr auto COMPANION_BONUS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::companion_bonus>>();
+inline constexpr auto COMPANION_TOTALS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::companion_totals>>();
+inline constexpr auto STAR_GAIN = answer<in_part_answer<&Feature::economy, &FeatureEconomy::star_gain>>();
+inline constexpr auto RELIC_LEGACY_FACTOR =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::relic_legacy_factor>>();
+inline constexpr auto RELIC_LEGACY_PERCENT =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::relic_legacy_percent>>();
+inline constexpr auto BLADE_EQUIPPED =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::blade_equipped>>();
+inline constexpr auto QUEST_COUNT = answer<in_part_answer<&Feature::economy, &FeatureEconomy::quest_count>>();
+inline constexpr auto TALISMAN_FRAGMENTS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::talisman_fragments>>();
+inline constexpr auto OFFLINE_SIGILS =
+    answer<in_part_answer<&Feature::economy, &FeatureEconomy::offline_sigils>>();
+} // namespace economy
+
+namespace offers {
+inline constexpr auto RANK = answer<in_part_answer<&Feature::offers, &FeatureOffers::rank>>();
+inline constexpr auto GATE_OPEN = answer<in_part_answer<&Feature::offers, &FeatureOffers::gate_open>>();
+inline constexpr auto BRAND_OPEN_COUNT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::brand_open_count>>();
+inline constexpr auto MANTLES_DISCOVERED =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::mantles_discovered>>();
+inline constexpr auto DIARY_TIER = answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_tier>>();
+inline constexpr auto DIARY_CURRENT_TIER =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_current_tier>>();
+inline constexpr auto DIARY_SCORE = answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_score>>();
+inline constexpr auto EVENT_PURCHASABLE =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_purchasable>>();
+inline constexpr auto EVENT_VISIBLE =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_visible>>();
+inline constexpr auto EVENT_PERIOD_KEY =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_period_key>>();
+inline constexpr auto EVENT_PERIOD_END =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_period_end>>();
+inline constexpr auto EVENT_PASS_BOUGHT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_pass_bought>>();
+inline constexpr auto EVENT_MELT = answer<in_part_answer<&Feature::offers, &FeatureOffers::event_melt>>();
+inline constexpr auto EVENT_CURRENCY_ICON =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_currency_icon>>();
+inline constexpr auto ADD_MOON_WAX = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_moon_wax>>();
+inline constexpr auto ADD_OATH_SIGILS =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::add_oath_sigils>>();
+inline constexpr auto ADD_MANTLES = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_mantles>>();
+inline constexpr auto ADD_SPIRITS = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_spirits>>();
+inline constexpr auto ADD_EQUIPMENT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::add_equipment>>();
+inline constexpr auto CREDIT_DUNGEON_CURRENCY =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::credit_dungeon_currency>>();
+inline constexpr auto MANTLE_PORTRAIT =
+    answer<in_part_answer<&Feature::offers, &FeatureOffers::mantle_portrait>>();
+} // namespace offers
+
+namespace trial_leave {
+inline constexpr auto BOSS_ATTEMPT =
+    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::boss_attempt>>();
+inline constexpr auto BOSS_EVENT =
+    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::boss_event>>();
+inline constexpr auto ABANDON_HUNT =
+    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::abandon_hunt>>();
+} // namespace trial_leave
 
 } // namespace feature_list

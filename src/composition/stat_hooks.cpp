@@ -1,28 +1,15 @@
 // The composition root's lists for the hero's power: the stat recalculation's steps and readers, the
-// build fingerprint's pieces and the best gear's kinds. A feature declares its records in its own
-// header; adding one touches its files and a line here (its stat steps come with its feature record).
+// build fingerprint's pieces and the best gear's kinds, all flattened from the feature records; only
+// the recalculation's own steps and the worn garb, which belong to the game itself, are named here.
 
 #include "game/stat_hooks.h"
-#include "beasts/beasts.h"
-#include "combat/catalogue_skill_runtime.h"
-#include "companions/oath_companions.h"
-#include "companions/oath_inscriptions.h"
-#include "companions/witness_support.h"
 #include "composition/feature_list.h"
 #include "equipment/best_gear.h"
-#include "equipment/equipment_collection.h"
-#include "equipment/soul_weapons.h"
 #include "game/features.h"
 #include "game/game_state.h"
-#include "growth/morvane_lore.h"
-#include "growth/sealed_shrine.h"
 #include "growth/wardens_garb.h"
 #include "hero/build_fingerprint.h"
 #include "hero/hero_stats.h"
-#include "mantles/seal_mantles.h"
-#include "shop/ad_items.h"
-#include "shop/proposed_economy.h"
-#include "spirits/bound_lanterns.h"
 
 namespace {
 
@@ -32,50 +19,18 @@ constexpr StatStep CORE_STAT_STEPS[] = {
     hero_stats::RELIC_ENSURE,     hero_stats::ENGRAVING,
 };
 
-Dict soul_weapon_total(const GameState &g) {
-    Dict d;
-    d["attack"] = g.part<SoulWeapons>().attack_bonus(g.state());
-    return d;
+// Each input of the recalculation is read by exactly one reader.
+constexpr bool every_input_read_once() {
+    for (size_t input = 0; input < STAT_INPUTS; ++input) {
+        size_t readers = 0;
+        for (const StatReader &reader : feature_list::STAT_READERS.hooks)
+            readers += size_t(reader.input) == input ? 1 : 0;
+        if (readers != 1)
+            return false;
+    }
+    return true;
 }
-
-Dict owned_critical_total(const GameState &g) {
-    Dict d;
-    d["percent"] = g.part<EquipmentCollection>().owned_critical_percent(g.state());
-    return d;
-}
-
-Dict lantern_health_total(const GameState &g) {
-    Dict d;
-    d["health"] = g.part<BoundLanterns>().health_bonus(g.state());
-    return d;
-}
-
-Dict advert_multiplier_totals(const GameState &g) {
-    const double now = g.services().server_clock ? g.services().server_clock->unix() : 0.0;
-    Dict d;
-    d["gold"] = ad_items::multiplier(g.state(), "gold", now);
-    d["xp"] = ad_items::multiplier(g.state(), "xp", now);
-    return d;
-}
-
-constexpr StatReader STAT_READERS[] = {
-    {StatInput::CollectionWeapon,
-     [](const GameState &g) { return g.part<EquipmentCollection>().weapon_bonus(g.state()); }},
-    {StatInput::Lore,
-     [](const GameState &g) { return morvane_lore::bonuses(morvane_lore::doc(g), g.state()); }},
-    {StatInput::ShrineTotals, [](const GameState &g) { return sealed_shrine::totals(g.state()); }},
-    {StatInput::SoulWeapon, soul_weapon_total},
-    {StatInput::CollectionCritical, owned_critical_total},
-    {StatInput::Relics,
-     [](const GameState &g) { return g.part<ProposedEconomy>().relic_bonuses(g.state()); }},
-    {StatInput::Talisman,
-     [](const GameState &g) { return g.part<EquipmentCollection>().talisman_bonus(g.state()); }},
-    {StatInput::CatalogueSkills, catalogue_skill_runtime::stat_percents},
-    {StatInput::EquipmentAwakening,
-     [](const GameState &g) { return g.part<EquipmentCollection>().awakening_bonus(g.state()); }},
-    {StatInput::LanternHealth, lantern_health_total},
-    {StatInput::AdvertMultipliers, advert_multiplier_totals},
-};
+static_assert(every_input_read_once(), "an input of the stat recalculation has no reader, or two");
 
 int64_t worn_garb_rank(const GameState &g) {
     return g.state().empty() ? 0 : wardens_garb::worn(g);
@@ -106,30 +61,17 @@ constexpr auto STAT_STEPS = [] {
     return steps;
 }();
 
-constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
-    oath_inscriptions::FINGERPRINT, witness_support::FINGERPRINT, oath_companions::FINGERPRINT,
-    bound_lanterns::FINGERPRINT,    seal_mantles::FINGERPRINT,
-};
-
 constexpr BuildFingerprintList BUILD_FINGERPRINT{
-    FINGERPRINT_PIECES,
+    feature_list::FINGERPRINT_PIECES.hooks,
     [](const GameState &g) { return wardens_garb::worn(g); },
-    beasts::first_mount,
+    feature_list::MOUNT.answer,
 };
 
-// In best_gear::ORDER.
-constexpr best_gear::GearKind GEAR_KINDS[] = {
-    best_gear::COLLECTION_WEAPON,
-    best_gear::COLLECTION_ACCESSORY,
-    seal_mantles::BEST_GEAR,
-    best_gear::SOUL,
-};
-
-constexpr best_gear::GearKindList BEST_GEAR{GEAR_KINDS};
+constexpr best_gear::GearKindList BEST_GEAR{feature_list::GEAR_KINDS.hooks};
 
 } // namespace
 
-constexpr StatHookList SHIPPED_STAT_HOOKS{worn_garb_rank, STAT_READERS, STAT_STEPS};
+constexpr StatHookList SHIPPED_STAT_HOOKS{worn_garb_rank, feature_list::STAT_READERS.hooks, STAT_STEPS};
 
 const StatHookList &shipped_stat_hooks() {
     return SHIPPED_STAT_HOOKS;

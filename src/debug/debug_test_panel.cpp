@@ -177,7 +177,7 @@ Task qa_1029_run(ScreenHost &host) {
     }
     qa_say(fill("best_gear suggestions=%s hud=%s", {kinds, hud}));
 
-    dg::orb_pieces(*game);
+    umbral_orb::debug_orb_pieces(*game);
     for (const char *word : {"Equip", "Dismantle"}) {
         co_await wait_seconds(QA_SETTLE_S);
         Button *button = visible_button(host, std::string("Umbral") + word);
@@ -196,9 +196,9 @@ Task qa_1029_run(ScreenHost &host) {
     }
 
     // Runes follow the blade that is worn.
-    dg::rune_on_worn_blade(*game);
+    runes::debug_rune_on_worn_blade(*game);
     const std::string worn = runes::equipped_weapon(*game);
-    dg::rune_on_other_blade(*game);
+    runes::debug_rune_on_other_blade(*game);
     std::string other;
     for (const auto &entry : json::rec(json::rec(game->state(), runes::KEY), "sockets"))
         if (entry.key() != worn)
@@ -259,45 +259,44 @@ bool enabled(ScreenHost &host) {
 }
 
 const std::vector<Action> &actions() {
-    static const std::vector<Action> list = {
-        {"Lv. +100", on_game([](GameState &g) { return dg::add_level(g, 100); })},
-        {"Lv. 3000", on_game([](GameState &g) { return dg::set_level(g, 3000); })},
-        {"All stages", on_game(dg::unlock_stages)},
-        {"Gold ×", on_game([](GameState &g) { return dg::add_gold(g, dg::GOLD_GRANT); })},
-        {"Diamonds", on_game([](GameState &g) { return dg::add_wallet(g, "diamond", dg::DIAMOND_GRANT); })},
-        {"Materials", on_game(dg::grant_materials)},
-        {"Entries", on_game(dg::refill_entries)},
-        {"Promotion", on_game(dg::max_promotion)},
-        {"Promotion 0", on_game(dg::reset_promotion)},
-        {"All gear", on_game(dg::grant_all_gear)},
-        {"Late unlocks", on_game([](GameState &g) { return dg::grant_late_unlocks(g, false); })},
-        {"Tree full", on_game([](GameState &g) { return dg::grant_late_unlocks(g, true); })},
-        {"All skills", on_game(dg::grant_all_skills)},
-        {"Next errand", on_game(dg::next_errand)},
-        {"Offline 16m", offline_16m, true},
-        {"Screen tour", [](ScreenHost &h) { return start_tour(h, {}); }, true},
-        {"Tour: late",
-         [](ScreenHost &h) {
-             return start_tour(h, {{"huge", "1"}, {"fixture", "1"}, {"both_abbrev", "1"}, {"quiet", "1"}});
-         },
-         true},
-        {"One-hit", [](ScreenHost &h) { return flag(h, true); }},
-        {"Wraithkin Lv5", on_game(dg::grant_wraithkin)},
-        {"Blade 0 copies", on_game(dg::zero_worn_blade)},
-        {"Crypt clock", on_game([](GameState &g) { return dg::crypt_clock(g, true); })},
-        {"Fail next save", [](ScreenHost &h) { return flag(h, false); }},
-        {"Review: day over",
-         [](ScreenHost &h) -> dg::Done {
-             if (!h.session().services().files)
-                 return {false, "No data folder."};
-             return dg::review_day_over(*h.session().services().files, now_unix(h));
-         }},
-        {"Rune on blade 2", on_game(dg::rune_on_other_blade)},
-        {"Mantle 0 copies", on_game(dg::mantle_zero)},
-        {"Orb pieces", on_game(dg::orb_pieces)},
-        {"QA 1.0.30", qa_1030},
-        {"QA 1.0.29", qa_1029},
-    };
+    static const std::vector<Action> list = [] {
+        // The panel's own actions, placed among the grants the records name by the same keys.
+        const std::pair<uint16_t, Action> own[] = {
+            {150, {"Offline 16m", offline_16m, true}},
+            {160, {"Screen tour", [](ScreenHost &h) { return start_tour(h, {}); }, true}},
+            {170,
+             {"Tour: late",
+              [](ScreenHost &h) {
+                  return start_tour(h,
+                                    {{"huge", "1"}, {"fixture", "1"}, {"both_abbrev", "1"}, {"quiet", "1"}});
+              },
+              true}},
+            {180, {"One-hit", [](ScreenHost &h) { return flag(h, true); }}},
+            {220, {"Fail next save", [](ScreenHost &h) { return flag(h, false); }}},
+            {230,
+             {"Review: day over",
+              [](ScreenHost &h) -> dg::Done {
+                  if (!h.session().services().files)
+                      return {false, "No data folder."};
+                  return dg::review_day_over(*h.session().services().files, now_unix(h));
+              }}},
+            {270, {"QA 1.0.30", qa_1030}},
+            {280, {"QA 1.0.29", qa_1029}},
+        };
+        const std::span<const Placed<DebugGrant>> grants = dg::shipped_grants();
+        std::vector<Action> merged;
+        size_t g = 0;
+        const auto grants_before = [&](uint16_t order) {
+            for (; g < grants.size() && grants[g].order < order; ++g)
+                merged.push_back({grants[g].hook.label.data(), on_game(grants[g].hook.run)});
+        };
+        for (const auto &[order, action] : own) {
+            grants_before(order);
+            merged.push_back(action);
+        }
+        grants_before(UINT16_MAX);
+        return merged;
+    }();
     return list;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "game/content_documents.h"
+#include "game/features.h"
 
 #include <array>
 #include <functional>
@@ -54,7 +55,11 @@ struct GearKind {
 struct GearKindList {
     std::span<const GearKind> kinds;
 };
-// The game's kinds, defined at the composition root.
+// A feature's kinds, each placed by its order key (the order the drawer offers them in).
+struct FeatureKinds {
+    std::span<const Placed<GearKind>> kinds{};
+};
+// The game's kinds, flattened from the feature list at the composition root.
 const GearKindList &shipped_kinds();
 
 // The kinds of the collection and the soul weapons.

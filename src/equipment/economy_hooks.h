@@ -1,11 +1,12 @@
 #pragma once
 // What the economy's runtimes (collection, engraving, essence, soul weapons, relics, the offline claim)
-// ask of the feature modules: a few numbers and a few notices, one slot each. The slots are filled at
-// the composition root (src/composition/economy_hooks.cpp), so the economy never names a feature.
+// ask of the feature modules: a few numbers and a few notices, one slot each. The feature that answers
+// a slot names it in its own record (FeatureEconomy), so the economy never names a feature.
 //
 // The record is constant: nothing in it changes after start-up, and several game states share it.
 
 #include "base/json.h"
+#include "game/features.h"
 #include "game/saved_state.h"
 
 #include <cstdint>
@@ -38,5 +39,18 @@ struct EconomyHooks {
     int64_t (*offline_sigils)(GameState &game, int64_t amount);
 };
 
-// The game's economy hooks, defined at the composition root.
+// A feature's answers to the slots above.
+struct FeatureEconomy {
+    Answer<decltype(EconomyHooks::companion_bonus)> companion_bonus{};
+    Answer<decltype(EconomyHooks::companion_totals)> companion_totals{};
+    Answer<decltype(EconomyHooks::star_gain)> star_gain{};
+    Answer<decltype(EconomyHooks::relic_legacy_factor)> relic_legacy_factor{};
+    Answer<decltype(EconomyHooks::relic_legacy_percent)> relic_legacy_percent{};
+    Answer<decltype(EconomyHooks::blade_equipped)> blade_equipped{};
+    Answer<decltype(EconomyHooks::quest_count)> quest_count{};
+    Answer<decltype(EconomyHooks::talisman_fragments)> talisman_fragments{};
+    Answer<decltype(EconomyHooks::offline_sigils)> offline_sigils{};
+};
+
+// The game's economy hooks, flattened from the feature list at the composition root.
 const EconomyHooks &shipped_economy_hooks();

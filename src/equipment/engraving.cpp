@@ -805,3 +805,7 @@ bool valid_against(const Rules &r, const Dict &state, SaveCheck &check) {
 }
 
 } // namespace engraving
+
+const engraving::Rules &engraving::runtime_rules(const GameState &game) {
+    return rules_in(game.data().get());
+}

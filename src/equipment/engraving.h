@@ -18,6 +18,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 
@@ -164,10 +165,21 @@ inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(g
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .kill_after_drops = placed<30, KILL_PAYOUT>,
 };
+
+// The runtime the game state reaches: the rules the content database read.
+// The content database's rules; their problems are told only when they did not load.
+const Rules &runtime_rules(const GameState &game);
+inline std::vector<std::string> told_errors(const Rules &rules) {
+    return rules.loaded ? std::vector<std::string>{} : rules.errors;
+}
+inline constexpr FeatureRuntime RUNTIME = feature_kit::shared_runtime<Rules, runtime_rules, told_errors>(110);
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "engraving",
     .saved = SAVED,
     .content = placed<570, CONTENT>,
+    .runtimes = placed<50, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
 };
 

@@ -1578,3 +1578,70 @@ template bool EquipmentCollection::can_batch_combine(Dict &, std::string_view) c
 template bool EquipmentCollection::can_batch_combine(SavedState &, std::string_view) const;
 template Dict EquipmentCollection::refine_preview(Dict &, std::string_view) const;
 template Dict EquipmentCollection::refine_preview(SavedState &, std::string_view) const;
+
+std::unique_ptr<EquipmentCollection> equipment_collection::make_runtime(GameState &game) {
+    return std::make_unique<EquipmentCollection>(game.data().get());
+}
+
+debug_grants::Done equipment_collection::debug_all_gear(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const EquipmentCollection &rules = game.part<EquipmentCollection>();
+        rules.ensure(game.state());
+        Dict probe = game.state().view();
+        Dict collection = json::rec(game.state(), EquipmentCollection::KEY);
+        Dict &types = json::rec_mut(collection, "types");
+        for (const char *category : {"weapon", "accessory"})
+            for (const Value &row : rules.rows(probe, category)) {
+                const std::string id = json::text(row.as_object(), "id");
+                if (id.empty())
+                    continue;
+                Dict &record = json::rec_mut(types, id);
+                record["copies"] = std::max<int64_t>(
+                    1, std::clamp<int64_t>(json::whole(record, "copies"), 0, EquipmentCollection::LIMIT));
+                if (!record.contains("enhancement_level"))
+                    record["enhancement_level"] = 0;
+                record["discovered"] = true;
+            }
+        collection["first_weapon_claimed"] = true;
+        debug_grants::bump(collection);
+        game.state()[EquipmentCollection::KEY] = std::move(collection);
+        return std::string();
+    });
+}
+
+debug_grants::Done equipment_collection::debug_zero_worn_blade(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const Value *held = game.state().if_contains(EquipmentCollection::KEY);
+        if (!held || !held->is_object())
+            return std::string();
+        Dict collection = held->get_object();
+        const std::string worn = json::text(json::rec(collection, "equipped"), "weapon");
+        Dict &types = json::rec_mut(collection, "types");
+        if (worn.empty() || !types.contains(worn) || !types.at(worn).is_object())
+            return std::string();
+        Dict &record = types.at(worn).as_object();
+        record["copies"] = 0;
+        record["discovered"] = true;
+        debug_grants::bump(collection);
+        game.state()[EquipmentCollection::KEY] = std::move(collection);
+        return std::string();
+    });
+}
+
+Dict equipment_collection::weapon_reading(const GameState &game) {
+    return game.part<EquipmentCollection>().weapon_bonus(game.state());
+}
+
+Dict equipment_collection::critical_reading(const GameState &game) {
+    Dict d;
+    d["percent"] = game.part<EquipmentCollection>().owned_critical_percent(game.state());
+    return d;
+}
+
+Dict equipment_collection::talisman_reading(const GameState &game) {
+    return game.part<EquipmentCollection>().talisman_bonus(game.state());
+}
+
+Dict equipment_collection::awakening_reading(const GameState &game) {
+    return game.part<EquipmentCollection>().awakening_bonus(game.state());
+}

@@ -17,10 +17,13 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/saved_state.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -189,15 +192,51 @@ inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 // Everything the game registers of the feature, for the feature list.
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .chest_cycle_cleared = placed<30, CYCLE_CLEARED>,
+    .splinters = SPLINTERS,
 };
+inline constexpr FeatureStrikes FEATURE_STRIKES{
+    .collection_weapon = collection_weapon,
+};
+
+// The runtime the game state keeps: the collection read from the content database.
+std::unique_ptr<EquipmentCollection> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<EquipmentCollection, make_runtime, &EquipmentCollection::untold_errors>(70);
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// Every weapon and talisman owned once at least; the worn blade at no copies.
+debug_grants::Done debug_all_gear(GameState &game);
+debug_grants::Done debug_zero_worn_blade(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {100, {"All gear", debug_all_gear}},
+    {200, {"Blade 0 copies", debug_zero_worn_blade}},
+};
+
+// The totals it gives the hero stat recalculation.
+Dict weapon_reading(const GameState &game);
+Dict critical_reading(const GameState &game);
+Dict talisman_reading(const GameState &game);
+Dict awakening_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {10, {StatInput::CollectionWeapon, weapon_reading}},
+    {50, {StatInput::CollectionCritical, critical_reading}},
+    {70, {StatInput::Talisman, talisman_reading}},
+    {90, {StatInput::EquipmentAwakening, awakening_reading}},
+};
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "equipment_collection",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .read_repairs = placed<10, READ_REPAIR>,
     .load_steps = placed<10, LOAD_STEP>,
     .new_character = placed<40, NEW_CHARACTER>,
     .content = placed<590, CONTENT>,
+    .runtimes = placed<30, RUNTIME>,
+    .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace equipment_collection

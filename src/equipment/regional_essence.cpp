@@ -386,3 +386,9 @@ void pay_kill(GameState &game, int64_t /*stage*/) {
 }
 
 } // namespace regional_essence
+
+std::unique_ptr<RegionalEssence> regional_essence::make_runtime(GameState &game) {
+    auto essence = std::make_unique<RegionalEssence>();
+    essence->configure(game.data());
+    return essence;
+}

@@ -10,6 +10,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
@@ -122,12 +123,20 @@ inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .kill_after_drops = placed<20, KILL_PAYOUT>,
 };
+
+// The runtime the game state keeps: the essence rules read from the content database.
+std::unique_ptr<RegionalEssence> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<RegionalEssence, make_runtime, &RegionalEssence::content_errors>(60);
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "regional_essence",
     .saved = SAVED,
     .load_steps = placed<20, LOAD_STEP>,
     .new_character = placed<10, NEW_CHARACTER>,
     .content = placed<130, CONTENT>,
+    .runtimes = placed<20, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
 };
 

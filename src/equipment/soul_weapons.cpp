@@ -445,3 +445,14 @@ void ensure_new(GameState &game, Dict &state) {
 }
 
 } // namespace soul_weapons
+
+std::unique_ptr<SoulWeapons> soul_weapons::make_runtime(GameState &game) {
+    // The collection is made before it, so its slot is already taken.
+    return std::make_unique<SoulWeapons>(game.data().get(), &game.part<EquipmentCollection>());
+}
+
+Dict soul_weapons::stat_reading(const GameState &game) {
+    Dict d;
+    d["attack"] = game.part<SoulWeapons>().attack_bonus(game.state());
+    return d;
+}

@@ -13,8 +13,10 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,12 +94,26 @@ inline constexpr SavedFeature SAVED{SoulWeapons::KEY, valid_saved};
 void ensure_new(GameState &game, Dict &state);
 inline constexpr LoadStep NEW_CHARACTER{ensure_new};
 
+// The runtime the game state keeps: the recipes read from the content database, over the game's equipment
+// collection.
+std::unique_ptr<SoulWeapons> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<SoulWeapons, make_runtime, &SoulWeapons::content_errors>(80);
+
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {40, {StatInput::SoulWeapon, stat_reading}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "soul_weapons",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .new_character = placed<20, NEW_CHARACTER>,
     .content = placed<70, CONTENT>,
+    .runtimes = placed<40, RUNTIME>,
 };
 
 } // namespace soul_weapons

@@ -754,3 +754,9 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace monthly_event
+
+void monthly_event::leftover_melt(const ContentDB *db, int64_t &per, int64_t &amount) {
+    const Leftover l = leftover(db);
+    per = l.per;
+    amount = l.amount;
+}

@@ -11,7 +11,9 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
+#include "shop/offer_hooks.h"
 
 #include <cstdint>
 #include <optional>
@@ -194,6 +196,8 @@ Dict buy(GameState &game, std::string_view id, int64_t count = 1);
 
 // The offers' melt and the Moon Wax picture.
 Leftover leftover(const ContentDB *db);
+// The same, as the offers read it.
+void leftover_melt(const ContentDB *db, int64_t &per, int64_t &amount);
 std::string currency_icon(const ContentDB *db);
 // Adds Moon Wax to the event's wallet, at most MAX_WALLET; false without an event record.
 bool add_wax(Dict &state, int64_t amount);
@@ -201,11 +205,27 @@ bool add_wax(Dict &state, int64_t amount);
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// The runtime the game state keeps: the announcement of the running event, none until one is read.
+inline constexpr FeatureRuntime RUNTIME = feature_kit::plain_runtime<Announcement>();
+
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .event_purchasable = purchasable,
+    .event_visible = visible,
+    .event_period_key = period_key,
+    .event_period_end = period_end,
+    .event_pass_bought = on_pass_bought,
+    .event_melt = leftover_melt,
+    .event_currency_icon = currency_icon,
+    .add_moon_wax = add_wax,
+};
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "monthly_event",
     .saved = SAVED,
     .content = placed<910, CONTENT>,
+    .runtimes = placed<140, RUNTIME>,
+    .offers = &FEATURE_OFFERS,
 };
 
 } // namespace monthly_event

@@ -710,3 +710,17 @@ void repair_read(const GameState *game, Dict &state) {
 }
 
 } // namespace novice_diary
+
+std::string novice_diary::running_tier(const GameState &game) {
+    if (view(game.state()).empty() || finished(game))
+        return "";
+    return tier(game.state());
+}
+
+bool novice_diary::pay_offer_equipment(GameState &game, std::string_view category, std::string_view item,
+                                       int64_t amount) {
+    if (amount <= 0 || equipment_type(game, category, item).empty())
+        return false;
+    _pay(game, category, amount, item);
+    return true;
+}

@@ -11,6 +11,7 @@
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "shop/offer_hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -148,6 +149,10 @@ void _pay(GameState &game, std::string_view kind, int64_t amount, std::string_vi
 // The equipment type an item like "weapon_13" names within a category, kept within the category's
 // types; "" when the category has none.
 std::string equipment_type(const GameState &game, std::string_view category, std::string_view item);
+// For the offers: the running tier ("" before the diary starts and once it is finished), and a weapon
+// or talisman reward paid by the diary's payer (false when its category has no types).
+std::string running_tier(const GameState &game);
+bool pay_offer_equipment(GameState &game, std::string_view category, std::string_view item, int64_t amount);
 
 // True without the sub-state; otherwise `claimed` and `miles` lists, `base` a record, `start` a number
 // and every `claimed` entry a number. An index the content no longer has is dropped on read.
@@ -158,12 +163,20 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 void repair_read(const GameState *game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .diary_tier = running_tier,
+    .diary_current_tier = tier,
+    .diary_score = score,
+    .add_equipment = pay_offer_equipment,
+};
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "novice_diary",
     .saved = SAVED,
     .read_repairs = placed<80, READ_REPAIR>,
     .content = placed<930, CONTENT>,
+    .offers = &FEATURE_OFFERS,
 };
 
 } // namespace novice_diary

@@ -13,17 +13,21 @@
 #include "base/save_check.h"
 #include "base/validator_kit.h"
 #include "game/content_documents.h"
+#include "game/debug_grant.h"
 #include "game/stat_hooks.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 class ContentDB;
 class GameState;
+class RuntimeSlots;
 
 // A feature's saved sub-state: the key it owns in the saved `state` and its check of the whole
 // document (a check may look past its own key, e.g. at the wallets).
@@ -62,10 +66,47 @@ template <class Hook> struct Placed {
 template <uint16_t Order, const auto &Hook>
 inline constexpr std::array placed{Placed<std::remove_cvref_t<decltype(Hook)>>{Order, Hook}};
 
+// A question the game asks once, which one feature answers: the answering feature names it in its
+// record, and the flattening takes the one record that does (none or two stop the build).
+template <class Answering> struct Answer {
+    Answering answer{};
+    bool given = false;
+    constexpr Answer() = default;
+    constexpr Answer(Answering held) : answer(held), given(true) {}
+};
+
+// A runtime a feature keeps per game state, made once when the game's parts are, in its list's order,
+// put in its typed slot at once (so a later one may reach it) and taken down in the reverse order.
+// `make` is given the region quests the game state read for the story. A runtime whose content can be
+// wrong reports it through `errors`, at `errors_order` among the others, as start-up lists the problems
+// in an order of its own (feature_kit.h writes these records).
+struct FeatureRuntime {
+    void *(*make)(GameState &game, const Dict &region_quests) = nullptr;
+    void (*put)(RuntimeSlots &slots, void *made) = nullptr;
+    void (*destroy)(void *made) = nullptr;
+    void (*errors)(const void *made, std::vector<std::string> &out) = nullptr;
+    uint16_t errors_order = 0;
+    bool reports = false;
+    // The name of the slot it takes, for the written hook order.
+    std::string_view slot{};
+};
+
+// A step once every runtime is made: a feature lends a runtime below it what that runtime asks of it.
+struct RuntimeLink {
+    void (*run)(GameState &game);
+};
+
 // The hooks whose types live above this folder, each defined beside the hooks it holds.
-struct FeatureStrikes;  // combat/strike_hooks.h
-struct FeaturePayouts;  // combat/fight_payouts.h
-struct FeatureFinishes; // rewards/stage_finish_steps.h
+struct FeatureStrikes;    // combat/strike_hooks.h
+struct FeaturePayouts;    // combat/fight_payouts.h
+struct FeatureFinishes;   // rewards/stage_finish_steps.h
+struct FeatureEconomy;    // equipment/economy_hooks.h
+struct FeatureOffers;     // shop/offer_hooks.h
+struct FeatureTrialLeave; // combat/trial_leave.h
+struct FeatureBuild;      // hero/build_fingerprint.h
+namespace best_gear {
+struct FeatureKinds; // equipment/best_gear.h
+}
 
 // The records are read in constant expressions, where GCC with the null sanitizer cannot compare an
 // object's address with null: a record says what it holds by count and flag, never by a null pointer.
@@ -94,6 +135,8 @@ struct Feature {
     std::string_view name;
     SavedFeature saved{};
     FeatureStatSteps stat_steps{};
+    // The totals it gives the recalculation's arithmetic, one reader for each input of the game.
+    std::span<const Placed<StatReader>> stat_readers{};
     std::span<const Placed<SaveMigrationStep>> migrations{};
     std::span<const Placed<SaveReadRepair>> read_repairs{};
     std::span<const Placed<LoadStep>> load_steps{};
@@ -102,9 +145,18 @@ struct Feature {
     std::span<const Placed<LoadStep>> new_character{};
     std::span<const Placed<LoadStep>> new_character_after_story{};
     std::span<const Placed<ContentDocument>> content{};
+    std::span<const Placed<FeatureRuntime>> runtimes{};
+    std::span<const Placed<RuntimeLink>> runtime_links{};
     FeaturePart<FeatureStrikes> strikes{};
     FeaturePart<FeaturePayouts> payouts{};
     FeaturePart<FeatureFinishes> finishes{};
+    FeaturePart<FeatureEconomy> economy{};
+    FeaturePart<FeatureOffers> offers{};
+    FeaturePart<FeatureTrialLeave> trial_leave{};
+    // The tester panel's grants, placed among the panel's buttons by their keys.
+    std::span<const Placed<DebugGrant>> grants{};
+    FeaturePart<FeatureBuild> build{};
+    FeaturePart<best_gear::FeatureKinds> best_gear{};
 };
 
 struct FeatureList {

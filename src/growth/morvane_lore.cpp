@@ -366,3 +366,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace morvane_lore
+
+Dict morvane_lore::stat_reading(const GameState &game) {
+    return bonuses(doc(game), game.state());
+}

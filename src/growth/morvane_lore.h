@@ -14,6 +14,7 @@
 #include "combat/dungeon_run.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "game/stat_hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -110,10 +111,17 @@ void settle(GameState &game, const DungeonRun &dungeon, bool success);
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {20, {StatInput::Lore, stat_reading}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "morvane_lore",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .content = placed<270, CONTENT>,
 };
 

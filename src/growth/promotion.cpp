@@ -230,3 +230,27 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace promotion
+
+namespace {
+
+debug_grants::Done set_debug_rank(GameState &game, bool top) {
+    return debug_grants::transaction(game, [&] {
+        const Value *held = game.state().if_contains(promotion::KEY);
+        Dict sub = held && held->is_object() ? held->get_object() : Dict{{"rank", 0}, {"revision", 0}};
+        const int64_t rows = int64_t(promotion::rank_table(game.data().get()).rows.size());
+        sub["rank"] = top ? std::max<int64_t>(0, rows - 1) : 0;
+        debug_grants::bump(sub);
+        game.state()[promotion::KEY] = std::move(sub);
+        return std::string();
+    });
+}
+
+} // namespace
+
+debug_grants::Done promotion::debug_max_rank(GameState &game) {
+    return set_debug_rank(game, true);
+}
+
+debug_grants::Done promotion::debug_reset_rank(GameState &game) {
+    return set_debug_rank(game, false);
+}

@@ -13,6 +13,7 @@
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
 #include "rewards/stage_finish_steps.h"
+#include "shop/offer_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -215,10 +216,25 @@ inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{410, RANKS_CONTEN
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .tick_before_removal = placed<10, BEFORE_REMOVAL>,
     .tick_after_removal = placed<10, AFTER_REMOVAL>,
+    .tick_promotion_rank = rank_of,
 };
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .side_modes = placed<10, TRIAL_FINISH>,
 };
+
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .rank = rank_of,
+};
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+debug_grants::Done debug_max_rank(GameState &game);
+debug_grants::Done debug_reset_rank(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {80, {"Promotion", debug_max_rank}},
+    {90, {"Promotion 0", debug_reset_rank}},
+};
+
 inline constexpr Feature FEATURE{
     .name = "promotion",
     .saved = SAVED,
@@ -226,6 +242,8 @@ inline constexpr Feature FEATURE{
     .content = FEATURE_CONTENT,
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .offers = &FEATURE_OFFERS,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace promotion

@@ -25,3 +25,7 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace sealed_shrine
+
+Dict sealed_shrine::stat_reading(const GameState &game) {
+    return totals(game.state());
+}

@@ -28,11 +28,18 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"sealed_shrine", StatPoint::Bonuses, nullptr, apply_to_hero, 180};
 
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {30, {StatInput::ShrineTotals, stat_reading}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "sealed_shrine",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
+    .stat_readers = STAT_READERS,
 };
 
 } // namespace sealed_shrine

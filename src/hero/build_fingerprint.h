@@ -5,6 +5,7 @@
 // lists the pieces and binds what the snapshot draws of the features.
 
 #include "base/json.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <span>
@@ -26,5 +27,11 @@ struct BuildFingerprintList {
     int64_t (*mount)(const GameState &game);
 };
 
-// The game's list, defined at the composition root.
+// A feature's pieces, each placed by its order key, and its answer to the first mount.
+struct FeatureBuild {
+    std::span<const Placed<FingerprintPiece>> pieces{};
+    Answer<decltype(BuildFingerprintList::mount)> mount{};
+};
+
+// The game's list, flattened from the feature list at the composition root.
 const BuildFingerprintList &shipped_build_fingerprint();

@@ -477,3 +477,9 @@ Dict ClassSummons::draw(GameState &game, const Dict &shown) const {
         game.analytics().spend("diamond", cost, "class_summon");
     return game.result(true, "", Dict{{"receipt", std::move(receipt)}});
 }
+
+std::unique_ptr<ClassSummons> class_summons::make_runtime(GameState &game) {
+    auto summons = std::make_unique<ClassSummons>();
+    summons->configure_from(game.data().get());
+    return summons;
+}

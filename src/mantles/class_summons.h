@@ -14,6 +14,7 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 
 #include <array>
@@ -95,13 +96,6 @@ Dict empty();
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid_saved};
 
-// Everything the game registers of the feature, for the feature list.
-inline constexpr Feature FEATURE{
-    .name = "class_summons",
-    .saved = SAVED,
-    .content = placed<800, CONTENT>,
-};
-
 } // namespace class_summons
 
 class ClassSummons {
@@ -145,3 +139,20 @@ private:
     class_summons::Content content_;
     std::vector<std::string> content_errors_;
 };
+
+namespace class_summons {
+
+// The runtime the game state keeps: configured once from the content database.
+std::unique_ptr<ClassSummons> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<ClassSummons, make_runtime, &ClassSummons::content_errors>(30);
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "class_summons",
+    .saved = SAVED,
+    .content = placed<800, CONTENT>,
+    .runtimes = placed<70, RUNTIME>,
+};
+
+} // namespace class_summons

@@ -14,7 +14,10 @@
 #include "base/json.h"
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -198,12 +201,28 @@ inline constexpr StatStep STAT_STEP{"constellation", StatPoint::Trees, nullptr, 
 inline constexpr StatStep AMPLIFY_STAT_STEP{"constellation_amplify", StatPoint::Bonuses, nullptr,
                                             apply_amplify_to_hero, 190};
 
+// The runtime the game state keeps: the memo of the stars' gain, asked at every kill.
+inline constexpr FeatureRuntime RUNTIME = feature_kit::plain_runtime<GainMemo>();
+
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .star_gain = gain,
+};
+
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_star_gain = gain,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "constellation",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP, &AMPLIFY_STAT_STEP},
     .content = placed<260, CONTENT>,
+    .runtimes = placed<180, RUNTIME>,
+    .payouts = &FEATURE_PAYOUTS,
+    .economy = &FEATURE_ECONOMY,
 };
 
 } // namespace constellation

@@ -17,6 +17,7 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -166,15 +167,6 @@ inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"memory_tree", StatPoint::Trees, nullptr, apply_to_hero, 90};
 
-// Everything the game registers of the feature, for the feature list.
-inline constexpr Feature FEATURE{
-    .name = "memory_tree",
-    .saved = SAVED,
-    .stat_steps = {&STAT_STEP},
-    .read_repairs = placed<90, READ_REPAIR>,
-    .content = placed<250, CONTENT>,
-};
-
 } // namespace memory_tree
 
 // What the game keeps of the earned essence between changes of its first clears.
@@ -185,3 +177,20 @@ struct MemoryTreeMemo {
     bool known = false;
     int64_t earned = 0;
 };
+
+namespace memory_tree {
+
+// The runtime the game state keeps: the memo of the tree's reading, asked several times a step.
+inline constexpr FeatureRuntime RUNTIME = feature_kit::plain_runtime<MemoryTreeMemo>();
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "memory_tree",
+    .saved = SAVED,
+    .stat_steps = {&STAT_STEP},
+    .read_repairs = placed<90, READ_REPAIR>,
+    .content = placed<250, CONTENT>,
+    .runtimes = placed<170, RUNTIME>,
+};
+
+} // namespace memory_tree

@@ -962,3 +962,45 @@ std::string portrait(const GameState &game, std::string_view id) {
 }
 
 } // namespace seal_mantles
+
+std::unique_ptr<SealMantles> seal_mantles::make_runtime(GameState &game) {
+    auto mantles = std::make_unique<SealMantles>();
+    mantles->configure_from(game.data().get(), game.services().server_clock);
+    return mantles;
+}
+
+debug_grants::Done seal_mantles::debug_mantle_zero(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const Value *held = game.state().if_contains(seal_mantles::KEY);
+        if (!held || !held->is_object() || !held->get_object().contains("copies") ||
+            !held->get_object().at("copies").is_object())
+            return std::string("no mantles");
+        const Dict view = game.state().view();
+        const Dict snap = game.part<SealMantles>().snapshot(view, json::whole(view, "highest_stage"));
+        auto value = [](const Dict &row) {
+            return json::num(row, "equipped_attack_percent") +
+                   json::num(row, "equipped_health_percent") / 2.0;
+        };
+        std::optional<double> worn;
+        const Dict *best = nullptr;
+        for (const Value &v : json::list(snap, "rows")) {
+            const Dict &row = v.as_object();
+            if (json::flag(row, "equipped"))
+                worn = value(row);
+            else if (!best || value(row) > value(*best))
+                best = &row;
+        }
+        if (!worn || !best || value(*best) <= *worn)
+            return std::string("no better mantle");
+        const std::string id = json::text(*best, "id");
+        Dict mantles = held->get_object();
+        json::rec_mut(mantles, "copies")[id] = 0;
+        List &discovered = json::list_mut(mantles, "discovered");
+        if (std::none_of(discovered.begin(), discovered.end(),
+                         [&](const Value &d) { return d.is_string() && d.get_string() == id; }))
+            discovered.emplace_back(id);
+        debug_grants::bump(mantles);
+        game.state()[seal_mantles::KEY] = std::move(mantles);
+        return fill("mantle %s at 0 copies", {id});
+    });
+}

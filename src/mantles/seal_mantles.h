@@ -18,11 +18,13 @@
 #include "combat/fight_payouts.h"
 #include "equipment/best_gear.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/saved_state.h"
 #include "game/stat_hooks.h"
 #include "hero/build_fingerprint.h"
+#include "shop/offer_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -272,13 +274,49 @@ inline constexpr Placed<ContentDocument> FEATURE_CONTENT[] = {{790, CONTENT}, {8
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .chest_cycle_cleared = placed<10, CYCLE_CLEARED>,
 };
+
+// The runtime the game state keeps: configured once from the content database and the server clock.
+std::unique_ptr<SealMantles> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<SealMantles, make_runtime, &SealMantles::content_errors>(20);
+
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .mantles_discovered = discovered,
+    .add_mantles = grant,
+    .mantle_portrait = portrait,
+};
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// The best mantle not worn set to no copies, so the best gear card offers it.
+debug_grants::Done debug_mantle_zero(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {250, {"Mantle 0 copies", debug_mantle_zero}},
+};
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<50, FINGERPRINT>,
+};
+
+// The drawer's kind of mantles (src/equipment/best_gear.h).
+inline constexpr best_gear::FeatureKinds FEATURE_BEST_GEAR{
+    .kinds = placed<30, BEST_GEAR>,
+};
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "seal_mantles",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
     .read_repairs = placed<60, READ_REPAIR>,
     .content = FEATURE_CONTENT,
+    .runtimes = placed<90, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
+    .offers = &FEATURE_OFFERS,
+    .grants = DEBUG_GRANTS,
+    .build = &FEATURE_BUILD,
+    .best_gear = &FEATURE_BEST_GEAR,
 };
 
 } // namespace seal_mantles

@@ -382,3 +382,7 @@ void repair_read(const GameState * /*game*/, Dict &state) {
 }
 
 } // namespace battle_presets
+
+void battle_presets::lend_preset_holds(GameState &game) {
+    game.part<BoundLanterns>().set_preset_holds(uids_in_presets);
+}

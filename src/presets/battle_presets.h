@@ -76,10 +76,15 @@ void repair_read(const GameState *game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 
 // Everything the game registers of the feature, for the feature list.
+// The lanterns never fold a copy a preset holds back into a count: they ask the presets which those are.
+void lend_preset_holds(GameState &game);
+inline constexpr RuntimeLink PRESET_HOLDS{lend_preset_holds};
+
 inline constexpr Feature FEATURE{
     .name = "battle_presets",
     .saved = SAVED,
     .read_repairs = placed<70, READ_REPAIR>,
+    .runtime_links = placed<10, PRESET_HOLDS>,
 };
 
 } // namespace battle_presets

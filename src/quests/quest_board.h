@@ -13,6 +13,8 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/saved_state.h"
@@ -151,12 +153,25 @@ inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .before_extras = placed<10, STAGE_CLEAR>,
 };
+
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .quest_count = bump,
+};
+
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_count_quest = bump,
+};
+
 inline constexpr Feature FEATURE{
     .name = "quest_board",
     .saved = SAVED,
     .load_resets = placed<10, LOAD_RESET>,
     .content = placed<840, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .economy = &FEATURE_ECONOMY,
 };
 
 } // namespace quest_board

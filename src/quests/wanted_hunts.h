@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/trial_leave.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 
@@ -152,12 +153,17 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 void migrate(const GameState *game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{migrate};
 
+// What leaving a trial asks of it (src/combat/trial_leave.h).
+inline constexpr FeatureTrialLeave FEATURE_TRIAL_LEAVE{
+    .abandon_hunt = abandon,
+};
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "wanted_hunts",
     .saved = SAVED,
     .read_repairs = placed<50, READ_REPAIR>,
     .content = placed<280, CONTENT>,
+    .trial_leave = &FEATURE_TRIAL_LEAVE,
 };
 
 } // namespace wanted_hunts

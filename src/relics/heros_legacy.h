@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 
@@ -145,11 +146,17 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .relic_legacy_factor = relic_atk_hp_factor,
+    .relic_legacy_percent = relic_result_percent,
+};
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "heros_legacy",
     .saved = SAVED,
     .content = placed<240, CONTENT>,
+    .economy = &FEATURE_ECONOMY,
 };
 
 } // namespace heros_legacy

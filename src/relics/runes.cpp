@@ -909,3 +909,38 @@ void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport
 }
 
 } // namespace runes
+
+debug_grants::Done runes::debug_rune_on_worn_blade(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const std::string worn = runes::equipped_weapon(game);
+        if (worn.empty())
+            return std::string("no worn blade");
+        runes::ensure(game);
+        Dict record = runes::view(game);
+        json::rec_mut(record, "sockets")[worn] = List{"rune_bell"};
+        game.state()[runes::KEY] = std::move(record);
+        return std::string();
+    });
+}
+
+debug_grants::Done runes::debug_rune_on_other_blade(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        runes::ensure(game);
+        Dict record = runes::view(game);
+        const std::string worn = runes::equipped_weapon(game);
+        Dict probe = game.state().view();
+        for (const Value &v : game.part<EquipmentCollection>().rows(probe, "weapon")) {
+            const Dict &row = v.as_object();
+            const std::string id = json::text(row, "id");
+            if (id.empty() || id == worn || !json::flag(row, "discovered") ||
+                runes::socket_count(game, id) < 1)
+                continue;
+            json::rec_mut(record, "sockets")[id] = List{"rune_ash"};
+            const int64_t bag = json::whole(json::rec(record, "bag"), "rune_ash");
+            game.state()[runes::KEY] = std::move(record);
+            const std::string name = json::text(row, "name", json::text(row, "name_en", id));
+            return fill("rune_ash on %s · bag %d", {name.empty() ? id : name, bag});
+        }
+        return std::string("no second blade");
+    });
+}

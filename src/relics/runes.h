@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -217,6 +218,21 @@ inline constexpr FeaturePayouts FEATURE_PAYOUTS{
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .after_extras = placed<10, STAGE_CLEAR>,
 };
+
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .blade_equipped = follow_blade,
+};
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// A Bell rune in the worn blade's sockets (the scripted check's), and an Ash rune on another owned
+// blade; the runes record is made first when missing.
+debug_grants::Done debug_rune_on_worn_blade(GameState &game);
+debug_grants::Done debug_rune_on_other_blade(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {240, {"Rune on blade 2", debug_rune_on_other_blade}},
+};
+
 inline constexpr Feature FEATURE{
     .name = "runes",
     .saved = SAVED,
@@ -224,6 +240,8 @@ inline constexpr Feature FEATURE{
     .content = placed<440, CONTENT>,
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .economy = &FEATURE_ECONOMY,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace runes

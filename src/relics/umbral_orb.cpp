@@ -7,9 +7,12 @@
 #include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
+#include "relics/umbral_pieces.h"
 #include "shop/ad_items.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <cmath>
@@ -646,3 +649,23 @@ int64_t grant_talisman_fragments(GameState &game, int64_t steps) {
 }
 
 } // namespace umbral_orb
+
+debug_grants::Done umbral_orb::debug_orb_pieces(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const umbral_orb::Content &content = umbral_orb::doc(game);
+        if (content.levels() == 0)
+            return std::string();
+        Dict record = umbral_orb::view(game.state());
+        // A fresh stream from the system's entropy: the game's own generator and saved streams stay
+        // untouched.
+        uint64_t seed = 0;
+        randombytes_buf(&seed, sizeof seed);
+        Rng rng(seed);
+        const int64_t level = std::max<int64_t>(json::whole(record, "level"), DEBUG_LEVEL_LEAST);
+        List &pending = json::list_mut(record, "pending");
+        for (int i = 0; i < DEBUG_PIECES; ++i)
+            pending.emplace_back(umbral_orb::to_json(umbral_orb::roll(content, rng, level)));
+        game.state()[umbral_orb::KEY] = std::move(record);
+        return std::string();
+    });
+}

@@ -18,6 +18,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/strike_hooks.h"
+#include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -232,12 +233,29 @@ inline constexpr HitFactor HIT_FACTOR{hit_factor};
 inline constexpr FeatureStrikes FEATURE_STRIKES{
     .late_hit_factors = placed<10, HIT_FACTOR>,
 };
+
+// What the economy asks of it (src/equipment/economy_hooks.h).
+inline constexpr FeatureEconomy FEATURE_ECONOMY{
+    .talisman_fragments = grant_talisman_fragments,
+};
+
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+// Pieces rolled at the orb's level, but never below the least.
+inline constexpr int DEBUG_PIECES = 5;
+inline constexpr int64_t DEBUG_LEVEL_LEAST = 12;
+debug_grants::Done debug_orb_pieces(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {260, {"Orb pieces", debug_orb_pieces}},
+};
+
 inline constexpr Feature FEATURE{
     .name = "umbral_orb",
     .saved = SAVED,
     .stat_steps = {&STAT_STEP},
     .content = placed<450, CONTENT>,
     .strikes = &FEATURE_STRIKES,
+    .economy = &FEATURE_ECONOMY,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace umbral_orb

@@ -159,3 +159,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace ad_items
+
+Dict ad_items::stat_reading(const GameState &game) {
+    const double now = game.services().server_clock ? game.services().server_clock->unix() : 0.0;
+    Dict d;
+    d["gold"] = multiplier(game.state(), "gold", now);
+    d["xp"] = multiplier(game.state(), "xp", now);
+    return d;
+}

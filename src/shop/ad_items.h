@@ -7,7 +7,9 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
+#include "game/stat_hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -74,10 +76,23 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .kill_advert_multiplier = multiplier,
+};
+
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {110, {StatInput::AdvertMultipliers, stat_reading}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "ad_items",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
+    .payouts = &FEATURE_PAYOUTS,
 };
 
 } // namespace ad_items

@@ -12,6 +12,7 @@
 #include "base/json.h"
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
@@ -163,10 +164,14 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// The runtime the game state keeps: the settings the server sends, none until it does.
+inline constexpr FeatureRuntime RUNTIME = feature_kit::plain_runtime<Settings>();
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "mailbox",
     .saved = SAVED,
+    .runtimes = placed<120, RUNTIME>,
 };
 
 } // namespace mailbox

@@ -1,12 +1,13 @@
 #pragma once
 // What the offers rules ask of the feature modules above the economy: the readers of the triggers,
 // the monthly event's window and melt, and the credits of the rewards that belong to a feature. The
-// slots are filled at the composition root (src/composition/offer_hooks.cpp), so the economy never
-// names a feature.
+// feature that answers a slot names it in its own record (FeatureOffers), so the economy never names
+// a feature.
 //
 // The record is constant: nothing in it changes after start-up, and several game states share it.
 
 #include "base/json.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string>
@@ -54,5 +55,30 @@ struct OfferHooks {
     std::string (*mantle_portrait)(const GameState &game, std::string_view id);
 };
 
-// The game's offer hooks, defined at the composition root.
+// A feature's answers to the slots above.
+struct FeatureOffers {
+    Answer<decltype(OfferHooks::rank)> rank{};
+    Answer<decltype(OfferHooks::gate_open)> gate_open{};
+    Answer<decltype(OfferHooks::brand_open_count)> brand_open_count{};
+    Answer<decltype(OfferHooks::mantles_discovered)> mantles_discovered{};
+    Answer<decltype(OfferHooks::diary_tier)> diary_tier{};
+    Answer<decltype(OfferHooks::diary_current_tier)> diary_current_tier{};
+    Answer<decltype(OfferHooks::diary_score)> diary_score{};
+    Answer<decltype(OfferHooks::event_purchasable)> event_purchasable{};
+    Answer<decltype(OfferHooks::event_visible)> event_visible{};
+    Answer<decltype(OfferHooks::event_period_key)> event_period_key{};
+    Answer<decltype(OfferHooks::event_period_end)> event_period_end{};
+    Answer<decltype(OfferHooks::event_pass_bought)> event_pass_bought{};
+    Answer<decltype(OfferHooks::event_melt)> event_melt{};
+    Answer<decltype(OfferHooks::event_currency_icon)> event_currency_icon{};
+    Answer<decltype(OfferHooks::add_moon_wax)> add_moon_wax{};
+    Answer<decltype(OfferHooks::add_oath_sigils)> add_oath_sigils{};
+    Answer<decltype(OfferHooks::add_mantles)> add_mantles{};
+    Answer<decltype(OfferHooks::add_spirits)> add_spirits{};
+    Answer<decltype(OfferHooks::add_equipment)> add_equipment{};
+    Answer<decltype(OfferHooks::credit_dungeon_currency)> credit_dungeon_currency{};
+    Answer<decltype(OfferHooks::mantle_portrait)> mantle_portrait{};
+};
+
+// The game's offer hooks, flattened from the feature list at the composition root.
 const OfferHooks &shipped_offer_hooks();

@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/saved_state.h"
@@ -284,11 +285,17 @@ bool plain_id(std::string_view id);
 // reports are dropped and the answer is false.
 bool _save(GameState &game, Dict previous);
 
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .tick_check_offers = check,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "offers",
     .saved = SAVED,
     .content = placed<600, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
 };
 
 } // namespace offers

@@ -1079,3 +1079,11 @@ void pay_kill(GameState &game, int64_t /*stage*/) {
 }
 
 } // namespace proposed_economy
+
+std::unique_ptr<ProposedEconomy> proposed_economy::make_runtime(GameState &game) {
+    return std::make_unique<ProposedEconomy>(game.data().get());
+}
+
+Dict proposed_economy::stat_reading(const GameState &game) {
+    return game.part<ProposedEconomy>().relic_bonuses(game.state());
+}

@@ -22,8 +22,10 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -141,10 +143,25 @@ inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_award_normal"};
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .kill_after_xp = placed<10, KILL_PAYOUT>,
 };
+
+// The runtime the game state keeps: the economy rules read from the content database.
+std::unique_ptr<ProposedEconomy> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<ProposedEconomy, make_runtime, &ProposedEconomy::untold_errors>(10);
+
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {60, {StatInput::Relics, stat_reading}},
+};
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "proposed_economy",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .content = placed<560, CONTENT>,
+    .runtimes = placed<10, RUNTIME>,
     .payouts = &FEATURE_PAYOUTS,
 };
 

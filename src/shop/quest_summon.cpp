@@ -495,3 +495,9 @@ Dict QuestSummon::summon(GameState &game, int64_t count, int64_t expected_sequen
     game.emit_combat(combat_events::summon_commit(sequence, count));
     return game.result(true, SUMMONED, Dict{{"items", std::move(items)}, {"sequence", sequence}});
 }
+
+std::unique_ptr<QuestSummon> quest_summon::make_runtime(GameState &game) {
+    auto summon = std::make_unique<QuestSummon>();
+    summon->configure_from(game.data().get());
+    return summon;
+}

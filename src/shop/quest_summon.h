@@ -14,6 +14,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
@@ -89,13 +90,6 @@ inline constexpr LoadStep NEW_CHARACTER{ensure_new};
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .chest_cycle_cleared = placed<20, CYCLE_CLEARED>,
 };
-inline constexpr Feature FEATURE{
-    .name = "quest_summon",
-    .saved = SAVED,
-    .new_character = placed<30, NEW_CHARACTER>,
-    .content = placed<140, CONTENT>,
-    .payouts = &FEATURE_PAYOUTS,
-};
 
 } // namespace quest_summon
 
@@ -151,3 +145,22 @@ private:
     const ContentDB *db_ = nullptr;
     std::vector<std::string> content_errors_;
 };
+
+namespace quest_summon {
+
+// The runtime the game state keeps: configured once from the content database.
+std::unique_ptr<QuestSummon> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<QuestSummon, make_runtime, &QuestSummon::content_errors>(40);
+
+// Everything the game registers of the feature, for the feature list.
+inline constexpr Feature FEATURE{
+    .name = "quest_summon",
+    .saved = SAVED,
+    .new_character = placed<30, NEW_CHARACTER>,
+    .content = placed<140, CONTENT>,
+    .runtimes = placed<60, RUNTIME>,
+    .payouts = &FEATURE_PAYOUTS,
+};
+
+} // namespace quest_summon

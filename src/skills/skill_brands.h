@@ -15,6 +15,7 @@
 #include "combat/strike_hooks.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "shop/offer_hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -163,12 +164,19 @@ inline constexpr SkillBrand BRAND{active, on_strike, on_cast};
 inline constexpr FeatureStrikes FEATURE_STRIKES{
     .strike_backs = placed<10, STRIKE_BACK>,
     .enemy_steps = placed<10, ENEMY_STEP>,
+    .brand = BRAND,
 };
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .brand_open_count = open_count,
+};
+
 inline constexpr Feature FEATURE{
     .name = "skill_brands",
     .saved = SAVED,
     .content = placed<320, CONTENT>,
     .strikes = &FEATURE_STRIKES,
+    .offers = &FEATURE_OFFERS,
 };
 
 } // namespace skill_brands

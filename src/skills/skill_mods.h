@@ -184,6 +184,7 @@ inline constexpr SkillTuning SKILL_TUNING{
 // Everything the game registers of the feature, for the feature list.
 inline constexpr FeatureStrikes FEATURE_STRIKES{
     .skill_tunings = placed<20, SKILL_TUNING>,
+    .strike_count = counted_strikes,
 };
 inline constexpr Feature FEATURE{
     .name = "skill_mods",

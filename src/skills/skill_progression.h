@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 
@@ -90,11 +91,17 @@ void advert_summon(ad_service::Host &host, int64_t revision, std::function<void(
 // learned}, or an empty record when the counters are spent or the sub-state is broken.
 Dict earn_chest(GameState &game);
 
+// What the fight asks of it (src/combat/fight_payouts.h).
+inline constexpr FeaturePayouts FEATURE_PAYOUTS{
+    .chest_skill_reward = earn_chest,
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "skill_progression",
     .saved = SAVED,
     .content = placed<310, CONTENT>,
+    .payouts = &FEATURE_PAYOUTS,
 };
 
 } // namespace skill_progression

@@ -692,3 +692,15 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace bound_lanterns
+
+std::unique_ptr<BoundLanterns> bound_lanterns::make_runtime(GameState &game) {
+    auto lanterns = std::make_unique<BoundLanterns>();
+    lanterns->configure_from(game.data().get());
+    return lanterns;
+}
+
+Dict bound_lanterns::stat_reading(const GameState &game) {
+    Dict d;
+    d["health"] = game.part<BoundLanterns>().health_bonus(game.state());
+    return d;
+}

@@ -19,7 +19,9 @@
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
 #include "game/content_documents.h"
+#include "game/feature_kit.h"
 #include "game/features.h"
+#include "game/stat_hooks.h"
 #include "hero/build_fingerprint.h"
 #include "spirits/spirit_role_rules.h"
 
@@ -88,7 +90,7 @@ public:
     static constexpr const char *PRICES_UNAVAILABLE = "Spirit level prices are unavailable.";
 
     // The uids the battle presets keep (a copy instance they hold never folds back into a count).
-    // Wired by the composition root: the presets sit beside this module and include it.
+    // Lent by the presets once the runtimes are made: they sit above this module and include it.
     using PresetHolds = std::vector<std::string> (*)(const Dict &state);
 
     // Configuration. `configure` takes the feature's document (null when it could not be read) and
@@ -305,9 +307,6 @@ double enemy_delta(const GameState &game, const Enemy &enemy, double dt);
 // chest, that a doubling spirit adds.
 double normal_gold_bonus(GameState &game, const Enemy &enemy, double base);
 double chest_xp_bonus(GameState &game, double base);
-} // namespace bound_lanterns
-
-namespace bound_lanterns {
 // The evolution stage of an owned spirit record: rarity 1 to 4 gives rarity - 1; rarity 5 or more
 // gives 4 + awakening / 6, awakening taken as 0 to 18 (stages 4 to 7).
 int64_t evolution_of(const Dict &record);
@@ -342,16 +341,41 @@ inline constexpr FeatureStrikes FEATURE_STRIKES{
     .swing_contacts = placed<10, SWING_CONTACT>,
     .swings_landed = placed<10, SWING_LANDED>,
     .enemy_clocks = placed<10, ENEMY_CLOCK>,
+    .take_spirit_plan = consume_hp_plan,
 };
 inline constexpr FeaturePayouts FEATURE_PAYOUTS{
     .tick_fighting = placed<10, TICK_STEP>,
+    .kill_gold_bonus = normal_gold_bonus,
+    .chest_xp_bonus = chest_xp_bonus,
+    .boss_enemy_delta = enemy_delta,
 };
+
+// The runtime the game state keeps: configured once from the content database.
+std::unique_ptr<BoundLanterns> make_runtime(GameState &game);
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<BoundLanterns, make_runtime, &BoundLanterns::content_errors>(50);
+
+// The totals it gives the hero stat recalculation.
+Dict stat_reading(const GameState &game);
+inline constexpr Placed<StatReader> STAT_READERS[] = {
+    {100, {StatInput::LanternHealth, stat_reading}},
+};
+
+// Its part of the build fingerprint (src/hero/build_fingerprint.h).
+inline constexpr FeatureBuild FEATURE_BUILD{
+    .pieces = placed<40, FINGERPRINT>,
+};
+
+// Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "bound_lanterns",
     .saved = SAVED,
+    .stat_readers = STAT_READERS,
     .content = FEATURE_CONTENT,
+    .runtimes = placed<80, RUNTIME>,
     .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
+    .build = &FEATURE_BUILD,
 };
 
 } // namespace bound_lanterns

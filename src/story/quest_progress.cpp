@@ -1,6 +1,8 @@
 #include "story/quest_progress.h"
 
 #include "base/format.h"
+#include "game/construction_tables.h"
+#include "game/content_documents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,4 +409,15 @@ Dict QuestProgress::consume_stage_result(const Dict &core, const Value *story, c
     answer["accepted_event"] = accepted;
     answer["live_victory_scene_id"] = due ? "scene_bell_victory" : "";
     return answer;
+}
+
+std::unique_ptr<StoryRuntime> story_runtime::make(GameState &, const Dict &region_quests) {
+    auto story = std::make_unique<StoryRuntime>();
+    // A document that is there but does not configure stops the start-up; a missing one the game
+    // state reports itself.
+    if (!region_quests.empty())
+        if (std::string error = json::text(story->progress.configure(region_quests), "error"); !error.empty())
+            story->errors.push_back(
+                content_error::line(construction_tables::REGION_QUESTS, "document", error));
+    return story;
 }

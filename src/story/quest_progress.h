@@ -7,9 +7,11 @@
 
 #include "base/json.h"
 #include "base/runtime_slot.h"
+#include "game/feature_kit.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,3 +102,19 @@ private:
     std::vector<Quest> quests_;
     bool stage_facts_refusal_logged_ = false;
 };
+
+// The story a game state keeps, made from the quest document the game state read (empty when it could
+// not, which the game state reports itself), with the problem a present document showed.
+struct StoryRuntime {
+    QuestProgress progress;
+    std::vector<std::string> errors;
+};
+
+namespace story_runtime {
+std::unique_ptr<StoryRuntime> make(GameState &game, const Dict &region_quests);
+inline QuestProgress &held(StoryRuntime &runtime) {
+    return runtime.progress;
+}
+inline constexpr FeatureRuntime RUNTIME =
+    feature_kit::owned_runtime<StoryRuntime, make, &StoryRuntime::errors, held>(100);
+} // namespace story_runtime

@@ -1532,3 +1532,15 @@ void finish(GameState &game, bool success) {
 }
 
 } // namespace dungeons
+
+bool dungeons::credit_currency(GameState &game, std::string_view type, double amount) {
+    if (type == "lantern_oil")
+        vigil_font::credit(game, amount);
+    else if (type == "wyrm_cinder")
+        wyrmblood_awakening::credit(game, amount);
+    else if (type == "wyrmheart_ash")
+        wyrmblood::credit(game, amount, level_of(game.state(), "unslain_ember"));
+    else
+        return false;
+    return true;
+}

@@ -7,9 +7,11 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
+#include "combat/trial_leave.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "rewards/stage_finish_steps.h"
+#include "shop/offer_hooks.h"
 
 #include <array>
 #include <cstdint>
@@ -154,6 +156,9 @@ Dict enter_world_boss(GameState &game, std::string_view attempt, std::string_vie
 // or it has been settled.
 Dict boss_attempt(GameState &game);
 std::string boss_event(const Dict &attempt);
+// The currencies the dungeons pay that another feature keeps ("lantern_oil", "wyrm_cinder",
+// "wyrmheart_ash"), credited inside the caller's transaction; false for any other type.
+bool credit_currency(GameState &game, std::string_view type, double amount);
 // The health of a rift line and of a world boss bar.
 double rift_line_hp(const GameState &game, int64_t level, int64_t line);
 double world_boss_bar_hp(const DungeonRun &run, int64_t bar);
@@ -229,6 +234,17 @@ inline constexpr FeaturePayouts FEATURE_PAYOUTS{
 inline constexpr FeatureFinishes FEATURE_FINISHES{
     .side_modes = placed<20, DUNGEON_FINISH>,
 };
+// What the offers ask of it (src/shop/offer_hooks.h).
+inline constexpr FeatureOffers FEATURE_OFFERS{
+    .credit_dungeon_currency = credit_currency,
+};
+
+// What leaving a trial asks of it (src/combat/trial_leave.h).
+inline constexpr FeatureTrialLeave FEATURE_TRIAL_LEAVE{
+    .boss_attempt = boss_attempt,
+    .boss_event = boss_event,
+};
+
 inline constexpr Feature FEATURE{
     .name = "dungeons",
     .saved = SAVED,
@@ -236,6 +252,8 @@ inline constexpr Feature FEATURE{
     .strikes = &FEATURE_STRIKES,
     .payouts = &FEATURE_PAYOUTS,
     .finishes = &FEATURE_FINISHES,
+    .offers = &FEATURE_OFFERS,
+    .trial_leave = &FEATURE_TRIAL_LEAVE,
 };
 
 } // namespace dungeons

@@ -396,3 +396,21 @@ Dict complete(GameState &game, const Window &window) {
 }
 
 } // namespace raven_errands
+
+debug_grants::Done raven_errands::debug_next_errand(GameState &game) {
+    return debug_grants::transaction(game, [&] {
+        const raven_errands::Document &doc = raven_errands::doc(game);
+        const int64_t count = int64_t(doc.errands.size());
+        if (count == 0)
+            return std::string();
+        Dict sub = raven_errands::view(game.state());
+        const int64_t n = std::max<int64_t>(1, json::whole(sub, "n", 1));
+        sub["n"] = (n % count) + 1;
+        sub["until"] = 0;
+        sub["arrive"] = 0;
+        debug_grants::bump(sub);
+        game.state()[raven_errands::KEY] = std::move(sub);
+        raven_errands::refresh(game);
+        return std::string();
+    });
+}

@@ -145,11 +145,18 @@ int64_t grant(GameState &game, std::string_view wallet, int64_t amount);
 // Pays a won errand fight begun inside the record's window; the next errand arrives after the interval.
 Dict complete(GameState &game, const Window &window);
 
+// The tester panel's grants that edit only this feature (src/game/debug_grant.h).
+debug_grants::Done debug_next_errand(GameState &game);
+inline constexpr Placed<DebugGrant> DEBUG_GRANTS[] = {
+    {140, {"Next errand", debug_next_errand}},
+};
+
 // Everything the game registers of the feature, for the feature list.
 inline constexpr Feature FEATURE{
     .name = "raven_errands",
     .saved = SAVED,
     .content = placed<860, CONTENT>,
+    .grants = DEBUG_GRANTS,
 };
 
 } // namespace raven_errands

@@ -17,6 +17,8 @@
 #include "growth/promotion.h"
 #include "mantles/memory_tree.h"
 #include "mantles/seal_mantles.h"
+#include "relics/runes.h"
+#include "relics/umbral_orb.h"
 #include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "trials/raven_errands.h"
@@ -76,7 +78,7 @@ int64_t wallet(const GameState &g, std::string_view id) {
 
 // Every collection weapon owned, the first one worn.
 void wear_first_blade(GameState &g) {
-    ASSERT_TRUE(dg::grant_all_gear(g).ok);
+    ASSERT_TRUE(equipment_collection::debug_all_gear(g).ok);
     Dict probe = g.state().view();
     const List rows = g.part<EquipmentCollection>().rows(probe, "weapon");
     ASSERT_FALSE(rows.empty());
@@ -165,7 +167,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          }},
         {"promotion to the last rank",
          nullptr,
-         [](GameState &g) { return dg::max_promotion(g); },
+         [](GameState &g) { return promotion::debug_max_rank(g); },
          {"promotion"},
          [](const GameState &g) {
              const int64_t rows = int64_t(promotion::rank_table(g.data().get()).rows.size());
@@ -175,7 +177,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          [](GameState &g) {
              g.state()["promotion"] = Dict{{"rank", 2}, {"revision", 4}};
          },
-         [](GameState &g) { return dg::reset_promotion(g); },
+         [](GameState &g) { return promotion::debug_reset_rank(g); },
          {"promotion"},
          [](const GameState &g) {
              EXPECT_EQ(json::whole(json::rec(g.state(), "promotion"), "rank"), 0);
@@ -196,12 +198,12 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
              g.state()["raven_errands"] =
                  Dict{{"version", 1}, {"revision", 0}, {"n", last}, {"until", 0}, {"arrive", 0}};
          },
-         [](GameState &g) { return dg::next_errand(g); },
+         [](GameState &g) { return raven_errands::debug_next_errand(g); },
          {"raven_errands"},
          [](const GameState &g) { EXPECT_EQ(json::whole(json::rec(g.state(), "raven_errands"), "n"), 1); }},
         {"all gear",
          nullptr,
-         [](GameState &g) { return dg::grant_all_gear(g); },
+         [](GameState &g) { return equipment_collection::debug_all_gear(g); },
          {"equipment_collection"},
          [](const GameState &g) {
              const Dict &c = json::rec(g.state(), "equipment_collection");
@@ -237,18 +239,18 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          }},
         {"wraithkin",
          nullptr,
-         [](GameState &g) { return dg::grant_wraithkin(g); },
+         [](GameState &g) { return familiars::debug_wraithkin(g); },
          {"familiars"},
          [](const GameState &g) {
              for (const char *id : {"fire", "water", "wind", "earth"})
                  EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "familiars"), "owned"),
-                                       familiars::key(id, dg::WRAITHKIN_LEVEL)),
-                           dg::WRAITHKIN_COPIES)
+                                       familiars::key(id, familiars::DEBUG_WRAITHKIN_LEVEL)),
+                           familiars::DEBUG_WRAITHKIN_COPIES)
                      << id;
          }},
         {"worn blade at no copies",
          wear_first_blade,
-         [](GameState &g) { return dg::zero_worn_blade(g); },
+         [](GameState &g) { return equipment_collection::debug_zero_worn_blade(g); },
          {"equipment_collection"},
          [](const GameState &g) {
              const Dict &c = json::rec(g.state(), "equipment_collection");
@@ -258,7 +260,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          }},
         {"rune on the second blade",
          wear_first_blade,
-         [](GameState &g) { return dg::rune_on_other_blade(g); },
+         [](GameState &g) { return runes::debug_rune_on_other_blade(g); },
          {"runes"},
          [](const GameState &g) {
              const Dict &sockets = json::rec(json::rec(g.state(), "runes"), "sockets");
@@ -268,7 +270,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          }},
         {"rune on the worn blade",
          wear_first_blade,
-         [](GameState &g) { return dg::rune_on_worn_blade(g); },
+         [](GameState &g) { return runes::debug_rune_on_worn_blade(g); },
          {"runes"},
          [](const GameState &g) {
              const std::string worn =
@@ -304,7 +306,7 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
              g.state()["seal_mantles"] = m;
          },
          [](GameState &g) {
-             const dg::Done done = dg::mantle_zero(g);
+             const dg::Done done = seal_mantles::debug_mantle_zero(g);
              EXPECT_EQ(done.message.rfind("mantle ", 0), 0u) << done.message;
              return done;
          },
@@ -317,11 +319,11 @@ TEST(DebugGrants, EachEditsOnlyItsKeysAndKeepsTheSaveLoadable) {
          }},
         {"orb pieces",
          nullptr,
-         [](GameState &g) { return dg::orb_pieces(g); },
+         [](GameState &g) { return umbral_orb::debug_orb_pieces(g); },
          {"umbral_orb"},
          [](const GameState &g) {
              const Dict &orb = json::rec(g.state(), "umbral_orb");
-             EXPECT_EQ(int64_t(json::list(orb, "pending").size()), dg::ORB_PIECES);
+             EXPECT_EQ(int64_t(json::list(orb, "pending").size()), umbral_orb::DEBUG_PIECES);
              EXPECT_EQ(json::whole(orb, "revision"), 0);
          }},
         {"qa 1.0.30 with Mara joined",
@@ -421,9 +423,9 @@ TEST(DebugGrants, AFailedSaveLeavesTheStateAsItWas) {
 TEST(DebugGrants, TheCryptClockAgesTwoAndAHalfPeriodsWithinItsCap) {
     Game t;
     GameState &g = *t.game;
-    ASSERT_TRUE(dg::grant_wraithkin(g).ok);
-    EXPECT_EQ(dg::crypt_clock(g, false).message, "Crypt: empty");
-    const std::string k = familiars::key("fire", dg::WRAITHKIN_LEVEL);
+    ASSERT_TRUE(familiars::debug_wraithkin(g).ok);
+    EXPECT_EQ(familiars::debug_crypt_clock(g, false).message, "Crypt: empty");
+    const std::string k = familiars::key("fire", familiars::DEBUG_WRAITHKIN_LEVEL);
     const int64_t now = int64_t(std::floor(t.f.server.unix()));
     Dict record = json::rec(g.state(), "familiars");
     record["sanctuary"] = Dict{{"key", k}, {"since", now}};
@@ -431,7 +433,7 @@ TEST(DebugGrants, TheCryptClockAgesTwoAndAHalfPeriodsWithinItsCap) {
     const familiars::Content &c = familiars::doc(g);
     std::vector<int64_t> ready;
     for (int i = 0; i < 12; ++i) {
-        const dg::Done done = dg::crypt_clock(g, true);
+        const dg::Done done = familiars::debug_crypt_clock(g, true);
         ASSERT_TRUE(done.ok);
         ready.push_back(familiar_extras::harvests_ready(c, g.state(), double(now)));
     }
@@ -443,7 +445,7 @@ TEST(DebugGrants, TheCryptClockAgesTwoAndAHalfPeriodsWithinItsCap) {
         }
     }
     EXPECT_EQ(ready.back(), familiar_extras::HARVEST_CAP);
-    const std::string message = dg::crypt_clock(g, false).message;
+    const std::string message = familiars::debug_crypt_clock(g, false).message;
     EXPECT_EQ(message.rfind("Crypt: ready 24 · next ", 0), 0u) << message;
 }
 
@@ -471,10 +473,10 @@ TEST(DebugGrants, GuardedGrantsSayWhyTheyEditNothing) {
         dg::Done (*grant)(GameState &);
         const char *message;
     } rows[] = {
-        {"no mantles", dg::mantle_zero, "no mantles"},
-        {"no second blade", dg::rune_on_other_blade, "no second blade"},
-        {"no worn blade", dg::rune_on_worn_blade, "no worn blade"},
-        {"empty crypt", [](GameState &g) { return dg::crypt_clock(g, true); }, "Crypt: empty"},
+        {"no mantles", seal_mantles::debug_mantle_zero, "no mantles"},
+        {"no second blade", runes::debug_rune_on_other_blade, "no second blade"},
+        {"no worn blade", runes::debug_rune_on_worn_blade, "no worn blade"},
+        {"empty crypt", [](GameState &g) { return familiars::debug_crypt_clock(g, true); }, "Crypt: empty"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,27 @@ TEST(DebugTestPanel, TheVersionLineOpensThePanelOnlyAfterAFullHold) {
         run.hold_version(row.ms, row.on_line);
         EXPECT_EQ(run.open(), row.opens);
     }
+}
+
+// The grants come from the features' records and the game's own list, and the panel's actions sit
+// among them by the same keys: a key moved in one record would move a button or change what closes.
+TEST(DebugTestPanel, ActionsKeepTheirCaptionsOrderAndClosing) {
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"Lv. +100", false},        {"Lv. 3000", false},         {"All stages", false},
+        {"Gold ×", false},          {"Diamonds", false},         {"Materials", false},
+        {"Entries", false},         {"Promotion", false},        {"Promotion 0", false},
+        {"All gear", false},        {"Late unlocks", false},     {"Tree full", false},
+        {"All skills", false},      {"Next errand", false},      {"Offline 16m", true},
+        {"Screen tour", true},      {"Tour: late", true},        {"One-hit", false},
+        {"Wraithkin Lv5", false},   {"Blade 0 copies", false},   {"Crypt clock", false},
+        {"Fail next save", false},  {"Review: day over", false}, {"Rune on blade 2", false},
+        {"Mantle 0 copies", false}, {"Orb pieces", false},       {"QA 1.0.30", false},
+        {"QA 1.0.29", false},
+    };
+    std::vector<std::pair<std::string, bool>> listed;
+    for (const panel::Action &action : panel::actions())
+        listed.emplace_back(action.caption, action.closes);
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(DebugTestPanel, TheGridHoldsEveryActionInOrderAndBackReturnsToSettings) {
