@@ -149,6 +149,7 @@ TEST(TutorialTargets, EachTutorialWaitsForItsTargetAndThenPointsAtIt) {
             t.expect_pointer_on(row.target);
         else
             EXPECT_TRUE(t.overlay()->has_target()) << "the mailbox's letters are framed";
+        t.run.shot(std::string("tutorial_target_") + row.tutorial);
     }
 }
 
@@ -199,6 +200,7 @@ TEST(TutorialTargets, TheFirstWeaponLeadsToTheNewBladeNotTheOneWorn) {
     t.tap_pointer();
     ASSERT_EQ(t.director()->active_step_id(), "pick");
     t.expect_pointer_on(EquipmentCollectionSlot::PREFIX + better);
+    t.run.shot("tutorial_target_first_weapon_pick");
 }
 
 TEST(TutorialTargets, TaskRewardsLeadThroughTheGuideToTheClaim) {
@@ -214,6 +216,7 @@ TEST(TutorialTargets, TaskRewardsLeadThroughTheGuideToTheClaim) {
     t.tap_pointer();
     ASSERT_EQ(t.director()->active_step_id(), "claim");
     t.expect_pointer_on("QuestClaim_tutorial_first_chest");
+    t.run.shot("tutorial_target_first_chest_claim");
     const int64_t before = json::whole(json::rec(t.game().state(), "wallets"), "diamond");
     t.tap_pointer();
     EXPECT_GT(json::whole(json::rec(t.game().state(), "wallets"), "diamond"), before);
