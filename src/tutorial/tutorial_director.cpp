@@ -124,6 +124,7 @@ void Director::frame(double dt, double now, int64_t server_now, const Dict *stat
             close_offer();
             resume_id_.clear();
             retry_.clear();
+            aimed_.clear();
             quiet_ = START_GAP;
         }
         seen_state_ = state;
@@ -157,6 +158,7 @@ void Director::frame(double dt, double now, int64_t server_now, const Dict *stat
 
 void Director::_scan(const Dict &state, Dict &record, const Screen &screen,
                      const content_unlocks::Gates *gates) {
+    aimed_.clear();
     if (off(record))
         return;
     for (const Tutorial &t : catalog_.all()) {
@@ -166,6 +168,13 @@ void Director::_scan(const Dict &state, Dict &record, const Screen &screen,
             continue;
         if (tutorial_conditions::triggered(t.trigger, &screen, state, record, gates))
             tutorial_state::enqueue(record, t.id);
+    }
+    // Whether each queued tutorial's target is there is looked up at the scan's pace, not every frame.
+    for (const Value &v : json::list(record, "queue")) {
+        const Tutorial *t = v.is_string() ? find(v.get_string()) : nullptr;
+        if (t &&
+            target_ready(*t, resume_id_ == t->id ? resume_step(*t, resume_step_) : 0, screen, state, gates))
+            aimed_.insert(t->id);
     }
 }
 
@@ -194,7 +203,7 @@ void Director::_try_start(const Dict &state, Dict &record, const Screen &screen,
             continue;
         if (t->contextual && !screen.window_open() && now - last_end_ < TIP_GAP)
             continue;
-        if (!target_ready(*t, resume_id_ == t->id ? resume_step(*t, resume_step_) : 0, screen, state, gates))
+        if (!aimed_.contains(t->id))
             continue;
         if (!best || rank(*t) < rank(*best))
             best = t;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace content_unlocks {
 struct Gates;
@@ -164,6 +165,8 @@ private:
     const Dict *seen_state_ = nullptr;
     uint64_t seen_generation_ = 0;
     Counters counters_;
+    // The queued tutorials whose first shown step had its target at the last scan.
+    std::unordered_set<std::string> aimed_;
 };
 
 } // namespace tutorial_director
