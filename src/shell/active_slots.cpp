@@ -239,6 +239,9 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
         made->accessible_name = fill("Slot %d: %s", {i + 1, made->tooltip});
         // The first locked slot stays tappable, so its early opening can be offered.
         made->set_disabled(locked && i != open);
+        // The first battle's tutorial points at an open empty slot to fill, then at a slot whose tap casts.
+        made->set_meta("tutorial_empty", !locked && id.empty());
+        made->set_meta("tutorial_ok", equipped && !game()->is_passive_skill(id));
         Button *slot = static_cast<Button *>(grid->add_child(std::move(made)));
 
         auto *art = slot->make_child<MarginContainer>("SlotArtMargin");

@@ -10,6 +10,7 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "equipment/best_gear.h"
 #include "events/ad_attention.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
@@ -87,6 +88,11 @@ bool MainScreen::_level_flash_active(bool ready) {
     return now < _level_flash_until_ms;
 }
 
+namespace {
+// The gear page, where weapons are worn.
+constexpr int HUD_REFRESH_ROUTE_GEAR = 1;
+} // namespace
+
 void MainScreen::_refresh_nav_dots() {
     const double now = _hud_now_ms();
     if (now - _nav_dots_at < 1000.0)
@@ -98,13 +104,19 @@ void MainScreen::_refresh_nav_dots() {
                       });
     const bool ally = game() && ad_attention::ally(*game());
     const bool level = game() && growth_panel::level_ready(*game());
+    // The tutorials that lead to a page wait until it holds what they name: a level to buy, a
+    // stronger blade to wear.
+    List stronger;
+    if (game())
+        best_gear::suggest_collection_weapon(*game(), best_gear::visual(*game()), stronger);
     for (Button *b : _nav) {
         if (!b)
             continue;
-        if (auto *dot = dynamic_cast<CanvasItem *>(b->find_child("NavigationDot"))) {
-            const int64_t page = json::whole(b->get_meta("page_id", int64_t(-1)), -1);
+        const int64_t page = json::whole(b->get_meta("page_id", int64_t(-1)), -1);
+        if (auto *dot = dynamic_cast<CanvasItem *>(b->find_child("NavigationDot")))
             dot->set_visible(page == 7 ? shop : page == ROUTE_HERO ? level : ally);
-        }
+        b->set_meta("tutorial_ok",
+                    page == ROUTE_HERO ? level : page == HUD_REFRESH_ROUTE_GEAR && !stronger.empty());
     }
 }
 

@@ -32,6 +32,21 @@ bool director_paced(const Tutorial &t) {
 
 } // namespace
 
+bool target_ready(const Tutorial &t, int64_t step, const tutorial_conditions::HostView &screen,
+                  const Dict &state, const content_unlocks::Gates *gates) {
+    const tutorial_conditions::Context ctx{&screen, state, nullptr, false, gates};
+    // The steps it would pass over on entry do not count: the first one shown does.
+    while (step >= 0 && step < int64_t(t.steps.size()) && !t.steps[size_t(step)].skip_if.is_null() &&
+           tutorial_conditions::holds(t.steps[size_t(step)].skip_if, ctx))
+        ++step;
+    if (step < 0 || step >= int64_t(t.steps.size()))
+        return true;
+    const tutorial_catalog::Step &s = t.steps[size_t(step)];
+    if (s.target.is_null())
+        return true;
+    return screen.finds(tutorial_conditions::names(s.target), s.target_meta, false);
+}
+
 bool off(const Dict &record) {
     return json::flag(record, "off");
 }
@@ -109,6 +124,7 @@ void Director::frame(double dt, double now, int64_t server_now, const Dict *stat
             close_offer();
             resume_id_.clear();
             retry_.clear();
+            aimed_.clear();
             quiet_ = START_GAP;
         }
         seen_state_ = state;
@@ -142,6 +158,7 @@ void Director::frame(double dt, double now, int64_t server_now, const Dict *stat
 
 void Director::_scan(const Dict &state, Dict &record, const Screen &screen,
                      const content_unlocks::Gates *gates) {
+    aimed_.clear();
     if (off(record))
         return;
     for (const Tutorial &t : catalog_.all()) {
@@ -151,6 +168,13 @@ void Director::_scan(const Dict &state, Dict &record, const Screen &screen,
             continue;
         if (tutorial_conditions::triggered(t.trigger, &screen, state, record, gates))
             tutorial_state::enqueue(record, t.id);
+    }
+    // Whether each queued tutorial's target is there is looked up at the scan's pace, not every frame.
+    for (const Value &v : json::list(record, "queue")) {
+        const Tutorial *t = v.is_string() ? find(v.get_string()) : nullptr;
+        if (t &&
+            target_ready(*t, resume_id_ == t->id ? resume_step(*t, resume_step_) : 0, screen, state, gates))
+            aimed_.insert(t->id);
     }
 }
 
@@ -162,7 +186,7 @@ void Director::_try_start(const Dict &state, Dict &record, const Screen &screen,
         if (tutorial_state::is_closed(record, t.id, t.version) || !requirements_met(catalog_, record, t))
             continue;
         if (tutorial_conditions::triggered(t.trigger, &screen, state, record, gates) &&
-            safe_to_start(t, screen)) {
+            safe_to_start(t, screen) && target_ready(t, 0, screen, state, gates)) {
             _begin(&record, t, 0, false);
             return;
         }
@@ -179,10 +203,12 @@ void Director::_try_start(const Dict &state, Dict &record, const Screen &screen,
             continue;
         if (t->contextual && !screen.window_open() && now - last_end_ < TIP_GAP)
             continue;
+        if (!aimed_.contains(t->id))
+            continue;
         if (!best || rank(*t) < rank(*best))
             best = t;
     }
-    if (best && best->contextual && !offered_ && _show_offer(record, screen, server_now))
+    if (best && best->contextual && !offered_ && _show_offer(state, record, screen, server_now, gates))
         return;
     if (best) {
         const int64_t step = resume_id_ == best->id ? resume_step(*best, resume_step_) : 0;
@@ -191,25 +217,26 @@ void Director::_try_start(const Dict &state, Dict &record, const Screen &screen,
         return;
     }
     if (!offered_)
-        _show_offer(record, screen, server_now);
+        _show_offer(state, record, screen, server_now, gates);
 }
 
-const Tutorial *Director::_offer_candidate(const Dict &record, const Screen &screen,
-                                           int64_t server_now) const {
+const Tutorial *Director::_offer_candidate(const Dict &state, const Dict &record, const Screen &screen,
+                                           int64_t server_now, const content_unlocks::Gates *gates) const {
     if (json::whole(record, "offer_snooze_until") > server_now)
         return nullptr;
     const Tutorial *best = nullptr;
     for (const Value &v : json::list(record, "catchup")) {
         const Tutorial *t = v.is_string() ? find(v.get_string()) : nullptr;
         if (t && safe_to_start(*t, screen) && requirements_met(catalog_, record, *t) &&
-            (!best || rank(*t) < rank(*best)))
+            target_ready(*t, 0, screen, state, gates) && (!best || rank(*t) < rank(*best)))
             best = t;
     }
     return best;
 }
 
-bool Director::_show_offer(const Dict &record, const Screen &screen, int64_t server_now) {
-    const Tutorial *t = _offer_candidate(record, screen, server_now);
+bool Director::_show_offer(const Dict &state, const Dict &record, const Screen &screen, int64_t server_now,
+                           const content_unlocks::Gates *gates) {
+    const Tutorial *t = _offer_candidate(state, record, screen, server_now, gates);
     if (!t)
         return false;
     offered_ = true;

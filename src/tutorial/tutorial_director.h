@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace content_unlocks {
 struct Gates;
@@ -60,6 +61,14 @@ public:
     // The full-screen map layer is open.
     virtual bool map_open() const = 0;
 };
+
+// Whether `t`, begun at `step`, has what its first shown step points at (the steps whose `skip_if`
+// holds are passed over): a step with a target begins only while that target, with its marker, is
+// on screen, so a tutorial never opens on an empty slot or a window already left. A step without a
+// target, or none left, is always ready.
+bool target_ready(const tutorial_catalog::Tutorial &t, int64_t step,
+                  const tutorial_conditions::HostView &screen, const Dict &state,
+                  const content_unlocks::Gates *gates = nullptr);
 
 // Whether the screen lets `t` begin now.
 bool safe_to_start(const tutorial_catalog::Tutorial &t, const Screen &screen);
@@ -133,9 +142,11 @@ private:
     void _scan(const Dict &state, Dict &record, const Screen &screen, const content_unlocks::Gates *gates);
     void _try_start(const Dict &state, Dict &record, const Screen &screen, double now, int64_t server_now,
                     const content_unlocks::Gates *gates);
-    const tutorial_catalog::Tutorial *_offer_candidate(const Dict &record, const Screen &screen,
-                                                       int64_t server_now) const;
-    bool _show_offer(const Dict &record, const Screen &screen, int64_t server_now);
+    const tutorial_catalog::Tutorial *_offer_candidate(const Dict &state, const Dict &record,
+                                                       const Screen &screen, int64_t server_now,
+                                                       const content_unlocks::Gates *gates) const;
+    bool _show_offer(const Dict &state, const Dict &record, const Screen &screen, int64_t server_now,
+                     const content_unlocks::Gates *gates);
     void _begin(Dict *record, const tutorial_catalog::Tutorial &t, int64_t step, bool replay);
     void _end(bool complete);
 
@@ -154,6 +165,8 @@ private:
     const Dict *seen_state_ = nullptr;
     uint64_t seen_generation_ = 0;
     Counters counters_;
+    // The queued tutorials whose first shown step had its target at the last scan.
+    std::unordered_set<std::string> aimed_;
 };
 
 } // namespace tutorial_director

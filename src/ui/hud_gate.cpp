@@ -420,7 +420,8 @@ bool screen_layer_open(const ScreenHost *host) {
         if (child == modal || child == toast || child->queued_for_freeing())
             continue;
         auto *item = dynamic_cast<const CanvasItem *>(child);
-        if (item && item->is_visible() && item->z_index() >= SCREEN_LAYER_Z)
+        if (item && item->is_visible() && item->z_index() >= SCREEN_LAYER_Z &&
+            !json::flag(item->meta(), SEE_THROUGH_LAYER))
             return true;
     }
     return false;

@@ -83,6 +83,9 @@ constexpr float SPIRITS_W = 144;
 constexpr float ANALYSIS_GAP = 10;
 // Screen layers: direct children drawn from this z index up.
 constexpr int SCREEN_LAYER_Z = 90;
+// A screen layer marked so (true) points at what lies beneath, as the tutorial overlay does: the HUD
+// under it stays in place.
+constexpr const char *SEE_THROUGH_LAYER = "hud_see_through";
 // A control that is not on screen is judged against a phone's view.
 constexpr float OFF_SCREEN_W = 720;
 constexpr float OFF_SCREEN_H = 1600;

@@ -109,8 +109,11 @@ void HudEntryButton::sync(double dt) {
     clock_ += std::isfinite(dt) ? std::max(0.0, dt) : 0.0;
     if ((poll_at_start_ && !polled_) || std::floor(clock_) > std::floor(before)) {
         polled_ = true;
+        const bool news = poll();
         if (dot_)
-            dot_->set_visible(poll());
+            dot_->set_visible(news);
+        // A tutorial that sends the player here waits until there is something to take.
+        set_meta("tutorial_ok", news);
     }
     if (hud_gate::settled(this, host))
         return;

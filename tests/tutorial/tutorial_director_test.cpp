@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -24,7 +25,14 @@ struct DirectorScreen : td::Screen {
     bool window_open() const override { return window; }
     std::string window_title() const override { return window ? "W" : ""; }
     std::string combat_mode() const override { return mode; }
-    bool finds(const std::vector<std::string> &, std::string_view, bool) const override { return false; }
+    // Widgets on screen as "name" or "name:marker" (the marker set true).
+    std::set<std::string> widgets;
+    bool finds(const std::vector<std::string> &names, std::string_view marker, bool) const override {
+        for (const std::string &n : names)
+            if (widgets.contains(marker.empty() ? n : n + ":" + std::string(marker)))
+                return true;
+        return false;
+    }
     bool ready() const override { return is_ready; }
     bool story_playing() const override { return story; }
     bool icon_help_shown() const override { return icon_help; }
@@ -73,7 +81,12 @@ tutorial_catalog::Catalog director_catalog() {
         {"id": "shop_page", "title": "T", "system": "s", "order": 8, "trigger": {"type": "page", "page": 5},
          "steps": [{"text": "x"}]},
         {"id": "needs", "title": "T", "system": "s", "order": 2, "requires": ["imp7"], "trigger": {"type": "manual"},
-         "steps": [{"text": "x"}]}]})");
+         "steps": [{"text": "x"}]},
+        {"id": "aimed", "title": "T", "system": "s", "trigger": {"type": "manual"},
+         "steps": [{"kind": "tap", "target": "Slot*", "target_meta": "ok", "text": "x"}]},
+        {"id": "passes", "title": "T", "system": "s", "trigger": {"type": "manual"},
+         "steps": [{"kind": "tap", "target": "Gone", "skip_if": {"min": {"path": "level", "value": 10}}, "text": "x"},
+                   {"kind": "tap", "target": "Slot*", "text": "y"}]}]})");
     EXPECT_TRUE(parsed.ok()) << parsed.error;
     std::vector<std::string> errors;
     tutorial_catalog::Catalog c = tutorial_catalog::read(parsed.value.get_object(), errors);
@@ -377,3 +390,29 @@ TEST(TutorialDirector, AnInterruptedTutorialResumesAtItsLastCheckpoint) {
 }
 
 } // namespace
+
+TEST(TutorialDirector, AQueuedTutorialWaitsForTheTargetItsFirstShownStepPointsAt) {
+    struct Case {
+        const char *what;
+        const char *id;
+        std::set<std::string> widgets;
+        int64_t level;
+        bool begins;
+    } cases[] = {
+        {"no target on screen", "aimed", {}, 50, false},
+        {"the target without its marker", "aimed", {"Slot*"}, 50, false},
+        {"the target in the state it names", "aimed", {"Slot*:ok"}, 50, true},
+        {"a step passed over by its skip_if does not count", "passes", {"Slot*"}, 50, true},
+        {"nor does the target of the step after it", "passes", {}, 50, false},
+        {"a step that is not passed over needs its own target", "passes", {"Slot*"}, 5, false},
+        {"a step without a target needs nothing", "opt", {}, 50, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DirectorRig rig({c.id});
+        rig.state["level"] = c.level;
+        rig.screen.widgets = c.widgets;
+        EXPECT_EQ(rig.until_begin(5) > 0, c.begins);
+        EXPECT_EQ(json::list(rig.record(), "queue").size(), c.begins ? 0u : 1u) << "it waits in the queue";
+    }
+}

@@ -8,6 +8,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/hud_gate.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -36,6 +37,8 @@ TutorialOverlay::TutorialOverlay(ScreenHost &host) : Control(NAME), host_(host) 
     set_anchors_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     set_z_index(Z);
+    // It points at the screen beneath: the HUD's buttons stay where the pointer finds them.
+    set_meta(hud_gate::SEE_THROUGH_LAYER, true);
     hide();
     set_process(false);
     root_ = make_child<Control>("TutorialRoot");

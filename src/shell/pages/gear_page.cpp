@@ -9,6 +9,7 @@
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "equipment/best_gear.h"
 #include "equipment/equipment_collection.h"
 #include "equipment/worn_weapon.h"
 #include "game/content_db.h"
@@ -188,6 +189,12 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         actions->add_child(std::move(claim));
     }
 
+    // The piece the best-gear card would offer: the one the first weapon's tutorial points at.
+    List stronger;
+    if (in.category == "weapon")
+        best_gear::suggest_collection_weapon(game, best_gear::visual(game), stronger);
+    const std::string better =
+        stronger.empty() ? std::string() : json::text(stronger.front().get_object(), "id");
     auto *grid = page.make_child<GridContainer>("CollectionGrid");
     grid->set_columns(GEAR_COLUMNS);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -198,6 +205,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
             continue;
         const std::string id = json::text(row.get_object(), "id");
         auto slot = std::make_unique<EquipmentCollectionSlot>(row.get_object(), id == in.selected, &host);
+        slot->set_meta("tutorial_ok", !better.empty() && id == better);
         slot->pressed.connect([&host, id] {
             if (auto *atlas = dynamic_cast<AtlasMain *>(&host))
                 atlas->_collection_selected = id;
