@@ -376,7 +376,9 @@ void MainScreen::_use_slot(int index) {
             _show_slot_unlock(index);
             return;
         }
-        _perform([this, index, id] { return game()->set_skill_slot(index, id); }, "upgrade");
+        // The slot shows the skill it took.
+        _perform([this, index, id] { return game()->set_skill_slot(index, id); }, ResultShown::OnWindow,
+                 "upgrade");
         return;
     }
     if (index >= game()->active_skill_capacity()) {

@@ -244,7 +244,8 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     retry->set_name("RewardRetry");
     retry->pressed.connect([this] {
         if (game())
-            _perform([this] { return game()->retry_stage_reward(); }, "reward");
+            // The retry control goes once the victory is saved.
+            _perform([this] { return game()->retry_stage_reward(); }, ResultShown::OnWindow, "reward");
     });
     retry->set_visible(game() && game()->combat().phase() == FightPhase::RewardPending);
     _reward_retry_button = box->add(std::move(retry));
@@ -335,7 +336,8 @@ void MainScreen::_toggle_skill_auto() {
     if (!game() || game()->state().empty())
         return;
     const bool on = !json::flag(game()->state(), "auto_skills");
-    _perform([this, on] { return game()->set_auto_skills(on); });
+    // The gear and its caption show the switch.
+    _perform([this, on] { return game()->set_auto_skills(on); }, ResultShown::OnWindow);
     _update_hud();
     _sync_auto_gear(0);
     _paint_slot_auto_tags();
@@ -358,7 +360,8 @@ void MainScreen::_confirm_quit_encounter() {
             // The encounter may have ended behind the window (the boss or the hero fell, the time ran
             // out): LEAVE then only closes it, and the field fight goes on.
             if (game()->is_in_combat() && is_trial_of_strength(game()->combat().mode))
-                _perform([this] { return game()->stop_combat(); });
+                // The window said what leaving keeps and costs before the tap.
+                _perform([this] { return game()->stop_combat(); }, ResultShown::Nothing);
             _close_modal();
             _update_hud();
         },

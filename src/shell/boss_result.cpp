@@ -283,7 +283,8 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
         kit(), "CONFIRM",
         [this, id, done] {
             _close_modal();
-            _perform([this, id] { return game()->set_gender(id); });
+            // The rebuilt page shows the new body.
+            _perform([this, id] { return game()->set_gender(id); }, ResultShown::OnWindow);
             _rebuild_page();
             if (*done)
                 (*done)();

@@ -151,7 +151,8 @@ void MainScreen::_show_skill_picker(int index) {
             kit(), game()->skill_name(id),
             [this, index, id] {
                 _close_modal();
-                _perform([this, index, id] { return game()->set_skill_slot(index, id); }, "upgrade");
+                _perform([this, index, id] { return game()->set_skill_slot(index, id); },
+                         ResultShown::OnWindow, "upgrade");
             },
             false, 0, ui_kit::CONTROL);
         pick->set_name(fill("SkillPick_%s", {id}));
@@ -244,7 +245,7 @@ void MainScreen::_show_skill_detail(std::string_view id) {
         {"REMOVE",
          [this, skill] {
              _close_modal();
-             _perform([this, skill] { return game()->clear_skill_slot(skill); });
+             _perform([this, skill] { return game()->clear_skill_slot(skill); }, ResultShown::OnWindow);
          },
          "SkillDetailRemove", false, !slotted}};
     if (row)

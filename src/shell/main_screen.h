@@ -200,6 +200,10 @@ public:
     // action without a result (empty function) counts as a success.
     void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
                   bool rebuild_page = true) override;
+    // The same, for a window that shows a success itself (`shown` other than `Toast`): the
+    // operation's own message is kept off the toast, a refusal and other news still reach it.
+    void _perform(const std::function<Dict()> &action, ResultShown shown, std::string_view success_cue = "",
+                  bool rebuild_page = true);
     void play_ui_cue(std::string_view cue) override;
 
     // Routes and pages.

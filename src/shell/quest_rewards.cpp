@@ -90,8 +90,9 @@ void MainScreen::_show_quest_rewards() {
         if (ready) {
             const int64_t revision = json::whole(*row, "revision");
             action.call = [this, id, revision] {
-                _perform([this, id, revision] { return game()->claim_quest_reward(id, revision); }, "reward",
-                         false);
+                // The reopened window drops the row and shows the new balance.
+                _perform([this, id, revision] { return game()->claim_quest_reward(id, revision); },
+                         ResultShown::OnWindow, "reward", false);
                 _show_quest_rewards();
             };
         } else {

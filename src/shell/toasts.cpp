@@ -381,6 +381,11 @@ void MainScreen::_perform(const std::function<Dict()> &action, std::string_view 
     _update_hud();
 }
 
+void MainScreen::_perform(const std::function<Dict()> &action, ResultShown shown,
+                          std::string_view success_cue, bool rebuild_page) {
+    _perform([this, &action, shown] { return _run_shown(action, shown); }, success_cue, rebuild_page);
+}
+
 Dict MainScreen::_run_shown(const std::function<Dict()> &action, ResultShown shown) {
     const size_t from = _results_told.size();
     ++_results_running;

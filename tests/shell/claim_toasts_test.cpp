@@ -1,6 +1,6 @@
-// Which windows toast a claim that went through, in the running game on the shipped content and a
-// manual clock: a window that reveals what it paid keeps the success off the toast, a window that
-// answers on the toast still toasts it.
+// Which windows toast a claim or a change that went through, in the running game on the shipped
+// content and a manual clock: a window that reveals what it paid or shows the change itself keeps
+// the success off the toast, a window that answers on the toast still toasts it.
 
 #include "engine/widgets.h"
 #include "events/monthly_event.h"
@@ -16,10 +16,13 @@
 #include "shell/main_screen.h"
 #include "ui/reward_reveal.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace game_run;
 
@@ -110,5 +113,127 @@ TEST(ClaimToasts, AClaimThatWentThroughIsToastedOnlyByAWindowThatAnswersOnTheToa
             EXPECT_TRUE(reward_reveal::is_open(r.host())) << "the claim went through";
             EXPECT_EQ(toast->tooltip, "");
         }
+    }
+}
+
+namespace {
+
+// A skill the hero may slot: the first available one that works from a slot.
+std::string slottable_skill(GameState &game) {
+    for (const std::string &id : game.available_skills())
+        if (!game.is_passive_skill(id))
+            return id;
+    return "";
+}
+
+std::vector<std::string> slot_ids(const GameState &game) {
+    std::vector<std::string> out;
+    for (const Value &v : json::list(game.state(), "skill_slots"))
+        out.emplace_back(v.is_string() ? std::string(v.get_string()) : std::string());
+    return out;
+}
+
+bool slotted(const GameState &game, const std::string &id) {
+    const std::vector<std::string> slots = slot_ids(game);
+    return std::find(slots.begin(), slots.end(), id) != slots.end();
+}
+
+} // namespace
+
+TEST(ShellToasts, AnOperationThatWentThroughIsToastedOnlyWhereTheWindowDoesNotShowIt) {
+    struct Row {
+        const char *operation;
+        // Brings the game where the operation can go through; the next frames lay the page out.
+        std::function<void(ClaimRun &)> ready;
+        // Runs it the way the player does.
+        std::function<void(ClaimRun &)> act;
+        // Whether it went through.
+        std::function<bool(ClaimRun &)> done;
+        // The success's message on the toast, beginning so; null: no toast at all.
+        const char *toasted;
+    };
+    const Row rows[] = {
+        {"live slot assignment",
+         [](ClaimRun &r) {
+             const std::string id = slottable_skill(r.game());
+             ASSERT_FALSE(id.empty());
+             r.host()._show_skill_slots(id);
+         },
+         [](ClaimRun &r) { r.host()._use_slot(0); },
+         [](ClaimRun &r) { return slot_ids(r.game()).at(0) == slottable_skill(r.game()); }, nullptr},
+        {"skill detail REMOVE",
+         [](ClaimRun &r) {
+             const std::string id = slottable_skill(r.game());
+             ASSERT_FALSE(id.empty());
+             if (!slotted(r.game(), id))
+                 ASSERT_TRUE(json::flag(r.game().set_skill_slot(0, id), "ok"));
+             r.host()._show_skill_detail(id);
+         },
+         [](ClaimRun &r) { r.run.tap("SkillDetailRemove"); },
+         [](ClaimRun &r) { return !slotted(r.game(), slottable_skill(r.game())); }, nullptr},
+        {"auto-cast switch", [](ClaimRun &) {}, [](ClaimRun &r) { r.host()._toggle_skill_auto(); },
+         [](ClaimRun &r) { return json::flag(r.game().state(), "auto_skills"); }, nullptr},
+        {"field reward retry",
+         [](ClaimRun &r) {
+             r.game().combat().hold_reward(false);
+             r.game().combat().last_result =
+                 Dict{{"pending_save", true}, {"field_cycle", true}, {"success", false}, {"stage", 1}};
+             r.host()._update_hud();
+         },
+         [](ClaimRun &r) { r.run.tap("RewardRetry"); },
+         [](ClaimRun &r) { return r.game().combat().phase() != FightPhase::RewardPending; }, nullptr},
+        {"body change",
+         [](ClaimRun &r) {
+             r.game().state()["gender"] = "male";
+             json::rec_mut(r.game().state(), "wallets")["diamond"] = 6000;
+             r.host()._change_gender("female");
+         },
+         [](ClaimRun &r) { r.run.tap("GenderChangeConfirmButton"); },
+         [](ClaimRun &r) { return json::text(r.game().state(), "gender") == "female"; }, nullptr},
+        {"task rewards claim",
+         [](ClaimRun &r) {
+             r.game().state()["first_clears"] = List{1};
+             r.host()._show_quest_rewards();
+         },
+         [](ClaimRun &r) { r.run.tap("QuestClaim_main_boss_001"); },
+         [](ClaimRun &r) { return !r.run.find("QuestRow_main_boss_001"); }, nullptr},
+        {"leave encounter",
+         [](ClaimRun &r) {
+             ASSERT_TRUE(json::flag(r.game().begin_stage_boss(), "ok"));
+             r.host()._confirm_quit_encounter();
+         },
+         [](ClaimRun &r) { r.run.tap("LeaveEncounterConfirm"); },
+         [](ClaimRun &r) { return r.game().combat().mode == FightMode::Field; }, nullptr},
+        {"boss start", [](ClaimRun &) {}, [](ClaimRun &r) { r.run.tap("StageBossButton"); },
+         [](ClaimRun &r) { return r.game().combat().mode == FightMode::Boss; }, nullptr},
+        {"stage choice", [](ClaimRun &) {}, [](ClaimRun &r) { r.host()._select_stage(1); },
+         [](ClaimRun &r) { return r.game().combat().stage == 1 && r.game().is_in_combat(); }, nullptr},
+        {"offline claim",
+         [](ClaimRun &r) {
+             ASSERT_TRUE(json::flag(r.game().grant_offline_hours(2), "ok"));
+             r.host()._show_offline();
+         },
+         [](ClaimRun &r) { r.run.tap("OfflineClaim"); },
+         [](ClaimRun &r) { return json::rec(r.game().state(), "offline_pending").empty(); },
+         "Offline earnings claimed"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.operation);
+        ClaimRun r;
+        r.run.frames(2);
+        row.ready(r);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        r.run.frames(3);
+        Label *toast = r.host().toast();
+        ASSERT_TRUE(toast);
+        toast->tooltip.clear();
+        row.act(r);
+        r.run.frames(2);
+        EXPECT_TRUE(row.done(r)) << "it went through";
+        if (row.toasted)
+            EXPECT_TRUE(toast->tooltip.starts_with(row.toasted)) << toast->tooltip;
+        else
+            EXPECT_EQ(toast->tooltip, "");
     }
 }
