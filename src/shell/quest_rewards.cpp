@@ -15,8 +15,8 @@ namespace {
 
 constexpr int TASK_ROUTE_SHOP = 7;
 
-// Every ready row claimed in turn; answers the claims made.
-int claim_ready_tasks(GameState &game) {
+// Every ready row claimed in turn, each through `claim`; answers the claims made.
+template <class Claim> int claim_ready_tasks(GameState &game, const Claim &claim) {
     int claims = 0;
     for (const Value &row : game.quest_reward_rows()) {
         const Dict *r = row.if_object();
@@ -24,7 +24,8 @@ int claim_ready_tasks(GameState &game) {
             continue;
         // Each claim raises the revision: the next row is claimed against the list as it now stands.
         const int64_t revision = json::whole(json::rec(game.state(), "quest_rewards"), "revision");
-        if (json::flag(game.claim_quest_reward(json::text(*r, "id"), revision), "ok"))
+        const std::string id = json::text(*r, "id");
+        if (json::flag(claim([&game, &id, revision] { return game.claim_quest_reward(id, revision); }), "ok"))
             ++claims;
     }
     return claims;
@@ -68,7 +69,11 @@ void MainScreen::_show_quest_rewards() {
         *this, nullptr, "Claim all",
         [this] {
             GameState *now = game();
-            play_ui_cue(now && claim_ready_tasks(*now) > 0 ? "reward" : "error");
+            // As a single claim: the reopened window shows what was paid, so no toast per row.
+            const auto quiet = [this](const std::function<Dict()> &claim) {
+                return _run_shown(claim, ResultShown::OnWindow);
+            };
+            play_ui_cue(now && claim_ready_tasks(*now, quiet) > 0 ? "reward" : "error");
             _show_quest_rewards();
         },
         true, "TaskRewardsClaimAll", !any_ready);

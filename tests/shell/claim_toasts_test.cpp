@@ -197,6 +197,13 @@ TEST(ShellToasts, AnOperationThatWentThroughIsToastedOnlyWhereTheWindowDoesNotSh
          },
          [](ClaimRun &r) { r.run.tap("QuestClaim_main_boss_001"); },
          [](ClaimRun &r) { return !r.run.find("QuestRow_main_boss_001"); }, nullptr},
+        {"task rewards claim all",
+         [](ClaimRun &r) {
+             r.game().state()["first_clears"] = List{1};
+             r.host()._show_quest_rewards();
+         },
+         [](ClaimRun &r) { r.run.tap("TaskRewardsClaimAll"); },
+         [](ClaimRun &r) { return !r.run.find("QuestRow_main_boss_001"); }, nullptr},
         {"leave encounter",
          [](ClaimRun &r) {
              ASSERT_TRUE(json::flag(r.game().begin_stage_boss(), "ok"));
