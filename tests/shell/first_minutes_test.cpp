@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,10 @@ public:
         create(run);
     }
 
-    // Plays until `seconds` of game time have passed.
-    void play(double seconds) {
+    // Plays until `seconds` of game time have passed, or until `reached` holds.
+    void play(double seconds, const std::function<bool()> &reached = {}) {
         const double end = time + seconds;
-        while (time < end - 1e-9) {
+        while (time < end - 1e-9 && !(reached && reached())) {
             step();
             if (time >= next_look_) {
                 next_look_ = time + LOOK_EVERY;
@@ -235,8 +236,10 @@ TEST(FirstMinutes, TheTutorialsLeadANewBearerToASkillItsFirstLevelAndTrainingWit
 
 TEST(FirstMinutes, ANewBearerFollowingTheTutorialsAndTheGuideReachesStageFiveWithoutLosingABoss) {
     FirstMinutes p;
-    p.play(600);
+    // The run ends where the promise is kept: stage 5 reached within the ten minutes.
+    p.play(600, [&p] { return p.highest() >= 5; });
     EXPECT_GE(p.highest(), 5) << "level " << p.level() << "; lost: " << printed(p.losses);
     EXPECT_FALSE(std::any_of(p.losses.begin(), p.losses.end(), [](const Loss &l) { return l.boss; }))
         << printed(p.losses);
+    ::testing::Test::RecordProperty("stage_five_at_seconds", int(p.time));
 }
