@@ -199,6 +199,20 @@ PanelContainer *run_status(ScreenHost &host, VBoxContainer &box, const RunStatus
     return card;
 }
 
+bool refused(ScreenHost &host, const Dict &result) {
+    if (json::flag(result, "ok"))
+        return false;
+    host.feedback().play_ui_cue("error");
+    host.feedback()._toast_message(json::text(result, "message"));
+    return true;
+}
+
+void answer_change(ScreenHost &host, const Dict &result) {
+    if (!refused(host, result))
+        host.feedback().play_ui_cue("upgrade");
+    host.session()._update_hud();
+}
+
 bool new_game(ScreenHost &host, std::weak_ptr<GameState> &seen) {
     const std::shared_ptr<GameState> now = host.session().game_handle().lock();
     if (seen.lock() == now)

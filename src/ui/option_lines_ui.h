@@ -7,6 +7,7 @@
 //
 // The kit holds no rules: callers work out the texts, the colours and what a tap does.
 
+#include "base/json.h"
 #include "engine/containers.h"
 #include "engine/node.h"
 #include "engine/widgets.h"
@@ -56,6 +57,11 @@ std::unique_ptr<Button> change_button(ScreenHost &host, int64_t unlocked, int64_
                                       std::function<void()> action, const std::string &name);
 // The caption of `change_button`.
 std::string change_caption(const Control &near, int64_t unlocked, int64_t price);
+// The answers to a tap's operation: a refusal sounds the error cue and its message is toasted
+// (`refused` answers whether it was one); a change of lines sounds "upgrade" when it went through and
+// updates the HUD either way.
+bool refused(ScreenHost &host, const Dict &result);
+void answer_change(ScreenHost &host, const Dict &result);
 // A `TAB_SIDE` square tab, warm when selected; the icon stands in for the caption when given.
 std::unique_ptr<Button> tab(ScreenHost &host, const std::string &caption, bool selected,
                             std::function<void()> action, std::string_view icon = "");

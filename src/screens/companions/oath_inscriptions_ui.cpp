@@ -188,14 +188,7 @@ void oath_change_now(ScreenHost &host, const std::string &page, const std::funct
     GameState *g = host.session().game();
     if (!g)
         return;
-    const Dict result = oi::change(*g, page);
-    if (!json::flag(result, "ok")) {
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_message(json::text(result, "message"));
-    } else {
-        host.feedback().play_ui_cue("upgrade");
-    }
-    host.session()._update_hud();
+    option_lines_ui::answer_change(host, oi::change(*g, page));
     reopen();
 }
 
@@ -360,11 +353,7 @@ VBoxContainer *add_lines(ScreenHost &host, Control &box, std::string_view page_i
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                const Dict result = oi::toggle_lock(*g, page, i);
-                if (!json::flag(result, "ok")) {
-                    h->feedback().play_ui_cue("error");
-                    h->feedback()._toast_message(json::text(result, "message"));
-                }
+                option_lines_ui::refused(*h, oi::toggle_lock(*g, page, i));
                 if (on_change)
                     on_change();
             };
@@ -473,11 +462,7 @@ void content_pages(ScreenHost &host, std::string_view requested) {
             GameState *g = h->session().game();
             if (!g)
                 return;
-            const Dict result = oi::set_content_page(*g, content, id);
-            if (!json::flag(result, "ok")) {
-                h->feedback().play_ui_cue("error");
-                h->feedback()._toast_message(json::text(result, "message"));
-            }
+            option_lines_ui::refused(*h, oi::set_content_page(*g, content, id));
             content_pages(*h, content);
         });
         tab->set_name(fill("OathContentPage%d", {int64_t(i + 1)}));

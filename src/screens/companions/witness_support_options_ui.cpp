@@ -63,16 +63,6 @@ void wso_arm_timer(ScreenHost &host, VBoxContainer &box, const std::string &id) 
         });
 }
 
-void wso_refusal(ScreenHost &host, const Dict &result) {
-    if (json::flag(result, "ok")) {
-        host.feedback().play_ui_cue("upgrade");
-    } else {
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_message(json::text(result, "message"));
-    }
-    host.session()._update_hud();
-}
-
 // The seven line rows.
 void wso_lines(ScreenHost &host, VBoxContainer &box, GameState &game, const std::string &id) {
     const co::Member m = co::member(game.state(), id);
@@ -92,11 +82,7 @@ void wso_lines(ScreenHost &host, VBoxContainer &box, GameState &game, const std:
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                const Dict result = co::toggle_lock(*g, id, i);
-                if (!json::flag(result, "ok")) {
-                    h->feedback().play_ui_cue("error");
-                    h->feedback()._toast_message(json::text(result, "message"));
-                }
+                option_lines_ui::refused(*h, co::toggle_lock(*g, id, i));
                 wso_reopen(*h, id);
             };
         } else {
@@ -176,7 +162,7 @@ void wso_foot(ScreenHost &host, VBoxContainer &box, GameState &game, const std::
             GameState *g = h->session().game();
             if (!g)
                 return;
-            wso_refusal(*h, co::change(*g, id));
+            option_lines_ui::answer_change(*h, co::change(*g, id));
             wso_reopen(*h, id);
         },
         "SupportOptionChange");
