@@ -2,7 +2,10 @@
 
 #include "base/big_number.h"
 #include "base/format.h"
+#include "engine/timer.h"
 #include "ui/host_feedback.h"
+#include "ui/host_modals.h"
+#include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -119,6 +122,7 @@ std::unique_ptr<HBoxContainer> wallet(ScreenHost &host, int64_t amount, const st
     auto art = tex(SIGIL, WALLET_ICON);
     art->set_name(name + "Icon");
     art->set_mouse_filter(MouseFilter::Stop);
+    window_kit::tip(*art, window_kit::Icon(SIGIL), "Oath Sigils", "Rewrite unlocked option lines.");
     row->add_child(std::move(art));
     auto text =
         ui_kit::plain_label(host, BigNumber::short_text(double(amount)), ui_kit::FONT_HEADER, ui_kit::GOLD);
@@ -129,6 +133,118 @@ std::unique_ptr<HBoxContainer> wallet(ScreenHost &host, int64_t amount, const st
 
 std::unique_ptr<TextureRect> tex(std::string_view path, float size) {
     return window_kit::_art(window_kit::Icon(path), size);
+}
+
+std::unique_ptr<Label> afford(ScreenHost &host, int64_t count, int64_t price, int64_t held,
+                              const std::string &name) {
+    auto label = ui_kit::plain_label(host,
+                                     fill("≤ %s / %s", {BigNumber::short_text(double(count * price)),
+                                                        BigNumber::short_text(double(held))}),
+                                     ui_kit::FONT_BODY, ui_kit::GOLD);
+    label->set_name(name);
+    return label;
+}
+
+std::unique_ptr<Button> start_button(ScreenHost &host, bool enabled, std::function<void()> start,
+                                     const std::string &name) {
+    auto button = widgets::small_button(host.kit(), "START", std::move(start), true,
+                                        window_kit::SINGLE_ACTION_MIN_W, ui_kit::CONTROL_LG);
+    button->set_name(name);
+    button->set_disabled(!enabled);
+    button->set_h_size_flags(SizeFlags{Place::Center, false});
+    return button;
+}
+
+PanelContainer *run_status(ScreenHost &host, VBoxContainer &box, const RunStatusLook &look,
+                           const RunView &run, int64_t budget, bool &cued, std::function<void()> stop,
+                           std::function<void()> ok) {
+    auto *card = box.make_child<PanelContainer>(look.card);
+    card->add_theme_stylebox_override("panel", window_kit::_cell_style(window_kit::CELL_BG, look.edge));
+    auto *column = card->make_child<VBoxContainer>(look.column);
+    column->add_theme_constant_override("separation", 6);
+    auto *target = column->make_child<HBoxContainer>(look.target);
+    target->add_theme_constant_override("separation", 8);
+    Label *caption = target->add(ui_kit::label(host, "Target", ui_kit::FONT_BODY, ui_kit::MUTED));
+    if (!look.target_label.empty())
+        caption->set_name(look.target_label);
+    auto *swatch = target->make_child<ColorRect>(look.swatch, look.tier);
+    swatch->set_custom_minimum_size({24, 24});
+    swatch->set_v_size_flags(SizeFlags{Place::Center, false});
+    target->add(ui_kit::plain_label(host, "+", ui_kit::FONT_BODY, ui_kit::BONE));
+    auto stat = ui_kit::label(host, std::string(look.stat_label), ui_kit::FONT_BODY, ui_kit::BONE);
+    stat->set_name(look.stat);
+    stat->set_h_size_flags(EXPAND_FILL);
+    Label &stat_label = *target->add(std::move(stat));
+    ui_kit::hold(stat_label, ui_kit::FONT_BODY, 14);
+
+    HBoxContainer *counts = target;
+    if (!look.counts.empty()) {
+        counts = column->make_child<HBoxContainer>(look.counts);
+        counts->add_theme_constant_override("separation", 8);
+    }
+    counts
+        ->add(ui_kit::plain_label(
+            host,
+            fill("%s / %s", {BigNumber::short_text(double(run.done)), BigNumber::short_text(double(budget))}),
+            ui_kit::FONT_BODY, ui_kit::BONE))
+        ->set_name(look.count);
+    counts->add(tex(SIGIL, 28));
+    counts
+        ->add(ui_kit::plain_label(host, "-" + BigNumber::short_text(double(run.spent)), ui_kit::FONT_BODY,
+                                  look.spent_colour))
+        ->set_name(look.spent);
+
+    column->add_child(run_result(host, run, look.found, look.stopped, look.result));
+    column->add_child(run_end(host, run, cued, std::move(stop), std::move(ok), look.stop, look.ok));
+    return card;
+}
+
+bool refused(ScreenHost &host, const Dict &result) {
+    if (json::flag(result, "ok"))
+        return false;
+    host.feedback().play_ui_cue("error");
+    host.feedback()._toast_message(json::text(result, "message"));
+    return true;
+}
+
+void answer_change(ScreenHost &host, const Dict &result) {
+    if (!refused(host, result))
+        host.feedback().play_ui_cue("upgrade");
+    host.session()._update_hud();
+}
+
+bool new_game(ScreenHost &host, std::weak_ptr<GameState> &seen) {
+    const std::shared_ptr<GameState> now = host.session().game_handle().lock();
+    if (seen.lock() == now)
+        return false;
+    seen = now;
+    return true;
+}
+
+void arm_steps(ScreenHost &host, VBoxContainer &box, const std::string &name, double seconds,
+               std::function<bool()> running, std::function<void()> step) {
+    auto *timer = box.make_child<Timer>(name, seconds, true);
+    ScreenHost *h = &host;
+    VBoxContainer *at = &box;
+    timer->timeout.connect([h, at, running = std::move(running), step = std::move(step)] {
+        if (h->modals().modal_box() == at && running())
+            step();
+    });
+    timer->start();
+}
+
+std::unique_ptr<Button> swatch(ScreenHost &host, const std::string &name, int64_t tier, Color colour,
+                               Color edge, bool chosen, std::function<void()> pick) {
+    auto button = std::make_unique<Button>(name);
+    button->set_custom_minimum_size({SWATCH_SIDE, SWATCH_SIDE});
+    auto plain = ui_kit::flat(colour, chosen ? WHITE : edge, chosen ? 4 : 2, 6);
+    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"})
+        button->add_theme_stylebox_override(state, plain);
+    button->accessible_name = fill(ui_kit::tr_text(host, "Colour %d or better"), {tier + 1});
+    button->tooltip = button->accessible_name;
+    button->set_meta("selected", Value(chosen));
+    button->pressed.connect(std::move(pick));
+    return button;
 }
 
 void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix, const AutoPicks &now,

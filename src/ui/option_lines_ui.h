@@ -7,7 +7,9 @@
 //
 // The kit holds no rules: callers work out the texts, the colours and what a tap does.
 
+#include "base/json.h"
 #include "engine/containers.h"
+#include "engine/node.h"
 #include "engine/widgets.h"
 #include "ui/window_kit.h"
 
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+class GameState;
 class ScreenHost;
 
 namespace option_lines_ui {
@@ -54,13 +57,44 @@ std::unique_ptr<Button> change_button(ScreenHost &host, int64_t unlocked, int64_
                                       std::function<void()> action, const std::string &name);
 // The caption of `change_button`.
 std::string change_caption(const Control &near, int64_t unlocked, int64_t price);
+// The answers to a tap's operation: a refusal sounds the error cue and its message is toasted
+// (`refused` answers whether it was one); a change of lines sounds "upgrade" when it went through and
+// updates the HUD either way.
+bool refused(ScreenHost &host, const Dict &result);
+void answer_change(ScreenHost &host, const Dict &result);
 // A `TAB_SIDE` square tab, warm when selected; the icon stands in for the caption when given.
 std::unique_ptr<Button> tab(ScreenHost &host, const std::string &caption, bool selected,
                             std::function<void()> action, std::string_view icon = "");
-// The sigil picture and the short form of `amount`, named `name`; the amount is "<name>Amount".
+// The sigil picture and the short form of `amount`, named `name`; the amount is "<name>Amount", the
+// picture "<name>Icon" with the Oath Sigils tip.
 std::unique_ptr<HBoxContainer> wallet(ScreenHost &host, int64_t amount, const std::string &name);
 // A picture `size` square.
 std::unique_ptr<TextureRect> tex(std::string_view path, float size);
+
+// What a window family keeps under the host for one game (its last choices, its running change),
+// never saved: `kept` finds or makes it, and a new game starts it over.
+template <class T> class GameKeeper : public Node {
+public:
+    explicit GameKeeper(const char *name) : Node(name) {}
+    T kept{};
+    std::weak_ptr<GameState> game;
+};
+// Whether `seen` is another game than the host's now; it then becomes the host's.
+bool new_game(ScreenHost &host, std::weak_ptr<GameState> &seen);
+template <class T, class Host> T &kept(Host &host, const char *name) {
+    auto *keeper = dynamic_cast<GameKeeper<T> *>(host.find_child(name));
+    if (!keeper)
+        keeper = host.template make_child<GameKeeper<T>>(name);
+    if (new_game(host, keeper->game))
+        keeper->kept = T{};
+    return keeper->kept;
+}
+
+// A repeating `seconds` timer named `name` in `box` for a run of automatic changes: each time it
+// fires while `box` is still the open modal and `running()` holds, it calls `step`, which takes one
+// step and builds the window again (arming the next timer).
+void arm_steps(ScreenHost &host, VBoxContainer &box, const std::string &name, double seconds,
+               std::function<bool()> running, std::function<void()> step);
 
 // What the automatic change window has picked: the tier to stop at, the option ("" for any) and the
 // number of changes (0 for as many as the wallet pays).
@@ -71,6 +105,11 @@ struct AutoPicks {
 };
 // The tier swatch of "Stop at": its button for `tier`, chosen or not, calling `pick` when pressed.
 using Swatch = std::function<std::unique_ptr<Button>(int64_t tier, bool chosen, std::function<void()> pick)>;
+inline constexpr float SWATCH_SIDE = 44;
+// A `SWATCH_SIDE` square "Stop at" swatch named `name` for `tier`: `colour`, framed white when
+// chosen, else in `edge`; read out as "Colour <tier + 1> or better".
+std::unique_ptr<Button> swatch(ScreenHost &host, const std::string &name, int64_t tier, Color colour,
+                               Color edge, bool chosen, std::function<void()> pick);
 // The automatic change window's three choices under their headers: "Stop at" (a swatch for each tier
 // from 1 to `top_tier`), "Option" (a drop-down of "Any" and each of `stats`, shown by `label`) and
 // "Changes" (`rolls`, 0 shown as "MAX"). Nodes are named after `prefix` ("<prefix>AutoTiers",
@@ -82,6 +121,13 @@ void auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
                   std::span<const int64_t> rolls, const Swatch &swatch,
                   const std::function<void(const AutoPicks &)> &chosen);
 
+// "≤ <count × price> / <held>" in gold, named `name`: what the run would spend at most of what is held.
+std::unique_ptr<Label> afford(ScreenHost &host, int64_t count, int64_t price, int64_t held,
+                              const std::string &name);
+// START, named `name`, centred; disabled unless `enabled`.
+std::unique_ptr<Button> start_button(ScreenHost &host, bool enabled, std::function<void()> start,
+                                     const std::string &name);
+
 // What the status panel of a run of automatic changes shows of it.
 struct RunView {
     int64_t done = 0;
@@ -90,6 +136,23 @@ struct RunView {
     int64_t line = -1;   // the line found, or -1
     std::string message; // the refusal that ended it
 };
+// How the status card of a run shows it: the names of its parts, its frame, the target's tier
+// colour and option label, and the colour of the sigils spent.
+struct RunStatusLook {
+    std::string card{}, column{}, target{}, target_label{}, swatch{}, stat{}, count{}, spent{}, result{},
+        stop{}, ok{};
+    std::string counts{}; // the row of the counts below the target, or "" to keep them on its row
+    Color edge = window_kit::CELL_EDGE;
+    Color tier{};
+    std::string_view stat_label{};
+    Color spent_colour{}, found{}, stopped{};
+};
+// The card in `box`: "Target", the tier swatch, "+" and the option; "done / budget", the sigil and
+// "-spent"; the result line and STOP or OK (as `run_result` and `run_end`). `target_label` "" leaves
+// "Target" unnamed.
+PanelContainer *run_status(ScreenHost &host, VBoxContainer &box, const RunStatusLook &look,
+                           const RunView &run, int64_t budget, bool &cued, std::function<void()> stop,
+                           std::function<void()> ok);
 // The run's result line, named `name`: "Changing…" while active, "Found after…" in `found` once it
 // found its line, else "Stopped after…" or its refusal in `stopped`.
 std::unique_ptr<Label> run_result(ScreenHost &host, const RunView &run, Color found, Color stopped,

@@ -29,29 +29,21 @@ namespace oath_inscriptions_ui {
 
 namespace oi = oath_inscriptions;
 
-namespace {
-
-constexpr const char *OATH_KEEPER = "OathInscriptionsKeeper";
-constexpr float OATH_BADGE = 36;
-constexpr float OATH_SWATCH = 44;
-
-// The choices and the run of one game, under the host; a new game starts them over.
-class OathKeeper : public Node {
-public:
-    OathKeeper() : Node(OATH_KEEPER) {}
-    Choices choices;
-    std::weak_ptr<GameState> game;
-};
-
-Color oath_tier_colour(int64_t tier) {
+Color tier_colour(int64_t tier) {
     const uint32_t rgb = oi::TIER_COLOURS[size_t(std::clamp<int64_t>(tier, 0, oi::TOP_TIER))];
     return Color::bytes(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
 }
 
-std::string_view oath_label(std::string_view stat) {
+std::string_view stat_label(std::string_view stat) {
     const int64_t i = oi::stat_index(stat);
     return i < 0 ? std::string_view("Any") : oi::LABELS[size_t(i)];
 }
+
+namespace {
+
+// The choices and the run of one game, under the host.
+constexpr const char *OATH_KEEPER = "OathInscriptionsKeeper";
+constexpr float OATH_BADGE = 36;
 
 std::string oath_page_or_active(const GameState &game, std::string_view page) {
     if (oi::page_index(page) >= 0)
@@ -117,23 +109,20 @@ protected:
     }
 };
 
-// One step of the run when its timer fires while its page's window is still the open one.
-void oath_tick(ScreenHost &host, VBoxContainer *box, const std::string &page) {
-    if (host.modals().modal_box() != box)
-        return;
-    Choices &c = choices(host);
-    if (!c.run || !c.run->active || c.run->page != page)
-        return;
-    auto_step(host);
-    show_page(host, page);
+bool oath_run_busy(ScreenHost &host, std::string_view page) {
+    const Choices &c = choices(host);
+    return c.run && c.run->active && c.run->page == page;
 }
 
+// One step of the run each time its timer fires while its page's window is still the open one.
 void oath_arm_timer(ScreenHost &host, VBoxContainer &box, const std::string &page) {
-    auto *timer = box.make_child<Timer>("OathAutoTimer", AUTO_TICK, true);
     ScreenHost *h = &host;
-    VBoxContainer *at = &box;
-    timer->timeout.connect([h, at, page] { oath_tick(*h, at, page); });
-    timer->start();
+    option_lines_ui::arm_steps(
+        host, box, "OathAutoTimer", AUTO_TICK, [h, page] { return oath_run_busy(*h, page); },
+        [h, page] {
+            auto_step(*h);
+            show_page(*h, page);
+        });
 }
 
 // The head: "?" for the odds, the page tabs and the star tab. `shown` is the highlighted page ("" for
@@ -180,11 +169,6 @@ void oath_chapel(VBoxContainer &box, float height) {
     middle->add_child(oath_sigil_icon(96));
 }
 
-bool oath_run_busy(ScreenHost &host, std::string_view page) {
-    const Choices &c = choices(host);
-    return c.run && c.run->active && c.run->page == page;
-}
-
 // An open, unlocked, written line of the top tier, which a change would throw away.
 bool oath_top_tier_at_risk(const GameState &game, std::string_view page) {
     const Dict record = oi::view(game.state());
@@ -204,14 +188,7 @@ void oath_change_now(ScreenHost &host, const std::string &page, const std::funct
     GameState *g = host.session().game();
     if (!g)
         return;
-    const Dict result = oi::change(*g, page);
-    if (!json::flag(result, "ok")) {
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_message(json::text(result, "message"));
-    } else {
-        host.feedback().play_ui_cue("upgrade");
-    }
-    host.session()._update_hud();
+    option_lines_ui::answer_change(host, oi::change(*g, page));
     reopen();
 }
 
@@ -258,10 +235,7 @@ void oath_actions(ScreenHost &host, VBoxContainer &box, const std::string &page,
         change->set_meta("blocked_reason", Value(fill("Requires %d Oath Sigils.", {price})));
     bar->add_child(std::move(change));
 
-    auto wallet = option_lines_ui::wallet(host, held, "OathWallet");
-    if (auto *icon = dynamic_cast<Control *>(wallet->find_child("OathWalletIcon")))
-        window_kit::tip(*icon, window_kit::Icon(SIGIL_ART), "Oath Sigils", "Rewrite unlocked option lines.");
-    bar->add_child(std::move(wallet));
+    bar->add_child(option_lines_ui::wallet(host, held, "OathWallet"));
 
     auto automatic = widgets::small_button(
         host.kit(), "AUTO", [h, page] { auto_window(*h, page); }, false, 0, ui_kit::CONTROL_LG);
@@ -272,44 +246,28 @@ void oath_actions(ScreenHost &host, VBoxContainer &box, const std::string &page,
 
 // The status of the run of this page: its target, its counts, its result and STOP or OK.
 void oath_status(ScreenHost &host, VBoxContainer &box, const std::string &page) {
-    Choices &c = choices(host);
-    oi::AutoRun &run = *c.run;
-    auto *card = box.make_child<PanelContainer>("OathStatus");
-    card->add_theme_stylebox_override("panel", window_kit::_cell_style());
-    auto *column = card->make_child<VBoxContainer>("OathStatusColumn");
-    column->add_theme_constant_override("separation", 6);
-    auto *target = column->make_child<HBoxContainer>("OathStatusTarget");
-    target->add_theme_constant_override("separation", 8);
-    target->add(ui_kit::label(host, "Target", ui_kit::FONT_BODY, ui_kit::MUTED))->set_name("OathStatusLabel");
-    auto *swatch = target->make_child<ColorRect>("OathStatusSwatch", oath_tier_colour(run.tier));
-    swatch->set_custom_minimum_size({24, 24});
-    swatch->set_v_size_flags(SizeFlags{Place::Center, false});
-    target->add(ui_kit::plain_label(host, "+", ui_kit::FONT_BODY, ui_kit::BONE));
-    auto stat = ui_kit::label(host, std::string(oath_label(run.stat)), ui_kit::FONT_BODY, ui_kit::BONE);
-    stat->set_name("OathStatusStat");
-    stat->set_h_size_flags(EXPAND_FILL);
-    Label &stat_label = *target->add(std::move(stat));
-    ui_kit::hold(stat_label, ui_kit::FONT_BODY, 14);
-
-    auto *counts = column->make_child<HBoxContainer>("OathStatusCounts");
-    counts->add_theme_constant_override("separation", 8);
-    counts
-        ->add(ui_kit::plain_label(host,
-                                  fill("%s / %s", {BigNumber::short_text(double(run.done)),
-                                                   BigNumber::short_text(double(run.budget))}),
-                                  ui_kit::FONT_BODY, ui_kit::BONE))
-        ->set_name("OathStatusCount");
-    counts->add(option_lines_ui::tex(SIGIL_ART, 28));
-    counts
-        ->add(ui_kit::plain_label(host, "-" + BigNumber::short_text(double(run.spent)), ui_kit::FONT_BODY,
-                                  ui_kit::GOLD))
-        ->set_name("OathStatusSpent");
-
+    oi::AutoRun &run = *choices(host).run;
+    const option_lines_ui::RunStatusLook look{.card = "OathStatus",
+                                              .column = "OathStatusColumn",
+                                              .target = "OathStatusTarget",
+                                              .target_label = "OathStatusLabel",
+                                              .swatch = "OathStatusSwatch",
+                                              .stat = "OathStatusStat",
+                                              .count = "OathStatusCount",
+                                              .spent = "OathStatusSpent",
+                                              .result = "OathStatusResult",
+                                              .stop = "OathStop",
+                                              .ok = "OathStatusOk",
+                                              .counts = "OathStatusCounts",
+                                              .tier = tier_colour(run.tier),
+                                              .stat_label = stat_label(run.stat),
+                                              .spent_colour = ui_kit::GOLD,
+                                              .found = FOUND,
+                                              .stopped = STOPPED};
     const option_lines_ui::RunView shown{run.done, run.spent, run.active, run.line, run.message};
-    column->add_child(option_lines_ui::run_result(host, shown, FOUND, STOPPED, "OathStatusResult"));
     ScreenHost *h = &host;
-    column->add_child(option_lines_ui::run_end(
-        host, shown, run.cued,
+    option_lines_ui::run_status(
+        host, box, look, shown, run.budget, run.cued,
         [h, page] {
             stop_auto(*h);
             show_page(*h, page);
@@ -317,44 +275,27 @@ void oath_status(ScreenHost &host, VBoxContainer &box, const std::string &page) 
         [h, page] {
             choices(*h).run.reset();
             show_page(*h, page);
-        },
-        "OathStop", "OathStatusOk"));
+        });
 }
 
 // A "Stop at" swatch: the tier's colour, framed white when chosen.
 std::unique_ptr<Button> oath_swatch(ScreenHost &host, int64_t tier, bool chosen, std::function<void()> call) {
-    auto button = std::make_unique<Button>(fill("OathAutoTier%d", {tier}));
-    button->set_custom_minimum_size({OATH_SWATCH, OATH_SWATCH});
-    const Color fill_colour = oath_tier_colour(tier);
-    auto plain = ui_kit::flat(fill_colour, chosen ? WHITE : fill_colour.darkened(0.4f), chosen ? 4 : 2, 6);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"})
-        button->add_theme_stylebox_override(state, plain);
-    button->accessible_name = fill(ui_kit::tr_text(host, "Colour %d or better"), {tier + 1});
-    button->tooltip = button->accessible_name;
-    button->set_meta("selected", Value(chosen));
-    button->pressed.connect(std::move(call));
-    return button;
+    const Color colour = tier_colour(tier);
+    return option_lines_ui::swatch(host, fill("OathAutoTier%d", {tier}), tier, colour, colour.darkened(0.4f),
+                                   chosen, std::move(call));
 }
 
 } // namespace
 
 Choices &choices(ScreenHost &host) {
-    auto *keeper = dynamic_cast<OathKeeper *>(host.find_child(OATH_KEEPER));
-    if (!keeper)
-        keeper = host.make_child<OathKeeper>();
-    const std::shared_ptr<GameState> now = host.session().game_handle().lock();
-    if (keeper->game.lock() != now) {
-        keeper->choices = Choices{};
-        keeper->game = now;
-    }
-    return keeper->choices;
+    return option_lines_ui::kept<Choices>(host, OATH_KEEPER);
 }
 
 std::string line_text(ScreenHost &host, const Dict &line, int64_t multiplier, bool in_use) {
     const std::string stat = json::text(line, "stat");
     const bool rating = stat == "accuracy" || stat == "dodge";
     const int64_t value = oi::base_value(line);
-    std::string text = ui_kit::tr_text(host, oath_label(stat)) + " " + std::to_string(value);
+    std::string text = ui_kit::tr_text(host, stat_label(stat)) + " " + std::to_string(value);
     if (!rating)
         text += "%";
     if (multiplier > 1)
@@ -404,7 +345,7 @@ VBoxContainer *add_lines(ScreenHost &host, Control &box, std::string_view page_i
             colour = option_lines_ui::EMPTY_TEXT;
         } else {
             text = line_text(host, line, oi::multiplier(game->state(), db, i), in_use);
-            colour = oath_tier_colour(json::whole(line, "tier"));
+            colour = tier_colour(json::whole(line, "tier"));
         }
         std::function<void()> toggle;
         if (editable && written)
@@ -412,11 +353,7 @@ VBoxContainer *add_lines(ScreenHost &host, Control &box, std::string_view page_i
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                const Dict result = oi::toggle_lock(*g, page, i);
-                if (!json::flag(result, "ok")) {
-                    h->feedback().play_ui_cue("error");
-                    h->feedback()._toast_message(json::text(result, "message"));
-                }
+                option_lines_ui::refused(*h, oi::toggle_lock(*g, page, i));
                 if (on_change)
                     on_change();
             };
@@ -525,11 +462,7 @@ void content_pages(ScreenHost &host, std::string_view requested) {
             GameState *g = h->session().game();
             if (!g)
                 return;
-            const Dict result = oi::set_content_page(*g, content, id);
-            if (!json::flag(result, "ok")) {
-                h->feedback().play_ui_cue("error");
-                h->feedback()._toast_message(json::text(result, "message"));
-            }
+            option_lines_ui::refused(*h, oi::set_content_page(*g, content, id));
             content_pages(*h, content);
         });
         tab->set_name(fill("OathContentPage%d", {int64_t(i + 1)}));
@@ -570,7 +503,7 @@ void details(ScreenHost &host, std::string_view requested) {
     corner->set_h_size_flags(EXPAND_FILL);
     table->add_child(std::move(corner));
     for (int64_t tier = 0; tier <= oi::TOP_TIER; ++tier) {
-        auto *swatch = table->make_child<ColorRect>(fill("OathOddsSwatch%d", {tier}), oath_tier_colour(tier));
+        auto *swatch = table->make_child<ColorRect>(fill("OathOddsSwatch%d", {tier}), tier_colour(tier));
         swatch->set_custom_minimum_size({24, 20});
         swatch->set_h_size_flags(EXPAND_FILL);
     }
@@ -583,7 +516,7 @@ void details(ScreenHost &host, std::string_view requested) {
         for (int64_t tier = 0; tier <= oi::TOP_TIER; ++tier) {
             const oi::Range r = oi::range(oi::IDS[s], tier);
             const std::string cell = r.low == r.high ? std::to_string(r.low) : fill("%d~%d", {r.low, r.high});
-            auto value = ui_kit::plain_label(host, cell, ui_kit::FONT_BADGE, oath_tier_colour(tier));
+            auto value = ui_kit::plain_label(host, cell, ui_kit::FONT_BADGE, tier_colour(tier));
             value->set_name(fill("OathOdds_%s_%d", {std::string(oi::IDS[s]), tier}));
             value->set_h_size_flags(EXPAND_FILL);
             value->set_horizontal_alignment(TextAlign::Center);
@@ -607,7 +540,7 @@ void auto_window(ScreenHost &host, std::string_view requested) {
     Choices &c = choices(host);
 
     option_lines_ui::auto_choices(
-        host, *box, "Oath", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, oath_label, AUTO_ROLLS,
+        host, *box, "Oath", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, stat_label, AUTO_ROLLS,
         [h](int64_t tier, bool on, std::function<void()> pick) {
             return oath_swatch(*h, tier, on, std::move(pick));
         },
@@ -622,27 +555,18 @@ void auto_window(ScreenHost &host, std::string_view requested) {
     const int64_t price = oi::cost(game->state(), game->data().get(), page);
     const int64_t held = oi::balance(game->state());
     const int64_t count = std::min(affordable(held, price, c.rolls), oi::AUTO_MAX);
-    auto afford = ui_kit::plain_label(host,
-                                      fill("≤ %s / %s", {BigNumber::short_text(double(count * price)),
-                                                         BigNumber::short_text(double(held))}),
-                                      ui_kit::FONT_BODY, ui_kit::GOLD);
-    afford->set_name("OathAutoAfford");
-    afford->set_horizontal_alignment(TextAlign::Center);
-    box->add_child(std::move(afford));
+    box->add(option_lines_ui::afford(host, count, price, held, "OathAutoAfford"))
+        ->set_horizontal_alignment(TextAlign::Center);
 
     const std::string stat = c.stat;
     const int64_t tier = c.tier;
-    auto start = widgets::small_button(
-        host.kit(), "START",
+    box->add_child(option_lines_ui::start_button(
+        host, count > 0 && price > 0,
         [h, page, tier, stat, count] {
             start_auto(*h, page, tier, stat, count);
             show_page(*h, page);
         },
-        true, window_kit::SINGLE_ACTION_MIN_W, ui_kit::CONTROL_LG);
-    start->set_name("OathAutoStart");
-    start->set_disabled(count <= 0 || price <= 0);
-    start->set_h_size_flags(SizeFlags{Place::Center, false});
-    box->add_child(std::move(start));
+        "OathAutoStart"));
 }
 
 void start_auto(ScreenHost &host, std::string_view page, int64_t tier, std::string_view stat,

@@ -66,6 +66,11 @@ struct Choices {
 };
 Choices &choices(ScreenHost &host);
 
+// The colour of an option's tier (clamped to the tiers there are), and an option's label ("Any" for
+// none); the companions' option lines share them.
+Color tier_colour(int64_t tier);
+std::string_view stat_label(std::string_view stat);
+
 // The windows.
 // The main window on `page` (the active page for "" or no page id); with the gate closed, the error
 // cue and the gate's message instead.

@@ -31,28 +31,13 @@ namespace {
 namespace oi = oath_inscriptions;
 namespace co = companion_options;
 
+// The choices and the run of one game, under the host.
 constexpr const char *WSO_KEEPER = "WitnessWsoKeeper";
-constexpr float WSO_SWATCH = 44;
 constexpr Color WSO_FOUND = Color::bytes(0x8f, 0xd1, 0x6f);
 constexpr Color WSO_STOPPED = Color::bytes(0xe2, 0x67, 0x4f);
 
-// The choices and the run of one game, under the host; a new game starts them over.
-class WsoKeeper : public Node {
-public:
-    WsoKeeper() : Node(WSO_KEEPER) {}
-    Choices choices;
-    std::weak_ptr<GameState> game;
-};
-
-Color wso_tier_colour(int64_t tier) {
-    const uint32_t rgb = oi::TIER_COLOURS[size_t(std::clamp<int64_t>(tier, 0, oi::TOP_TIER))];
-    return Color::bytes(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
-}
-
-std::string_view wso_label(std::string_view stat) {
-    const int64_t i = oi::stat_index(stat);
-    return i < 0 ? std::string_view("Any") : oi::LABELS[size_t(i)];
-}
+using oath_inscriptions_ui::stat_label;
+using oath_inscriptions_ui::tier_colour;
 
 bool wso_rating(std::string_view stat) {
     return stat == "accuracy" || stat == "dodge";
@@ -67,32 +52,15 @@ void wso_reopen(ScreenHost &host, const std::string &id) {
     witness_support_ui::show_page(host, id, "options");
 }
 
-// One step when the timer fires while the OPTIONS page it was armed on is still the open window.
-void wso_tick(ScreenHost &host, VBoxContainer *box, const std::string &id) {
-    if (host.modals().modal_box() != box)
-        return;
-    if (!wso_run_busy(host, id))
-        return;
-    auto_step(host);
-    wso_reopen(host, id);
-}
-
+// One step each time the timer fires while the OPTIONS page it was armed on is still the open window.
 void wso_arm_timer(ScreenHost &host, VBoxContainer &box, const std::string &id) {
-    auto *timer = box.make_child<Timer>("SupportAutoTimer", AUTO_TICK, true);
     ScreenHost *h = &host;
-    VBoxContainer *at = &box;
-    timer->timeout.connect([h, at, id] { wso_tick(*h, at, id); });
-    timer->start();
-}
-
-void wso_refusal(ScreenHost &host, const Dict &result) {
-    if (json::flag(result, "ok")) {
-        host.feedback().play_ui_cue("upgrade");
-    } else {
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_message(json::text(result, "message"));
-    }
-    host.session()._update_hud();
+    option_lines_ui::arm_steps(
+        host, box, "SupportAutoTimer", AUTO_TICK, [h, id] { return wso_run_busy(*h, id); },
+        [h, id] {
+            auto_step(*h);
+            wso_reopen(*h, id);
+        });
 }
 
 // The seven line rows.
@@ -109,16 +77,12 @@ void wso_lines(ScreenHost &host, VBoxContainer &box, GameState &game, const std:
         std::function<void()> toggle;
         if (open) {
             text = line_text(host, line.stat, line.tier, co::line_multiplier(m.step, i));
-            colour = wso_tier_colour(line.tier);
+            colour = tier_colour(line.tier);
             toggle = [h, id, i] {
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                const Dict result = co::toggle_lock(*g, id, i);
-                if (!json::flag(result, "ok")) {
-                    h->feedback().play_ui_cue("error");
-                    h->feedback()._toast_message(json::text(result, "message"));
-                }
+                option_lines_ui::refused(*h, co::toggle_lock(*g, id, i));
                 wso_reopen(*h, id);
             };
         } else {
@@ -141,42 +105,26 @@ void wso_lines(ScreenHost &host, VBoxContainer &box, GameState &game, const std:
 // The run's status: its target, counts, result and STOP or OK.
 void wso_status(ScreenHost &host, VBoxContainer &box, const std::string &id) {
     AutoRun &run = *choices(host).run;
-    auto *card = box.make_child<PanelContainer>("SupportAutoStatus");
-    card->add_theme_stylebox_override(
-        "panel",
-        window_kit::_cell_style(window_kit::CELL_BG, run.active ? ui_kit::GOLD : window_kit::CELL_EDGE));
-    card->set_meta("active", Value(run.active));
-    auto *column = card->make_child<VBoxContainer>("SupportAutoStatusColumn");
-    column->add_theme_constant_override("separation", 6);
-    auto *target = column->make_child<HBoxContainer>("SupportAutoTarget");
-    target->add_theme_constant_override("separation", 8);
-    target->add(ui_kit::label(host, "Target", ui_kit::FONT_BODY, ui_kit::MUTED));
-    auto *swatch = target->make_child<ColorRect>("SupportAutoSwatch", wso_tier_colour(run.tier));
-    swatch->set_custom_minimum_size({24, 24});
-    swatch->set_v_size_flags(SizeFlags{Place::Center, false});
-    target->add(ui_kit::plain_label(host, "+", ui_kit::FONT_BODY, ui_kit::BONE));
-    auto stat = ui_kit::label(host, std::string(wso_label(run.stat)), ui_kit::FONT_BODY, ui_kit::BONE);
-    stat->set_name("SupportAutoStat");
-    stat->set_h_size_flags(EXPAND_FILL);
-    Label &stat_label = *target->add(std::move(stat));
-    ui_kit::hold(stat_label, ui_kit::FONT_BODY, 14);
-    target
-        ->add(ui_kit::plain_label(host,
-                                  fill("%s / %s", {BigNumber::short_text(double(run.done)),
-                                                   BigNumber::short_text(double(run.budget))}),
-                                  ui_kit::FONT_BODY, ui_kit::BONE))
-        ->set_name("SupportAutoCount");
-    target->add(option_lines_ui::tex(option_lines_ui::SIGIL, 28));
-    target
-        ->add(ui_kit::plain_label(host, "-" + BigNumber::short_text(double(run.spent)), ui_kit::FONT_BODY,
-                                  ui_kit::RED))
-        ->set_name("SupportAutoSpent");
-
+    const option_lines_ui::RunStatusLook look{.card = "SupportAutoStatus",
+                                              .column = "SupportAutoStatusColumn",
+                                              .target = "SupportAutoTarget",
+                                              .swatch = "SupportAutoSwatch",
+                                              .stat = "SupportAutoStat",
+                                              .count = "SupportAutoCount",
+                                              .spent = "SupportAutoSpent",
+                                              .result = "SupportAutoResult",
+                                              .stop = "SupportAutoStop",
+                                              .ok = "SupportAutoOk",
+                                              .edge = run.active ? ui_kit::GOLD : window_kit::CELL_EDGE,
+                                              .tier = tier_colour(run.tier),
+                                              .stat_label = stat_label(run.stat),
+                                              .spent_colour = ui_kit::RED,
+                                              .found = WSO_FOUND,
+                                              .stopped = WSO_STOPPED};
     const option_lines_ui::RunView shown{run.done, run.spent, run.active, run.line, run.message};
-    column->add_child(option_lines_ui::run_result(host, shown, WSO_FOUND, WSO_STOPPED, "SupportAutoResult"));
     ScreenHost *h = &host;
-    column->add_child(option_lines_ui::run_end(
-        host, shown, run.cued,
+    PanelContainer *card = option_lines_ui::run_status(
+        host, box, look, shown, run.budget, run.cued,
         [h, id] {
             if (choices(*h).run)
                 stop_run(*choices(*h).run);
@@ -185,8 +133,8 @@ void wso_status(ScreenHost &host, VBoxContainer &box, const std::string &id) {
         [h, id] {
             choices(*h).run.reset();
             wso_reopen(*h, id);
-        },
-        "SupportAutoStop", "SupportAutoOk"));
+        });
+    card->set_meta("active", Value(run.active));
 }
 
 // The foot: AUTO, the change button and the Oath Sigil balance.
@@ -214,7 +162,7 @@ void wso_foot(ScreenHost &host, VBoxContainer &box, GameState &game, const std::
             GameState *g = h->session().game();
             if (!g)
                 return;
-            wso_refusal(*h, co::change(*g, id));
+            option_lines_ui::answer_change(*h, co::change(*g, id));
             wso_reopen(*h, id);
         },
         "SupportOptionChange");
@@ -225,27 +173,15 @@ void wso_foot(ScreenHost &host, VBoxContainer &box, GameState &game, const std::
         change->tooltip = fill("Requires %d Oath Sigils.", {price});
     bar->add_child(std::move(change));
 
-    auto wallet = option_lines_ui::wallet(host, held, "SupportSigils");
-    if (auto *icon = dynamic_cast<Control *>(wallet->find_child("SupportSigilsIcon")))
-        window_kit::tip(*icon, window_kit::Icon(option_lines_ui::SIGIL), "Oath Sigils",
-                        "Rewrite unlocked option lines.");
-    bar->add_child(std::move(wallet));
+    bar->add_child(option_lines_ui::wallet(host, held, "SupportSigils"));
 }
 
 // A "Stop at" swatch: the tier's colour, brighter with a thick white frame when chosen.
 std::unique_ptr<Button> wso_swatch(ScreenHost &host, int64_t tier, bool chosen, std::function<void()> call) {
-    auto button = std::make_unique<Button>(fill("SupportAutoTier%d", {tier}));
-    button->set_custom_minimum_size({WSO_SWATCH, WSO_SWATCH});
-    const Color base = wso_tier_colour(tier);
-    const Color shown = chosen ? base.lightened(0.2f) : base.darkened(0.15f);
-    auto plain = ui_kit::flat(shown, chosen ? WHITE : base.darkened(0.4f), chosen ? 4 : 2, 6);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"})
-        button->add_theme_stylebox_override(state, plain);
-    button->accessible_name = fill(ui_kit::tr_text(host, "Colour %d or better"), {tier + 1});
-    button->tooltip = button->accessible_name;
-    button->set_meta("selected", Value(chosen));
-    button->pressed.connect(std::move(call));
-    return button;
+    const Color base = tier_colour(tier);
+    return option_lines_ui::swatch(host, fill("SupportAutoTier%d", {tier}), tier,
+                                   chosen ? base.lightened(0.2f) : base.darkened(0.15f), base.darkened(0.4f),
+                                   chosen, std::move(call));
 }
 
 } // namespace
@@ -279,21 +215,13 @@ int64_t most_changes(int64_t balance, int64_t price, int64_t rolls) {
 }
 
 Choices &choices(ScreenHost &host) {
-    auto *keeper = dynamic_cast<WsoKeeper *>(host.find_child(WSO_KEEPER));
-    if (!keeper)
-        keeper = host.make_child<WsoKeeper>();
-    const std::shared_ptr<GameState> now = host.session().game_handle().lock();
-    if (keeper->game.lock() != now) {
-        keeper->choices = Choices{};
-        keeper->game = now;
-    }
-    return keeper->choices;
+    return option_lines_ui::kept<Choices>(host, WSO_KEEPER);
 }
 
 std::string line_text(ScreenHost &host, std::string_view stat, int64_t tier, double multiplier) {
     const int64_t s = std::max<int64_t>(0, oi::stat_index(stat));
     const int64_t value = co::VALUES[size_t(s)][size_t(std::clamp<int64_t>(tier, 0, co::TOP_TIER))];
-    std::string text = ui_kit::tr_text(host, wso_label(stat)) + " " + std::to_string(value);
+    std::string text = ui_kit::tr_text(host, stat_label(stat)) + " " + std::to_string(value);
     if (!wso_rating(stat))
         text += "%";
     if (multiplier > 1) {
@@ -333,7 +261,7 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
     Choices &c = choices(host);
 
     option_lines_ui::auto_choices(
-        host, *box, "Support", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, wso_label, AUTO_ROLLS,
+        host, *box, "Support", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, stat_label, AUTO_ROLLS,
         [h](int64_t tier, bool on, std::function<void()> pick) {
             return wso_swatch(*h, tier, on, std::move(pick));
         },
@@ -352,26 +280,17 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
     spend->set_alignment(BoxAlign::Center);
     spend->add_theme_constant_override("separation", 8);
     spend->add(option_lines_ui::tex(option_lines_ui::SIGIL, 32));
-    auto afford = ui_kit::plain_label(host,
-                                      fill("≤ %s / %s", {BigNumber::short_text(double(count * price)),
-                                                         BigNumber::short_text(double(held))}),
-                                      ui_kit::FONT_BODY, ui_kit::GOLD);
-    afford->set_name("SupportAutoAfford");
-    spend->add_child(std::move(afford));
+    spend->add_child(option_lines_ui::afford(host, count, price, held, "SupportAutoAfford"));
 
     const std::string stat = c.stat;
     const int64_t tier = c.tier;
-    auto start = widgets::small_button(
-        host.kit(), "START",
+    box->add_child(option_lines_ui::start_button(
+        host, count > 0 && price > 0,
         [h, id, tier, stat, count] {
             choices(*h).run = start_run(id, tier, stat, std::max<int64_t>(1, count));
             wso_reopen(*h, id);
         },
-        true, window_kit::SINGLE_ACTION_MIN_W, ui_kit::CONTROL_LG);
-    start->set_name("SupportAutoStart");
-    start->set_disabled(count <= 0 || price <= 0);
-    start->set_h_size_flags(SizeFlags{Place::Center, false});
-    box->add_child(std::move(start));
+        "SupportAutoStart"));
 }
 
 void auto_step(ScreenHost &host) {
@@ -418,7 +337,7 @@ void option_odds(ScreenHost &host, std::string_view id_in) {
             if (tier > 0)
                 values->add(ui_kit::plain_label(host, " / ", ui_kit::FONT_SMALL, ui_kit::MUTED));
             auto value = ui_kit::plain_label(host, std::to_string(co::VALUES[s][size_t(tier)]),
-                                             ui_kit::FONT_SMALL, wso_tier_colour(tier));
+                                             ui_kit::FONT_SMALL, tier_colour(tier));
             value->set_name(fill("SupportOdds_%s_%d", {stat, tier}));
             values->add_child(std::move(value));
         }
@@ -429,7 +348,7 @@ void option_odds(ScreenHost &host, std::string_view id_in) {
     weights->set_alignment(BoxAlign::Center);
     for (int64_t tier = 0; tier <= oi::TOP_TIER; ++tier) {
         auto weight = ui_kit::plain_label(host, fill("%d%%", {oi::WEIGHTS[size_t(tier)]}), ui_kit::FONT_BODY,
-                                          wso_tier_colour(tier));
+                                          tier_colour(tier));
         weight->set_name(fill("SupportOddsWeight%d", {tier}));
         weights->add_child(std::move(weight));
     }

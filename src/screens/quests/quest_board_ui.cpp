@@ -117,20 +117,28 @@ std::string quest_title(const Control &near, const std::string &label, int64_t s
                : fill(translated, {BigNumber::short_text(double(shown_need))});
 }
 
+// The bonus line of a tab's quests all claimed: `claims` of `need` (at least 1), paying `amount`.
+QuestLine quest_all_done(const Control &near, const char *id, const char *title, int64_t need, int64_t claims,
+                         int64_t amount, const char *icon, bool ready, bool claimed) {
+    QuestLine line;
+    line.id = id;
+    line.title = ui_kit::tr_text(near, title);
+    line.need = std::max<int64_t>(1, need);
+    line.value = std::min(claims, need);
+    line.amount = std::to_string(amount);
+    line.icon = icon;
+    line.ready = ready;
+    line.claimed = claimed;
+    return line;
+}
+
 std::vector<QuestLine> quest_lines(const Control &near, const QuestView &v, int tab) {
     std::vector<QuestLine> out;
     const qb::Board &b = *v.board;
     if (tab == 0) {
-        QuestLine done;
-        done.id = "complete";
-        done.title = ui_kit::tr_text(near, "Complete all daily quests");
-        done.need = std::max<int64_t>(1, b.daily_need);
-        done.value = std::min(qb::daily_claims(v.record), b.daily_need);
-        done.amount = std::to_string(b.daily_diamonds);
-        done.icon = "diamond";
-        done.ready = qb::complete_ready(b, v.record);
-        done.claimed = json::flag(v.record, "daily_bonus");
-        out.push_back(std::move(done));
+        out.push_back(quest_all_done(near, "complete", "Complete all daily quests", b.daily_need,
+                                     qb::daily_claims(v.record), b.daily_diamonds, "diamond",
+                                     qb::complete_ready(b, v.record), json::flag(v.record, "daily_bonus")));
         const qb::Streak s = qb::streak(b, v.record, v.day);
         if (s.next > 0) {
             QuestLine line;
@@ -149,16 +157,10 @@ std::vector<QuestLine> quest_lines(const Control &near, const QuestView &v, int 
             out.push_back(std::move(line));
         }
     } else if (tab == 1) {
-        QuestLine done;
-        done.id = "weekly_complete";
-        done.title = ui_kit::tr_text(near, "Complete all weekly quests");
-        done.need = std::max<int64_t>(1, b.weekly_need);
-        done.value = std::min(qb::weekly_claims(v.record), b.weekly_need);
-        done.amount = std::to_string(b.weekly_jade);
-        done.icon = "jade";
-        done.ready = qb::weekly_complete_ready(b, v.record);
-        done.claimed = json::flag(v.record, "weekly_bonus");
-        out.push_back(std::move(done));
+        out.push_back(quest_all_done(near, "weekly_complete", "Complete all weekly quests", b.weekly_need,
+                                     qb::weekly_claims(v.record), b.weekly_jade, "jade",
+                                     qb::weekly_complete_ready(b, v.record),
+                                     json::flag(v.record, "weekly_bonus")));
     }
     const std::vector<qb::Quest> *quests[] = {&b.daily, &b.weekly, &b.repeat, &b.achievement};
     const char *icons[] = {"quill", "diamond", "diamond", "jade"};

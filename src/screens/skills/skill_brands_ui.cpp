@@ -4,7 +4,6 @@
 #include "base/format.h"
 #include "cloud/plugin.h"
 #include "combat/brand_marks.h"
-#include "combat/catalogue_skill_runtime.h"
 #include "engine/containers.h"
 #include "engine/text_layout.h"
 #include "engine/tree.h"
@@ -352,19 +351,8 @@ void show_sample(ScreenHost &host) {
     GameState *game = host.session().game();
     if (!game || skill_brands::brands(*game).order.empty())
         return;
-    const Dict &ranks = json::rec(game->state(), "skill_ranks");
-    std::string learned, first;
-    for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(*game).rows) {
-        if (!skill_brands::brandable(*game, row.id))
-            continue;
-        if (first.empty())
-            first = row.id;
-        if (ranks.contains(row.id)) {
-            learned = row.id;
-            break;
-        }
-    }
-    const std::string id = learned.empty() ? first : learned;
+    const std::string id = skill_mods_ui::sample_skill(
+        *game, [game](std::string_view s) { return skill_brands::brandable(*game, s); });
     if (id.empty())
         return;
     ScreenHost *h = &host;

@@ -355,20 +355,24 @@ void show_sample(ScreenHost &host) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict &ranks = json::rec(game->state(), "skill_ranks");
-    std::string learned, first;
-    for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(*game).rows) {
-        if (!skill_mods::refinable(*game, row.id))
+    const std::string id =
+        sample_skill(*game, [game](std::string_view s) { return skill_mods::refinable(*game, s); });
+    if (!id.empty())
+        show(host, id);
+}
+
+std::string sample_skill(const GameState &game, const std::function<bool(std::string_view)> &fits) {
+    const Dict &ranks = json::rec(game.state(), "skill_ranks");
+    std::string first;
+    for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(game).rows) {
+        if (!fits(row.id))
             continue;
+        if (ranks.contains(row.id))
+            return row.id;
         if (first.empty())
             first = row.id;
-        if (ranks.contains(row.id)) {
-            learned = row.id;
-            break;
-        }
     }
-    if (!learned.empty() || !first.empty())
-        show(host, learned.empty() ? first : learned);
+    return first;
 }
 
 } // namespace skill_mods_ui

@@ -5,9 +5,11 @@
 // toasts the result and builds it again for the same skill, so it shows the saved state as it now
 // is and, reopened under the same title, keeps where it was scrolled to.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+class GameState;
 class ScreenHost;
 
 namespace skill_mods_ui {
@@ -24,6 +26,9 @@ void show(ScreenHost &host, const std::string &id);
 // The window on the first learned attack skill, else on the catalogue's first attack skill; nothing
 // without one. What the window list opens.
 void show_sample(ScreenHost &host);
+// The skill such a sample opens: the first learned skill of the catalogue that `fits`, else its
+// first that fits; "" for none. The brand window picks its sample the same way.
+std::string sample_skill(const GameState &game, const std::function<bool(std::string_view)> &fits);
 
 // The shown name and "rrggbb" colour of a tier id: "?" and white for an id the content lacks.
 struct TierLook {
