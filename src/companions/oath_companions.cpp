@@ -6,7 +6,6 @@
 #include "combat/combat_state.h"
 #include "companions/companion_challenge_contract.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -185,7 +184,7 @@ Value fingerprint_piece(const GameState &game) {
 namespace oc = oath_companions;
 
 OathCompanions::OathCompanions(const ContentDB *db, FileSystem *pack) : pack_(pack) {
-    const auto &content = feature_kit::doc<oc::Content>(db, oc::CONTENT);
+    const auto &content = content_document::of<oc::Content>(db ? db->document(oc::CONTENT) : nullptr);
     // A rejected document is the database's error already; a missing one is reported here.
     content_ = content;
     content_errors_ = content.loaded ? std::vector<std::string>{} : content.errors;
