@@ -1,6 +1,7 @@
 #include "adventure/adventure_mode_catalog.h"
 
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Catalog &catalog(const ContentDB *db) {
-    return content_document::of<Catalog>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Catalog>(db, CONTENT);
 }
 
 } // namespace adventure_mode_catalog

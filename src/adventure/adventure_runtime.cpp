@@ -5,6 +5,7 @@
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
 
@@ -102,7 +103,7 @@ const Chapter *chapter(const ContentDB *db, std::string_view id) {
 }
 
 const EntryRules &entries(const ContentDB *db) {
-    return content_document::of<EntryRules>(db ? db->document(ENTRIES_CONTENT) : nullptr);
+    return feature_kit::doc<EntryRules>(db, ENTRIES_CONTENT);
 }
 
 bool matches_fixed_rules(const Chapter *c, std::string_view id, const EntryRules &e) {

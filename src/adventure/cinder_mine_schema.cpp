@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ std::shared_ptr<const void> load_areas(FileSystem &files, std::vector<std::strin
 }
 
 const AreaTable &areas(const ContentDB *db) {
-    return content_document::of<AreaTable>(db ? db->document(AREAS_CONTENT) : nullptr);
+    return feature_kit::doc<AreaTable>(db, AREAS_CONTENT);
 }
 
 std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::string> &errors) {
@@ -144,7 +145,7 @@ std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::strin
 }
 
 const MineRules &rules(const ContentDB *db) {
-    return content_document::of<MineRules>(db ? db->document(RULES_CONTENT) : nullptr);
+    return feature_kit::doc<MineRules>(db, RULES_CONTENT);
 }
 
 int64_t area_count(const AreaTable &t) {

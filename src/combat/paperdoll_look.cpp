@@ -1,6 +1,7 @@
 #include "combat/paperdoll_look.h"
 
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Look &look(const ContentDB *db) {
-    return content_document::of<Look>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Look>(db, CONTENT);
 }
 
 bool enabled(const Look &look) {

@@ -2,6 +2,7 @@
 
 #include "companions/witness_support.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 
 #include <algorithm>
 #include <array>
@@ -161,7 +162,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Catalog &of(const ContentDB *db) {
-    return content_document::of<Catalog>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Catalog>(db, CONTENT);
 }
 
 Dict document(const ContentDB *db) {

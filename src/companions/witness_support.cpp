@@ -199,14 +199,11 @@ Dict record(const Dict &state, std::string_view id) {
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &r) {
+        if (const std::string_view rule = broken_rule(r); !rule.empty())
+            return validator_kit::fail(check, KEY, rule);
         return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
-    if (const std::string_view rule = broken_rule(v->get_object()); !rule.empty())
-        return validator_kit::fail(check, KEY, rule);
-    return true;
+    });
 }
 
 bool valid(const Dict &state) {

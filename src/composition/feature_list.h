@@ -443,150 +443,113 @@ constexpr std::array<size_t, reporting_runtimes()> runtime_errors() {
 
 inline constexpr auto RUNTIME_ERRORS = runtime_errors();
 
+// The lists and single answers held in the records' parts: each part names its own once, so a list or
+// an answer is one line.
 namespace strikes {
-inline constexpr auto HIT_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_factors>>();
-inline constexpr auto LATE_HIT_FACTORS =
-    flatten<in_part<&Feature::strikes, &FeatureStrikes::late_hit_factors>>();
-inline constexpr auto HIT_OPENINGS = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_openings>>();
-inline constexpr auto HIT_RAISES = flatten<in_part<&Feature::strikes, &FeatureStrikes::hit_raises>>();
-inline constexpr auto HITS_LANDED = flatten<in_part<&Feature::strikes, &FeatureStrikes::hits_landed>>();
-inline constexpr auto GUARD_FACTORS = flatten<in_part<&Feature::strikes, &FeatureStrikes::guard_factors>>();
-inline constexpr auto STRIKE_BACKS = flatten<in_part<&Feature::strikes, &FeatureStrikes::strike_backs>>();
-inline constexpr auto TALLIES = flatten<in_part<&Feature::strikes, &FeatureStrikes::tallies>>();
-inline constexpr auto SWING_CONTACTS = flatten<in_part<&Feature::strikes, &FeatureStrikes::swing_contacts>>();
-inline constexpr auto SWINGS_LANDED = flatten<in_part<&Feature::strikes, &FeatureStrikes::swings_landed>>();
-inline constexpr auto MOVE_BONUSES = flatten<in_part<&Feature::strikes, &FeatureStrikes::move_bonuses>>();
-inline constexpr auto ENEMY_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::enemy_steps>>();
-inline constexpr auto ENEMY_CLOCKS = flatten<in_part<&Feature::strikes, &FeatureStrikes::enemy_clocks>>();
-inline constexpr auto SPAWN_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::spawn_steps>>();
-inline constexpr auto SKILL_TUNINGS = flatten<in_part<&Feature::strikes, &FeatureStrikes::skill_tunings>>();
-inline constexpr auto CAST_STEPS = flatten<in_part<&Feature::strikes, &FeatureStrikes::cast_steps>>();
-inline constexpr auto MULTI_HIT_STEPS =
-    flatten<in_part<&Feature::strikes, &FeatureStrikes::multi_hit_steps>>();
-inline constexpr auto TAKE_SPIRIT_PLAN =
-    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::take_spirit_plan>>();
-inline constexpr auto COLLECTION_WEAPON =
-    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::collection_weapon>>();
-inline constexpr auto STRIKE_COUNT =
-    answer<in_part_answer<&Feature::strikes, &FeatureStrikes::strike_count>>();
-inline constexpr auto BRAND = answer<in_part_answer<&Feature::strikes, &FeatureStrikes::brand>>();
+template <auto List> inline constexpr auto listed = flatten<in_part<&Feature::strikes, List>>();
+template <auto Slot> inline constexpr auto answered = answer<in_part_answer<&Feature::strikes, Slot>>();
+inline constexpr auto HIT_FACTORS = listed<&FeatureStrikes::hit_factors>;
+inline constexpr auto LATE_HIT_FACTORS = listed<&FeatureStrikes::late_hit_factors>;
+inline constexpr auto HIT_OPENINGS = listed<&FeatureStrikes::hit_openings>;
+inline constexpr auto HIT_RAISES = listed<&FeatureStrikes::hit_raises>;
+inline constexpr auto HITS_LANDED = listed<&FeatureStrikes::hits_landed>;
+inline constexpr auto GUARD_FACTORS = listed<&FeatureStrikes::guard_factors>;
+inline constexpr auto STRIKE_BACKS = listed<&FeatureStrikes::strike_backs>;
+inline constexpr auto TALLIES = listed<&FeatureStrikes::tallies>;
+inline constexpr auto SWING_CONTACTS = listed<&FeatureStrikes::swing_contacts>;
+inline constexpr auto SWINGS_LANDED = listed<&FeatureStrikes::swings_landed>;
+inline constexpr auto MOVE_BONUSES = listed<&FeatureStrikes::move_bonuses>;
+inline constexpr auto ENEMY_STEPS = listed<&FeatureStrikes::enemy_steps>;
+inline constexpr auto ENEMY_CLOCKS = listed<&FeatureStrikes::enemy_clocks>;
+inline constexpr auto SPAWN_STEPS = listed<&FeatureStrikes::spawn_steps>;
+inline constexpr auto SKILL_TUNINGS = listed<&FeatureStrikes::skill_tunings>;
+inline constexpr auto CAST_STEPS = listed<&FeatureStrikes::cast_steps>;
+inline constexpr auto MULTI_HIT_STEPS = listed<&FeatureStrikes::multi_hit_steps>;
+inline constexpr auto TAKE_SPIRIT_PLAN = answered<&FeatureStrikes::take_spirit_plan>;
+inline constexpr auto COLLECTION_WEAPON = answered<&FeatureStrikes::collection_weapon>;
+inline constexpr auto STRIKE_COUNT = answered<&FeatureStrikes::strike_count>;
+inline constexpr auto BRAND = answered<&FeatureStrikes::brand>;
 } // namespace strikes
 
 namespace payouts {
-inline constexpr auto KILL_BEFORE_DROPS =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::kill_before_drops>>();
-inline constexpr auto KILL_AFTER_DROPS =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::kill_after_drops>>();
-inline constexpr auto KILL_AFTER_XP = flatten<in_part<&Feature::payouts, &FeaturePayouts::kill_after_xp>>();
-inline constexpr auto CHEST_CYCLE_CLEARED =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::chest_cycle_cleared>>();
-inline constexpr auto BOSS_FIGHT_START =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::boss_fight_start>>();
-inline constexpr auto TICK_CLOCKS = flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_clocks>>();
-inline constexpr auto TICK_FIGHTING = flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_fighting>>();
-inline constexpr auto TICK_AFTER_SKILLS =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_after_skills>>();
-inline constexpr auto TICK_BEFORE_REMOVAL =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_before_removal>>();
-inline constexpr auto TICK_AFTER_REMOVAL =
-    flatten<in_part<&Feature::payouts, &FeaturePayouts::tick_after_removal>>();
-inline constexpr auto SPLINTERS = answer<in_part_answer<&Feature::payouts, &FeaturePayouts::splinters>>();
-inline constexpr auto KILL_COMPANION_BONUS =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_companion_bonus>>();
-inline constexpr auto KILL_ADVERT_MULTIPLIER =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_advert_multiplier>>();
-inline constexpr auto KILL_STAR_GAIN =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_star_gain>>();
-inline constexpr auto KILL_EARN_SIGILS =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_earn_sigils>>();
-inline constexpr auto KILL_GOLD_BONUS =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::kill_gold_bonus>>();
-inline constexpr auto CHEST_SKILL_REWARD =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::chest_skill_reward>>();
-inline constexpr auto CHEST_XP_BONUS =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::chest_xp_bonus>>();
-inline constexpr auto BOSS_ENEMY_DELTA =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::boss_enemy_delta>>();
-inline constexpr auto BOSS_DRESS_TELEGRAPH =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::boss_dress_telegraph>>();
-inline constexpr auto TICK_COUNT_QUEST =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_count_quest>>();
-inline constexpr auto TICK_PROMOTION_RANK =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_promotion_rank>>();
-inline constexpr auto TICK_CHECK_OFFERS =
-    answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_check_offers>>();
-inline constexpr auto TICK_ARENA = answer<in_part_answer<&Feature::payouts, &FeaturePayouts::tick_arena>>();
+template <auto List> inline constexpr auto listed = flatten<in_part<&Feature::payouts, List>>();
+template <auto Slot> inline constexpr auto answered = answer<in_part_answer<&Feature::payouts, Slot>>();
+inline constexpr auto KILL_BEFORE_DROPS = listed<&FeaturePayouts::kill_before_drops>;
+inline constexpr auto KILL_AFTER_DROPS = listed<&FeaturePayouts::kill_after_drops>;
+inline constexpr auto KILL_AFTER_XP = listed<&FeaturePayouts::kill_after_xp>;
+inline constexpr auto CHEST_CYCLE_CLEARED = listed<&FeaturePayouts::chest_cycle_cleared>;
+inline constexpr auto BOSS_FIGHT_START = listed<&FeaturePayouts::boss_fight_start>;
+inline constexpr auto TICK_CLOCKS = listed<&FeaturePayouts::tick_clocks>;
+inline constexpr auto TICK_FIGHTING = listed<&FeaturePayouts::tick_fighting>;
+inline constexpr auto TICK_AFTER_SKILLS = listed<&FeaturePayouts::tick_after_skills>;
+inline constexpr auto TICK_BEFORE_REMOVAL = listed<&FeaturePayouts::tick_before_removal>;
+inline constexpr auto TICK_AFTER_REMOVAL = listed<&FeaturePayouts::tick_after_removal>;
+inline constexpr auto SPLINTERS = answered<&FeaturePayouts::splinters>;
+inline constexpr auto KILL_COMPANION_BONUS = answered<&FeaturePayouts::kill_companion_bonus>;
+inline constexpr auto KILL_ADVERT_MULTIPLIER = answered<&FeaturePayouts::kill_advert_multiplier>;
+inline constexpr auto KILL_STAR_GAIN = answered<&FeaturePayouts::kill_star_gain>;
+inline constexpr auto KILL_EARN_SIGILS = answered<&FeaturePayouts::kill_earn_sigils>;
+inline constexpr auto KILL_GOLD_BONUS = answered<&FeaturePayouts::kill_gold_bonus>;
+inline constexpr auto CHEST_SKILL_REWARD = answered<&FeaturePayouts::chest_skill_reward>;
+inline constexpr auto CHEST_XP_BONUS = answered<&FeaturePayouts::chest_xp_bonus>;
+inline constexpr auto BOSS_ENEMY_DELTA = answered<&FeaturePayouts::boss_enemy_delta>;
+inline constexpr auto BOSS_DRESS_TELEGRAPH = answered<&FeaturePayouts::boss_dress_telegraph>;
+inline constexpr auto TICK_COUNT_QUEST = answered<&FeaturePayouts::tick_count_quest>;
+inline constexpr auto TICK_PROMOTION_RANK = answered<&FeaturePayouts::tick_promotion_rank>;
+inline constexpr auto TICK_CHECK_OFFERS = answered<&FeaturePayouts::tick_check_offers>;
+inline constexpr auto TICK_ARENA = answered<&FeaturePayouts::tick_arena>;
 } // namespace payouts
 
 namespace finishes {
-inline constexpr auto SIDE_MODES = flatten<in_part<&Feature::finishes, &FeatureFinishes::side_modes>>();
-inline constexpr auto BEFORE_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::before_extras>>();
-inline constexpr auto AFTER_EXTRAS = flatten<in_part<&Feature::finishes, &FeatureFinishes::after_extras>>();
+template <auto List> inline constexpr auto listed = flatten<in_part<&Feature::finishes, List>>();
+inline constexpr auto SIDE_MODES = listed<&FeatureFinishes::side_modes>;
+inline constexpr auto BEFORE_EXTRAS = listed<&FeatureFinishes::before_extras>;
+inline constexpr auto AFTER_EXTRAS = listed<&FeatureFinishes::after_extras>;
 } // namespace finishes
 
 namespace economy {
-inline constexpr auto COMPANION_BONUS =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::companion_bonus>>();
-inline constexpr auto COMPANION_TOTALS =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::companion_totals>>();
-inline constexpr auto STAR_GAIN = answer<in_part_answer<&Feature::economy, &FeatureEconomy::star_gain>>();
-inline constexpr auto RELIC_LEGACY_FACTOR =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::relic_legacy_factor>>();
-inline constexpr auto RELIC_LEGACY_PERCENT =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::relic_legacy_percent>>();
-inline constexpr auto BLADE_EQUIPPED =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::blade_equipped>>();
-inline constexpr auto QUEST_COUNT = answer<in_part_answer<&Feature::economy, &FeatureEconomy::quest_count>>();
-inline constexpr auto TALISMAN_FRAGMENTS =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::talisman_fragments>>();
-inline constexpr auto OFFLINE_SIGILS =
-    answer<in_part_answer<&Feature::economy, &FeatureEconomy::offline_sigils>>();
+template <auto Slot> inline constexpr auto answered = answer<in_part_answer<&Feature::economy, Slot>>();
+inline constexpr auto COMPANION_BONUS = answered<&FeatureEconomy::companion_bonus>;
+inline constexpr auto COMPANION_TOTALS = answered<&FeatureEconomy::companion_totals>;
+inline constexpr auto STAR_GAIN = answered<&FeatureEconomy::star_gain>;
+inline constexpr auto RELIC_LEGACY_FACTOR = answered<&FeatureEconomy::relic_legacy_factor>;
+inline constexpr auto RELIC_LEGACY_PERCENT = answered<&FeatureEconomy::relic_legacy_percent>;
+inline constexpr auto BLADE_EQUIPPED = answered<&FeatureEconomy::blade_equipped>;
+inline constexpr auto QUEST_COUNT = answered<&FeatureEconomy::quest_count>;
+inline constexpr auto TALISMAN_FRAGMENTS = answered<&FeatureEconomy::talisman_fragments>;
+inline constexpr auto OFFLINE_SIGILS = answered<&FeatureEconomy::offline_sigils>;
 } // namespace economy
 
 namespace offers {
-inline constexpr auto RANK = answer<in_part_answer<&Feature::offers, &FeatureOffers::rank>>();
-inline constexpr auto GATE_OPEN = answer<in_part_answer<&Feature::offers, &FeatureOffers::gate_open>>();
-inline constexpr auto BRAND_OPEN_COUNT =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::brand_open_count>>();
-inline constexpr auto MANTLES_DISCOVERED =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::mantles_discovered>>();
-inline constexpr auto DIARY_TIER = answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_tier>>();
-inline constexpr auto DIARY_CURRENT_TIER =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_current_tier>>();
-inline constexpr auto DIARY_SCORE = answer<in_part_answer<&Feature::offers, &FeatureOffers::diary_score>>();
-inline constexpr auto EVENT_PURCHASABLE =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_purchasable>>();
-inline constexpr auto EVENT_VISIBLE =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_visible>>();
-inline constexpr auto EVENT_PERIOD_KEY =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_period_key>>();
-inline constexpr auto EVENT_PERIOD_END =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_period_end>>();
-inline constexpr auto EVENT_PASS_BOUGHT =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_pass_bought>>();
-inline constexpr auto EVENT_MELT = answer<in_part_answer<&Feature::offers, &FeatureOffers::event_melt>>();
-inline constexpr auto EVENT_CURRENCY_ICON =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::event_currency_icon>>();
-inline constexpr auto ADD_MOON_WAX = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_moon_wax>>();
-inline constexpr auto ADD_OATH_SIGILS =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::add_oath_sigils>>();
-inline constexpr auto ADD_MANTLES = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_mantles>>();
-inline constexpr auto ADD_SPIRITS = answer<in_part_answer<&Feature::offers, &FeatureOffers::add_spirits>>();
-inline constexpr auto ADD_EQUIPMENT =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::add_equipment>>();
-inline constexpr auto CREDIT_DUNGEON_CURRENCY =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::credit_dungeon_currency>>();
-inline constexpr auto MANTLE_PORTRAIT =
-    answer<in_part_answer<&Feature::offers, &FeatureOffers::mantle_portrait>>();
+template <auto Slot> inline constexpr auto answered = answer<in_part_answer<&Feature::offers, Slot>>();
+inline constexpr auto RANK = answered<&FeatureOffers::rank>;
+inline constexpr auto GATE_OPEN = answered<&FeatureOffers::gate_open>;
+inline constexpr auto BRAND_OPEN_COUNT = answered<&FeatureOffers::brand_open_count>;
+inline constexpr auto MANTLES_DISCOVERED = answered<&FeatureOffers::mantles_discovered>;
+inline constexpr auto DIARY_TIER = answered<&FeatureOffers::diary_tier>;
+inline constexpr auto DIARY_CURRENT_TIER = answered<&FeatureOffers::diary_current_tier>;
+inline constexpr auto DIARY_SCORE = answered<&FeatureOffers::diary_score>;
+inline constexpr auto EVENT_PURCHASABLE = answered<&FeatureOffers::event_purchasable>;
+inline constexpr auto EVENT_VISIBLE = answered<&FeatureOffers::event_visible>;
+inline constexpr auto EVENT_PERIOD_KEY = answered<&FeatureOffers::event_period_key>;
+inline constexpr auto EVENT_PERIOD_END = answered<&FeatureOffers::event_period_end>;
+inline constexpr auto EVENT_PASS_BOUGHT = answered<&FeatureOffers::event_pass_bought>;
+inline constexpr auto EVENT_MELT = answered<&FeatureOffers::event_melt>;
+inline constexpr auto EVENT_CURRENCY_ICON = answered<&FeatureOffers::event_currency_icon>;
+inline constexpr auto ADD_MOON_WAX = answered<&FeatureOffers::add_moon_wax>;
+inline constexpr auto ADD_OATH_SIGILS = answered<&FeatureOffers::add_oath_sigils>;
+inline constexpr auto ADD_MANTLES = answered<&FeatureOffers::add_mantles>;
+inline constexpr auto ADD_SPIRITS = answered<&FeatureOffers::add_spirits>;
+inline constexpr auto ADD_EQUIPMENT = answered<&FeatureOffers::add_equipment>;
+inline constexpr auto CREDIT_DUNGEON_CURRENCY = answered<&FeatureOffers::credit_dungeon_currency>;
+inline constexpr auto MANTLE_PORTRAIT = answered<&FeatureOffers::mantle_portrait>;
 } // namespace offers
 
 namespace trial_leave {
-inline constexpr auto BOSS_ATTEMPT =
-    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::boss_attempt>>();
-inline constexpr auto BOSS_EVENT =
-    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::boss_event>>();
-inline constexpr auto ABANDON_HUNT =
-    answer<in_part_answer<&Feature::trial_leave, &FeatureTrialLeave::abandon_hunt>>();
+template <auto Slot> inline constexpr auto answered = answer<in_part_answer<&Feature::trial_leave, Slot>>();
+inline constexpr auto BOSS_ATTEMPT = answered<&FeatureTrialLeave::boss_attempt>;
+inline constexpr auto BOSS_EVENT = answered<&FeatureTrialLeave::boss_event>;
+inline constexpr auto ABANDON_HUNT = answered<&FeatureTrialLeave::abandon_hunt>;
 } // namespace trial_leave
 
 } // namespace feature_list

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/unicode.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 
@@ -273,7 +274,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Document &doc(const ContentDB *db) {
-    return content_document::of<Document>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Document>(db, CONTENT);
 }
 
 } // namespace morvane_guide

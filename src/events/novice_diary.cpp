@@ -7,6 +7,7 @@
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "growth/promotion.h"
@@ -413,7 +414,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Document &base_doc(const ContentDB *db) {
-    return content_document::of<Document>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Document>(db, CONTENT);
 }
 
 const Document &base_doc(const GameState &game) {

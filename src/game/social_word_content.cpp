@@ -1,6 +1,7 @@
 #include "game/social_word_content.h"
 
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 
 namespace social_word_content {
 
@@ -30,7 +31,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const social_rules::WordList &words(const ContentDB *db) {
-    return content_document::of<social_rules::WordList>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<social_rules::WordList>(db, CONTENT);
 }
 
 } // namespace social_word_content

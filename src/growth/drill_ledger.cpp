@@ -5,6 +5,7 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
@@ -150,7 +151,7 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
 }
 
 const Ladder &ladder_of(const ContentDB *db) {
-    return content_document::of<Ladder>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Ladder>(db, CONTENT);
 }
 
 const std::vector<Grade> &grades(const ContentDB *db) {
@@ -345,27 +346,16 @@ Dict reset(GameState &game) {
     const Ladder &l = ladder_of(db);
     if (!l.loaded)
         return game.result(false, LEDGER_UNSAVED);
-    const int64_t cost = l.reset_cost_diamond;
-    if (over_spent(db, game.state()) == 0)
-        return game.result(false, "Nothing to reset.");
-    const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
-    if (diamonds < cost)
-        return game.result(false, fill("Requires %d Diamond.", {cost}));
-
-    Dict snapshot = game.path_transaction_snapshot();
-    if (cost > 0)
-        json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
-    Dict record = view(db, game.state());
-    record["over"] = Dict{};
-    record["revision"] = raised(json::whole(record, "revision"));
-    ledger_store(game, std::move(record));
-    // The lowered Max Lv cuts the growth stats, and the cut points return to the pool.
-    growth_points::ensure(db, game.state());
-    game.recalculate();
-    if (!game.commit_path_transaction(std::move(snapshot)))
-        return game.result(false, "Reset could not be saved. Nothing changed.");
-    game.analytics().spend("diamond", cost, "drill_reset");
-    return game.result(true, "Over Points returned.");
+    return growth_points::diamond_reset(game, l.reset_cost_diamond, over_spent(db, game.state()) == 0,
+                                        "drill_reset", "Over Points returned.", [&] {
+                                            Dict record = view(db, game.state());
+                                            record["over"] = Dict{};
+                                            record["revision"] = raised(json::whole(record, "revision"));
+                                            ledger_store(game, std::move(record));
+                                            // The lowered Max Lv cuts the growth stats, and the cut points
+                                            // return to the pool.
+                                            growth_points::ensure(db, game.state());
+                                        });
 }
 
 Dict settle(GameState &game, double damage, int64_t /*hits*/, double /*xp_per_hit*/, bool lesson,
@@ -415,47 +405,44 @@ Dict settle(GameState &game, double damage, int64_t /*hits*/, double /*xp_per_hi
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &r) {
+        const Value *version = r.if_contains("version");
+        if (!validator_kit::whole_in(version, 1.0, double(VERSION)))
+            return validator_kit::fail(check, KEY, "version must be 1, 2 or 3");
+        if (!validator_kit::whole_in(r.if_contains("revision"), 0.0, double(LEDGER_REVISION_LIMIT)))
+            return validator_kit::fail(check, KEY, "revision must be a whole number from 0 to 10^12");
+        if (!validator_kit::whole_in(r.if_contains("claimed"), 0.0, double(LEDGER_CLAIMED_LIMIT)))
+            return validator_kit::fail(check, KEY, "claimed must be a whole number from 0 to 1000000");
+        if (!validator_kit::is_record(r.if_contains("over")))
+            return validator_kit::fail(check, KEY, "over must be a record");
+        const int64_t kind = json::whole(*version);
+        const Ladder &l = ladder_of(check.data);
+        // Judged against the ladder only when it loaded.
+        if (kind == 1 || !l.loaded)
+            return true;
+        const int64_t claimed = json::whole(r, "claimed");
+        if (claimed > max_grade(check.data))
+            return validator_kit::fail(check, KEY, "claimed is beyond the last grade");
+        if (kind == 2)
+            return true;
+        if (!validator_kit::absent_or_whole_in(r, "sp", 0.0, double(ledger_goal(l))))
+            return validator_kit::fail(check, KEY, "sp must be a whole number from 0 to the goal");
+        const growth_points::Rules &stats = growth_points::rules_of(check.data);
+        const double cap = double(cap_at(check.data, claimed));
+        int64_t cost = 0;
+        for (const auto &entry : r.at("over").get_object()) {
+            if (stats.loaded && !stats.find(entry.key()))
+                return validator_kit::fail(check, KEY,
+                                           fill("over.%s is not a growth stat", {std::string(entry.key())}));
+            if (!validator_kit::whole_in(&entry.value(), 0.0, cap))
+                return validator_kit::fail(check, KEY,
+                                           "over steps must be whole numbers up to the grade's cap");
+            cost += json::whole(entry.value()) * cost_of(check.data, entry.key());
+        }
+        if (cost > ledger_written(l, claimed, &Grade::over_points))
+            return validator_kit::fail(check, KEY, "spends more Over Points than its grades paid");
         return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
-    const Dict &r = v->get_object();
-    const Value *version = r.if_contains("version");
-    if (!validator_kit::whole_in(version, 1.0, double(VERSION)))
-        return validator_kit::fail(check, KEY, "version must be 1, 2 or 3");
-    if (!validator_kit::whole_in(r.if_contains("revision"), 0.0, double(LEDGER_REVISION_LIMIT)))
-        return validator_kit::fail(check, KEY, "revision must be a whole number from 0 to 10^12");
-    if (!validator_kit::whole_in(r.if_contains("claimed"), 0.0, double(LEDGER_CLAIMED_LIMIT)))
-        return validator_kit::fail(check, KEY, "claimed must be a whole number from 0 to 1000000");
-    if (!validator_kit::is_record(r.if_contains("over")))
-        return validator_kit::fail(check, KEY, "over must be a record");
-    const int64_t kind = json::whole(*version);
-    const Ladder &l = ladder_of(check.data);
-    // Judged against the ladder only when it loaded.
-    if (kind == 1 || !l.loaded)
-        return true;
-    const int64_t claimed = json::whole(r, "claimed");
-    if (claimed > max_grade(check.data))
-        return validator_kit::fail(check, KEY, "claimed is beyond the last grade");
-    if (kind == 2)
-        return true;
-    if (!validator_kit::absent_or_whole_in(r, "sp", 0.0, double(ledger_goal(l))))
-        return validator_kit::fail(check, KEY, "sp must be a whole number from 0 to the goal");
-    const growth_points::Rules &stats = growth_points::rules_of(check.data);
-    const double cap = double(cap_at(check.data, claimed));
-    int64_t cost = 0;
-    for (const auto &entry : r.at("over").get_object()) {
-        if (stats.loaded && !stats.find(entry.key()))
-            return validator_kit::fail(check, KEY,
-                                       fill("over.%s is not a growth stat", {std::string(entry.key())}));
-        if (!validator_kit::whole_in(&entry.value(), 0.0, cap))
-            return validator_kit::fail(check, KEY, "over steps must be whole numbers up to the grade's cap");
-        cost += json::whole(entry.value()) * cost_of(check.data, entry.key());
-    }
-    if (cost > ledger_written(l, claimed, &Grade::over_points))
-        return validator_kit::fail(check, KEY, "spends more Over Points than its grades paid");
-    return true;
+    });
 }
 
 } // namespace drill_ledger

@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/drill_ledger.h"
 #include "growth/sealed_shrine.h"
@@ -173,7 +174,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Rules &rules_of(const ContentDB *db) {
-    return content_document::of<Rules>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Rules>(db, CONTENT);
 }
 
 Dict rules(const GameState &game) {
@@ -367,11 +368,9 @@ Dict spend(GameState &game, std::string_view stat, int64_t count) {
     return game.result(true, fill("%s +%d", {s->name, points}));
 }
 
-Dict reset(GameState &game) {
-    const ContentDB *db = game.data().get();
-    ensure(db, game.state());
-    const int64_t cost = rules_of(db).reset_cost_diamond;
-    if (total_spent(game.state()) == 0)
+Dict diamond_reset(GameState &game, int64_t cost, bool nothing_spent, std::string_view reason,
+                   std::string_view done, const std::function<void()> &apply) {
+    if (nothing_spent)
         return game.result(false, "Nothing to reset.");
     const int64_t diamonds = std::max<int64_t>(0, json::whole(json::rec(game.state(), "wallets"), "diamond"));
     if (diamonds < cost)
@@ -380,41 +379,46 @@ Dict reset(GameState &game) {
     Dict snapshot = game.path_transaction_snapshot();
     if (cost > 0)
         json::rec_mut(game.state(), "wallets")["diamond"] = diamonds - cost;
-    Dict &record = game.state()[KEY].get_object();
-    for (auto &entry : record["spent"].get_object())
-        entry.value() = 0;
-    record["revision"] = raised_revision(record);
+    apply();
     game.recalculate();
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game.result(false, "Reset could not be saved. Nothing changed.");
-    game.analytics().spend("diamond", cost, "growth_reset");
-    return game.result(true, "Growth points returned.");
+    game.analytics().spend("diamond", cost, reason);
+    return game.result(true, done);
+}
+
+Dict reset(GameState &game) {
+    const ContentDB *db = game.data().get();
+    ensure(db, game.state());
+    return diamond_reset(game, rules_of(db).reset_cost_diamond, total_spent(game.state()) == 0,
+                         "growth_reset", "Growth points returned.", [&] {
+                             Dict &record = game.state()[KEY].get_object();
+                             for (auto &entry : record["spent"].get_object())
+                                 entry.value() = 0;
+                             record["revision"] = raised_revision(record);
+                         });
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &record) {
+        const Value *spent = record.if_contains("spent");
+        if (!validator_kit::is_record(spent))
+            return validator_kit::fail(check, KEY, "spent must be a record");
+        const double most_refund = double(growth_hero_level(state) - 1);
+        if (!validator_kit::absent_or_whole_in(record, "tree_refund", 0.0, most_refund))
+            return validator_kit::fail(check, KEY, "tree_refund must be a whole number from 0 to level - 1");
+        const Rules &r = rules_of(check.data);
+        for (const auto &entry : spent->get_object()) {
+            if (!validator_kit::whole_in(&entry.value(), 0.0, double(GROWTH_POINT_LIMIT)))
+                return validator_kit::fail(check, KEY, "spent values must be whole numbers of 0 or more");
+            if (r.loaded && !r.find(entry.key()))
+                return validator_kit::fail(check, KEY,
+                                           fill("spent.%s is not a growth stat", {std::string(entry.key())}));
+        }
+        if (r.loaded && total_spent(state) > budget(check.data, state))
+            return validator_kit::fail(check, KEY, "spends more points than its budget");
         return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
-    const Dict &record = v->get_object();
-    const Value *spent = record.if_contains("spent");
-    if (!validator_kit::is_record(spent))
-        return validator_kit::fail(check, KEY, "spent must be a record");
-    const double most_refund = double(growth_hero_level(state) - 1);
-    if (!validator_kit::absent_or_whole_in(record, "tree_refund", 0.0, most_refund))
-        return validator_kit::fail(check, KEY, "tree_refund must be a whole number from 0 to level - 1");
-    const Rules &r = rules_of(check.data);
-    for (const auto &entry : spent->get_object()) {
-        if (!validator_kit::whole_in(&entry.value(), 0.0, double(GROWTH_POINT_LIMIT)))
-            return validator_kit::fail(check, KEY, "spent values must be whole numbers of 0 or more");
-        if (r.loaded && !r.find(entry.key()))
-            return validator_kit::fail(check, KEY,
-                                       fill("spent.%s is not a growth stat", {std::string(entry.key())}));
-    }
-    if (r.loaded && total_spent(state) > budget(check.data, state))
-        return validator_kit::fail(check, KEY, "spends more points than its budget");
-    return true;
+    });
 }
 
 void migrate_v1(Dict &document, const ContentDB &) {

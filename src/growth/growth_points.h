@@ -3,8 +3,8 @@
 // spent on the growth stats one stat at a time up to each stat's Max Lv. The hero stat recalculation
 // applies the spent points in three parts (flat, secondary and percent), the flat amounts scaled by
 // four factors of other systems; a diamond reset returns every point. The growth panel and the drill
-// ledger call in here; the ledger only through `ensure` after its own reset, and this module reads
-// the ledger's pure readers, never its operations.
+// ledger call in here; the ledger only through `ensure` and `diamond_reset` for its own reset, and this
+// module reads the ledger's pure readers, never its operations.
 
 #include "base/files.h"
 #include "base/json.h"
@@ -16,6 +16,7 @@
 #include "game/stat_hooks.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,11 @@ void apply_percent(HeroStats &stats, const ContentDB *db, const Dict &state);
 // The player's operations; result records.
 Dict spend(GameState &game, std::string_view stat, int64_t count);
 Dict reset(GameState &game);
+// A reset paid in Diamonds, the growth panel's and the drill ledger's: refused when nothing is spent or
+// the wallet is short; else `cost` is taken, `apply` returns the points, the hero is recalculated and
+// all is committed as one, the spend reported as `reason` and `done` answered.
+Dict diamond_reset(GameState &game, int64_t cost, bool nothing_spent, std::string_view reason,
+                   std::string_view done, const std::function<void()> &apply);
 // What is available, the budget, what is spent by stat and the rules, brought up to date first.
 Dict summary_of(GameState &game);
 

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ std::shared_ptr<const void> load_ranks(FileSystem &files, std::vector<std::strin
 }
 
 const RankTable &rank_table(const ContentDB *db) {
-    return content_document::of<RankTable>(db ? db->document(RANKS_CONTENT) : nullptr);
+    return feature_kit::doc<RankTable>(db, RANKS_CONTENT);
 }
 
 Dict rank_row(const Rank &rank) {

@@ -4,6 +4,7 @@
 #include "combat/acc_dodge_pct.h"
 #include "combat/paperdoll_look.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 
@@ -44,7 +45,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Garbs &doc(const ContentDB *db) {
-    return content_document::of<Garbs>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Garbs>(db, CONTENT);
 }
 
 Dict row(const Garb &g) {

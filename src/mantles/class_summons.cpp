@@ -4,6 +4,7 @@
 #include "base/rng.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "mantles/seal_mantles.h"
 
@@ -204,7 +205,7 @@ bool ClassSummons::configure(const Value *document, std::string_view name) {
 }
 
 void ClassSummons::configure_from(const ContentDB *db) {
-    const auto &loaded = content_document::of<cs::Content>(db ? db->document(cs::CONTENT) : nullptr);
+    const auto &loaded = feature_kit::doc<cs::Content>(db, cs::CONTENT);
     content_ = loaded.loaded ? loaded : cs::Content{};
     // A broken document is the database's error already; a missing one is reported here.
     content_errors_ = loaded.loaded ? std::vector<std::string>{} : loaded.errors;

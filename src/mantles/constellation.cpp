@@ -5,6 +5,7 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/record_commit.h"
 #include "mantles/memory_tree.h"
@@ -316,7 +317,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Firmament &doc(const ContentDB *db) {
-    return content_document::of<Firmament>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Firmament>(db, CONTENT);
 }
 
 const Star *star(const ContentDB *db, std::string_view id) {
@@ -776,67 +777,64 @@ void apply_amplify(HeroStats &stats, const ContentDB *db, const Dict &state, int
 
 bool valid(const Dict &state, SaveCheck &check) {
     using namespace validator_kit;
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &r) {
+        if (!whole_in(r.if_contains("version"), 1.0, 1.0))
+            return fail(check, KEY, "version must be 1");
+        if (!whole_in(r.if_contains("revision"), 0.0, double(FIRM_REVISION_LIMIT)))
+            return fail(check, KEY, "revision must be a whole number of 0 or more");
+        for (const char *key : {"crafted", "stock", "work", "slots", "ads", "paid"})
+            if (!is_record(r.if_contains(key)))
+                return fail(check, KEY, fill("%s must be a record", {std::string(key)}));
+        const Firmament &f = doc(check.data);
+        const bool known = f.loaded;
+        const Dict &work = r.at("work").get_object();
+        for (const auto &kv : work) {
+            if (!firm_known_element(kv.key()))
+                return fail(check, KEY, "work keys must be elements");
+            const Dict *w = kv.value().if_object();
+            if (!w || w->size() != 2 || !is_text(w->if_contains("star")) ||
+                !whole_in(w->if_contains("until"), double(FIRM_UNTIL_LOW), double(FIRM_UNTIL_HIGH)))
+                return fail(check, KEY, "work must hold a star and an until second");
+            const Star *s = star(check.data, json::text(*w, "star"));
+            if (known && s && s->element != kv.key())
+                return fail(check, KEY, "a forging star must be of its nebula's element");
+        }
+        std::map<std::string, int64_t> placed;
+        for (const auto &kv : r.at("slots").get_object()) {
+            if (firm_node_key(kv.key()) < 0)
+                return fail(check, KEY, "slots keys must be node numbers");
+            if (!is_text(&kv.value()))
+                return fail(check, KEY, "slots must name stars");
+            ++placed[std::string(kv.value().get_string())];
+        }
+        for (const auto &kv : r.at("crafted").get_object()) {
+            const Star *s = star(check.data, kv.key());
+            int64_t hi = s ? s->max : FIRM_COUNT_LIMIT;
+            for (const auto &w : work)
+                if (s && json::text(w.value().get_object(), "star") == s->id)
+                    hi = s->max - 1;
+            if (!whole_in(&kv.value(), 0.0, double(hi)))
+                return fail(check, KEY, "crafted counts must lie within the star's limit");
+        }
+        for (const auto &kv : r.at("stock").get_object()) {
+            if (!whole_in(&kv.value(), 0.0, double(STOCK_LIMIT)))
+                return fail(check, KEY, "stock counts must be whole numbers from 0 to 1000");
+            placed[std::string(kv.key())] += json::whole(kv.value());
+        }
+        const Dict &made = r.at("crafted").get_object();
+        for (const auto &[id, count] : placed)
+            if (count > json::whole(made, id))
+                return fail(check, KEY, "more stars are held than were forged");
+        for (const char *kind : {"ads", "paid"}) {
+            const Dict &c = r.at(kind).get_object();
+            const int64_t daily = known ? firm_daily(f, kind) : 1000;
+            if (!whole_in(c.if_contains("day"), -1.0, double(FIRM_DAY_LIMIT)) ||
+                !whole_in(c.if_contains("used"), 0.0, double(daily)))
+                return fail(check, KEY,
+                            fill("%s must hold a day and the uses of that day", {std::string(kind)}));
+        }
         return true;
-    if (!v->is_object())
-        return fail(check, KEY, "must be a record");
-    const Dict &r = v->get_object();
-    if (!whole_in(r.if_contains("version"), 1.0, 1.0))
-        return fail(check, KEY, "version must be 1");
-    if (!whole_in(r.if_contains("revision"), 0.0, double(FIRM_REVISION_LIMIT)))
-        return fail(check, KEY, "revision must be a whole number of 0 or more");
-    for (const char *key : {"crafted", "stock", "work", "slots", "ads", "paid"})
-        if (!is_record(r.if_contains(key)))
-            return fail(check, KEY, fill("%s must be a record", {std::string(key)}));
-    const Firmament &f = doc(check.data);
-    const bool known = f.loaded;
-    const Dict &work = r.at("work").get_object();
-    for (const auto &kv : work) {
-        if (!firm_known_element(kv.key()))
-            return fail(check, KEY, "work keys must be elements");
-        const Dict *w = kv.value().if_object();
-        if (!w || w->size() != 2 || !is_text(w->if_contains("star")) ||
-            !whole_in(w->if_contains("until"), double(FIRM_UNTIL_LOW), double(FIRM_UNTIL_HIGH)))
-            return fail(check, KEY, "work must hold a star and an until second");
-        const Star *s = star(check.data, json::text(*w, "star"));
-        if (known && s && s->element != kv.key())
-            return fail(check, KEY, "a forging star must be of its nebula's element");
-    }
-    std::map<std::string, int64_t> placed;
-    for (const auto &kv : r.at("slots").get_object()) {
-        if (firm_node_key(kv.key()) < 0)
-            return fail(check, KEY, "slots keys must be node numbers");
-        if (!is_text(&kv.value()))
-            return fail(check, KEY, "slots must name stars");
-        ++placed[std::string(kv.value().get_string())];
-    }
-    for (const auto &kv : r.at("crafted").get_object()) {
-        const Star *s = star(check.data, kv.key());
-        int64_t hi = s ? s->max : FIRM_COUNT_LIMIT;
-        for (const auto &w : work)
-            if (s && json::text(w.value().get_object(), "star") == s->id)
-                hi = s->max - 1;
-        if (!whole_in(&kv.value(), 0.0, double(hi)))
-            return fail(check, KEY, "crafted counts must lie within the star's limit");
-    }
-    for (const auto &kv : r.at("stock").get_object()) {
-        if (!whole_in(&kv.value(), 0.0, double(STOCK_LIMIT)))
-            return fail(check, KEY, "stock counts must be whole numbers from 0 to 1000");
-        placed[std::string(kv.key())] += json::whole(kv.value());
-    }
-    const Dict &made = r.at("crafted").get_object();
-    for (const auto &[id, count] : placed)
-        if (count > json::whole(made, id))
-            return fail(check, KEY, "more stars are held than were forged");
-    for (const char *kind : {"ads", "paid"}) {
-        const Dict &c = r.at(kind).get_object();
-        const int64_t daily = known ? firm_daily(f, kind) : 1000;
-        if (!whole_in(c.if_contains("day"), -1.0, double(FIRM_DAY_LIMIT)) ||
-            !whole_in(c.if_contains("used"), 0.0, double(daily)))
-            return fail(check, KEY, fill("%s must hold a day and the uses of that day", {std::string(kind)}));
-    }
-    return true;
+    });
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {

@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/record_commit.h"
 #include "mantles/seal_mantles.h"
@@ -225,7 +226,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Tree &doc(const ContentDB *db) {
-    return content_document::of<Tree>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Tree>(db, CONTENT);
 }
 
 std::string_view buff_name(int64_t code) {
@@ -556,54 +557,50 @@ void apply_to_stats(HeroStats &stats, const ContentDB *db, const Dict &state, in
 
 bool valid(const Dict &state, SaveCheck &check) {
     using namespace validator_kit;
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &r) {
+        if (!whole_in(r.if_contains("version"), 1.0, 1.0))
+            return fail(check, KEY, "version must be 1");
+        for (const char *key : {"nodes", "work", "ads"})
+            if (!is_record(r.if_contains(key)))
+                return fail(check, KEY, fill("%s must be a record", {std::string(key)}));
+        if (!whole_in(r.if_contains("spent"), 0.0, double(TREE_SPENT_LIMIT)))
+            return fail(check, KEY, "spent must be a whole number of 0 or more");
+        if (!whole_in(r.if_contains("breaks"), 0.0, double(BREAKS_MAX)))
+            return fail(check, KEY, "breaks must be a whole number from 0 to 5");
+        if (!absent_or_whole_in(r, "revision", 0.0, double(TREE_REVISION_LIMIT)))
+            return fail(check, KEY, "revision must be a whole number of 0 or more");
+        const Dict &work = r.at("work").get_object();
+        if (!work.empty()) {
+            const Value *index = work.if_contains("index");
+            const bool index_ok = whole_in(index, -1.0, double(TREE_COUNT_LIMIT)) && json::whole(*index) != 0;
+            if (work.size() != 2 || !index_ok || !number_in(work.if_contains("until"), -1e15, 1e15))
+                return fail(check, KEY, "work must be empty or hold a node index or -1 and an until second");
+        }
+        for (const auto &kv : r.at("nodes").get_object()) {
+            if (!node_key(kv.key()))
+                return fail(check, KEY, "nodes keys must be node numbers");
+            if (!whole_in(&kv.value(), 0.0, double(TREE_LEVEL_LIMIT)))
+                return fail(check, KEY, "node levels must be whole numbers of 0 or more");
+        }
+        // Against the content: a read brings a save of other content within it first (`repair_read`).
+        if (!check.data || !doc(check.data).loaded)
+            return true;
+        if (json::whole(r, "spent") > earned(check.data, state))
+            return fail(check, KEY, "spent must be at most the essence earned");
+        if (!work.empty()) {
+            const int64_t index = json::whole(work, "index");
+            if (index != BREAK_WORK && !node(check.data, index))
+                return fail(check, KEY, "work must grow a node of the tree or a breakthrough");
+        }
+        for (const auto &kv : r.at("nodes").get_object()) {
+            const Node *n = node(check.data, node_key(kv.key()));
+            if (!n)
+                return fail(check, KEY, "nodes must name nodes of the tree");
+            if (json::whole(kv.value()) > n->max)
+                return fail(check, KEY, "node levels must be at most the node's max");
+        }
         return true;
-    if (!v->is_object())
-        return fail(check, KEY, "must be a record");
-    const Dict &r = v->get_object();
-    if (!whole_in(r.if_contains("version"), 1.0, 1.0))
-        return fail(check, KEY, "version must be 1");
-    for (const char *key : {"nodes", "work", "ads"})
-        if (!is_record(r.if_contains(key)))
-            return fail(check, KEY, fill("%s must be a record", {std::string(key)}));
-    if (!whole_in(r.if_contains("spent"), 0.0, double(TREE_SPENT_LIMIT)))
-        return fail(check, KEY, "spent must be a whole number of 0 or more");
-    if (!whole_in(r.if_contains("breaks"), 0.0, double(BREAKS_MAX)))
-        return fail(check, KEY, "breaks must be a whole number from 0 to 5");
-    if (!absent_or_whole_in(r, "revision", 0.0, double(TREE_REVISION_LIMIT)))
-        return fail(check, KEY, "revision must be a whole number of 0 or more");
-    const Dict &work = r.at("work").get_object();
-    if (!work.empty()) {
-        const Value *index = work.if_contains("index");
-        const bool index_ok = whole_in(index, -1.0, double(TREE_COUNT_LIMIT)) && json::whole(*index) != 0;
-        if (work.size() != 2 || !index_ok || !number_in(work.if_contains("until"), -1e15, 1e15))
-            return fail(check, KEY, "work must be empty or hold a node index or -1 and an until second");
-    }
-    for (const auto &kv : r.at("nodes").get_object()) {
-        if (!node_key(kv.key()))
-            return fail(check, KEY, "nodes keys must be node numbers");
-        if (!whole_in(&kv.value(), 0.0, double(TREE_LEVEL_LIMIT)))
-            return fail(check, KEY, "node levels must be whole numbers of 0 or more");
-    }
-    // Against the content: a read brings a save of other content within it first (`repair_read`).
-    if (!check.data || !doc(check.data).loaded)
-        return true;
-    if (json::whole(r, "spent") > earned(check.data, state))
-        return fail(check, KEY, "spent must be at most the essence earned");
-    if (!work.empty()) {
-        const int64_t index = json::whole(work, "index");
-        if (index != BREAK_WORK && !node(check.data, index))
-            return fail(check, KEY, "work must grow a node of the tree or a breakthrough");
-    }
-    for (const auto &kv : r.at("nodes").get_object()) {
-        const Node *n = node(check.data, node_key(kv.key()));
-        if (!n)
-            return fail(check, KEY, "nodes must name nodes of the tree");
-        if (json::whole(kv.value()) > n->max)
-            return fail(check, KEY, "node levels must be at most the node's max");
-    }
-    return true;
+    });
 }
 
 void repair_read(const GameState *game, Dict &state) {

@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
@@ -303,12 +304,12 @@ void SealMantles::configure_from(const ContentDB *db, const ServerClock *clock) 
     db_ = db;
     clock_ = clock;
     unconfigure();
-    const auto &content = content_document::of<sm::Content>(db ? db->document(sm::CONTENT) : nullptr);
+    const auto &content = feature_kit::doc<sm::Content>(db, sm::CONTENT);
     // A broken document is the database's error already; a missing one is reported here.
     content_errors_ = content.loaded ? std::vector<std::string>{} : content.errors;
     if (content.loaded)
         install(&content);
-    awake_ = content_document::of<sm::Awakening>(db ? db->document(sm::AWAKENING_CONTENT) : nullptr);
+    awake_ = feature_kit::doc<sm::Awakening>(db, sm::AWAKENING_CONTENT);
     content_errors_.insert(content_errors_.end(), awake_.errors.begin(), awake_.errors.end());
     curve_ = equipment_collection::attack_curve(db);
 }

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "quests/wanted_hunts.h"
@@ -160,7 +161,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Document &doc(const ContentDB *db) {
-    return content_document::of<Document>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Document>(db, CONTENT);
 }
 
 const Document &doc(const GameState &game) {

@@ -6,6 +6,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "shop/dungeon_keys.h"
 
@@ -305,7 +306,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Board &doc(const ContentDB *db) {
-    return content_document::of<Board>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Board>(db, CONTENT);
 }
 
 int64_t today(const GameState &game) {

@@ -11,6 +11,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "quests/guide_quests.h"
 
@@ -152,7 +153,7 @@ WantedDocument read_wanted_document(FileSystem &files, std::vector<std::string> 
 }
 
 const WantedDocument &wanted_document(const ContentDB *db) {
-    return content_document::of<WantedDocument>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<WantedDocument>(db, CONTENT);
 }
 
 int64_t wanted_held(int64_t v, int64_t hi) {

@@ -236,115 +236,115 @@ bool valid(const Dict &state, SaveCheck &check) {
     using validator_kit::is_list;
     using validator_kit::is_record;
     using validator_kit::whole_in;
-    const Value *v = state.if_contains(KEY);
-    if (!v)
-        return true;
-    if (!v->is_object())
-        return fail(check, KEY, "must be a record");
-    const Dict &r = v->get_object();
-    const Catalogue &c = catalogue(check.data);
-    // Ids are judged only against a catalogue that loaded; start-up stops without one.
-    auto named = [&](std::string_view id) { return !c.loaded || c.find(id); };
-    auto ids_named = [&](const Dict &map, std::string_view field) {
-        for (const auto &kv : map)
-            if (!named(kv.key()))
-                return fail(check, KEY, fill("%s names no offer: %s", {field, std::string_view(kv.key())}));
-        return true;
-    };
-    auto wholes_in = [&](const Value *list, double lo, double hi) {
-        if (!is_list(list))
-            return false;
-        return std::all_of(list->get_array().begin(), list->get_array().end(),
-                           [&](const Value &e) { return whole_in(&e, lo, hi); });
-    };
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &r) {
+        const Catalogue &c = catalogue(check.data);
+        // Ids are judged only against a catalogue that loaded; start-up stops without one.
+        auto named = [&](std::string_view id) { return !c.loaded || c.find(id); };
+        auto ids_named = [&](const Dict &map, std::string_view field) {
+            for (const auto &kv : map)
+                if (!named(kv.key()))
+                    return fail(check, KEY,
+                                fill("%s names no offer: %s", {field, std::string_view(kv.key())}));
+            return true;
+        };
+        auto wholes_in = [&](const Value *list, double lo, double hi) {
+            if (!is_list(list))
+                return false;
+            return std::all_of(list->get_array().begin(), list->get_array().end(),
+                               [&](const Value &e) { return whole_in(&e, lo, hi); });
+        };
 
-    if (!whole_in(r.if_contains("version"), 1.0, 1.0))
-        return fail(check, KEY, "version must be 1");
-    if (!whole_in(r.if_contains("revision"), 0.0, STATE_NUMBER_LIMIT) ||
-        !whole_in(r.if_contains("hwm"), 0.0, STATE_NUMBER_LIMIT))
-        return fail(check, KEY, "revision and hwm must be whole numbers of 0 or more");
-    for (const char *key : {"opened", "bought", "period", "quiz", "diary_paid"})
-        if (!is_record(r.if_contains(key)))
-            return fail(check, KEY, fill("%s must be a record", {key}));
-    for (const char *key : {"tokens", "queue"})
-        if (!is_list(r.if_contains(key)))
-            return fail(check, KEY, fill("%s must be a list", {key}));
-    for (const char *key : {"first", "stuck", "short", "fund"})
-        if (const Value *m = r.if_contains(key); m && !m->is_object())
-            return fail(check, KEY, fill("%s must be a record", {key}));
-    if (const Value *fund = r.if_contains("fund")) {
-        if (!ids_named(fund->get_object(), "fund"))
+        if (!whole_in(r.if_contains("version"), 1.0, 1.0))
+            return fail(check, KEY, "version must be 1");
+        if (!whole_in(r.if_contains("revision"), 0.0, STATE_NUMBER_LIMIT) ||
+            !whole_in(r.if_contains("hwm"), 0.0, STATE_NUMBER_LIMIT))
+            return fail(check, KEY, "revision and hwm must be whole numbers of 0 or more");
+        for (const char *key : {"opened", "bought", "period", "quiz", "diary_paid"})
+            if (!is_record(r.if_contains(key)))
+                return fail(check, KEY, fill("%s must be a record", {key}));
+        for (const char *key : {"tokens", "queue"})
+            if (!is_list(r.if_contains(key)))
+                return fail(check, KEY, fill("%s must be a list", {key}));
+        for (const char *key : {"first", "stuck", "short", "fund"})
+            if (const Value *m = r.if_contains(key); m && !m->is_object())
+                return fail(check, KEY, fill("%s must be a record", {key}));
+        if (const Value *fund = r.if_contains("fund")) {
+            if (!ids_named(fund->get_object(), "fund"))
+                return false;
+            for (const auto &kv : fund->get_object()) {
+                const Dict *o = c.find(kv.key());
+                const double steps = o ? double(json::list(*o, "stage_rewards").size()) : STATE_NUMBER_LIMIT;
+                if (!whole_in(&kv.value(), 0.0, steps))
+                    return fail(check, KEY, "fund counts must lie within the offer's steps");
+            }
+        }
+        for (const char *key : {"seen", "gap", "sessions"})
+            if (!validator_kit::absent_or_whole_in(r, key, 0.0, STATE_NUMBER_LIMIT))
+                return fail(check, KEY, fill("%s must be a whole number of 0 or more", {key}));
+        if (const Value *drip = r.if_contains("drip")) {
+            if (!drip->is_array() || int64_t(drip->get_array().size()) > DRIP_LIMIT)
+                return fail(check, KEY, "drip must be a list of at most 100 payouts");
+            for (const Value &e : drip->get_array()) {
+                const Dict *d = e.if_object();
+                if (!d || !validator_kit::is_text(d->if_contains("id")) ||
+                    !whole_in(d->if_contains("from"), 0.0, STATE_NUMBER_LIMIT) ||
+                    !whole_in(d->if_contains("days"), 1.0, double(DAYS_LIMIT)) ||
+                    !whole_in(d->if_contains("sent"), 0.0, double(DAYS_LIMIT)))
+                    return fail(check, KEY, "drip entries must be daily payout records");
+                if (!named(d->at("id").get_string()))
+                    return fail(
+                        check, KEY,
+                        fill("drip names no offer: %s", {std::string_view(d->at("id").get_string())}));
+            }
+        }
+        const List &tokens = r.at("tokens").get_array();
+        if (int64_t(tokens.size()) > TOKEN_KEEP ||
+            !std::all_of(tokens.begin(), tokens.end(), [](const Value &t) { return t.is_string(); }))
+            return fail(check, KEY, "tokens must be at most 256 texts");
+        const Dict &opened = r.at("opened").get_object();
+        if (!ids_named(opened, "opened"))
             return false;
-        for (const auto &kv : fund->get_object()) {
-            const Dict *o = c.find(kv.key());
-            const double steps = o ? double(json::list(*o, "stage_rewards").size()) : STATE_NUMBER_LIMIT;
-            if (!whole_in(&kv.value(), 0.0, steps))
-                return fail(check, KEY, "fund counts must lie within the offer's steps");
+        for (const auto &kv : opened)
+            if (!whole_in(&kv.value(), -1.0, STATE_NUMBER_LIMIT))
+                return fail(check, KEY, "opened times must be whole numbers of -1 or more");
+        const Dict &counts = r.at("bought").get_object();
+        if (!ids_named(counts, "bought"))
+            return false;
+        for (const auto &kv : counts)
+            if (!whole_in(&kv.value(), 0.0, double(BOUGHT_LIMIT)))
+                return fail(check, KEY, "bought counts must be whole numbers from 0 to 1000000");
+        const Dict &periods = r.at("period").get_object();
+        if (!ids_named(periods, "period"))
+            return false;
+        for (const auto &kv : periods) {
+            const List *pair = kv.value().if_array();
+            if (!pair || pair->size() != 2 || !whole_in(&(*pair)[0], 0.0, STATE_NUMBER_LIMIT) ||
+                !whole_in(&(*pair)[1], 0.0, double(BOUGHT_LIMIT)))
+                return fail(check, KEY, "period entries must be a period key and a count");
         }
-    }
-    for (const char *key : {"seen", "gap", "sessions"})
-        if (!validator_kit::absent_or_whole_in(r, key, 0.0, STATE_NUMBER_LIMIT))
-            return fail(check, KEY, fill("%s must be a whole number of 0 or more", {key}));
-    if (const Value *drip = r.if_contains("drip")) {
-        if (!drip->is_array() || int64_t(drip->get_array().size()) > DRIP_LIMIT)
-            return fail(check, KEY, "drip must be a list of at most 100 payouts");
-        for (const Value &e : drip->get_array()) {
-            const Dict *d = e.if_object();
-            if (!d || !validator_kit::is_text(d->if_contains("id")) ||
-                !whole_in(d->if_contains("from"), 0.0, STATE_NUMBER_LIMIT) ||
-                !whole_in(d->if_contains("days"), 1.0, double(DAYS_LIMIT)) ||
-                !whole_in(d->if_contains("sent"), 0.0, double(DAYS_LIMIT)))
-                return fail(check, KEY, "drip entries must be daily payout records");
-            if (!named(d->at("id").get_string()))
+        for (const Value &id : r.at("queue").get_array())
+            if (!id.is_string() || !named(id.get_string()))
+                return fail(check, KEY, "queue must name offers");
+        const Dict &quiz = r.at("quiz").get_object();
+        if (!ids_named(quiz, "quiz"))
+            return false;
+        for (const auto &kv : quiz) {
+            const Dict *q = kv.value().if_object();
+            if (!q || !wholes_in(q->if_contains("done"), 0.0, 16.0) ||
+                !wholes_in(q->if_contains("free"), 0.0, 16.0) ||
+                !wholes_in(q->if_contains("paid"), 0.0, 16.0))
+                return fail(check, KEY, "quiz entries must hold done, free and paid question lists");
+        }
+        for (const auto &kv : r.at("diary_paid").get_object()) {
+            if (std::find(DIARY_TIERS.begin(), DIARY_TIERS.end(), std::string_view(kv.key())) ==
+                DIARY_TIERS.end())
                 return fail(check, KEY,
-                            fill("drip names no offer: %s", {std::string_view(d->at("id").get_string())}));
+                            fill("diary_paid names no diary tier: %s", {std::string_view(kv.key())}));
+            if (!wholes_in(&kv.value(), 0.0, 1000.0))
+                return fail(check, KEY, "diary_paid must hold lists of scores from 0 to 1000");
         }
-    }
-    const List &tokens = r.at("tokens").get_array();
-    if (int64_t(tokens.size()) > TOKEN_KEEP ||
-        !std::all_of(tokens.begin(), tokens.end(), [](const Value &t) { return t.is_string(); }))
-        return fail(check, KEY, "tokens must be at most 256 texts");
-    const Dict &opened = r.at("opened").get_object();
-    if (!ids_named(opened, "opened"))
-        return false;
-    for (const auto &kv : opened)
-        if (!whole_in(&kv.value(), -1.0, STATE_NUMBER_LIMIT))
-            return fail(check, KEY, "opened times must be whole numbers of -1 or more");
-    const Dict &counts = r.at("bought").get_object();
-    if (!ids_named(counts, "bought"))
-        return false;
-    for (const auto &kv : counts)
-        if (!whole_in(&kv.value(), 0.0, double(BOUGHT_LIMIT)))
-            return fail(check, KEY, "bought counts must be whole numbers from 0 to 1000000");
-    const Dict &periods = r.at("period").get_object();
-    if (!ids_named(periods, "period"))
-        return false;
-    for (const auto &kv : periods) {
-        const List *pair = kv.value().if_array();
-        if (!pair || pair->size() != 2 || !whole_in(&(*pair)[0], 0.0, STATE_NUMBER_LIMIT) ||
-            !whole_in(&(*pair)[1], 0.0, double(BOUGHT_LIMIT)))
-            return fail(check, KEY, "period entries must be a period key and a count");
-    }
-    for (const Value &id : r.at("queue").get_array())
-        if (!id.is_string() || !named(id.get_string()))
-            return fail(check, KEY, "queue must name offers");
-    const Dict &quiz = r.at("quiz").get_object();
-    if (!ids_named(quiz, "quiz"))
-        return false;
-    for (const auto &kv : quiz) {
-        const Dict *q = kv.value().if_object();
-        if (!q || !wholes_in(q->if_contains("done"), 0.0, 16.0) ||
-            !wholes_in(q->if_contains("free"), 0.0, 16.0) || !wholes_in(q->if_contains("paid"), 0.0, 16.0))
-            return fail(check, KEY, "quiz entries must hold done, free and paid question lists");
-    }
-    for (const auto &kv : r.at("diary_paid").get_object()) {
-        if (std::find(DIARY_TIERS.begin(), DIARY_TIERS.end(), std::string_view(kv.key())) ==
-            DIARY_TIERS.end())
-            return fail(check, KEY, fill("diary_paid names no diary tier: %s", {std::string_view(kv.key())}));
-        if (!wholes_in(&kv.value(), 0.0, 1000.0))
-            return fail(check, KEY, "diary_paid must hold lists of scores from 0 to 1000");
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace offers

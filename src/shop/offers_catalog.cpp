@@ -5,6 +5,7 @@
 #include "combat/paperdoll_look.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "shop/offers.h"
 
@@ -317,7 +318,7 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
 }
 
 const Catalogue &catalogue(const ContentDB *db) {
-    return content_document::of<Catalogue>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Catalogue>(db, CONTENT);
 }
 
 const Catalogue &catalogue(const GameState &game) {

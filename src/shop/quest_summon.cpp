@@ -6,6 +6,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
 
@@ -187,7 +188,7 @@ void count_chest(GameState &game) {
 } // namespace quest_summon
 
 void QuestSummon::configure_from(const ContentDB *db) {
-    const auto &loaded = content_document::of<qs::Content>(db ? db->document(qs::CONTENT) : nullptr);
+    const auto &loaded = feature_kit::doc<qs::Content>(db, qs::CONTENT);
     configure(loaded, db);
     // A broken document is the database's error already; a missing one is reported here.
     content_errors_ = loaded.errors;

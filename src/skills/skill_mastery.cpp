@@ -5,6 +5,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 
@@ -359,11 +360,11 @@ void resolve_tree(const ContentDB &db, const void *loaded, std::vector<std::stri
 }
 
 const Pages &doc(const ContentDB *db) {
-    return content_document::of<Pages>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Pages>(db, CONTENT);
 }
 
 const Tree &tree(const ContentDB *db) {
-    return content_document::of<Tree>(db ? db->document(TREE_CONTENT) : nullptr);
+    return feature_kit::doc<Tree>(db, TREE_CONTENT);
 }
 
 const Node *node(const ContentDB *db, int64_t i) {
@@ -765,47 +766,43 @@ void apply_stats(HeroStats &stats, const ContentDB *db, const Dict &state) {
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return validator_kit::record_or_absent(state, KEY, check, [&](const Dict &record) {
+        const Value *version = record.if_contains("version");
+        if (!validator_kit::whole_in(version, 1, 1))
+            return validator_kit::fail(check, KEY, "version must be 1");
+        if (!validator_kit::number_in(record.if_contains("revision"), 0, double(MASTERY_POINT_LIMIT)))
+            return validator_kit::fail(check, KEY, "revision must be a number");
+        const Value *pages = record.if_contains("pages");
+        if (!validator_kit::is_record(pages))
+            return validator_kit::fail(check, KEY, "pages must be a record");
+        const Pages &p = doc(check.data);
+        const Tree &t = tree(check.data);
+        // Without content only the shapes are judged; a step count has no bound to meet then.
+        const double steps = p.loaded ? double(p.steps()) : double(LEVEL_LIMIT);
+        for (const auto &entry : pages->get_object())
+            if (!validator_kit::whole_in(&entry.value(), 0, steps))
+                return validator_kit::fail(check, KEY,
+                                           fill("pages.%s must be a whole step from 0 to %d",
+                                                {std::string(entry.key()), int64_t(steps)}));
+        const Value *nodes = record.if_contains("nodes");
+        if (!nodes)
+            return true;
+        if (!nodes->is_object())
+            return validator_kit::fail(check, KEY, "nodes must be a record");
+        for (const auto &entry : nodes->get_object()) {
+            const auto index = mastery_key_number(entry.key());
+            if (!index)
+                return validator_kit::fail(check, KEY,
+                                           fill("nodes.%s is no node index", {std::string(entry.key())}));
+            const Node *n = t.loaded ? t.node(*index) : nullptr;
+            const double most = n ? double(n->max) : double(LEVEL_LIMIT);
+            if (!validator_kit::whole_in(&entry.value(), 0, most))
+                return validator_kit::fail(check, KEY,
+                                           fill("nodes.%s must be a whole level from 0 to %d",
+                                                {std::string(entry.key()), int64_t(most)}));
+        }
         return true;
-    if (!v->is_object())
-        return validator_kit::fail(check, KEY, "must be a record");
-    const Dict &record = v->get_object();
-    const Value *version = record.if_contains("version");
-    if (!validator_kit::whole_in(version, 1, 1))
-        return validator_kit::fail(check, KEY, "version must be 1");
-    if (!validator_kit::number_in(record.if_contains("revision"), 0, double(MASTERY_POINT_LIMIT)))
-        return validator_kit::fail(check, KEY, "revision must be a number");
-    const Value *pages = record.if_contains("pages");
-    if (!validator_kit::is_record(pages))
-        return validator_kit::fail(check, KEY, "pages must be a record");
-    const Pages &p = doc(check.data);
-    const Tree &t = tree(check.data);
-    // Without content only the shapes are judged; a step count has no bound to meet then.
-    const double steps = p.loaded ? double(p.steps()) : double(LEVEL_LIMIT);
-    for (const auto &entry : pages->get_object())
-        if (!validator_kit::whole_in(&entry.value(), 0, steps))
-            return validator_kit::fail(check, KEY,
-                                       fill("pages.%s must be a whole step from 0 to %d",
-                                            {std::string(entry.key()), int64_t(steps)}));
-    const Value *nodes = record.if_contains("nodes");
-    if (!nodes)
-        return true;
-    if (!nodes->is_object())
-        return validator_kit::fail(check, KEY, "nodes must be a record");
-    for (const auto &entry : nodes->get_object()) {
-        const auto index = mastery_key_number(entry.key());
-        if (!index)
-            return validator_kit::fail(check, KEY,
-                                       fill("nodes.%s is no node index", {std::string(entry.key())}));
-        const Node *n = t.loaded ? t.node(*index) : nullptr;
-        const double most = n ? double(n->max) : double(LEVEL_LIMIT);
-        if (!validator_kit::whole_in(&entry.value(), 0, most))
-            return validator_kit::fail(check, KEY,
-                                       fill("nodes.%s must be a whole level from 0 to %d",
-                                            {std::string(entry.key()), int64_t(most)}));
-    }
-    return true;
+    });
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {

@@ -3,6 +3,7 @@
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "spirits/spirit_growth_rules.h"
 #include "spirits/spirit_role_rules.h"
@@ -284,8 +285,7 @@ void BoundLanterns::install(const Dict &doc) {
 }
 
 void BoundLanterns::configure_from(const ContentDB *db) {
-    const auto &content =
-        content_document::of<bound_lanterns::Content>(db ? db->document(bound_lanterns::CONTENT) : nullptr);
+    const auto &content = feature_kit::doc<bound_lanterns::Content>(db, bound_lanterns::CONTENT);
     const auto &costs = content_document::of<bound_lanterns::LevelCosts>(
         db ? db->document(bound_lanterns::LEVEL_COSTS_CONTENT) : nullptr);
     level_costs_ = costs;

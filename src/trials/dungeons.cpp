@@ -11,6 +11,7 @@
 #include "equipment/equipment_collection.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
@@ -367,7 +368,7 @@ std::shared_ptr<const void> load_tables(FileSystem &files, std::vector<std::stri
 }
 
 const Tables &tables(const ContentDB *db) {
-    return content_document::of<Tables>(db ? db->document(TABLES_CONTENT) : nullptr);
+    return feature_kit::doc<Tables>(db, TABLES_CONTENT);
 }
 
 const std::vector<double> &table_row(const Tables &t, std::string_view kind, int64_t depth) {
@@ -398,7 +399,7 @@ void resolve_catalogue(const ContentDB &db, const void *loaded, std::vector<std:
 }
 
 const Catalogue &catalogue(const ContentDB *db) {
-    return content_document::of<Catalogue>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Catalogue>(db, CONTENT);
 }
 
 Dict empty() {

@@ -5,6 +5,7 @@
 #include "combat/game_fight.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 #include "trials/chronicle_trial.h"
@@ -393,7 +394,7 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
 }
 
 const Document &doc(const ContentDB *db) {
-    return content_document::of<Document>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Document>(db, CONTENT);
 }
 
 const Document &doc(const GameState &game) {

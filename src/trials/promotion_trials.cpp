@@ -5,6 +5,7 @@
 #include "combat/combat_events.h"
 #include "combat/game_fight.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 #include "quests/guide_quests.h"
@@ -264,7 +265,7 @@ void resolve_trials(const ContentDB &db, const void *loaded, std::vector<std::st
 }
 
 const TrialBook &trial_book(const ContentDB *db) {
-    return content_document::of<TrialBook>(db ? db->document(TRIALS_CONTENT) : nullptr);
+    return feature_kit::doc<TrialBook>(db, TRIALS_CONTENT);
 }
 
 Dict trial_boss_definition(const TrialBoss &boss) {

@@ -6,6 +6,7 @@
 #include "base/validator_kit.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "trials/dungeons.h"
 
@@ -121,7 +122,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &doc(const ContentDB *db) {
-    return content_document::of<Content>(db ? db->document(CONTENT) : nullptr);
+    return feature_kit::doc<Content>(db, CONTENT);
 }
 
 const Content &doc(const GameState &game) {
