@@ -5,19 +5,18 @@
 
 #include "ui/quest_button.h"
 
-class GuideButton : public HudEntryButton {
-public:
-    static constexpr const char *NODE_NAME = "GuideButton";
-    static constexpr const char *ICON = "assets/presentation/icons/guide_book.png";
-
-    explicit GuideButton(ScreenHost &host);
-
-protected:
-    bool poll() override;
-    void open() override;
-};
-
 namespace guide_button {
-// Adds the hidden button to the host once; answers it.
-GuideButton *setup(ScreenHost &host);
+HudEntryLook look(ScreenHost &host);
+void show(ScreenHost &host);
+inline constexpr HudEntrySpec SPEC{
+    .name = "GuideButton",
+    .icon = "assets/presentation/icons/guide_book.png",
+    .caption = "Guide",
+    .look = look,
+    .show = show,
+    .poll_at_start = true,
+    .hides_unwanted = false,
+};
 } // namespace guide_button
+
+using GuideButton = HudEntry<guide_button::SPEC>;
