@@ -6,6 +6,7 @@
 #include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "trials/chronicle_trial.h"
 
 #include <algorithm>
 #include <charconv>
