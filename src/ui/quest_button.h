@@ -86,7 +86,7 @@ private:
 // One type per spec, so that each button is found by its type as well as its name.
 template <const HudEntrySpec &SPEC> class HudEntry final : public HudSpecButton {
 public:
-    static constexpr const char *NODE_NAME = SPEC.name;
+    static inline const char *const NODE_NAME = SPEC.name;
 
     explicit HudEntry(ScreenHost &host) : HudSpecButton(host, SPEC) {}
 };

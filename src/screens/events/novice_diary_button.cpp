@@ -23,4 +23,12 @@ void show(ScreenHost &host) {
     novice_diary_ui::show(host);
 }
 
+const HudEntrySpec SPEC{
+    .name = "NoviceDiaryButton",
+    .icon = "assets/presentation/icons/novice_diary.png",
+    .caption = "Diary",
+    .look = look,
+    .show = show,
+};
+
 } // namespace novice_diary_button

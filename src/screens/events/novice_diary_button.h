@@ -7,15 +7,7 @@
 #include "ui/quest_button.h"
 
 namespace novice_diary_button {
-HudEntryLook look(ScreenHost &host);
-void show(ScreenHost &host);
-inline constexpr HudEntrySpec SPEC{
-    .name = "NoviceDiaryButton",
-    .icon = "assets/presentation/icons/novice_diary.png",
-    .caption = "Diary",
-    .look = look,
-    .show = show,
-};
+extern const HudEntrySpec SPEC;
 } // namespace novice_diary_button
 
 using NoviceDiaryButton = HudEntry<novice_diary_button::SPEC>;

@@ -22,4 +22,14 @@ void show(ScreenHost &host) {
     host.routes()._show_morvane_guide();
 }
 
+const HudEntrySpec SPEC{
+    .name = "GuideButton",
+    .icon = "assets/presentation/icons/guide_book.png",
+    .caption = "Guide",
+    .look = look,
+    .show = show,
+    .poll_at_start = true,
+    .hides_unwanted = false,
+};
+
 } // namespace guide_button

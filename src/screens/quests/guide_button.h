@@ -6,17 +6,7 @@
 #include "ui/quest_button.h"
 
 namespace guide_button {
-HudEntryLook look(ScreenHost &host);
-void show(ScreenHost &host);
-inline constexpr HudEntrySpec SPEC{
-    .name = "GuideButton",
-    .icon = "assets/presentation/icons/guide_book.png",
-    .caption = "Guide",
-    .look = look,
-    .show = show,
-    .poll_at_start = true,
-    .hides_unwanted = false,
-};
+extern const HudEntrySpec SPEC;
 } // namespace guide_button
 
 using GuideButton = HudEntry<guide_button::SPEC>;

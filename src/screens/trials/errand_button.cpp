@@ -24,4 +24,13 @@ void show(ScreenHost &host) {
     raven_errands_ui::show(host);
 }
 
+const HudEntrySpec SPEC{
+    .name = "ErrandButton",
+    .icon = "assets/presentation/icons/errands/raven.png",
+    .caption = "Errand",
+    .look = look,
+    .show = show,
+    .poll_at_start = true,
+};
+
 } // namespace errand_button

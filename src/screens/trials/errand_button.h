@@ -6,16 +6,7 @@
 #include "ui/quest_button.h"
 
 namespace errand_button {
-HudEntryLook look(ScreenHost &host);
-void show(ScreenHost &host);
-inline constexpr HudEntrySpec SPEC{
-    .name = "ErrandButton",
-    .icon = "assets/presentation/icons/errands/raven.png",
-    .caption = "Errand",
-    .look = look,
-    .show = show,
-    .poll_at_start = true,
-};
+extern const HudEntrySpec SPEC;
 } // namespace errand_button
 
 using ErrandButton = HudEntry<errand_button::SPEC>;
