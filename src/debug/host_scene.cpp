@@ -9,18 +9,24 @@
 
 namespace host_scene {
 
+NodeRef hold_game_screen(Control &scene, Tree &tree) {
+    scene.set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    scene.set_mouse_filter(MouseFilter::Ignore);
+    auto host = tree.instantiate(Shell::SCENE);
+    if (!host)
+        return {};
+    NodeRef held(host.get());
+    scene.add_child(std::move(host));
+    return held;
+}
+
 namespace {
 
 class HostScene : public Control {
 public:
     HostScene(Tree &tree, std::string name, int settle, std::function<Control *(ScreenHost &)> build)
         : Control(std::move(name)), settle_(settle), build_(std::move(build)) {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
+        host_ = host_scene::hold_game_screen(*this, tree);
     }
 
 protected:

@@ -2,6 +2,8 @@
 // A developer scene over the game screen: the game scene is made under a full-screen node, and once
 // it has run a few frames to start, a builder fills a page of its own on it.
 
+#include "engine/node.h"
+
 #include <functional>
 #include <string>
 
@@ -11,6 +13,9 @@ class ScreenHost;
 class Tree;
 
 namespace host_scene {
+
+// Makes `scene` a full-screen node that lets clicks through, holding a new game scene; answers that.
+NodeRef hold_game_screen(Control &scene, Tree &tree);
 
 // Registers `scene`: a node named `node` holding the game scene, which calls `build` on the game
 // screen once `settle` frames have passed. The game scene must be registered with the tree too.

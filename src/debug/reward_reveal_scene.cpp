@@ -1,8 +1,8 @@
 #include "debug/reward_reveal_scene.h"
 
+#include "debug/host_scene.h"
 #include "engine/tree.h"
 #include "shell/main_screen.h"
-#include "shell/shell.h"
 #include "ui/reward_reveal.h"
 
 #include <string>
@@ -21,12 +21,7 @@ Dict scene_row(std::string type, double amount, std::string rarity = "") {
 class RewardScene : public Control {
 public:
     RewardScene(Tree &tree, bool purchase) : Control("RewardRevealScene"), purchase_(purchase) {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
+        host_ = host_scene::hold_game_screen(*this, tree);
         set_process(true);
     }
 

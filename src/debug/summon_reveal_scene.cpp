@@ -1,8 +1,8 @@
 #include "debug/summon_reveal_scene.h"
 
+#include "debug/host_scene.h"
 #include "engine/tree.h"
 #include "shell/main_screen.h"
-#include "shell/shell.h"
 #include "ui/summon_reveal.h"
 
 #include <charconv>
@@ -17,12 +17,7 @@ constexpr int MOST_CARDS = 60;
 class RevealScene : public Control {
 public:
     RevealScene(Tree &tree, Choice choice) : Control("SummonRevealScene"), choice_(choice) {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
+        host_ = host_scene::hold_game_screen(*this, tree);
         set_process(true);
     }
 

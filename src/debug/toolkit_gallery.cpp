@@ -2,11 +2,11 @@
 
 #include "base/big_number.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/host_scene.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/utf8.h"
 #include "shell/main_screen.h"
-#include "shell/shell.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
@@ -237,12 +237,7 @@ Control *page_kits(MainScreen &host) {
 class GalleryScene : public Control {
 public:
     GalleryScene(Tree &tree, Choice choice) : Control("ToolkitGallery"), choice_(choice) {
-        set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        set_mouse_filter(MouseFilter::Ignore);
-        if (auto host = tree.instantiate(Shell::SCENE)) {
-            host_ = NodeRef(host.get());
-            add_child(std::move(host));
-        }
+        host_ = host_scene::hold_game_screen(*this, tree);
     }
 
 protected:

@@ -1,9 +1,6 @@
 #pragma once
 // Community reward: the one-time reward for joining the community.
 
-#include "base/json.h"
-#include "base/save_check.h"
-#include "game/features.h"
 #include "rewards/one_time_reward.h"
 
 #include <string_view>
@@ -12,27 +9,11 @@ namespace discord_reward {
 
 inline constexpr std::string_view KEY = "discord_reward";
 // The community server's invite is a build setting: `app_version::DISCORD_URL`.
-
-// True without the sub-state; otherwise `version` 1 and a truth value `claimed`. The reason is the
-// key alone.
-bool valid(const Dict &state, SaveCheck &check);
-// Its saved sub-state, for the feature list.
-inline constexpr SavedFeature SAVED{KEY, valid};
-
+using Reward = one_time_reward::Reward<KEY>;
+inline constexpr auto &valid = Reward::valid;
+inline constexpr auto &claimed = Reward::claimed;
+inline constexpr auto &grant = Reward::grant;
 inline constexpr int64_t DIAMONDS = one_time_reward::DIAMONDS;
-inline bool claimed(const Dict &state) {
-    return one_time_reward::claimed(state, KEY);
-}
-// Pays the reward once: "+5000 Diamonds", "Already claimed", "Create a character first." or "The
-// reward could not be saved.".
-inline Dict grant(GameState &game) {
-    return one_time_reward::grant(game, KEY);
-}
-
-// Everything the game registers of the feature, for the feature list.
-inline constexpr Feature FEATURE{
-    .name = "discord_reward",
-    .saved = SAVED,
-};
+inline constexpr const Feature &FEATURE = Reward::FEATURE;
 
 } // namespace discord_reward

@@ -1,6 +1,7 @@
 #include "rewards/one_time_reward.h"
 
 #include "base/format.h"
+#include "base/validator_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@ bool claimed(const Dict &state, std::string_view key) {
         return false;
     const Value *c = v->get_object().if_contains("claimed");
     return c && c->is_bool() && c->get_bool();
+}
+
+bool valid(const Dict &state, std::string_view key, SaveCheck &check) {
+    return validator_kit::claim_record_or_absent(state, key, check);
 }
 
 Dict grant(GameState &game, std::string_view key) {

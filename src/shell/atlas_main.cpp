@@ -152,12 +152,12 @@ void AtlasMain::_host_additions() {
     // The guide quest's card, above the better-gear offer, before the guide button.
     GuideTracker::setup(*this);
     // The monthly event first: it advances the event before the others look at the game.
-    event_button::setup(*this);
+    hud_entry::setup<EventButton>(*this);
     // The quest board, the task rewards and the raven errands, under the saver button.
-    quest_button::setup(*this);
-    guide_button::setup(*this);
-    errand_button::setup(*this);
-    novice_diary_button::setup(*this);
+    hud_entry::setup<QuestButton>(*this);
+    hud_entry::setup<GuideButton>(*this);
+    hud_entry::setup<ErrandButton>(*this);
+    hud_entry::setup<NoviceDiaryButton>(*this);
     // The side icons' drawer button, its work after theirs in each frame.
     hud_fold_button::setup(*this);
     // The chat strip at the bottom of the arena; it shows while an account is signed in.

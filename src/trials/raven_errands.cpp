@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "trials/chronicle_trial.h"
 
 #include <algorithm>
 #include <charconv>

@@ -18,12 +18,12 @@
 
 namespace {
 
-// The quest button's dot: a plain filled circle.
-class QuestDot : public Control {
+// A plain filled circle.
+class CircleDot : public Control {
 public:
-    QuestDot() : Control("QuestDot") {}
+    explicit CircleDot(std::string_view name) : Control(std::string(name)) {}
     void draw(Canvas &canvas) override {
-        canvas.draw_circle(size() * 0.5f, QuestButton::DOT_RADIUS, Color::bytes(0xe0, 0x20, 0x20));
+        canvas.draw_circle(size() * 0.5f, HudEntryButton::DOT_RADIUS, Color::bytes(0xe0, 0x20, 0x20));
     }
 };
 
@@ -127,13 +127,55 @@ void HudEntryButton::sync(double dt) {
         set_visible(false);
 }
 
-QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest") {
-    auto made = std::make_unique<QuestDot>();
+void HudEntryButton::add_circle_dot(std::string_view name) {
+    auto made = std::make_unique<CircleDot>(name);
     made->set_mouse_filter(MouseFilter::Ignore);
     made->set_position({SIZE - 16, 0});
     made->set_size({14, 14});
     made->set_visible(false);
     dot_ = add(std::move(made));
+}
+
+HudSpecButton::HudSpecButton(ScreenHost &host_screen, const HudEntrySpec &spec)
+    : HudEntryButton(host_screen, spec.name, spec.icon, spec.caption), spec_(&spec) {
+    poll_at_start_ = spec.poll_at_start;
+    dot_ = ui_kit::red_dot(*this);
+    dot_->set_visible(false);
+}
+
+void HudSpecButton::process(double dt) {
+    sync(dt);
+    if (spec_->hides_unwanted && !wanted_)
+        set_visible(false);
+}
+
+bool HudSpecButton::poll() {
+    const HudEntryLook look = spec_->look(*host);
+    // A change of visibility is a change of layout: the gate's kept check no longer holds.
+    if (spec_->hides_unwanted && look.wanted != wanted_)
+        remove_meta(hud_gate::WIDGET_SIGNATURE);
+    wanted_ = look.wanted;
+    return look.news;
+}
+
+void HudSpecButton::open() {
+    spec_->show(*host);
+}
+
+namespace hud_entry {
+
+Node *named(ScreenHost &host, std::string_view name) {
+    return host.find_child(name);
+}
+
+HudEntryButton *adopt(ScreenHost &host, std::unique_ptr<HudEntryButton> button) {
+    return host.add(std::move(button));
+}
+
+} // namespace hud_entry
+
+QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest") {
+    add_circle_dot("QuestDot");
 }
 
 bool QuestButton::poll() {
@@ -143,13 +185,3 @@ bool QuestButton::poll() {
 void QuestButton::open() {
     screen_registry::open(*host, "quests");
 }
-
-namespace quest_button {
-
-QuestButton *setup(ScreenHost &host) {
-    if (auto *up = dynamic_cast<QuestButton *>(host.find_child(QuestButton::NODE_NAME)))
-        return up;
-    return host.add(std::make_unique<QuestButton>(host));
-}
-
-} // namespace quest_button

@@ -11,28 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The same dot as the quest button's: a plain filled circle.
-class EventDot : public Control {
-public:
-    EventDot() : Control("EventDot") {}
-    void draw(Canvas &canvas) override {
-        canvas.draw_circle(size() * 0.5f, QuestButton::DOT_RADIUS, Color::bytes(0xe0, 0x20, 0x20));
-    }
-};
-
-} // namespace
-
 EventButton::EventButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, "", "EVENT") {
     if (auto *caption = dynamic_cast<Label *>(find_child(std::string(NODE_NAME) + "Caption")))
         caption->add_theme_color_override("font_color", CAPTION_COLOR);
-    auto made = std::make_unique<EventDot>();
-    made->set_mouse_filter(MouseFilter::Ignore);
-    made->set_position({SIZE - 16, 0});
-    made->set_size({14, 14});
-    made->set_visible(false);
-    dot_ = add(std::move(made));
+    add_circle_dot("EventDot");
 }
 
 void EventButton::take_icon() {
@@ -95,13 +77,3 @@ bool EventButton::poll() {
 void EventButton::open() {
     monthly_event_ui::show(*host);
 }
-
-namespace event_button {
-
-EventButton *setup(ScreenHost &host) {
-    if (auto *up = dynamic_cast<EventButton *>(host.find_child(EventButton::NODE_NAME)))
-        return up;
-    return host.add(std::make_unique<EventButton>(host));
-}
-
-} // namespace event_button

@@ -29,8 +29,3 @@ private:
     bool icon_taken_ = false;
     double clock_ = 0;
 };
-
-namespace event_button {
-// Adds the hidden button to the host once; answers it.
-EventButton *setup(ScreenHost &host);
-} // namespace event_button

@@ -6,25 +6,8 @@
 
 #include "ui/quest_button.h"
 
-class NoviceDiaryButton : public HudEntryButton {
-public:
-    static constexpr const char *NODE_NAME = "NoviceDiaryButton";
-    static constexpr const char *ICON = "assets/presentation/icons/novice_diary.png";
-
-    explicit NoviceDiaryButton(ScreenHost &host);
-    // Whether the last poll found the diary open.
-    bool wanted() const { return wanted_; }
-
-protected:
-    void process(double dt) override;
-    bool poll() override;
-    void open() override;
-
-private:
-    bool wanted_ = false;
-};
-
 namespace novice_diary_button {
-// Adds the hidden button to the host once; answers it.
-NoviceDiaryButton *setup(ScreenHost &host);
+extern const HudEntrySpec SPEC;
 } // namespace novice_diary_button
+
+using NoviceDiaryButton = HudEntry<novice_diary_button::SPEC>;

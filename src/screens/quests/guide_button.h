@@ -5,19 +5,8 @@
 
 #include "ui/quest_button.h"
 
-class GuideButton : public HudEntryButton {
-public:
-    static constexpr const char *NODE_NAME = "GuideButton";
-    static constexpr const char *ICON = "assets/presentation/icons/guide_book.png";
-
-    explicit GuideButton(ScreenHost &host);
-
-protected:
-    bool poll() override;
-    void open() override;
-};
-
 namespace guide_button {
-// Adds the hidden button to the host once; answers it.
-GuideButton *setup(ScreenHost &host);
+extern const HudEntrySpec SPEC;
 } // namespace guide_button
+
+using GuideButton = HudEntry<guide_button::SPEC>;

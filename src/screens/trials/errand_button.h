@@ -5,25 +5,8 @@
 
 #include "ui/quest_button.h"
 
-class ErrandButton : public HudEntryButton {
-public:
-    static constexpr const char *NODE_NAME = "ErrandButton";
-    static constexpr const char *ICON = "assets/presentation/icons/errands/raven.png";
-
-    explicit ErrandButton(ScreenHost &host);
-    // Whether the last poll found an errand to show.
-    bool wanted() const { return wanted_; }
-
-protected:
-    void process(double dt) override;
-    bool poll() override;
-    void open() override;
-
-private:
-    bool wanted_ = false;
-};
-
 namespace errand_button {
-// Adds the hidden button to the host once; answers it.
-ErrandButton *setup(ScreenHost &host);
+extern const HudEntrySpec SPEC;
 } // namespace errand_button
+
+using ErrandButton = HudEntry<errand_button::SPEC>;
