@@ -951,7 +951,31 @@ void AdventureMap::_layout_nodes() {
         const Rect2 r = out.markers[i];
         const float k = out.k;
         you_are_here_->set_scale(Vec2(k, k));
-        you_are_here_->set_position(Vec2(r.center().x - MapHereRing::SIZE.x * k / 2,
-                                         std::max(0.0f, r.top() - (MapHereRing::SIZE.y - 12) * k)));
+        // Above the marker, else beside its seal: the first place that covers no other marker.
+        const Vec2 ring = MapHereRing::SIZE * k;
+        const Vec2 places[] = {
+            Vec2(r.center().x - ring.x / 2, std::max(0.0f, r.top() - (MapHereRing::SIZE.y - 12) * k)),
+            Vec2(r.left() - ring.x, r.top()),
+            Vec2(r.right(), r.top()),
+        };
+        const float width = area_ ? area_->size().x : 0.0f;
+        auto clear = [&](Vec2 at) {
+            if (at.x < 0 || (width > 0 && at.x + ring.x > width))
+                return false;
+            const Rect2 spot(at, ring);
+            for (size_t j = 0; j < out.markers.size(); ++j)
+                if (j != i)
+                    for (const Rect2 &part : layout::marker_parts(out.markers[j], k))
+                        if (spot.intersects(part))
+                            return false;
+            return true;
+        };
+        Vec2 at = places[0];
+        for (const Vec2 &place : places)
+            if (clear(place)) {
+                at = place;
+                break;
+            }
+        you_are_here_->set_position(at);
     }
 }

@@ -44,7 +44,29 @@ std::vector<Rect2> marker_parts(const Rect2 &rect, float k) {
     return {seal, part(RIBBON_PART), part(PILL_PART)};
 }
 
-void _unstack(std::vector<Rect2> &markers, float k, float top) {
+namespace {
+
+// The largest overlap down the screen of `upper`'s parts over `lower`'s that lie across from each
+// other; 0 when the two markers do not meet.
+float part_overlap(const Rect2 &upper_rect, const Rect2 &lower_rect, float k) {
+    const std::vector<Rect2> upper = marker_parts(upper_rect, k);
+    const std::vector<Rect2> lower = marker_parts(lower_rect, k);
+    bool meets = false;
+    for (const Rect2 &u : upper)
+        for (const Rect2 &l : lower)
+            meets = meets || u.intersects(l);
+    float overlap = 0;
+    if (meets)
+        for (const Rect2 &u : upper)
+            for (const Rect2 &l : lower)
+                if (u.left() < l.right() && l.left() < u.right())
+                    overlap = std::max(overlap, u.bottom() - l.top());
+    return overlap;
+}
+
+} // namespace
+
+void _unstack(std::vector<Rect2> &markers, float k, float top, float bottom) {
     std::vector<size_t> order(markers.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
@@ -71,6 +93,18 @@ void _unstack(std::vector<Rect2> &markers, float k, float top) {
                 upper_rect.position.y = std::max(top, upper_rect.position.y - (overlap + 2));
         }
     }
+    // Two lifted against the top may still meet: from the highest, each marker below one it meets
+    // goes down instead.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return markers[a].top() < markers[b].top(); });
+    for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            Rect2 &lower = markers[order[j]];
+            const float overlap = part_overlap(markers[order[i]], lower, k);
+            if (overlap > 0)
+                lower.position.y =
+                    std::min(std::max(top, bottom - lower.size.y), lower.position.y + overlap + 2);
+        }
 }
 
 Vec2 _nearest_on_road(Vec2 point, std::span<const Vec2> road) {
@@ -169,7 +203,7 @@ Output _layout_nodes(const Input &in) {
         const float y = std::clamp(at.y - ANCHOR_DROP * k, top, std::max(top, floor - size.y));
         out.markers.emplace_back(Vec2(left, y), size);
     }
-    _unstack(out.markers, k, top);
+    _unstack(out.markers, k, top, bottom);
 
     for (const Rect2 &m : out.markers) {
         const Vec2 anchor = (Vec2(m.center().x, m.top() + ANCHOR_DROP * k) + crop) / s;

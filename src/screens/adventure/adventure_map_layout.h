@@ -7,6 +7,7 @@
 
 #include "engine/geometry.h"
 
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string>
@@ -81,8 +82,9 @@ std::vector<Rect2> marker_parts(const Rect2 &rect, float k);
 
 // Moves markers up until none meets another: from the lowest on screen, every marker above it that
 // meets it moves up by the largest overlap of their parts that lie across from each other, plus 2,
-// never above `top`.
-void _unstack(std::vector<Rect2> &markers, float k, float top);
+// never above `top`. Markers held at `top` that still meet are then pushed down the same way, never
+// below `bottom`.
+void _unstack(std::vector<Rect2> &markers, float k, float top, float bottom = INFINITY);
 
 // A door's caption: it wraps by words when it has a space and, at the largest size, is wider than
 // `width`; its size is the largest from `largest` down to `smallest` at which it (the longest word
