@@ -66,7 +66,7 @@ struct HudEntrySpec {
     bool hides_unwanted = true;
 };
 
-// The kit's red dot, polled through the spec.
+// The kit's red dot, polled through the button's entry record.
 class HudSpecButton : public HudEntryButton {
 public:
     HudSpecButton(ScreenHost &host, const HudEntrySpec &spec);
@@ -83,7 +83,7 @@ private:
     bool wanted_ = false;
 };
 
-// One type per spec, so that each button is found by its type as well as its name.
+// One type per entry record, so that each button is found by its type as well as its name.
 template <const HudEntrySpec &SPEC> class HudEntry final : public HudSpecButton {
 public:
     static inline const char *const NODE_NAME = SPEC.name;
