@@ -1,9 +1,10 @@
 #pragma once
 // A fight record's plain members listed once, each with its key, so that its text form and its reading
 // cannot drift apart: writing puts them in the list's order; reading, into a fresh record, takes each
-// from its key, and a missing or mistyped value leaves that member's default. A member written only
-// when present, or read some other way, stays beside the list in the record's own functions. The
-// combat records and the boss attempt's event use it.
+// from its key, and a missing or mistyped value leaves that member's default; an optional member is
+// written only when present. A member written or read some other way stays beside the list in the
+// record's own functions. The combat records, the enemy, the battle snapshot and the boss attempt's
+// event use it.
 
 #include "base/json.h"
 #include "combat/combat_state.h"
@@ -13,10 +14,12 @@
 #include "combat/trial_record.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace record_fields {
@@ -78,11 +81,23 @@ inline void take(const Dict &d, std::string_view key, Dict &out) {
 inline void take(const Dict &d, std::string_view key, Point &out) {
     out = point_from(json::rec(d, key), out);
 }
+inline void take(const Dict &d, std::string_view key, FightPhase &out) {
+    out = phase_from(json::text(d, key, text_of(out)));
+}
 inline void take(const Dict &d, std::string_view key, FightMode &out) {
     out = mode_from(json::text(d, key, text_of(out)));
 }
 inline void take(const Dict &d, std::string_view key, HeroAction &out) {
     out = hero_action_from(json::text(d, key, text_of(out)));
+}
+inline void take(const Dict &d, std::string_view key, EnemyKind &out) {
+    out = enemy_kind_from(json::text(d, key, text_of(out)));
+}
+inline void take(const Dict &d, std::string_view key, EnemyAction &out) {
+    out = enemy_action_from(json::text(d, key, text_of(out)));
+}
+inline void take(const Dict &d, std::string_view key, Element &out) {
+    out = element_from(json::text(d, key, text_of(out)));
 }
 inline void take(const Dict &d, std::string_view key, TerminalKind &out) {
     out = terminal_kind_from(json::text(d, key, text_of(out)));
@@ -98,6 +113,19 @@ inline void take(const Dict &d, std::string_view key, TrialRecord &out) {
 }
 inline void take(const Dict &d, std::string_view key, DungeonRun &out) {
     out = dungeon_run_from(json::rec(d, key));
+}
+
+// An optional member is written only when present and read only when its key is there.
+template <class T> void put(Dict &d, std::string_view key, const std::optional<T> &v) {
+    if (v)
+        put(d, key, *v);
+}
+template <class T> void take(const Dict &d, std::string_view key, std::optional<T> &out) {
+    if (!d.contains(key))
+        return;
+    T v{};
+    take(d, key, v);
+    out = std::move(v);
 }
 
 } // namespace record_fields
