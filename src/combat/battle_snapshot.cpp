@@ -1,5 +1,6 @@
 #include "combat/battle_snapshot.h"
 
+#include "combat/record_fields.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -12,6 +13,49 @@ const Dict *row_in(const Dict &table, std::string_view id) {
     const Value *v = table.if_contains(id);
     return v && v->is_object() ? &v->get_object() : nullptr;
 }
+
+using record_fields::field;
+
+// The hero's look and bars, before its position.
+constexpr RecordFields HERO_FIELDS{field("garb", &SnapshotHero::garb),
+                                   field("gender", &SnapshotHero::gender),
+                                   field("class_id", &SnapshotHero::class_id),
+                                   field("evolution_id", &SnapshotHero::evolution_id),
+                                   field("weapon_type", &SnapshotHero::weapon_type),
+                                   field("collection_weapon_art", &SnapshotHero::collection_weapon_art),
+                                   field("paperdoll_sword", &SnapshotHero::paperdoll_sword),
+                                   field("worn_garb", &SnapshotHero::worn_garb),
+                                   field("armor_type", &SnapshotHero::armor_type),
+                                   field("hp", &SnapshotHero::hp),
+                                   field("max_hp", &SnapshotHero::max_hp),
+                                   field("max_mana", &SnapshotHero::max_mana),
+                                   field("mana", &SnapshotHero::mana),
+                                   field("action", &SnapshotHero::action)};
+constexpr RecordFields HERO_ACTION_FIELDS{field("shield", &SnapshotHero::shield),
+                                          field("normal_action", &SnapshotHero::normal_action),
+                                          field("mount", &SnapshotHero::mount)};
+
+// The snapshot's plain members, in runs between the ones written or read their own way.
+constexpr RecordFields STAGE_FIELDS{field("minion", &BattleSnapshot::minion),
+                                    field("phase", &BattleSnapshot::phase),
+                                    field("stage", &BattleSnapshot::stage),
+                                    field("terminal_visual", &BattleSnapshot::terminal_visual),
+                                    field("region_id", &BattleSnapshot::region_id),
+                                    field("fallback_region_id", &BattleSnapshot::fallback_region_id),
+                                    field("epic_boss", &BattleSnapshot::epic_boss)};
+constexpr RecordFields SETTING_FIELDS{field("boss_telegraph", &BattleSnapshot::boss_telegraph),
+                                      field("low_effects", &BattleSnapshot::low_effects),
+                                      field("screen_shake", &BattleSnapshot::screen_shake),
+                                      field("vibration", &BattleSnapshot::vibration)};
+constexpr RecordFields VIEWPORT_FIELDS{field("terminal_kind", &BattleSnapshot::terminal_kind),
+                                       field("fill_viewport", &BattleSnapshot::fill_viewport),
+                                       field("environment_only", &BattleSnapshot::environment_only)};
+constexpr RecordFields HUD_FIELDS{
+    field("epic_hud_bottom", &BattleSnapshot::epic_hud_bottom),
+    field("epic_band_top", &BattleSnapshot::epic_band_top),
+    field("boss_time_remaining", &BattleSnapshot::boss_time_remaining),
+    field("custom_encounter_hud", &BattleSnapshot::custom_encounter_hud),
+    field("hide_player_resource_bars", &BattleSnapshot::hide_player_resource_bars)};
 
 } // namespace
 
@@ -111,25 +155,10 @@ Dict to_json(const SnapshotRect &r) {
 
 Dict to_json(const SnapshotHero &h) {
     Dict d;
-    d["garb"] = h.garb;
-    d["gender"] = h.gender;
-    d["class_id"] = h.class_id;
-    d["evolution_id"] = h.evolution_id;
-    d["weapon_type"] = h.weapon_type;
-    d["collection_weapon_art"] = h.collection_weapon_art;
-    d["paperdoll_sword"] = h.paperdoll_sword;
-    d["worn_garb"] = h.worn_garb;
-    d["armor_type"] = h.armor_type;
-    d["hp"] = h.hp;
-    d["max_hp"] = h.max_hp;
-    d["max_mana"] = h.max_mana;
-    d["mana"] = h.mana;
-    d["action"] = h.action;
+    HERO_FIELDS.write(d, h);
     if (h.position)
         d["position"] = to_json(*h.position);
-    d["shield"] = h.shield;
-    d["normal_action"] = h.normal_action;
-    d["mount"] = h.mount;
+    HERO_ACTION_FIELDS.write(d, h);
     d["knockback"] = h.knockback ? Dict{{"phase", h.knockback->phase}, {"t", h.knockback->t}} : Dict{};
     return d;
 }
@@ -166,19 +195,9 @@ Dict to_json(const BattleSnapshot &s) {
     for (const SnapshotEnemy &e : s.enemies)
         enemies.emplace_back(e.record ? Value(to_json(e)) : Value(nullptr));
     d["enemies"] = std::move(enemies);
-    d["minion"] = s.minion;
-    d["phase"] = text_of(s.phase);
-    d["stage"] = s.stage;
-    d["terminal_visual"] = s.terminal_visual;
-    d["region_id"] = s.region_id;
-    d["fallback_region_id"] = s.fallback_region_id;
-    d["epic_boss"] = s.epic_boss;
+    STAGE_FIELDS.write(d, s);
     d["stage_visual_envelope"] = to_json(s.stage_visual_envelope);
-    Dict telegraph = to_json(s.boss_telegraph);
-    d["boss_telegraph"] = std::move(telegraph);
-    d["low_effects"] = s.low_effects;
-    d["screen_shake"] = s.screen_shake;
-    d["vibration"] = s.vibration;
+    SETTING_FIELDS.write(d, s);
     List buffs;
     for (const std::string &b : s.hero_buffs)
         buffs.emplace_back(b);
@@ -189,20 +208,14 @@ Dict to_json(const BattleSnapshot &s) {
         d["camera_offset"] = to_json(*s.camera_offset);
     d["route_distance"] = s.route_distance;
     d["encounter_phase"] = s.encounter_phase ? text_of(*s.encounter_phase) : "";
-    d["terminal_kind"] = s.terminal_kind;
-    d["fill_viewport"] = s.fill_viewport;
-    d["environment_only"] = s.environment_only;
+    VIEWPORT_FIELDS.write(d, s);
     if (s.arena_rect)
         d["arena_rect"] = to_json(*s.arena_rect);
     if (s.reference_arena_rect)
         d["reference_arena_rect"] = to_json(*s.reference_arena_rect);
     if (s.boss_hud_rect)
         d["boss_hud_rect"] = to_json(*s.boss_hud_rect);
-    d["epic_hud_bottom"] = s.epic_hud_bottom;
-    d["epic_band_top"] = s.epic_band_top;
-    d["boss_time_remaining"] = s.boss_time_remaining;
-    d["custom_encounter_hud"] = s.custom_encounter_hud;
-    d["hide_player_resource_bars"] = s.hide_player_resource_bars;
+    HUD_FIELDS.write(d, s);
     d["travel"] = Dict{{"active", s.travel.active}, {"progress", s.travel.progress}};
     return d;
 }
@@ -239,24 +252,9 @@ std::optional<SnapshotRect> snapshot_rect(const Value *value) {
 
 SnapshotHero snapshot_hero_from(const Dict &d) {
     SnapshotHero h;
-    h.garb = json::whole(d, "garb");
-    h.gender = json::text(d, "gender", h.gender);
-    h.class_id = json::text(d, "class_id", h.class_id);
-    h.evolution_id = json::text(d, "evolution_id");
-    h.weapon_type = json::text(d, "weapon_type", h.weapon_type);
-    h.collection_weapon_art = json::text(d, "collection_weapon_art");
-    h.paperdoll_sword = json::text(d, "paperdoll_sword");
-    h.worn_garb = json::whole(d, "worn_garb");
-    h.armor_type = json::text(d, "armor_type", h.armor_type);
-    h.hp = json::num(d, "hp");
-    h.max_hp = json::num(d, "max_hp");
-    h.max_mana = json::num(d, "max_mana", h.max_mana);
-    h.mana = json::num(d, "mana");
-    h.action = json::text(d, "action", h.action);
+    HERO_FIELDS.read(d, h);
     h.position = snapshot_point(d.if_contains("position"));
-    h.shield = json::num(d, "shield");
-    h.normal_action = json::rec(d, "normal_action");
-    h.mount = json::whole(d, "mount");
+    HERO_ACTION_FIELDS.read(d, h);
     const Dict &knockback = json::rec(d, "knockback");
     if (!knockback.empty())
         h.knockback = SnapshotHero::Knockback{json::text(knockback, "phase"), json::num(knockback, "t")};
@@ -288,13 +286,7 @@ BattleSnapshot battle_snapshot_from(const Dict &d) {
         entry.suppress_local_hp = json::flag(e, "suppress_local_hp");
         s.enemies.push_back(std::move(entry));
     }
-    s.minion = json::rec(d, "minion");
-    s.phase = phase_from(json::text(d, "phase"));
-    s.stage = json::whole(d, "stage");
-    s.terminal_visual = json::text(d, "terminal_visual");
-    s.region_id = json::text(d, "region_id");
-    s.fallback_region_id = json::text(d, "fallback_region_id");
-    s.epic_boss = json::flag(d, "epic_boss");
+    STAGE_FIELDS.read(d, s);
     const Dict &envelope = json::rec(d, "stage_visual_envelope");
     for (const Value &v : json::list(envelope, "roster")) {
         if (!v.is_object())
@@ -305,10 +297,7 @@ BattleSnapshot battle_snapshot_from(const Dict &d) {
                                                   json::text(e, "fallback_enemy_id")});
     }
     s.stage_visual_envelope.boss_space = json::flag(envelope, "boss_space");
-    s.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
-    s.low_effects = json::flag(d, "low_effects");
-    s.screen_shake = json::flag(d, "screen_shake", true);
-    s.vibration = json::flag(d, "vibration");
+    SETTING_FIELDS.read(d, s);
     for (const Value &v : json::list(d, "hero_buffs"))
         if (v.is_string())
             s.hero_buffs.emplace_back(v.get_string());
@@ -320,17 +309,11 @@ BattleSnapshot battle_snapshot_from(const Dict &d) {
     s.route_distance = json::num(d, "route_distance");
     if (const Value *phase = d.if_contains("encounter_phase"); phase && phase->is_string())
         s.encounter_phase = encounter_phase_from(phase->get_string());
-    s.terminal_kind = json::text(d, "terminal_kind");
-    s.fill_viewport = json::flag(d, "fill_viewport");
-    s.environment_only = json::flag(d, "environment_only");
+    VIEWPORT_FIELDS.read(d, s);
     s.arena_rect = snapshot_rect(d.if_contains("arena_rect"));
     s.reference_arena_rect = snapshot_rect(d.if_contains("reference_arena_rect"));
     s.boss_hud_rect = snapshot_rect(d.if_contains("boss_hud_rect"));
-    s.epic_hud_bottom = json::num(d, "epic_hud_bottom");
-    s.epic_band_top = json::num(d, "epic_band_top");
-    s.boss_time_remaining = json::whole(d, "boss_time_remaining");
-    s.custom_encounter_hud = json::flag(d, "custom_encounter_hud");
-    s.hide_player_resource_bars = json::flag(d, "hide_player_resource_bars");
+    HUD_FIELDS.read(d, s);
     const Dict &travel = json::rec(d, "travel");
     s.travel.active = json::flag(travel, "active");
     s.travel.progress = json::num(travel, "progress");
