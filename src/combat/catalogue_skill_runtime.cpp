@@ -490,58 +490,31 @@ double coefficient(const GameState &game, const Row &row) {
 }
 
 double eff_cooldown(const GameState &game, std::string_view id, double base) {
-    double cooldown = base;
-    for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
-        if (t.cooldown)
-            cooldown = t.cooldown(game, id, cooldown);
-    return cooldown;
+    return shipped_strike_hooks().tuned(&SkillTuning::cooldown, game, id, base);
 }
 
 int64_t eff_strikes(const GameState &game, std::string_view id, double base) {
     const StrikeHooks &hooks = shipped_strike_hooks();
-    int64_t strikes = hooks.strike_count(game, id, base);
-    for (const SkillTuning &t : hooks.skill_tunings)
-        if (t.strikes)
-            strikes = t.strikes(game, id, strikes);
-    return std::max<int64_t>(1, strikes);
+    return std::max<int64_t>(
+        1, hooks.tuned(&SkillTuning::strikes, game, id, hooks.strike_count(game, id, base)));
 }
-
-namespace {
-
-double tuned_duration_of(const GameState &game, std::string_view id, double base) {
-    double duration = base;
-    for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
-        if (t.duration)
-            duration = t.duration(game, id, duration);
-    return duration;
-}
-
-double tuned_mana_of(const GameState &game, std::string_view id, double base) {
-    double mana = base;
-    for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
-        if (t.mana)
-            mana = t.mana(game, id, mana);
-    return mana;
-}
-
-} // namespace
 
 double eff_duration(const GameState &game, std::string_view id) {
     const Row *r = find(game, id);
-    return tuned_duration_of(game, id, r ? r->duration_seconds : 0.0);
+    return shipped_strike_hooks().tuned(&SkillTuning::duration, game, id, r ? r->duration_seconds : 0.0);
 }
 
 double eff_duration(const GameState &game, const Row &row) {
-    return tuned_duration_of(game, row.id, row.duration_seconds);
+    return shipped_strike_hooks().tuned(&SkillTuning::duration, game, row.id, row.duration_seconds);
 }
 
 double eff_mana(const GameState &game, std::string_view id) {
     const Row *r = find(game, id);
-    return tuned_mana_of(game, id, r ? r->mp_cost : 0.0);
+    return shipped_strike_hooks().tuned(&SkillTuning::mana, game, id, r ? r->mp_cost : 0.0);
 }
 
 double eff_mana(const GameState &game, const Row &row) {
-    return tuned_mana_of(game, row.id, row.mp_cost);
+    return shipped_strike_hooks().tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
 }
 
 namespace {

@@ -318,10 +318,7 @@ CastOutcome fire_row(GameState &game, const Row &found) {
     case Effect::Damage: {
         const StrikeHooks &hooks = shipped_strike_hooks();
         const size_t ramp = row->ramp.size();
-        int64_t hits = ramp > 0 ? int64_t(ramp) : row->hits;
-        for (const SkillTuning &t : hooks.skill_tunings)
-            if (t.hits)
-                hits = t.hits(game, id, hits);
+        const int64_t hits = hooks.tuned(&SkillTuning::hits, game, id, ramp > 0 ? int64_t(ramp) : row->hits);
         double mastery = 1.0;
         for (const SkillTuning &t : hooks.skill_tunings)
             if (t.damage)

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class GameState;
@@ -160,6 +161,16 @@ struct StrikeHooks {
     // On the target of each hit of a skill that hits more than once.
     std::span<const EnemyTouch> multi_hit_steps;
     SkillBrand brand;
+
+    // `base` passed in order through every skill tuning that has `hook`.
+    template <class T>
+    T tuned(T (*SkillTuning::*hook)(const GameState &, std::string_view, T), const GameState &game,
+            std::string_view id, std::type_identity_t<T> base) const {
+        for (const SkillTuning &t : skill_tunings)
+            if (t.*hook)
+                base = (t.*hook)(game, id, base);
+        return base;
+    }
 };
 
 // A feature's entries in the lists above, each placed by its order key.
