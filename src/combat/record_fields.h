@@ -81,26 +81,14 @@ inline void take(const Dict &d, std::string_view key, Dict &out) {
 inline void take(const Dict &d, std::string_view key, Point &out) {
     out = point_from(json::rec(d, key), out);
 }
-inline void take(const Dict &d, std::string_view key, FightPhase &out) {
-    out = phase_from(json::text(d, key, text_of(out)));
-}
-inline void take(const Dict &d, std::string_view key, FightMode &out) {
-    out = mode_from(json::text(d, key, text_of(out)));
-}
-inline void take(const Dict &d, std::string_view key, HeroAction &out) {
-    out = hero_action_from(json::text(d, key, text_of(out)));
-}
-inline void take(const Dict &d, std::string_view key, EnemyKind &out) {
-    out = enemy_kind_from(json::text(d, key, text_of(out)));
-}
-inline void take(const Dict &d, std::string_view key, EnemyAction &out) {
-    out = enemy_action_from(json::text(d, key, text_of(out)));
-}
-inline void take(const Dict &d, std::string_view key, Element &out) {
-    out = element_from(json::text(d, key, text_of(out)));
-}
-inline void take(const Dict &d, std::string_view key, TerminalKind &out) {
-    out = terminal_kind_from(json::text(d, key, text_of(out)));
+// The fight's enumerations by their texts, each through its own reader.
+inline constexpr std::tuple ENUM_READERS{&phase_from,        &mode_from,         &hero_action_from,
+                                         &enemy_kind_from,   &enemy_action_from, &element_from,
+                                         &terminal_kind_from};
+template <class E>
+requires std::is_enum_v<E>
+void take(const Dict &d, std::string_view key, E &out) {
+    out = std::get<E (*)(std::string_view)>(ENUM_READERS)(json::text(d, key, text_of(out)));
 }
 inline void take(const Dict &d, std::string_view key, std::vector<Enemy> &out) {
     out = enemies_from(json::list(d, key));
