@@ -5,6 +5,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "presets/battle_presets.h"
@@ -148,12 +149,11 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &content(const ContentDB &db) {
-    return content_document::of<Content>(db.document(CONTENT));
+    return feature_kit::doc<Content>(&db, CONTENT);
 }
 
 const Content &content(const GameState &game) {
-    static const Content none;
-    return game.data() ? content(*game.data()) : none;
+    return feature_kit::doc<Content>(game.data().get(), CONTENT);
 }
 
 Dict empty(const Content &c) {

@@ -7,6 +7,7 @@
 #include "companions/oath_inscriptions.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
@@ -191,12 +192,11 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Brands &brands(const ContentDB &db) {
-    return content_document::of<Brands>(db.document(CONTENT));
+    return feature_kit::doc<Brands>(&db, CONTENT);
 }
 
 const Brands &brands(const GameState &game) {
-    static const Brands none;
-    return game.data() ? brands(*game.data()) : none;
+    return feature_kit::doc<Brands>(game.data().get(), CONTENT);
 }
 
 Dict empty() {

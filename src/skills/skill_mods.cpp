@@ -5,6 +5,7 @@
 #include "combat/element_affinity.h"
 #include "combat/enemy.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -376,12 +377,11 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &content(const ContentDB &db) {
-    return content_document::of<Content>(db.document(CONTENT));
+    return feature_kit::doc<Content>(&db, CONTENT);
 }
 
 const Content &content(const GameState &game) {
-    static const Content none;
-    return game.data() ? content(*game.data()) : none;
+    return feature_kit::doc<Content>(game.data().get(), CONTENT);
 }
 
 Dict empty() {
