@@ -1,11 +1,12 @@
 #include "combat/brand_marks.h"
 
-#include <array>
-#include <utility>
+#include "combat/enum_texts.h"
 
 namespace {
 
-constexpr std::array<std::pair<BrandKind, std::string_view>, 5> BRAND_KIND_TEXTS = {{
+// Other stands first: an unknown text reads as it, and it and None write as "".
+constexpr EnumTexts<BrandKind, 6> BRAND_KIND_TEXTS{{
+    {BrandKind::Other, ""},
     {BrandKind::Bleed, "bleed"},
     {BrandKind::Daze, "daze"},
     {BrandKind::Thorns, "thorns"},
@@ -16,17 +17,11 @@ constexpr std::array<std::pair<BrandKind, std::string_view>, 5> BRAND_KIND_TEXTS
 } // namespace
 
 std::string_view text_of(BrandKind kind) {
-    for (const auto &[k, text] : BRAND_KIND_TEXTS)
-        if (k == kind)
-            return text;
-    return "";
+    return enum_text(BRAND_KIND_TEXTS, kind);
 }
 
 BrandKind brand_kind_from(std::string_view text) {
-    for (const auto &[k, name] : BRAND_KIND_TEXTS)
-        if (name == text)
-            return k;
-    return BrandKind::Other;
+    return enum_value(BRAND_KIND_TEXTS, text);
 }
 
 Dict to_json(const BrandBleed &b) {

@@ -1,11 +1,14 @@
 #include "combat/dungeon_run.h"
 
+#include "combat/enum_texts.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-constexpr std::pair<DungeonKind, std::string_view> DUNGEON_RUN_KINDS[] = {
+constexpr EnumTexts<DungeonKind, 8> DUNGEON_RUN_KINDS{{
+    {DungeonKind::None, ""},
     {DungeonKind::Training, "training"},
     {DungeonKind::ScoreBoss, "score_boss"},
     {DungeonKind::Crystal, "crystal"},
@@ -13,7 +16,7 @@ constexpr std::pair<DungeonKind, std::string_view> DUNGEON_RUN_KINDS[] = {
     {DungeonKind::WorldBoss, "world_boss"},
     {DungeonKind::Wanted, "wanted"},
     {DungeonKind::Lore, "lore"},
-};
+}};
 
 std::optional<int64_t> dungeon_run_whole(const Dict &d, std::string_view key) {
     const Value *v = d.if_contains(key);
@@ -25,17 +28,11 @@ std::optional<int64_t> dungeon_run_whole(const Dict &d, std::string_view key) {
 } // namespace
 
 std::string_view text_of(DungeonKind kind) {
-    for (const auto &[k, text] : DUNGEON_RUN_KINDS)
-        if (k == kind)
-            return text;
-    return "";
+    return enum_text(DUNGEON_RUN_KINDS, kind);
 }
 
 DungeonKind dungeon_kind_from(std::string_view text) {
-    for (const auto &[k, name] : DUNGEON_RUN_KINDS)
-        if (name == text)
-            return k;
-    return DungeonKind::None;
+    return enum_value(DUNGEON_RUN_KINDS, text);
 }
 
 Dict to_json(const DungeonRun &r) {

@@ -1,6 +1,16 @@
 #include "combat/trial_record.h"
 
+#include "combat/enum_texts.h"
+
 namespace {
+
+// An unknown text reads as the first entry.
+constexpr EnumTexts<TrialKind, 3> TRIAL_KINDS{
+    {{TrialKind::Duel, "duel"}, {TrialKind::Horde, "horde"}, {TrialKind::Effigy, "effigy"}}};
+constexpr EnumTexts<ChapterKind, 4> CHAPTER_KINDS{{{ChapterKind::None, ""},
+                                                   {ChapterKind::Boss, "boss"},
+                                                   {ChapterKind::Kills, "kills"},
+                                                   {ChapterKind::Horde, "horde"}}};
 
 std::optional<double> trial_record_number(const Dict &d, std::string_view key) {
     const Value *v = d.if_contains(key);
@@ -12,47 +22,19 @@ std::optional<double> trial_record_number(const Dict &d, std::string_view key) {
 } // namespace
 
 std::string_view text_of(TrialKind kind) {
-    switch (kind) {
-    case TrialKind::Horde:
-        return "horde";
-    case TrialKind::Effigy:
-        return "effigy";
-    case TrialKind::Duel:
-        break;
-    }
-    return "duel";
+    return enum_text(TRIAL_KINDS, kind);
 }
 
 TrialKind trial_kind_from(std::string_view text) {
-    if (text == "horde")
-        return TrialKind::Horde;
-    if (text == "effigy")
-        return TrialKind::Effigy;
-    return TrialKind::Duel;
+    return enum_value(TRIAL_KINDS, text);
 }
 
 std::string_view text_of(ChapterKind kind) {
-    switch (kind) {
-    case ChapterKind::Boss:
-        return "boss";
-    case ChapterKind::Kills:
-        return "kills";
-    case ChapterKind::Horde:
-        return "horde";
-    case ChapterKind::None:
-        break;
-    }
-    return "";
+    return enum_text(CHAPTER_KINDS, kind);
 }
 
 ChapterKind chapter_kind_from(std::string_view text) {
-    if (text == "boss")
-        return ChapterKind::Boss;
-    if (text == "kills")
-        return ChapterKind::Kills;
-    if (text == "horde")
-        return ChapterKind::Horde;
-    return ChapterKind::None;
+    return enum_value(CHAPTER_KINDS, text);
 }
 
 Dict to_json(const TrialRecord &t) {
