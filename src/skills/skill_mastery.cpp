@@ -94,106 +94,65 @@ Pages read_pages(const Dict &d, std::vector<std::string> &errors) {
     made.loaded = true;
     const content_error::Fields top{PATH, d, "", errors};
     top.whole("unlock_rank", made.unlock_rank, 0, 1000);
-    if (const Value *pages = top.present("pages", true)) {
-        if (!pages->is_array()) {
-            top.fail("pages", "not a list");
-        } else {
-            for (size_t i = 0; i < pages->get_array().size(); ++i) {
-                const Value &p = pages->get_array()[i];
-                const std::string where = fill("pages[%d]", {int64_t(i)});
-                if (!p.is_string() || p.get_string().empty())
-                    errors.push_back(content_error::line(PATH, where, "not a non-empty text"));
-                else if (made.has_page(p.get_string()))
-                    errors.push_back(content_error::line(PATH, where, "a page listed twice"));
-                else
-                    made.pages.emplace_back(p.get_string());
-            }
+    if (const List *pages = top.list("pages", true))
+        for (size_t i = 0; i < pages->size(); ++i) {
+            const Value &p = (*pages)[i];
+            const std::string where = fill("pages[%d]", {int64_t(i)});
+            if (!p.is_string() || p.get_string().empty())
+                errors.push_back(content_error::line(PATH, where, "not a non-empty text"));
+            else if (made.has_page(p.get_string()))
+                errors.push_back(content_error::line(PATH, where, "a page listed twice"));
+            else
+                made.pages.emplace_back(p.get_string());
         }
-    }
-    if (const Value *steps = top.present("awakenings", true)) {
-        if (!steps->is_array()) {
-            top.fail("awakenings", "not a list");
-            return made;
-        }
-        for (size_t i = 0; i < steps->get_array().size(); ++i) {
-            const std::string where = fill("awakenings[%d]", {int64_t(i)});
-            const Dict *row = steps->get_array()[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields f{PATH, *row, where + ".", errors};
-            Awakening a;
-            f.whole("cost", a.cost, 0, MASTERY_POINT_LIMIT, true);
-            // A factor below 1 would weaken a skill the player paid to strengthen.
-            f.real("damage", a.damage, 1.0, 1e6, true);
-            f.whole("hits", a.hits, 1, 100);
-            f.text("label", a.label, true);
-            f.flag("requires_family_equipped", a.requires_family_equipped);
-            made.awakenings.push_back(std::move(a));
-        }
-    }
+    top.each_record("awakenings", true, [&](size_t, const content_error::Fields &f) {
+        Awakening a;
+        f.whole("cost", a.cost, 0, MASTERY_POINT_LIMIT, true);
+        // A factor below 1 would weaken a skill the player paid to strengthen.
+        f.real("damage", a.damage, 1.0, 1e6, true);
+        f.whole("hits", a.hits, 1, 100);
+        f.text("label", a.label, true);
+        f.flag("requires_family_equipped", a.requires_family_equipped);
+        made.awakenings.push_back(std::move(a));
+    });
     return made;
 }
 
 void read_collections(const content_error::Fields &top, Tree &made) {
-    const Value *list = top.present("collections");
-    if (!list)
-        return;
-    if (!list->is_array()) {
-        top.fail("collections", "not a list");
-        return;
-    }
-    for (size_t i = 0; i < list->get_array().size(); ++i) {
-        const std::string where = fill("collections[%d]", {int64_t(i)});
-        const Dict *row = list->get_array()[i].if_object();
-        if (!row) {
-            top.errors.push_back(content_error::line(TREE_PATH, where, "not a record"));
-            continue;
-        }
-        const content_error::Fields f{TREE_PATH, *row, where + ".", top.errors};
+    top.each_record("collections", false, [&](size_t, const content_error::Fields &f) {
         Collection c;
         f.whole("point", c.point, -LEVEL_LIMIT, LEVEL_LIMIT, true);
         f.whole("max", c.max, 0, LEVEL_LIMIT, true);
-        if (const Value *members = f.present("members", true)) {
-            if (!members->is_array())
-                f.fail("members", "not a list");
-            else
-                for (size_t m = 0; m < members->get_array().size(); ++m) {
-                    const List *ref = members->get_array()[m].if_array();
-                    const auto part = [&](size_t k) {
-                        return ref && k < ref->size() && (*ref)[k].is_string()
-                                   ? std::string((*ref)[k].get_string())
-                                   : std::string();
-                    };
-                    Member member{part(0), part(1), part(2)};
-                    const bool passive = member.kind == "companion_passive";
-                    if (member.kind.empty() || member.id.empty() || (passive && member.passive.empty()) ||
-                        ref->size() != (passive ? 3u : 2u)) {
-                        f.fail(fill("members[%d]", {int64_t(m)}),
-                               "not a [kind, id] or a companion passive reference");
-                        continue;
-                    }
-                    c.members.push_back(std::move(member));
+        if (const List *members = f.list("members", true))
+            for (size_t m = 0; m < members->size(); ++m) {
+                const List *ref = (*members)[m].if_array();
+                const auto part = [&](size_t k) {
+                    return ref && k < ref->size() && (*ref)[k].is_string()
+                               ? std::string((*ref)[k].get_string())
+                               : std::string();
+                };
+                Member member{part(0), part(1), part(2)};
+                const bool passive = member.kind == "companion_passive";
+                if (member.kind.empty() || member.id.empty() || (passive && member.passive.empty()) ||
+                    ref->size() != (passive ? 3u : 2u)) {
+                    f.fail(fill("members[%d]", {int64_t(m)}),
+                           "not a [kind, id] or a companion passive reference");
+                    continue;
                 }
-        }
+                c.members.push_back(std::move(member));
+            }
         made.collections.push_back(std::move(c));
-    }
+    });
 }
 
 void read_families(const content_error::Fields &top, Tree &made) {
-    const Value *families = top.present("families");
+    const std::optional<content_error::Fields> families = top.record("families");
     if (!families)
         return;
-    if (!families->is_object()) {
-        top.fail("families", "not a record");
-        return;
-    }
-    for (const auto &[key, value] : families->get_object()) {
-        const std::string where = "families." + std::string(key);
+    for (const auto &[key, value] : families->row) {
         const auto number = mastery_key_number(key);
         if (!number || *number < 1) {
-            top.errors.push_back(content_error::line(TREE_PATH, where, "not a family number of 1 or more"));
+            families->fail(key, "not a family number of 1 or more");
             continue;
         }
         Family f{std::to_string(*number), {}};
@@ -205,7 +164,7 @@ void read_families(const content_error::Fields &top, Tree &made) {
             else
                 ok = false;
         if (!ok) {
-            top.errors.push_back(content_error::line(TREE_PATH, where, "not a list of skill ids"));
+            families->fail(key, "not a list of skill ids");
             continue;
         }
         made.families.push_back(std::move(f));
@@ -213,20 +172,15 @@ void read_families(const content_error::Fields &top, Tree &made) {
 }
 
 void read_effects(const content_error::Fields &top, Tree &made) {
-    const Value *effects = top.present("effects");
+    const std::optional<content_error::Fields> effects = top.record("effects");
     if (!effects)
         return;
-    if (!effects->is_object()) {
-        top.fail("effects", "not a record");
-        return;
-    }
-    for (const auto &[key, value] : effects->get_object()) {
-        const std::string where = "effects." + std::string(key);
+    for (const auto &[key, value] : effects->row) {
         const auto number = mastery_key_number(key);
         if (!number)
-            top.errors.push_back(content_error::line(TREE_PATH, where, "not a stat code"));
+            effects->fail(key, "not a stat code");
         else if (!value.is_string() || value.get_string().empty())
-            top.errors.push_back(content_error::line(TREE_PATH, where, "not a non-empty text"));
+            effects->fail(key, "not a non-empty text");
         else
             made.effects[*number] = std::string(value.get_string());
     }
@@ -282,20 +236,8 @@ Tree read_tree(const Dict &d, std::vector<std::string> &errors) {
     read_collections(top, made);
     read_families(top, made);
     read_effects(top, made);
-    const Value *nodes = top.present("nodes", true);
-    if (nodes && !nodes->is_array())
-        top.fail("nodes", "not a list");
-    if (!nodes || !nodes->is_array())
+    if (!top.each_record("nodes", true, [&](size_t, const content_error::Fields &f) { read_node(f, made); }))
         return made;
-    for (size_t i = 0; i < nodes->get_array().size(); ++i) {
-        const std::string where = fill("nodes[%d]", {int64_t(i)});
-        const Dict *row = nodes->get_array()[i].if_object();
-        if (!row) {
-            errors.push_back(content_error::line(TREE_PATH, where, "not a record"));
-            continue;
-        }
-        read_node(content_error::Fields{TREE_PATH, *row, where + ".", errors}, made);
-    }
     // Links name nodes of the same grade; one naming nothing would keep its node closed for good.
     for (size_t k = 0; k < made.nodes.size(); ++k) {
         const Node &node = made.nodes[k];
