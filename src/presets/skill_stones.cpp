@@ -32,65 +32,47 @@ std::string stone_upper(std::string s) {
     return s;
 }
 
-void read_sockets(const List &list, Content &c, std::vector<std::string> &errors) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string where = fill("slots[%d]", {int64_t(i)});
-        const Dict *d = list[i].if_object();
-        if (!d) {
-            errors.push_back(content_error::line(PATH, where, "not a record"));
-            continue;
-        }
-        const content_error::Fields f{PATH, *d, where + ".", errors};
-        Socket s;
-        f.text("id", s.id, true);
-        f.text("name", s.name, true);
-        f.text("label", s.label, true);
-        f.whole("sign", s.sign, -1, 1, true);
-        std::string stat;
-        f.text("stat", stat, true);
-        if (stat == "cooldown")
-            s.stat = StoneStat::Cooldown;
-        else if (stat == "duration")
-            s.stat = StoneStat::Duration;
-        else if (stat == "strikes")
-            s.stat = StoneStat::Strikes;
-        else if (!stat.empty())
-            f.fail("stat", "not cooldown, duration or strikes");
-        c.slots.push_back(std::move(s));
-    }
+void read_socket(const content_error::Fields &f, Content &c) {
+    Socket s;
+    f.text("id", s.id, true);
+    f.text("name", s.name, true);
+    f.text("label", s.label, true);
+    f.whole("sign", s.sign, -1, 1, true);
+    std::string stat;
+    f.text("stat", stat, true);
+    if (stat == "cooldown")
+        s.stat = StoneStat::Cooldown;
+    else if (stat == "duration")
+        s.stat = StoneStat::Duration;
+    else if (stat == "strikes")
+        s.stat = StoneStat::Strikes;
+    else if (!stat.empty())
+        f.fail("stat", "not cooldown, duration or strikes");
+    c.slots.push_back(std::move(s));
 }
 
-void read_stones(const List &list, Content &c, std::vector<std::string> &errors) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string where = fill("stones[%d]", {int64_t(i)});
-        const Dict *d = list[i].if_object();
-        if (!d) {
-            errors.push_back(content_error::line(PATH, where, "not a record"));
-            continue;
-        }
-        const content_error::Fields f{PATH, *d, where + ".", errors};
-        Stone s;
-        const bool indexed = f.whole("index", s.index, 1, MAX_INDEX, true);
-        int64_t slot = -1;
-        if (f.whole("slot", slot, 0, std::max<int64_t>(0, int64_t(c.slots.size()) - 1), true))
-            s.slot = size_t(slot);
-        f.text("element", s.element, true);
-        if (!s.element.empty() && std::find(std::begin(STONE_ELEMENTS), std::end(STONE_ELEMENTS),
-                                            s.element) == std::end(STONE_ELEMENTS))
-            f.fail("element", "not fire, water, wind or earth");
-        f.text("grade", s.grade, true);
-        f.whole("value", s.value, 0, 1000, true);
-        f.whole("need_stage", s.need_stage, 0, 1'000'000'000, true);
-        f.whole("order", s.order, -1'000'000'000, 1'000'000'000, true);
-        if (indexed && c.at[size_t(s.index)] >= 0) {
-            f.fail("index", "used by an earlier stone");
-            continue;
-        }
-        if (!indexed || slot < 0 || size_t(slot) >= c.slots.size())
-            continue;
-        c.at[size_t(s.index)] = int16_t(c.stones.size());
-        c.stones.push_back(std::move(s));
+void read_stone(const content_error::Fields &f, Content &c) {
+    Stone s;
+    const bool indexed = f.whole("index", s.index, 1, MAX_INDEX, true);
+    int64_t slot = -1;
+    if (f.whole("slot", slot, 0, std::max<int64_t>(0, int64_t(c.slots.size()) - 1), true))
+        s.slot = size_t(slot);
+    f.text("element", s.element, true);
+    if (!s.element.empty() && std::find(std::begin(STONE_ELEMENTS), std::end(STONE_ELEMENTS), s.element) ==
+                                  std::end(STONE_ELEMENTS))
+        f.fail("element", "not fire, water, wind or earth");
+    f.text("grade", s.grade, true);
+    f.whole("value", s.value, 0, 1000, true);
+    f.whole("need_stage", s.need_stage, 0, 1'000'000'000, true);
+    f.whole("order", s.order, -1'000'000'000, 1'000'000'000, true);
+    if (indexed && c.at[size_t(s.index)] >= 0) {
+        f.fail("index", "used by an earlier stone");
+        return;
     }
+    if (!indexed || slot < 0 || size_t(slot) >= c.slots.size())
+        return;
+    c.at[size_t(s.index)] = int16_t(c.stones.size());
+    c.stones.push_back(std::move(s));
 }
 
 // The page list of a sub-state, padded or cut to the document's counts; entries as saved.
@@ -132,18 +114,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     const Dict &doc = read.doc;
     const content_error::Fields f{PATH, doc, "", errors};
     f.whole("pages", made->pages, 1, 100);
-    if (const Value *slots = f.present("slots", true)) {
-        if (!slots->is_array())
-            f.fail("slots", "not a list");
-        else
-            read_sockets(slots->get_array(), *made, errors);
-    }
-    if (const Value *stones = f.present("stones", true)) {
-        if (!stones->is_array())
-            f.fail("stones", "not a list");
-        else
-            read_stones(stones->get_array(), *made, errors);
-    }
+    f.each_record("slots", true, [&](size_t, const content_error::Fields &row) { read_socket(row, *made); });
+    f.each_record("stones", true, [&](size_t, const content_error::Fields &row) { read_stone(row, *made); });
     made->loaded = true;
     return made;
 }
