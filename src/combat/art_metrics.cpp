@@ -180,23 +180,25 @@ double body_height(std::string_view name) {
     return row ? row->body_height : DEFAULT_BODY_HEIGHT;
 }
 
+namespace {
+
+// One column of the rows by actor name.
+std::map<std::string, double, std::less<>> column(double Row::*member) {
+    std::map<std::string, double, std::less<>> m;
+    for (const Row &row : ROWS())
+        m.emplace(std::string(row.name), row.*member);
+    return m;
+}
+
+} // namespace
+
 const std::map<std::string, double, std::less<>> &BODY_HEIGHTS() {
-    static const std::map<std::string, double, std::less<>> table = [] {
-        std::map<std::string, double, std::less<>> m;
-        for (const Row &row : ROWS())
-            m.emplace(std::string(row.name), row.body_height);
-        return m;
-    }();
+    static const std::map<std::string, double, std::less<>> table = column(&Row::body_height);
     return table;
 }
 
 const std::map<std::string, double, std::less<>> &ACTOR_SCALES() {
-    static const std::map<std::string, double, std::less<>> table = [] {
-        std::map<std::string, double, std::less<>> m;
-        for (const Row &row : ROWS())
-            m.emplace(std::string(row.name), row.scale);
-        return m;
-    }();
+    static const std::map<std::string, double, std::less<>> table = column(&Row::scale);
     return table;
 }
 

@@ -74,43 +74,21 @@ void read_texts(const Dict &doc, std::string_view path, std::string_view key, bo
 }
 
 void check_rule_types(const Dict &doc, std::vector<std::string> &errors) {
-    const Value *elements = doc.if_contains("elements");
-    if (!elements)
-        errors.push_back(content_error::line(RULES_PATH, "elements", "missing"));
-    else if (!elements->is_array())
-        errors.push_back(content_error::line(RULES_PATH, "elements", "not a list"));
-    else
-        for (size_t i = 0; i < elements->get_array().size(); ++i)
-            if (!elements->get_array()[i].is_string())
-                errors.push_back(
-                    content_error::line(RULES_PATH, fill("elements[%d]", {int64_t(i)}), "not a text"));
-    const Value *relations = doc.if_contains("relations");
-    if (!relations)
-        errors.push_back(content_error::line(RULES_PATH, "relations", "missing"));
-    else if (!relations->is_object())
-        errors.push_back(content_error::line(RULES_PATH, "relations", "not a record"));
-    else
-        for (const auto &row : relations->get_object()) {
-            const std::string field = "relations." + std::string(row.key());
-            if (!row.value().is_object()) {
-                errors.push_back(content_error::line(RULES_PATH, field, "not a record"));
-                continue;
-            }
-            for (const auto &cell : row.value().get_object())
-                if (!cell.value().is_string())
-                    errors.push_back(
-                        content_error::line(RULES_PATH, field + "." + std::string(cell.key()), "not a text"));
-        }
-    const Value *multipliers = doc.if_contains("multipliers");
-    if (!multipliers)
-        errors.push_back(content_error::line(RULES_PATH, "multipliers", "missing"));
-    else if (!multipliers->is_object())
-        errors.push_back(content_error::line(RULES_PATH, "multipliers", "not a record"));
-    else
-        for (const auto &kv : multipliers->get_object())
+    const content_error::Fields top{RULES_PATH, doc, "", errors};
+    if (const List *elements = top.list("elements", true))
+        for (size_t i = 0; i < elements->size(); ++i)
+            if (!(*elements)[i].is_string())
+                top.fail(fill("elements[%d]", {int64_t(i)}), "not a text");
+    if (const std::optional<content_error::Fields> relations = top.record("relations", true))
+        for (const auto &row : relations->row)
+            if (const std::optional<content_error::Fields> cells = relations->record(row.key()))
+                for (const auto &cell : cells->row)
+                    if (!cell.value().is_string())
+                        cells->fail(cell.key(), "not a text");
+    if (const std::optional<content_error::Fields> multipliers = top.record("multipliers", true))
+        for (const auto &kv : multipliers->row)
             if (!json::finite_of(&kv.value()))
-                errors.push_back(content_error::line(RULES_PATH, "multipliers." + std::string(kv.key()),
-                                                     "not a finite number"));
+                multipliers->fail(kv.key(), "not a finite number");
 }
 
 const Rules &no_rules() {
