@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/cloud_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,6 @@ bool analytics_safe_text(std::string_view s) {
 
 template <size_t N> bool analytics_in(const std::array<std::string_view, N> &list, std::string_view v) {
     return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-std::string analytics_lower(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
 }
 
 // A whole number of the meta file within 0..most (or -1 where allowed), else nothing.
@@ -134,7 +127,7 @@ bool safe_value(const Value &v) {
 }
 
 std::string id(std::string_view value) {
-    std::string lower = analytics_lower(value);
+    std::string lower = cloud_text::ascii_lower(value);
     return analytics_safe_text(lower) ? lower : "other";
 }
 
@@ -524,7 +517,7 @@ std::string_view login_fail_reason(const Dict &reply) {
     const std::string code = json::text(reply, "error_code");
     if (json::flag(reply, "cancelled") || code == "cancelled")
         return "cancelled";
-    const std::string network_text = analytics_lower(json::text(reply, "error") + " " + code);
+    const std::string network_text = cloud_text::ascii_lower(json::text(reply, "error") + " " + code);
     static constexpr std::array<std::string_view, 5> NETWORK = {"networkexception", "toomanyrequests",
                                                                 "too_many_requests", "network_error",
                                                                 "network-request-failed"};
@@ -533,7 +526,7 @@ std::string_view login_fail_reason(const Dict &reply) {
         }))
         return "network";
     const std::string cancel_text =
-        analytics_lower(json::text(reply, "error") + " " + json::text(reply, "message"));
+        cloud_text::ascii_lower(json::text(reply, "error") + " " + json::text(reply, "message"));
     if (code == "no_credential" ||
         (code == "credential_error" && cancel_text.find("cancel") != std::string::npos))
         return "no_credential";

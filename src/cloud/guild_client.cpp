@@ -6,6 +6,7 @@
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_save_logic.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/guild_rules.h"
 #include "cloud/social_rules.h"
 
@@ -239,15 +240,6 @@ std::string new_attempt_id() {
 
 namespace {
 
-std::string guild_trimmed(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && space(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && space(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 Dict guild_refused(std::string_view reason) {
     return Dict{{"ok", false}, {"reason", reason}};
 }
@@ -421,7 +413,7 @@ void Client::rename(std::string_view name, Done done) {
 }
 
 void Client::list(std::string_view q, Done done) {
-    std::string query = guild_trimmed(q);
+    std::string query = cloud_text::trimmed(q);
     std::transform(query.begin(), query.end(), query.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     call_op("list", Dict{{"q", query}}, std::move(done));
