@@ -121,19 +121,11 @@ std::string new_attempt_id() {
 }
 
 std::string message(std::string_view code) {
-    for (const ErrorRow &row : ERRORS)
-        if (row.code == code)
-            return std::string(row.text);
-    return std::string(FALLBACK_TEXT);
+    return call_codes::message(code, ERRORS);
 }
 
 std::string failure_code(const Dict &reply) {
-    const std::string status = json::text(reply, "functions_code");
-    for (const CodeRow &row : CODES)
-        if (row.functions_code == status)
-            return std::string(row.code);
-    const std::string code = json::text(reply, "error_code");
-    return code.empty() ? "call_failed" : code;
+    return call_codes::failure_code(reply, CODES);
 }
 
 bool final_code(std::string_view code) {
