@@ -31,6 +31,20 @@ template <size_t N> bool analytics_in(const std::array<std::string_view, N> &lis
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
+// A bucket's upper edge, exclusive, and its name.
+struct AnalyticsEdge {
+    double below;
+    const char *name;
+};
+// The name of the first edge `v` is below; `rest` past the last.
+template <size_t N>
+std::string analytics_bucket(double v, const AnalyticsEdge (&edges)[N], const char *rest) {
+    for (const AnalyticsEdge &e : edges)
+        if (v < e.below)
+            return e.name;
+    return rest;
+}
+
 // A whole number of the meta file within 0..most (or -1 where allowed), else nothing.
 std::optional<int64_t> analytics_meta_whole(const Value *v, int64_t least, int64_t most) {
     if (!v)
@@ -168,17 +182,9 @@ Dict clean(const Dict &params) {
 std::string offline_bucket(int64_t seconds) {
     if (seconds < 0)
         return "first";
-    if (seconds < 3600)
-        return "under_1h";
-    if (seconds < 14400)
-        return "h1_4";
-    if (seconds < 86400)
-        return "h4_24";
-    if (seconds < 259200)
-        return "d1_3";
-    if (seconds < 604800)
-        return "d3_7";
-    return "d7_plus";
+    static constexpr AnalyticsEdge EDGES[] = {
+        {3600, "under_1h"}, {14400, "h1_4"}, {86400, "h4_24"}, {259200, "d1_3"}, {604800, "d3_7"}};
+    return analytics_bucket(double(seconds), EDGES, "d7_plus");
 }
 
 std::string minutes_bucket(int64_t seconds) {
@@ -190,16 +196,9 @@ std::string minutes_bucket(int64_t seconds) {
 }
 
 std::string ms_bucket(double ms) {
-    struct Edge {
-        double below;
-        const char *name;
-    };
-    static constexpr Edge EDGES[] = {{2000, "lt2s"},    {5000, "s2_5"},    {10000, "s5_10"},
-                                     {20000, "s10_20"}, {40000, "s20_40"}, {90000, "s40_90"}};
-    for (const Edge &e : EDGES)
-        if (ms < e.below)
-            return e.name;
-    return "s90_plus";
+    static constexpr AnalyticsEdge EDGES[] = {{2000, "lt2s"},    {5000, "s2_5"},    {10000, "s5_10"},
+                                              {20000, "s10_20"}, {40000, "s20_40"}, {90000, "s40_90"}};
+    return analytics_bucket(ms, EDGES, "s90_plus");
 }
 
 MetaRead read_meta(std::string_view text, int64_t today) {
