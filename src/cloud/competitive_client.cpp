@@ -4,6 +4,7 @@
 #include "cloud/board_cache.h"
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/guild_client.h"
 #include "cloud/online_social.h"
 #include "cloud/server_competitive.h"
@@ -39,11 +40,7 @@ double boss_amount(const Dict &d, std::string_view key) {
 
 // An id the server hands back before it names a document path.
 bool boss_path_safe(std::string_view id) {
-    return !id.empty() && id.size() <= server_competitive::ATTEMPT_ID_MAX &&
-           std::all_of(id.begin(), id.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-';
-           });
+    return cloud_text::plain_id(id, 1, server_competitive::ATTEMPT_ID_MAX);
 }
 
 // The server's reply data with its counts read bounded.

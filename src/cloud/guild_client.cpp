@@ -101,11 +101,7 @@ bool keeps_pending(bool ok, std::string_view reason) {
 }
 
 bool valid_attempt(std::string_view attempt) {
-    if (attempt.size() < 8 || attempt.size() > 64)
-        return false;
-    return std::all_of(attempt.begin(), attempt.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || guild_digit(c) || c == '_' || c == '-';
-    });
+    return cloud_text::plain_id(attempt, 8, 64);
 }
 
 bool valid_week(std::string_view week) {
@@ -286,10 +282,7 @@ std::string Client::gid() const {
     // The id names the chat channel and its document path: an id that is not one plain name counts
     // as no guild.
     std::string id = json::text(guild->get_object(), "id");
-    const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || guild_digit(c) || c == '_' || c == '-';
-    });
-    return plain ? id : "";
+    return cloud_text::plain_id(id, 1, 64) ? id : "";
 }
 
 std::string Client::channel() const {

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/arena_client.h"
+#include "cloud/cloud_text.h"
 #include "cloud/server_documents.h"
 #include "cloud/server_emulation.h"
 #include "cloud/server_functions.h"
@@ -119,11 +120,7 @@ const Dict *comp_record(const Dict &d, std::string_view key) {
 } // namespace
 
 bool attempt_id_ok(std::string_view id) {
-    return id.size() >= ATTEMPT_ID_MIN && id.size() <= ATTEMPT_ID_MAX &&
-           std::all_of(id.begin(), id.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-';
-           });
+    return cloud_text::plain_id(id, ATTEMPT_ID_MIN, ATTEMPT_ID_MAX);
 }
 
 Dict arena_publish(Mock &device, const Dict &data) {

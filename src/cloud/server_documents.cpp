@@ -369,12 +369,7 @@ void sdoc_push_init(Mock &m, const Dict &args, const cloud_backend::OpCallback &
 } // namespace
 
 bool id_ok(std::string_view id) {
-    if (id.empty() || id.size() > 64)
-        return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '-';
-    });
+    return cloud_text::plain_id(id, 1, 64);
 }
 
 std::optional<std::vector<std::string_view>> segments(std::string_view path) {

@@ -6,6 +6,7 @@
 #include "cloud/app_version.h"
 #include "cloud/broadcasts.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/online_social.h"
 
 #include <algorithm>
@@ -14,12 +15,7 @@
 namespace server_mail {
 
 bool id_ok(std::string_view id) {
-    if (id.empty() || id.size() > 64)
-        return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '-';
-    });
+    return cloud_text::plain_id(id, 1, 64);
 }
 
 namespace {
