@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/cloud_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +14,6 @@ namespace analytics_sessions {
 namespace ga = game_analytics;
 
 namespace {
-
-std::string sessions_trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 // The first `most` bytes, never cutting a character of several bytes in two.
 std::string sessions_cut(std::string s, size_t most) {
@@ -271,7 +263,7 @@ std::string Sessions::last_screen() const {
     FileSystem *files = node_->files();
     if (!files || !files->exists(ga::LAST_SCREEN_FILE))
         return "";
-    return sessions_cut(sessions_trimmed(files->read_text(ga::LAST_SCREEN_FILE).value_or("")),
+    return sessions_cut(cloud_text::trimmed(files->read_text(ga::LAST_SCREEN_FILE).value_or("")),
                         ga::LAST_SCREEN_CHARS);
 }
 

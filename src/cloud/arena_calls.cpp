@@ -38,12 +38,7 @@ cloud_backend::Backend *arena_transport(const OnlineSocial &social) {
 } // namespace
 
 std::string failure_code(const Dict &reply) {
-    const std::string status = json::text(reply, "functions_code");
-    for (const CodeRow &row : CODES)
-        if (row.functions_code == status)
-            return std::string(row.code);
-    const std::string code = json::text(reply, "error_code");
-    return code.empty() ? "call_failed" : code;
+    return call_codes::failure_code(reply, CODES);
 }
 
 void _call(OnlineSocial *social, std::string_view name, const Dict &data, Done done) {

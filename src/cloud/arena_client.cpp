@@ -9,10 +9,7 @@
 namespace arena_client {
 
 std::string message(std::string_view code) {
-    for (const ErrorRow &row : ERRORS)
-        if (row.code == code)
-            return std::string(row.text);
-    return std::string(FALLBACK_TEXT);
+    return call_codes::message(code, ERRORS);
 }
 
 std::string_view band_of(double mine, double theirs) {

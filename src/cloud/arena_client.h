@@ -14,6 +14,7 @@
 // cloud sync node's meta, and the advert credit and owned cosmetics the social node holds.
 
 #include "base/json.h"
+#include "cloud/call_codes.h"
 #include "cloud/cloud_meta.h"
 
 #include <array>
@@ -95,9 +96,9 @@ inline constexpr std::array<BandColor, 3> BAND_COLORS = {
     {{"weaker", "#7fc66a"}, {"equal", "#d9b25f"}, {"stronger", "#e0644f"}}};
 
 // The server's failure codes as the arena's error codes, and each error code's text for the player.
-struct CodeRow {
-    std::string_view functions_code, code;
-};
+using call_codes::CodeRow;
+using call_codes::ErrorRow;
+using call_codes::FALLBACK_TEXT;
 inline constexpr std::array<CodeRow, 7> CODES = {{
     {"RESOURCE_EXHAUSTED", "no_fights"},
     {"PERMISSION_DENIED", "untrusted"},
@@ -107,10 +108,6 @@ inline constexpr std::array<CodeRow, 7> CODES = {{
     {"UNIMPLEMENTED", "off"},
     {"UNAUTHENTICATED", "signed_out"},
 }};
-struct ErrorRow {
-    std::string_view code, text;
-};
-inline constexpr std::string_view FALLBACK_TEXT = "Could not reach the server. Try again.";
 inline constexpr std::array<ErrorRow, 6> ERRORS = {{
     {"no_fights", "No fights left today."},
     {"untrusted", "This account cannot join right now."},

@@ -4,6 +4,7 @@
 #include "cloud/board_cache.h"
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/guild_client.h"
 #include "cloud/online_social.h"
 #include "cloud/server_competitive.h"
@@ -39,11 +40,7 @@ double boss_amount(const Dict &d, std::string_view key) {
 
 // An id the server hands back before it names a document path.
 bool boss_path_safe(std::string_view id) {
-    return !id.empty() && id.size() <= server_competitive::ATTEMPT_ID_MAX &&
-           std::all_of(id.begin(), id.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-';
-           });
+    return cloud_text::plain_id(id, 1, server_competitive::ATTEMPT_ID_MAX);
 }
 
 // The server's reply data with its counts read bounded.
@@ -121,19 +118,11 @@ std::string new_attempt_id() {
 }
 
 std::string message(std::string_view code) {
-    for (const ErrorRow &row : ERRORS)
-        if (row.code == code)
-            return std::string(row.text);
-    return std::string(FALLBACK_TEXT);
+    return call_codes::message(code, ERRORS);
 }
 
 std::string failure_code(const Dict &reply) {
-    const std::string status = json::text(reply, "functions_code");
-    for (const CodeRow &row : CODES)
-        if (row.functions_code == status)
-            return std::string(row.code);
-    const std::string code = json::text(reply, "error_code");
-    return code.empty() ? "call_failed" : code;
+    return call_codes::failure_code(reply, CODES);
 }
 
 bool final_code(std::string_view code) {

@@ -12,6 +12,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "cloud/call_codes.h"
 #include "cloud/pending_finishes.h"
 
 #include <cstdint>
@@ -41,9 +42,9 @@ inline constexpr int64_t BOARD_LIMIT = 100;
 inline constexpr size_t PENDING_MAX = 16;
 
 // The server's failure codes as the world boss's error codes, and the player's text of each.
-struct CodeRow {
-    std::string_view functions_code, code;
-};
+using call_codes::CodeRow;
+using call_codes::ErrorRow;
+using call_codes::FALLBACK_TEXT;
 inline constexpr CodeRow CODES[] = {
     {"RESOURCE_EXHAUSTED", "no_attempts"},
     {"PERMISSION_DENIED", "untrusted"},
@@ -53,10 +54,6 @@ inline constexpr CodeRow CODES[] = {
     {"INVALID_ARGUMENT", "invalid"},
     {"UNIMPLEMENTED", "off"},
 };
-struct ErrorRow {
-    std::string_view code, text;
-};
-inline constexpr std::string_view FALLBACK_TEXT = "Could not reach the server. Try again.";
 inline constexpr ErrorRow ERRORS[] = {
     {"no_attempts", "No attacks left today."},
     {"untrusted", "This account cannot join right now."},

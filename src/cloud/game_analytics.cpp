@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/cloud_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +31,18 @@ template <size_t N> bool analytics_in(const std::array<std::string_view, N> &lis
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-std::string analytics_lower(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
+// A bucket's upper edge, exclusive, and its name.
+struct AnalyticsEdge {
+    double below;
+    const char *name;
+};
+// The name of the first edge `v` is below; `rest` past the last.
+template <size_t N>
+std::string analytics_bucket(double v, const AnalyticsEdge (&edges)[N], const char *rest) {
+    for (const AnalyticsEdge &e : edges)
+        if (v < e.below)
+            return e.name;
+    return rest;
 }
 
 // A whole number of the meta file within 0..most (or -1 where allowed), else nothing.
@@ -134,7 +141,7 @@ bool safe_value(const Value &v) {
 }
 
 std::string id(std::string_view value) {
-    std::string lower = analytics_lower(value);
+    std::string lower = cloud_text::ascii_lower(value);
     return analytics_safe_text(lower) ? lower : "other";
 }
 
@@ -175,17 +182,9 @@ Dict clean(const Dict &params) {
 std::string offline_bucket(int64_t seconds) {
     if (seconds < 0)
         return "first";
-    if (seconds < 3600)
-        return "under_1h";
-    if (seconds < 14400)
-        return "h1_4";
-    if (seconds < 86400)
-        return "h4_24";
-    if (seconds < 259200)
-        return "d1_3";
-    if (seconds < 604800)
-        return "d3_7";
-    return "d7_plus";
+    static constexpr AnalyticsEdge EDGES[] = {
+        {3600, "under_1h"}, {14400, "h1_4"}, {86400, "h4_24"}, {259200, "d1_3"}, {604800, "d3_7"}};
+    return analytics_bucket(double(seconds), EDGES, "d7_plus");
 }
 
 std::string minutes_bucket(int64_t seconds) {
@@ -197,16 +196,9 @@ std::string minutes_bucket(int64_t seconds) {
 }
 
 std::string ms_bucket(double ms) {
-    struct Edge {
-        double below;
-        const char *name;
-    };
-    static constexpr Edge EDGES[] = {{2000, "lt2s"},    {5000, "s2_5"},    {10000, "s5_10"},
-                                     {20000, "s10_20"}, {40000, "s20_40"}, {90000, "s40_90"}};
-    for (const Edge &e : EDGES)
-        if (ms < e.below)
-            return e.name;
-    return "s90_plus";
+    static constexpr AnalyticsEdge EDGES[] = {{2000, "lt2s"},    {5000, "s2_5"},    {10000, "s5_10"},
+                                              {20000, "s10_20"}, {40000, "s20_40"}, {90000, "s40_90"}};
+    return analytics_bucket(ms, EDGES, "s90_plus");
 }
 
 MetaRead read_meta(std::string_view text, int64_t today) {
@@ -524,7 +516,7 @@ std::string_view login_fail_reason(const Dict &reply) {
     const std::string code = json::text(reply, "error_code");
     if (json::flag(reply, "cancelled") || code == "cancelled")
         return "cancelled";
-    const std::string network_text = analytics_lower(json::text(reply, "error") + " " + code);
+    const std::string network_text = cloud_text::ascii_lower(json::text(reply, "error") + " " + code);
     static constexpr std::array<std::string_view, 5> NETWORK = {"networkexception", "toomanyrequests",
                                                                 "too_many_requests", "network_error",
                                                                 "network-request-failed"};
@@ -533,7 +525,7 @@ std::string_view login_fail_reason(const Dict &reply) {
         }))
         return "network";
     const std::string cancel_text =
-        analytics_lower(json::text(reply, "error") + " " + json::text(reply, "message"));
+        cloud_text::ascii_lower(json::text(reply, "error") + " " + json::text(reply, "message"));
     if (code == "no_credential" ||
         (code == "credential_error" && cancel_text.find("cancel") != std::string::npos))
         return "no_credential";

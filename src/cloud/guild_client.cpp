@@ -6,6 +6,7 @@
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_save_logic.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/guild_rules.h"
 #include "cloud/social_rules.h"
 
@@ -100,11 +101,7 @@ bool keeps_pending(bool ok, std::string_view reason) {
 }
 
 bool valid_attempt(std::string_view attempt) {
-    if (attempt.size() < 8 || attempt.size() > 64)
-        return false;
-    return std::all_of(attempt.begin(), attempt.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || guild_digit(c) || c == '_' || c == '-';
-    });
+    return cloud_text::plain_id(attempt, 8, 64);
 }
 
 bool valid_week(std::string_view week) {
@@ -239,15 +236,6 @@ std::string new_attempt_id() {
 
 namespace {
 
-std::string guild_trimmed(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && space(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && space(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 Dict guild_refused(std::string_view reason) {
     return Dict{{"ok", false}, {"reason", reason}};
 }
@@ -294,10 +282,7 @@ std::string Client::gid() const {
     // The id names the chat channel and its document path: an id that is not one plain name counts
     // as no guild.
     std::string id = json::text(guild->get_object(), "id");
-    const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || guild_digit(c) || c == '_' || c == '-';
-    });
-    return plain ? id : "";
+    return cloud_text::plain_id(id, 1, 64) ? id : "";
 }
 
 std::string Client::channel() const {
@@ -421,7 +406,7 @@ void Client::rename(std::string_view name, Done done) {
 }
 
 void Client::list(std::string_view q, Done done) {
-    std::string query = guild_trimmed(q);
+    std::string query = cloud_text::trimmed(q);
     std::transform(query.begin(), query.end(), query.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     call_op("list", Dict{{"q", query}}, std::move(done));

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/arena_client.h"
+#include "cloud/cloud_text.h"
 #include "cloud/guild_mock_ops.h"
 #include "cloud/guild_rules.h"
 #include "cloud/server_documents.h"
@@ -114,23 +115,6 @@ namespace {
 
 using ops::Call;
 
-std::string gm_trim(std::string_view s) {
-    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string gm_lower(std::string_view s) {
-    std::string out(s);
-    for (char &ch : out)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = char(ch - 'A' + 'a');
-    return out;
-}
-
 std::string gm_name_path(std::string_view lower) {
     return "guild_names/" + std::string(lower);
 }
@@ -213,7 +197,7 @@ std::optional<double> gm_power(const Dict &data) {
 // Ops without membership.
 
 bool gm_list(Call &c) {
-    const std::string q = gm_lower(json::text(c.data, "q"));
+    const std::string q = cloud_text::ascii_lower(json::text(c.data, "q"));
     std::vector<Dict> guilds = c.s.rows("guilds");
     if (!c.s.last_error().empty())
         return false;
@@ -287,17 +271,23 @@ bool gm_get(Call &c) {
     return true;
 }
 
-bool gm_info(Call &c) {
+// Reads the guild the call names by "gid" into the call; a missing guild or an ill-formed id refuses
+// with `missing`.
+bool gm_named_guild(Call &c, std::string_view missing) {
     const std::string gid = json::text(c.data, "gid");
     bool found = false;
     if (server_documents::id_ok(gid) && !c.read(ops::guild_path(gid), c.guild, &found))
         return false;
     if (!found)
-        return c.refuse("no_such_guild");
+        return c.refuse(missing);
     c.gid = gid;
-    if (!gm_fill_ranks(c, "") || !c.save_guild())
+    return true;
+}
+
+bool gm_info(Call &c) {
+    if (!gm_named_guild(c, "no_such_guild") || !gm_fill_ranks(c, "") || !c.save_guild())
         return false;
-    c.answer["guild"] = public_view(gid, c.guild);
+    c.answer["guild"] = public_view(c.gid, c.guild);
     return true;
 }
 
@@ -315,7 +305,7 @@ bool gm_name_free(Call &c, std::string_view lower) {
 }
 
 bool gm_create(Call &c) {
-    const std::string name = gm_trim(json::text(c.data, "name"));
+    const std::string name = cloud_text::trimmed(json::text(c.data, "name"));
     if (std::string code = guild_rules::name_error(name); !code.empty())
         return c.refuse(code);
     if (c.name.empty())
@@ -330,7 +320,7 @@ bool gm_create(Call &c) {
         return c.refuse("wait");
     if (available(c.state, c.member) < guild_rules::CREATE_COST)
         return c.refuse("diamonds");
-    const std::string lower = gm_lower(name);
+    const std::string lower = cloud_text::ascii_lower(name);
     if (!gm_name_free(c, lower))
         return false;
 
@@ -367,13 +357,9 @@ bool gm_create(Call &c) {
 }
 
 bool gm_apply(Call &c) {
-    const std::string gid = json::text(c.data, "gid");
-    bool found = false;
-    if (server_documents::id_ok(gid) && !c.read(ops::guild_path(gid), c.guild, &found))
+    if (!gm_named_guild(c, "unknown"))
         return false;
-    if (!found)
-        return c.refuse("unknown");
-    c.gid = gid;
+    const std::string gid = c.gid;
     if (c.name.empty())
         return c.refuse("no_name");
     if (!json::text(c.member, "gid").empty())
@@ -551,7 +537,7 @@ bool gm_disband(Call &c) {
 }
 
 bool gm_rename(Call &c) {
-    const std::string name = gm_trim(json::text(c.data, "name"));
+    const std::string name = cloud_text::trimmed(json::text(c.data, "name"));
     if (std::string code = guild_rules::name_error(name); !code.empty())
         return c.refuse(code);
     if (c.role != "leader")
@@ -560,7 +546,7 @@ bool gm_rename(Call &c) {
         return c.refuse("rename_wait");
     if (available(c.state, c.member) < guild_rules::RENAME_COST)
         return c.refuse("diamonds");
-    const std::string lower = gm_lower(name);
+    const std::string lower = cloud_text::ascii_lower(name);
     if (!gm_name_free(c, lower))
         return false;
     const std::string old = json::text(c.guild, "name_lower");
@@ -591,7 +577,7 @@ bool gm_emblem(Call &c) {
 }
 
 bool gm_notice(Call &c) {
-    const std::string text = gm_trim(json::text(c.data, "text"));
+    const std::string text = cloud_text::trimmed(json::text(c.data, "text"));
     if (std::string code = guild_rules::notice_error(text); !code.empty())
         return c.refuse(code);
     if (!ops::is_officer(c.role))

@@ -131,6 +131,15 @@ void gw_boss_answer(ops::Call &c, const BossScene &b) {
     c.answer["seconds"] = guild_rules::BOSS_SECONDS;
 }
 
+// An attempt already counted in `list` of the entry is answered as the boss stands, marked duplicate.
+bool gw_repeated(ops::Call &c, const BossScene &b, std::string_view list) {
+    if (!gw_has(json::list(b.entry, list), b.attempt))
+        return false;
+    gw_boss_answer(c, b);
+    c.answer["duplicate"] = true;
+    return true;
+}
+
 bool gw_save_boss(ops::Call &c, BossScene &b) {
     c.member["boss"] = b.entry;
     return c.save_member() && c.s.put(b.path, b.doc) && (!b.doc_new || gw_note_open_week(c, b.week));
@@ -222,11 +231,8 @@ bool boss_start(Call &c) {
     BossScene b;
     if (!gw_boss_scene(c, false, b))
         return false;
-    if (gw_has(json::list(b.entry, "ids"), b.attempt)) {
-        gw_boss_answer(c, b);
-        c.answer["duplicate"] = true;
+    if (gw_repeated(c, b, "ids"))
         return true;
-    }
     if (guild_rules::boss_attempts_left(b.entry, c.secs) <= 0)
         return c.refuse("no_attempts");
     const bool same_day = json::text(b.entry, "day") == c.today;
@@ -256,11 +262,8 @@ bool boss_finish(Call &c) {
     BossScene b;
     if (!gw_boss_scene(c, true, b))
         return false;
-    if (gw_has(json::list(b.entry, "done"), b.attempt)) {
-        gw_boss_answer(c, b);
-        c.answer["duplicate"] = true;
+    if (gw_repeated(c, b, "done"))
         return true;
-    }
     List &open = json::list_mut(b.entry, "open");
     const auto at = std::find_if(open.begin(), open.end(), [&](const Value &v) {
         return v.is_string() && v.get_string() == b.attempt;

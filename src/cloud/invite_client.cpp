@@ -2,6 +2,7 @@
 
 #include "base/digest.h"
 #include "base/format.h"
+#include "cloud/call_codes.h"
 #include "cloud/cloud_backend.h"
 #include "cloud/cloud_sync.h"
 
@@ -27,15 +28,9 @@ std::string device_hash(std::string_view unique_id) {
 }
 
 std::string failure_code(const Dict &reply) {
-    const std::string functions = json::text(reply, "functions_code");
-    if (functions == "FAILED_PRECONDITION")
-        return "off";
-    if (functions == "UNAUTHENTICATED")
-        return "offline";
-    if (functions == "INVALID_ARGUMENT")
-        return "invalid";
-    const std::string own = json::text(reply, "error_code");
-    return own.empty() ? "call_failed" : own;
+    static constexpr call_codes::CodeRow CODES[] = {
+        {"FAILED_PRECONDITION", "off"}, {"UNAUTHENTICATED", "offline"}, {"INVALID_ARGUMENT", "invalid"}};
+    return call_codes::failure_code(reply, CODES);
 }
 
 namespace {

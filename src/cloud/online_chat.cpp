@@ -66,17 +66,13 @@ void OnlineSocial::emit_all_chat() {
 }
 
 void OnlineSocial::chat_session_started() {
-    // A session of another account hears nothing the last one held.
+    // A session of another account hears nothing the last one held, and keeps nothing an ended
+    // session drops.
     if (cloud_backend::Backend *transport = sync_->backend())
         for (const std::string &channel : chat_listening_)
             transport->chat_stop(channel);
     chat_listening_.clear();
-    chat_channels::move_guild(chat_owners_, guild_channel_, "");
-    guild_channel_.clear();
-    chat_lists_.clear();
-    translations_.clear();
-    refresh_listeners();
-    emit_all_chat();
+    chat_session_ended();
 }
 
 void OnlineSocial::chat_session_ended() {

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/competitive_client.h"
 #include "cloud/game_analytics.h"
 
@@ -11,15 +12,6 @@
 namespace {
 
 constexpr std::string_view SOCIAL_LOG = "MORVANE_SOCIAL";
-
-std::string social_trimmed(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && space(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && space(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 const Dict &social_profile(const Dict *state) {
     static const Dict none;
@@ -301,7 +293,7 @@ int64_t OnlineSocial::next_cost(bool first_online) const {
 
 void OnlineSocial::check_name(std::string_view display, Done done) {
     const SocialGame *g = sync_ ? &sync_->game().social : nullptr;
-    const std::string name = social_trimmed(display);
+    const std::string name = cloud_text::trimmed(display);
     const std::string error =
         social_rules::name_error(name, g && g->words ? *g->words : social_rules::NO_WORDS);
     if (!error.empty())
@@ -364,7 +356,7 @@ Dict OnlineSocial::apply_local_name(std::string_view name, int64_t cost) {
 
 void OnlineSocial::choose_name(std::string_view display, bool first_online, Done done) {
     const SocialGame *g = sync_ ? &sync_->game().social : nullptr;
-    const std::string name = social_trimmed(display);
+    const std::string name = cloud_text::trimmed(display);
     if (std::string error =
             social_rules::name_error(name, g && g->words ? *g->words : social_rules::NO_WORDS);
         !error.empty())

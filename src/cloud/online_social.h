@@ -280,6 +280,10 @@ private:
 
     // server_mail.cpp
     void on_mail_rows(const std::string &asked_for, const Dict &reply);
+    // Sends the claim `args` of the mail or broadcast `id`, held in `in_flight` until answered: once
+    // the server takes it `taken` runs, and a claim it refuses for good is remembered under `list`.
+    void send_claim(std::set<std::string> &in_flight, const std::string &asked_for, const std::string &id,
+                    const Dict &args, std::string_view list, std::function<void()> taken);
     void claim_mail(const std::string &asked_for, const Dict &row);
     void deliver_mail(const Dict &row);
     void claim_broadcast(const std::string &asked_for, const broadcasts::Broadcast &b, const Dict &raw);

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -13,24 +14,6 @@ constexpr const char *PG_SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS save_slots(account TEXT PRIMARY KEY, body TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS store_keys(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
-constexpr const char *PG_GET = "SELECT body FROM documents WHERE path = $1";
-// A new document goes after the last of its collection; a replaced one keeps its place.
-constexpr const char *PG_PUT =
-    "INSERT INTO documents(path, collection, ord, body) VALUES($1, $2, (SELECT COALESCE(MAX(ord), 0) + 1 "
-    "FROM "
-    "documents WHERE collection = $2), $3) ON CONFLICT(path) DO UPDATE SET body = excluded.body";
-constexpr const char *PG_ERASE = "DELETE FROM documents WHERE path = $1";
-constexpr const char *PG_ROWS = "SELECT path, body FROM documents WHERE collection = $1 ORDER BY ord, path";
-constexpr const char *PG_SLOT = "SELECT body FROM save_slots WHERE account = $1";
-constexpr const char *PG_WRITE_SLOT = "INSERT INTO save_slots(account, body) VALUES($1, $2) ON "
-                                      "CONFLICT(account) DO UPDATE SET body = excluded.body";
-constexpr const char *PG_KEY = "SELECT value FROM store_keys WHERE key = $1";
-constexpr const char *PG_SET_KEY =
-    "INSERT INTO store_keys(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-
-constexpr SqlServerStore::Statements PG_STATEMENTS{PG_GET,  PG_PUT,        PG_ERASE, PG_ROWS,
-                                                   PG_SLOT, PG_WRITE_SLOT, PG_KEY,   PG_SET_KEY};
-
 bool pg_schema_name_ok(const std::string &schema) {
     if (schema.empty() || schema.size() > 63 || (schema[0] >= '0' && schema[0] <= '9'))
         return false;
@@ -38,6 +21,23 @@ bool pg_schema_name_ok(const std::string &schema) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     return true;
+}
+
+// Whether `result` has the status `expected`; the result is cleared.
+bool pg_done(PGresult *result, ExecStatusType expected) {
+    const bool ok = PQresultStatus(result) == expected;
+    PQclear(result);
+    return ok;
+}
+
+// `sql` followed by `name` quoted as an identifier; nullopt when libpq cannot quote it.
+std::optional<std::string> pg_named(PGconn *conn, const char *sql, const std::string &name) {
+    char *quoted = PQescapeIdentifier(conn, name.c_str(), name.size());
+    if (!quoted)
+        return std::nullopt;
+    std::string out = std::string(sql) + quoted;
+    PQfreemem(quoted);
+    return out;
 }
 
 // libpq reports notices ("relation already exists, skipping") on stderr unless told otherwise.
@@ -75,46 +75,27 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string &conninfo, 
         if (!pg_schema_name_ok(schema))
             return refuse("schema name must be lower-case letters, digits and '_'");
         // An identifier cannot be a parameter: the name is checked above and quoted by libpq.
-        char *quoted = PQescapeIdentifier(conn, schema.c_str(), schema.size());
-        if (!quoted)
-            return refuse(PQerrorMessage(conn));
-        const std::string create = std::string("CREATE SCHEMA IF NOT EXISTS ") + quoted;
-        PQfreemem(quoted);
-        PGresult *made = PQexec(conn, create.c_str());
-        const bool made_ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-        PQclear(made);
-        if (!made_ok)
+        const std::optional<std::string> create = pg_named(conn, "CREATE SCHEMA IF NOT EXISTS ", schema);
+        if (!create || !pg_done(PQexec(conn, create->c_str()), PGRES_COMMAND_OK))
             return refuse(PQerrorMessage(conn));
         const char *values[] = {schema.c_str()};
-        PGresult *set = PQexecParams(conn, "SELECT set_config('search_path', $1, false)", 1, nullptr, values,
-                                     nullptr, nullptr, 0);
-        const bool set_ok = PQresultStatus(set) == PGRES_TUPLES_OK;
-        PQclear(set);
-        if (!set_ok)
+        if (!pg_done(PQexecParams(conn, "SELECT set_config('search_path', $1, false)", 1, nullptr, values,
+                                  nullptr, nullptr, 0),
+                     PGRES_TUPLES_OK))
             return refuse(PQerrorMessage(conn));
     }
-    PGresult *tables = PQexec(conn, PG_SCHEMA_SQL);
-    const bool tables_ok = PQresultStatus(tables) == PGRES_COMMAND_OK;
-    PQclear(tables);
-    if (!tables_ok)
+    if (!pg_done(PQexec(conn, PG_SCHEMA_SQL), PGRES_COMMAND_OK))
         return refuse(PQerrorMessage(conn));
     // The schema name is checked above; the default schema has a fixed channel.
     const std::string channel = schema.empty() ? std::string("dravik_store") : schema;
-    char *listened = PQescapeIdentifier(conn, channel.c_str(), channel.size());
-    if (!listened)
-        return refuse(PQerrorMessage(conn));
-    const std::string listen = std::string("LISTEN ") + listened;
-    PQfreemem(listened);
-    PGresult *heard = PQexec(conn, listen.c_str());
-    const bool heard_ok = PQresultStatus(heard) == PGRES_COMMAND_OK;
-    PQclear(heard);
-    if (!heard_ok)
+    const std::optional<std::string> listen = pg_named(conn, "LISTEN ", channel);
+    if (!listen || !pg_done(PQexec(conn, listen->c_str()), PGRES_COMMAND_OK))
         return refuse(PQerrorMessage(conn));
     return std::unique_ptr<PostgresStore>(new PostgresStore(conn, channel));
 }
 
 PostgresStore::PostgresStore(pg_conn *conn, std::string channel)
-    : SqlServerStore(PG_STATEMENTS), conn_(conn), channel_(std::move(channel)) {}
+    : conn_(conn), channel_(std::move(channel)) {}
 
 bool PostgresStore::announce(std::string_view path) {
     return run("SELECT pg_notify($1, $2)", {channel_, path});

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/arena_client.h"
+#include "cloud/cloud_text.h"
 #include "cloud/server_documents.h"
 #include "cloud/server_emulation.h"
 #include "cloud/server_functions.h"
@@ -82,6 +83,19 @@ std::optional<Dict> comp_arena_state(Scene &sc) {
     return state;
 }
 
+// Runs `body(state, verdict, out)` in one transaction over the caller's arena state, rolled into this
+// week; a refusal it decides rolls the transaction back and is answered as is.
+template <class Body> Dict comp_arena_run(Scene &sc, std::string_view function, Body &&body) {
+    Dict out;
+    Verdict verdict;
+    const bool stored = sc.s.transaction([&] {
+        verdict = {};
+        std::optional<Dict> state = comp_arena_state(sc);
+        return state && body(*state, verdict, out);
+    });
+    return comp_outcome(sc, function, stored, verdict, std::move(out));
+}
+
 // `used` and `ad` of the state, each counted only on its own day.
 struct Fights {
     int64_t left = 0;
@@ -106,11 +120,7 @@ const Dict *comp_record(const Dict &d, std::string_view key) {
 } // namespace
 
 bool attempt_id_ok(std::string_view id) {
-    return id.size() >= ATTEMPT_ID_MIN && id.size() <= ATTEMPT_ID_MAX &&
-           std::all_of(id.begin(), id.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-';
-           });
+    return cloud_text::plain_id(id, ATTEMPT_ID_MIN, ATTEMPT_ID_MAX);
 }
 
 Dict arena_publish(Mock &device, const Dict &data) {
@@ -130,15 +140,11 @@ Dict arena_publish(Mock &device, const Dict &data) {
     look["garb"] = ((garb % 100) + 100) % 100;
     look["weapon"] = json::text(given, "weapon");
     const std::string name = device.profile_name();
-    int64_t points = 0;
-    Verdict verdict;
-    const bool stored = sc.s.transaction([&] {
-        verdict = {};
-        const std::optional<Dict> state = comp_arena_state(sc);
-        if (!state)
-            return false;
-        points = comp_whole(*state, "points");
-        return sc.s.put(sc.state_path, *state) &&
+    return comp_arena_run(sc, "arenaPublish", [&](Dict &state, Verdict &, Dict &out) {
+        const int64_t points = comp_whole(state, "points");
+        out = Dict{
+            {"rating_atk", rating_atk}, {"rating_def", rating_def}, {"clamped", false}, {"points", points}};
+        return sc.s.put(sc.state_path, state) &&
                sc.s.merge(sc.fighter_path, Dict{{"name", name},
                                                 {"points", points},
                                                 {"atk", *atk},
@@ -148,28 +154,19 @@ Dict arena_publish(Mock &device, const Dict &data) {
                                                 {"look", look},
                                                 {"updated_at", device.now()}});
     });
-    return comp_outcome(
-        sc, "arenaPublish", stored, verdict,
-        Dict{{"rating_atk", rating_atk}, {"rating_def", rating_def}, {"clamped", false}, {"points", points}});
 }
 
 Dict arena_opponents(Mock &device, const Dict &) {
     Scene sc(device);
     if (const std::string why = comp_arena_gate(sc); !why.empty())
         return refused(why);
-    Dict out;
-    Verdict verdict;
-    const bool stored = sc.s.transaction([&] {
-        verdict = {};
-        std::optional<Dict> state = comp_arena_state(sc);
-        if (!state)
-            return false;
+    return comp_arena_run(sc, "arenaOpponents", [&](Dict &state, Verdict &verdict, Dict &out) {
         const std::optional<Dict> me = sc.s.get(sc.fighter_path);
         if (!sc.s.last_error().empty())
             return false;
         if (!me)
             return verdict.refuse("FAILED_PRECONDITION");
-        const int64_t points = comp_whole(*state, "points");
+        const int64_t points = comp_whole(state, "points");
         const std::vector<Dict> pool = sc.s.rows("arena/" + sc.week + "/players");
         if (!sc.s.last_error().empty())
             return false;
@@ -208,19 +205,18 @@ Dict arena_opponents(Mock &device, const Dict &) {
             entry["snap"] = std::move(snap);
             offer.push_back(std::move(entry));
         }
-        (*state)["offer"] = Dict{{"week", sc.week}, {"at", sc.t}, {"list", std::move(offer)}};
-        if (!sc.s.put(sc.state_path, *state))
+        state["offer"] = Dict{{"week", sc.week}, {"at", sc.t}, {"list", std::move(offer)}};
+        if (!sc.s.put(sc.state_path, state))
             return false;
-        const Fights f = comp_fights(*state, sc.today);
+        const Fights f = comp_fights(state, sc.today);
         out = Dict{{"offer", std::move(shown)},
                    {"points", points},
-                   {"coins", comp_whole(*state, "coins")},
+                   {"coins", comp_whole(state, "coins")},
                    {"left", f.left},
                    {"ad_ready", f.ad_ready},
                    {"week", sc.week}};
         return true;
     });
-    return comp_outcome(sc, "arenaOpponents", stored, verdict, std::move(out));
 }
 
 Dict arena_fight(Mock &device, const Dict &data) {
@@ -231,19 +227,13 @@ Dict arena_fight(Mock &device, const Dict &data) {
     const bool ad_asked = json::flag(data, "ad");
     const int64_t offer_s = server_functions::key_whole(sc.s, ARENA_OFFER_S, OFFER_DEFAULT_S);
     const int64_t seed = server_functions::key_whole(sc.s, ARENA_SEED, sc.t);
-    Dict out;
-    Verdict verdict;
-    const bool stored = sc.s.transaction([&] {
-        verdict = {};
-        std::optional<Dict> state = comp_arena_state(sc);
-        if (!state)
-            return false;
+    return comp_arena_run(sc, "arenaFight", [&](Dict &state, Verdict &verdict, Dict &out) {
         std::optional<Dict> me = sc.s.get(sc.fighter_path);
         if (!sc.s.last_error().empty())
             return false;
         if (!me)
             return verdict.refuse("FAILED_PRECONDITION");
-        const Dict &offer = json::rec(*state, "offer");
+        const Dict &offer = json::rec(state, "offer");
         const bool live =
             json::text(offer, "week") == sc.week && sc.t - json::whole(offer, "at", 0) < offer_s;
         // A copy: the state's offer is cleared below.
@@ -257,10 +247,10 @@ Dict arena_fight(Mock &device, const Dict &data) {
         if (!opponent)
             return verdict.refuse("ABORTED");
 
-        const bool on_today = json::text(*state, "day") == sc.today;
-        const int64_t used = on_today ? comp_whole(*state, "used") : 0;
-        int64_t ad = on_today ? comp_whole(*state, "ad") : 0;
-        const Fights before = comp_fights(*state, sc.today);
+        const bool on_today = json::text(state, "day") == sc.today;
+        const int64_t used = on_today ? comp_whole(state, "used") : 0;
+        int64_t ad = on_today ? comp_whole(state, "ad") : 0;
+        const Fights before = comp_fights(state, sc.today);
         if (before.left <= 0) {
             if (!ad_asked || !before.ad_ready || ad >= arena_client::AD_FIGHTS)
                 return verdict.refuse("RESOURCE_EXHAUSTED");
@@ -288,21 +278,21 @@ Dict arena_fight(Mock &device, const Dict &data) {
         const arena_client::FightLog fight = arena_client::simulate(attacker, guard, seed);
         const bool won = fight.winner == 'a';
         const std::string band = json::text(*opponent, "band");
-        const int64_t old_points = comp_whole(*state, "points");
+        const int64_t old_points = comp_whole(state, "points");
         const int64_t points = arena_client::points_after(old_points, won, band);
         const int64_t gained = won ? arena_client::WIN_COINS : arena_client::LOSS_COINS;
-        const int64_t coins = comp_whole(*state, "coins") + gained;
-        (*state)["points"] = points;
-        (*state)["coins"] = coins;
-        (*state)["day"] = sc.today;
-        (*state)["used"] = used + 1;
-        (*state)["ad"] = ad;
-        (*state)["offer"] = nullptr;
-        (*state)["fought"] = true;
-        if (!sc.s.put(sc.state_path, *state) ||
+        const int64_t coins = comp_whole(state, "coins") + gained;
+        state["points"] = points;
+        state["coins"] = coins;
+        state["day"] = sc.today;
+        state["used"] = used + 1;
+        state["ad"] = ad;
+        state["offer"] = nullptr;
+        state["fought"] = true;
+        if (!sc.s.put(sc.state_path, state) ||
             !sc.s.merge(sc.fighter_path, Dict{{"points", points}, {"fought", true}}))
             return false;
-        const Fights after = comp_fights(*state, sc.today);
+        const Fights after = comp_fights(state, sc.today);
         out = Dict{
             {"won", won},
             {"band", band},
@@ -320,7 +310,6 @@ Dict arena_fight(Mock &device, const Dict &data) {
                           {"hp", guard.hp}}}};
         return true;
     });
-    return comp_outcome(sc, "arenaFight", stored, verdict, std::move(out));
 }
 
 Dict arena_shop_buy(Mock &device, const Dict &data) {
@@ -329,23 +318,17 @@ Dict arena_shop_buy(Mock &device, const Dict &data) {
         return refused(why);
     const std::string id = json::text(data, "item");
     const arena_client::ShopRow *item = arena_client::shop_item(id);
-    Dict out;
-    Verdict verdict;
-    const bool stored = sc.s.transaction([&] {
-        verdict = {};
-        std::optional<Dict> state = comp_arena_state(sc);
-        if (!state)
-            return false;
+    return comp_arena_run(sc, "arenaShopBuy", [&](Dict &state, Verdict &verdict, Dict &out) {
         if (!item)
             return verdict.refuse("FAILED_PRECONDITION");
         const int64_t price = item->price;
-        const int64_t coins = comp_whole(*state, "coins");
+        const int64_t coins = comp_whole(state, "coins");
         const std::string cosmetic(item->cosmetic);
-        List owned = json::list(*state, "owned");
+        List owned = json::list(state, "owned");
         const bool has = !cosmetic.empty() && std::any_of(owned.begin(), owned.end(), [&](const Value &v) {
             return v.is_string() && v.get_string() == cosmetic;
         });
-        const Dict week_counts = json::rec(json::rec(*state, "bought"), sc.week);
+        const Dict week_counts = json::rec(json::rec(state, "bought"), sc.week);
         const int64_t count = comp_whole(week_counts, id);
         if (coins < price || has || count >= item->weekly)
             return verdict.refuse("FAILED_PRECONDITION");
@@ -354,10 +337,10 @@ Dict arena_shop_buy(Mock &device, const Dict &data) {
             owned.emplace_back(cosmetic);
         Dict counts = week_counts;
         counts[id] = n;
-        (*state)["bought"] = Dict{{sc.week, std::move(counts)}};
-        (*state)["coins"] = coins - price;
-        (*state)["owned"] = owned;
-        if (!sc.s.put(sc.state_path, *state))
+        state["bought"] = Dict{{sc.week, std::move(counts)}};
+        state["coins"] = coins - price;
+        state["owned"] = owned;
+        if (!sc.s.put(sc.state_path, state))
             return false;
         const std::string wallet(item->wallet);
         if (cosmetic.empty() && !wallet.empty()) {
@@ -372,7 +355,6 @@ Dict arena_shop_buy(Mock &device, const Dict &data) {
         out = Dict{{"coins", coins - price}, {"bought", n}, {"owned", std::move(owned)}};
         return true;
     });
-    return comp_outcome(sc, "arenaShopBuy", stored, verdict, std::move(out));
 }
 
 Dict world_boss_hit(Mock &device, const Dict &data) {

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/unicode.h"
+#include "cloud/cloud_text.h"
 #include "cloud/server_chat.h"
 #include "cloud/server_emulation.h"
 #include "cloud/server_functions.h"
@@ -100,26 +101,31 @@ void sdoc_get(Mock &m, const Dict &args, const cloud_backend::OpCallback &reply)
     reply(Dict{{"ok", true}, {"exists", doc.has_value()}, {"data", std::move(data)}, {"id", segs->back()}});
 }
 
-// The rows a query or count may see; nothing when denied.
-std::optional<std::vector<Dict>> sdoc_rows(Mock &m, const Dict &args) {
+// The rows a query or count may see; nothing once a denial or the store's failure is replied.
+std::optional<std::vector<Dict>> sdoc_rows(Mock &m, const Dict &args, std::string_view op,
+                                           const cloud_backend::OpCallback &reply) {
     const std::string collection = json::text(args, "collection");
     const auto segs = segments(collection);
     const SdocRead read = segs ? sdoc_read_of(m, *segs, true) : SdocRead::Denied;
-    if (read == SdocRead::Denied)
+    if (read == SdocRead::Denied) {
+        reply(denied(true));
         return std::nullopt;
+    }
     std::vector<Dict> rows = m.store().rows(collection);
     if (read == SdocRead::Guilds)
         for (Dict &row : rows)
             sdoc_guard_guild(m.uid, row);
+    if (!m.store().last_error().empty()) {
+        reply(sdoc_store_failed(m, op));
+        return std::nullopt;
+    }
     return rows;
 }
 
 void sdoc_query(Mock &m, const Dict &args, const cloud_backend::OpCallback &reply) {
-    std::optional<std::vector<Dict>> rows = sdoc_rows(m, args);
+    std::optional<std::vector<Dict>> rows = sdoc_rows(m, args, "query", reply);
     if (!rows)
-        return reply(denied(true));
-    if (!m.store().last_error().empty())
-        return reply(sdoc_store_failed(m, "query"));
+        return;
     const std::string order = json::text(args, "order");
     if (!order.empty()) {
         const bool desc = json::flag(args, "desc");
@@ -139,11 +145,9 @@ void sdoc_query(Mock &m, const Dict &args, const cloud_backend::OpCallback &repl
 }
 
 void sdoc_count(Mock &m, const Dict &args, const cloud_backend::OpCallback &reply) {
-    std::optional<std::vector<Dict>> rows = sdoc_rows(m, args);
+    std::optional<std::vector<Dict>> rows = sdoc_rows(m, args, "count", reply);
     if (!rows)
-        return reply(denied(true));
-    if (!m.store().last_error().empty())
-        return reply(sdoc_store_failed(m, "count"));
+        return;
     const std::string field = json::text(args, "field");
     const double value = json::finite_of(args, "value").value_or(0.0);
     const int64_t count = std::count_if(rows->begin(), rows->end(),
@@ -271,21 +275,13 @@ void sdoc_report(Mock &m, const Dict &args, const cloud_backend::OpCallback &rep
     reply(Dict{{"ok", true}, {"id", id}});
 }
 
-std::string sdoc_ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 void sdoc_name_claim(Mock &m, const Dict &args, const cloud_backend::OpCallback &reply) {
     const Value *display_v = args.if_contains("display");
     const std::string display =
         display_v && display_v->is_string() ? std::string(display_v->get_string()) : "";
     const std::string lower = json::text(args, "lower");
     const std::string old = json::text(args, "old");
-    if (!rules_name(lower) || sdoc_ascii_lower(display) != lower || (!old.empty() && !id_ok(old)))
+    if (!rules_name(lower) || cloud_text::ascii_lower(display) != lower || (!old.empty() && !id_ok(old)))
         return reply(denied(false));
     ServerStore &s = m.store();
     const double t = m.now();
@@ -373,12 +369,7 @@ void sdoc_push_init(Mock &m, const Dict &args, const cloud_backend::OpCallback &
 } // namespace
 
 bool id_ok(std::string_view id) {
-    if (id.empty() || id.size() > 64)
-        return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '-';
-    });
+    return cloud_text::plain_id(id, 1, 64);
 }
 
 std::optional<std::vector<std::string_view>> segments(std::string_view path) {

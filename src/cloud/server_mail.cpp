@@ -6,6 +6,7 @@
 #include "cloud/app_version.h"
 #include "cloud/broadcasts.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/cloud_text.h"
 #include "cloud/online_social.h"
 
 #include <algorithm>
@@ -14,12 +15,7 @@
 namespace server_mail {
 
 bool id_ok(std::string_view id) {
-    if (id.empty() || id.size() > 64)
-        return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '-';
-    });
+    return cloud_text::plain_id(id, 1, 64);
 }
 
 namespace {
@@ -153,25 +149,35 @@ void OnlineSocial::on_mail_rows(const std::string &asked_for, const Dict &reply)
         claim_mail(asked_for, row);
 }
 
-void OnlineSocial::claim_mail(const std::string &asked_for, const Dict &row) {
-    const std::string id = json::text(row, "_id");
-    mail_in_flight_.insert(id);
-    sync_->backend()->op("set_doc",
-                         Dict{{"path", "users/" + asked_for + "/mail/" + id},
-                              {"doc", Dict{{"claimed_at", sm::SERVER_TIME}}},
-                              {"merge", true}},
-                         [this, asked_for, id, row](const Dict &reply) {
-                             mail_in_flight_.erase(id);
+void OnlineSocial::send_claim(std::set<std::string> &in_flight, const std::string &asked_for,
+                              const std::string &id, const Dict &args, std::string_view list,
+                              std::function<void()> taken) {
+    in_flight.insert(id);
+    sync_->backend()->op("set_doc", args,
+                         [this, &in_flight, asked_for, id, list = std::string(list),
+                          taken = std::move(taken)](const Dict &reply) {
+                             in_flight.erase(id);
                              if (uid() != asked_for || !has_game())
                                  return;
                              if (json::flag(reply, "ok")) {
-                                 add_pending("mail", row);
-                                 deliver_mail(row);
+                                 taken();
                              } else if (json::text(reply, "firestore_code") == "PERMISSION_DENIED") {
-                                 remember("server", id);
+                                 remember(list, id);
                                  save_game();
                              }
                          });
+}
+
+void OnlineSocial::claim_mail(const std::string &asked_for, const Dict &row) {
+    const std::string id = json::text(row, "_id");
+    send_claim(mail_in_flight_, asked_for, id,
+               Dict{{"path", "users/" + asked_for + "/mail/" + id},
+                    {"doc", Dict{{"claimed_at", sm::SERVER_TIME}}},
+                    {"merge", true}},
+               "server", [this, row] {
+                   add_pending("mail", row);
+                   deliver_mail(row);
+               });
 }
 
 void OnlineSocial::remember(std::string_view list, const std::string &id) {
@@ -265,22 +271,13 @@ void OnlineSocial::sync_broadcasts() {
 
 void OnlineSocial::claim_broadcast(const std::string &asked_for, const broadcasts::Broadcast &b,
                                    const Dict &raw) {
-    broadcasts_in_flight_.insert(b.id);
-    sync_->backend()->op("set_doc",
-                         Dict{{"path", "users/" + asked_for + "/broadcast_claims/" + b.id},
-                              {"doc", Dict{{"at", sm::SERVER_TIME}}}},
-                         [this, asked_for, b, raw](const Dict &reply) {
-                             broadcasts_in_flight_.erase(b.id);
-                             if (uid() != asked_for || !has_game())
-                                 return;
-                             if (json::flag(reply, "ok")) {
-                                 add_pending("broadcast", raw);
-                                 deliver_broadcast(b);
-                             } else if (json::text(reply, "firestore_code") == "PERMISSION_DENIED") {
-                                 remember("broadcasts", b.id);
-                                 save_game();
-                             }
-                         });
+    send_claim(broadcasts_in_flight_, asked_for, b.id,
+               Dict{{"path", "users/" + asked_for + "/broadcast_claims/" + b.id},
+                    {"doc", Dict{{"at", sm::SERVER_TIME}}}},
+               "broadcasts", [this, b, raw] {
+                   add_pending("broadcast", raw);
+                   deliver_broadcast(b);
+               });
 }
 
 void OnlineSocial::deliver_broadcast(const broadcasts::Broadcast &b) {

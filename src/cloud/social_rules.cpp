@@ -45,47 +45,20 @@ bool social_is_letter(char32_t c) {
 }
 
 // Look-alike letters and digits read as the plain letter they stand for.
+struct SocialFold {
+    const char32_t *to;
+    std::u32string_view from;
+};
+constexpr SocialFold SOCIAL_FOLDS[] = {
+    {U"s", U"ş5$"},  {U"c", U"ç"},       {U"g", U"ğ"},  {U"o", U"öóõ0"}, {U"u", U"üú"},
+    {U"e", U"éèê3"}, {U"a", U"áàâãä4@"}, {U"i", U"í1"}, {U"ss", U"ß"},   {U"t", U"7"},
+};
+
 const char32_t *social_fold(char32_t c) {
-    switch (c) {
-    case U'ş':
-    case U'5':
-    case U'$':
-        return U"s";
-    case U'ç':
-        return U"c";
-    case U'ğ':
-        return U"g";
-    case U'ö':
-    case U'ó':
-    case U'õ':
-    case U'0':
-        return U"o";
-    case U'ü':
-    case U'ú':
-        return U"u";
-    case U'é':
-    case U'è':
-    case U'ê':
-    case U'3':
-        return U"e";
-    case U'á':
-    case U'à':
-    case U'â':
-    case U'ã':
-    case U'ä':
-    case U'4':
-    case U'@':
-        return U"a";
-    case U'í':
-    case U'1':
-        return U"i";
-    case U'ß':
-        return U"ss";
-    case U'7':
-        return U"t";
-    default:
-        return nullptr;
-    }
+    for (const SocialFold &fold : SOCIAL_FOLDS)
+        if (fold.from.find(c) != std::u32string_view::npos)
+            return fold.to;
+    return nullptr;
 }
 
 Text social_norm(TextView word) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the two SQL engines share: the same three tables, and the documents, slots and keys kept in
-// them as compact JSON text, printed and parsed here. An engine supplies its statements (their
-// placeholders differ) and the three ways of running one.
+// them as compact JSON text, printed and parsed here, and the statements that read and write them.
+// An engine supplies the three ways of running a statement.
 
 #include "cloud/server_store.h"
 
@@ -13,18 +13,6 @@
 
 class SqlServerStore : public ServerStore {
 public:
-    // The engine's text of each statement; every value is bound as the 1st, 2nd, ... parameter.
-    struct Statements {
-        const char *get;        // path -> body
-        const char *put;        // path, collection, body
-        const char *erase;      // path
-        const char *rows;       // collection -> path, body in the store's order
-        const char *slot;       // account -> body
-        const char *write_slot; // account, body
-        const char *key;        // key -> value
-        const char *set_key;    // key, value
-    };
-
     std::optional<Dict> get(std::string_view path) override;
     bool put(std::string_view path, const Dict &doc) override;
     bool erase(std::string_view path) override;
@@ -34,9 +22,10 @@ public:
     bool set_key(std::string_view name, const Value &value) override;
 
 protected:
-    explicit SqlServerStore(const Statements &sql) : sql_(sql) {}
-
     bool write_slot(std::string_view account, const Dict &doc) override;
+
+    // Every value is bound as the 1st, 2nd, ... parameter, written $1, $2, ...: PostgreSQL's own
+    // placeholders, which SQLite takes as parameters numbered in the order they first appear.
 
     // Runs a statement that returns no rows.
     virtual bool run(const char *sql, std::initializer_list<std::string_view> texts) = 0;
@@ -48,5 +37,8 @@ protected:
                           const std::function<void(std::string, std::string)> &row) = 0;
 
 private:
-    const Statements sql_;
+    // `body` read as a document, or nullopt with the failure `what` `name` recorded.
+    std::optional<Dict> document_of(const std::string &body, std::string_view what, std::string_view name);
+    // `v` as compact JSON text, or nullopt with the failure `what` `name` recorded.
+    std::optional<std::string> printed(const Value &v, std::string_view what, std::string_view name);
 };

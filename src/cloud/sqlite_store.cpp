@@ -18,25 +18,6 @@ constexpr const char *LITE_SCHEMA =
     "CREATE TABLE IF NOT EXISTS save_slots(account TEXT PRIMARY KEY, body TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS store_keys(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
-constexpr const char *LITE_GET = "SELECT body FROM documents WHERE path = ?1";
-// A new document goes after the last of its collection; a replaced one keeps its place.
-constexpr const char *LITE_PUT =
-    "INSERT INTO documents(path, collection, ord, body) VALUES(?1, ?2, (SELECT COALESCE(MAX(ord), 0) + 1 "
-    "FROM "
-    "documents WHERE collection = ?2), ?3) ON CONFLICT(path) DO UPDATE SET body = excluded.body";
-constexpr const char *LITE_ERASE = "DELETE FROM documents WHERE path = ?1";
-constexpr const char *LITE_ROWS = "SELECT path, body FROM documents WHERE collection = ?1 ORDER BY ord, path";
-constexpr const char *LITE_SLOT = "SELECT body FROM save_slots WHERE account = ?1";
-constexpr const char *LITE_WRITE_SLOT =
-    "INSERT INTO save_slots(account, body) VALUES(?1, ?2) ON CONFLICT(account) "
-    "DO UPDATE SET body = excluded.body";
-constexpr const char *LITE_KEY = "SELECT value FROM store_keys WHERE key = ?1";
-constexpr const char *LITE_SET_KEY =
-    "INSERT INTO store_keys(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-
-constexpr SqlServerStore::Statements LITE_STATEMENTS{LITE_GET,  LITE_PUT,        LITE_ERASE, LITE_ROWS,
-                                                     LITE_SLOT, LITE_WRITE_SLOT, LITE_KEY,   LITE_SET_KEY};
-
 // How long a statement waits for another connection's write lock.
 constexpr int LITE_BUSY_MS = 10000;
 
@@ -171,7 +152,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string &file, std::str
     return std::unique_ptr<SqliteStore>(new SqliteStore(db));
 }
 
-SqliteStore::SqliteStore(sqlite3 *db) : SqlServerStore(LITE_STATEMENTS), db_(db) {}
+SqliteStore::SqliteStore(sqlite3 *db) : db_(db) {}
 
 SqliteStore::~SqliteStore() {
     for (auto &[sql, stmt] : statements_)

@@ -37,7 +37,7 @@ protected:
 
 private:
     explicit SqliteStore(sqlite3 *db);
-    // The statement of `sql`, prepared once, reset and with `texts` bound as ?1, ?2, ...
+    // The statement of `sql`, prepared once, reset and with `texts` bound as its 1st, 2nd, ... parameter
     sqlite3_stmt *statement(const char *sql, std::initializer_list<std::string_view> texts);
     bool sqlite_failed(const char *what);
 
