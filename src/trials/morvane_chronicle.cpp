@@ -375,21 +375,10 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
     const Document &book = content_document::of<Document>(loaded);
-    const promotion::TrialBook &trials = promotion::trial_book(&db);
-    auto known_boss = [&](const std::string &id) {
-        return db.bosses.contains(id) || (id.starts_with("trial_") && trials.boss(id.substr(6)));
-    };
     for (size_t i = 0; i < book.chapters.size(); ++i) {
         const ChronicleChapter &ch = book.chapters[i];
-        const std::string at = fill("chapters[%d].", {int64_t(i)});
-        if (ch.arena_stage > db.max_stage())
-            errors.push_back(content_error::line(PATH, at + "arena_stage", "past the last stage"));
-        if (!ch.boss.empty() && !known_boss(ch.boss))
-            errors.push_back(content_error::line(PATH, at + "boss", "names no boss"));
-        for (size_t r = 0; r < ch.roster.size(); ++r)
-            if (!db.enemies.contains(ch.roster[r]))
-                errors.push_back(
-                    content_error::line(PATH, fill("%sroster[%d]", {at, int64_t(r)}), "names no enemy"));
+        check_chronicle_fight(db, PATH, fill("chapters[%d].", {int64_t(i)}), "arena_stage", ch.arena_stage,
+                              ch.boss, ch.roster, true, errors);
     }
 }
 
