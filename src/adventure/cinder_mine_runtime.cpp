@@ -188,6 +188,20 @@ int64_t cinder_next(const Dict &record, std::string_view key) {
     return std::min(cms::LIMIT, json::whole(record, key) + 1);
 }
 
+// Puts `mine` into the adventure record and stores it one revision on (not yet saved).
+void cinder_store(GameState &game, Dict record, Dict mine) {
+    record["mine"] = std::move(mine);
+    record["revision"] = cinder_next(record, "revision");
+    game.state()[adventure_schema::KEY] = std::move(record);
+}
+
+// The run ends: `pending` waits for its claim and no run is active.
+void cinder_close_run(GameState &game, Dict record, Dict mine, Dict pending) {
+    mine["pending"] = std::move(pending);
+    mine["active"] = Dict{};
+    cinder_store(game, std::move(record), std::move(mine));
+}
+
 // A success that is no news: no message, no signal.
 Dict cinder_quiet_success() {
     return Dict{{"ok", true}, {"message", ""}};
@@ -423,11 +437,7 @@ Dict CinderMineRuntime::settle(GameState &game) {
     }
     if (outcome == "won")
         mine["highest_clear"] = std::max(json::whole(mine, "highest_clear"), json::whole(pending, "area"));
-    mine["pending"] = std::move(pending);
-    mine["active"] = Dict{};
-    record["mine"] = std::move(mine);
-    record["revision"] = cinder_next(record, "revision");
-    game.state()[adventure_schema::KEY] = std::move(record);
+    cinder_close_run(game, std::move(record), std::move(mine), std::move(pending));
     if (!game.commit_path_transaction(std::move(previous)))
         return game.result(false, cinder_mine_runtime::RESULT_HELD);
     game.combat().paused = prior_pause_;
@@ -447,11 +457,7 @@ Dict CinderMineRuntime::recover(GameState &game, int64_t revision) {
     Dict mine = cinder_mine_record(record);
     Dict pending = json::rec(mine, "active");
     pending["outcome"] = "interrupted";
-    mine["pending"] = std::move(pending);
-    mine["active"] = Dict{};
-    record["mine"] = std::move(mine);
-    record["revision"] = cinder_next(record, "revision");
-    game.state()[adventure_schema::KEY] = std::move(record);
+    cinder_close_run(game, std::move(record), std::move(mine), std::move(pending));
     if (!game.commit_path_transaction(std::move(previous)))
         return game.result(false, cinder_mine_runtime::RECOVERY_HELD);
     return game.result(true, cinder_mine_runtime::RECOVERED);
@@ -510,9 +516,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     Dict mine = cinder_mine_record(record);
     mine["claimed_run"] = json::whole(pending, "id");
     mine["pending"] = Dict{};
-    record["mine"] = std::move(mine);
-    record["revision"] = cinder_next(record, "revision");
-    game.state()[adventure_schema::KEY] = std::move(record);
+    cinder_store(game, std::move(record), std::move(mine));
     const Dict drop = runes::on_mine(game);
     if (!game.commit_path_transaction(std::move(previous)))
         return game.result(false, cinder_mine_runtime::REWARD_NOT_SAVED);

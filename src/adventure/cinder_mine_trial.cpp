@@ -42,20 +42,9 @@ Dict CinderMineTrial::prepare_mine(const GameState &world, int64_t identity, int
     }
     if (roster_.empty())
         roster_.emplace_back("enemy_01");
-    // A scratch copy whose best stage reaches the arena, so the stage opens for any hero; the run itself
-    // fights on the world's own record.
-    std::unique_ptr<GameState> scratch = world.make_preview();
-    const int64_t reached = json::whole(scratch->state().view(), "highest_stage");
-    scratch->state()["highest_stage"] = std::max(reached, stage);
-    Dict opened = prepare(*scratch, stage, identity);
+    Dict opened = prepare_beyond_reach(world, stage, identity);
     if (!json::flag(opened, "ok"))
         return opened;
-    state() = world.state();
-    state()["auto_progress"] = false;
-    state()["offline_pending"] = Dict{};
-    state().erase("field_cycle");
-    recalculate();
-    fight().sync_skills();
     deaths_ = combat_event().connect([this](const CombatEvent &e) { _record_death(e); });
     return opened;
 }

@@ -6,6 +6,7 @@
 #include "game/game_economy.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -37,11 +38,7 @@ Dict SealedMineTrial::prepare(const GameState &world, int64_t stage, int64_t ide
     set_auto_save_enabled(false);
     set_save_path("");
     set_defer_saves(false);
-    state() = world.state();
-    state()["auto_progress"] = false;
-    state()["offline_pending"] = Dict{};
-    // A run fights every foe of its first wave: the world's unfinished field cycle is no part of it.
-    state().erase("field_cycle");
+    take_record(world);
     run_id_ = identity;
     Dict opened = GameState::begin_stage(stage);
     if (json::flag(opened, "ok")) {
@@ -50,6 +47,27 @@ Dict SealedMineTrial::prepare(const GameState &world, int64_t stage, int64_t ide
         economy().set_combat_snapshot_hash("");
     }
     return opened;
+}
+
+Dict SealedMineTrial::prepare_beyond_reach(const GameState &world, int64_t stage, int64_t identity) {
+    std::unique_ptr<GameState> scratch = world.make_preview();
+    const int64_t reached = json::whole(scratch->state().view(), "highest_stage");
+    scratch->state()["highest_stage"] = std::max(reached, stage);
+    Dict opened = prepare(*scratch, stage, identity);
+    if (!json::flag(opened, "ok"))
+        return opened;
+    take_record(world);
+    recalculate();
+    fight().sync_skills();
+    return opened;
+}
+
+void SealedMineTrial::take_record(const GameState &world) {
+    state() = world.state();
+    state()["auto_progress"] = false;
+    state()["offline_pending"] = Dict{};
+    // A run fights every foe of its first wave: the world's unfinished field cycle is no part of it.
+    state().erase("field_cycle");
 }
 
 void SealedMineTrial::tick(double delta) {

@@ -38,6 +38,10 @@ public:
     // Copies `world`'s saved state once, opens `stage` with the game state's own stage start and
     // turns the fight into an adventure. Answers the stage start's record unchanged.
     Dict prepare(const GameState &world, int64_t stage, int64_t identity);
+    // `prepare` on a scratch copy of `world` whose best stage reaches `stage`, so the stage opens for
+    // any hero; the run then fights on a fresh copy of the world's own record, so the raised stage
+    // never leaves the sandbox. A refusal is answered unchanged.
+    Dict prepare_beyond_reach(const GameState &world, int64_t stage, int64_t identity);
 
     // The owner's identity for the run, and how it ended: "" while open, then "won", "failed" or
     // "abandoned", never changed again.
@@ -64,6 +68,8 @@ protected:
 
 private:
     void end_run(std::string_view reason);
+    // The world's saved state as the sandbox's own, without its autoplay, offline earnings and field cycle.
+    void take_record(const GameState &world);
 
     int64_t run_id_ = 0;
     std::string terminal_result_;

@@ -272,10 +272,7 @@ Content read_content(const Dict &doc, std::vector<std::string> &errors) {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    const content_cache::Document read = content_error::read(files, PATH, errors);
-    if (!read.ok())
-        return std::make_shared<const Content>();
-    return std::make_shared<const Content>(read_content(read.doc, errors));
+    return content_error::load_read<const Content>(files, PATH, errors, read_content);
 }
 
 const Content &content(const ContentDB &db) {

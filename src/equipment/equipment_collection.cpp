@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -57,6 +58,17 @@ bool discovered(const Dict *record) {
 
 int64_t revision_of(const Dict &collection) {
     return json::whole(collection, "revision");
+}
+
+// Why a commit over `quote` is refused: the collection changed since the player looked, or the
+// quote's own reason; nothing when it goes ahead.
+std::optional<Dict> collection_refusal(GameState &game, int64_t expected_revision, const Dict &quote) {
+    if (expected_revision != revision_of(collection_of(game.state())))
+        return game.result(false, CHANGED);
+    if (!json::flag(quote, "ok"))
+        return game.result(false, json::text(quote, "message"),
+                           Dict{{"reason", json::text(quote, "reason")}});
+    return std::nullopt;
 }
 
 void bump_revision(Dict &collection) {
@@ -1320,12 +1332,9 @@ Dict EquipmentCollection::awaken_quote(const Dict &state, std::string_view id) c
 
 Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t expected_revision) const {
     ensure(game.state());
-    if (expected_revision != revision_of(collection_of(game.state())))
-        return game.result(false, CHANGED);
     const Dict quote = awaken_quote(game.state(), id);
-    if (!json::flag(quote, "ok"))
-        return game.result(false, json::text(quote, "message"),
-                           Dict{{"reason", json::text(quote, "reason")}});
+    if (std::optional<Dict> refused = collection_refusal(game, expected_revision, quote))
+        return *refused;
     const int k = content_->immortal_index(id);
     const int64_t copies = json::whole(quote, "copies"), shards = json::whole(quote, "light_shards");
     const int64_t next = json::whole(quote, "next");
@@ -1391,12 +1400,9 @@ template <class State> Dict EquipmentCollection::refine_preview(State &state, st
 
 Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t expected_revision) const {
     ensure(game.state());
-    if (expected_revision != revision_of(collection_of(game.state())))
-        return game.result(false, CHANGED);
     const Dict preview = refine_preview(game.state(), id);
-    if (!json::flag(preview, "ok"))
-        return game.result(false, json::text(preview, "message"),
-                           Dict{{"reason", json::text(preview, "reason")}});
+    if (std::optional<Dict> refused = collection_refusal(game, expected_revision, preview))
+        return *refused;
     Dict snapshot = game.path_transaction_snapshot();
     const uint64_t generator = game.rng().state();
     const int64_t rolled =

@@ -253,10 +253,7 @@ Document read(const Dict &top, std::vector<std::string> &errors) {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     // Without the file the event has no tasks, shop or free track; a file that is there must be sound.
-    const content_cache::Document file = content_error::read(files, PATH, errors);
-    if (!file.ok())
-        return std::make_shared<Document>();
-    return std::make_shared<Document>(read(file.doc, errors));
+    return content_error::load_read<Document>(files, PATH, errors, read);
 }
 
 const Document &doc(const ContentDB *db) {

@@ -407,10 +407,7 @@ Document read(const Dict &d, std::vector<std::string> &errors) {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    const content_cache::Document file = content_error::read(files, PATH, errors);
-    if (!file.ok())
-        return std::make_shared<Document>();
-    return std::make_shared<Document>(read(file.doc, errors));
+    return content_error::load_read<Document>(files, PATH, errors, read);
 }
 
 const Document &base_doc(const ContentDB *db) {

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
+#include "mantles/seal_mantles_saved.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,52 @@ std::shared_ptr<const void> load_awakening(FileSystem &files, std::vector<std::s
 
 } // namespace seal_mantles
 
+namespace seal_mantles::saved {
+
+const Dict &sub(const Dict &state) {
+    return json::rec(state, KEY);
+}
+
+int64_t revision(const Dict &s) {
+    return std::clamp<int64_t>(json::whole(s, "revision"), 0, LIMIT);
+}
+
+bool discovered(const Dict &s, std::string_view id) {
+    for (const Value &v : json::list(s, "discovered"))
+        if (v.is_string() && v.get_string() == id)
+            return true;
+    return false;
+}
+
+int64_t copies(const Dict &s, std::string_view id) {
+    return std::clamp<int64_t>(json::whole(json::rec(s, "copies"), id), 0, LIMIT);
+}
+
+void discover(Dict &s, std::string_view id) {
+    if (!discovered(s, id))
+        json::list_mut(s, "discovered").emplace_back(id);
+}
+
+Dict working(const Dict &state) {
+    Dict s = SealMantles::empty();
+    for (const auto &kv : sub(state))
+        s[kv.key()] = kv.value();
+    return s;
+}
+
+Dict commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::string_view unsaved,
+            std::string_view message, bool recalculate, const Dict &extra) {
+    s["revision"] = std::min(LIMIT, from + 1);
+    game.state()[KEY] = std::move(s);
+    if (recalculate)
+        game.recalculate();
+    if (!game.commit_path_transaction(std::move(snapshot)))
+        return game.result(false, unsaved);
+    return game.result(true, message, extra);
+}
+
+} // namespace seal_mantles::saved
+
 namespace sm = seal_mantles;
 
 namespace {
@@ -183,45 +230,13 @@ constexpr int64_t MANTLE_LIMIT = sm::LIMIT;
 const List NO_LIST;
 const Dict NO_DICT;
 
-const Dict &mantle_sub(const Dict &state) {
-    return json::rec(state, sm::KEY);
-}
-
-int64_t mantle_revision(const Dict &s) {
-    return std::clamp<int64_t>(json::whole(s, "revision"), 0, MANTLE_LIMIT);
-}
-
 // Awakening steps of the sub-state `s`.
 int64_t mantle_steps(const Dict &s) {
     return std::clamp<int64_t>(json::whole(s, "awakening"), 0, 1'000'000);
 }
 
-bool mantle_discovered(const Dict &s, std::string_view id) {
-    for (const Value &v : json::list(s, "discovered"))
-        if (v.is_string() && v.get_string() == id)
-            return true;
-    return false;
-}
-
-int64_t mantle_copies(const Dict &s, std::string_view id) {
-    return std::clamp<int64_t>(json::whole(json::rec(s, "copies"), id), 0, MANTLE_LIMIT);
-}
-
 bool mantle_owned(const Dict &s, std::string_view id) {
-    return mantle_copies(s, id) > 0 || mantle_discovered(s, id);
-}
-
-void mantle_discover(Dict &s, std::string_view id) {
-    if (!mantle_discovered(s, id))
-        json::list_mut(s, "discovered").emplace_back(id);
-}
-
-// The sub-state with every missing key at its default: what a writer edits.
-Dict mantle_working(const Dict &state) {
-    Dict s = SealMantles::empty();
-    for (const auto &kv : mantle_sub(state))
-        s[kv.key()] = kv.value();
-    return s;
+    return sm::saved::copies(s, id) > 0 || sm::saved::discovered(s, id);
 }
 
 int64_t mantle_published(const GameState &game) {
@@ -247,18 +262,6 @@ bool mantle_uid_parts(std::string_view uid, int64_t out[3]) {
         uid = k < 2 ? uid.substr(stop + 1) : std::string_view();
     }
     return true;
-}
-
-// Writes the sub-state back with its revision one past `from`, recalculates and commits.
-Dict mantle_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::string_view unsaved,
-                   std::string_view message, bool recalculate = true, const Dict &extra = {}) {
-    s["revision"] = std::min(MANTLE_LIMIT, from + 1);
-    game.state()[sm::KEY] = std::move(s);
-    if (recalculate)
-        game.recalculate();
-    if (!game.commit_path_transaction(std::move(snapshot)))
-        return game.result(false, unsaved);
-    return game.result(true, message, extra);
 }
 
 } // namespace
@@ -424,7 +427,8 @@ std::string SealMantles::problem(const Dict &s) const {
         if (reserved && !reserved->is_object())
             return "copy_protection.reserved must be a record";
         for (const auto &kv : reserved ? reserved->get_object() : NO_DICT)
-            if (!owned.contains(kv.key()) || !whole_in(&kv.value(), 0, double(mantle_copies(s, kv.key()))))
+            if (!owned.contains(kv.key()) ||
+                !whole_in(&kv.value(), 0, double(sm::saved::copies(s, kv.key()))))
                 return "copy_protection.reserved keeps more than the copies held";
     }
     if (const Value *v = s.if_contains("enhancements")) {
@@ -497,7 +501,7 @@ double SealMantles::level_factor(int64_t level) const {
 }
 
 int64_t SealMantles::awakening(const Dict &state) {
-    return std::clamp<int64_t>(json::whole(mantle_sub(state), "awakening"), 0, 1'000'000);
+    return std::clamp<int64_t>(json::whole(sm::saved::sub(state), "awakening"), 0, 1'000'000);
 }
 
 double SealMantles::init_value(int64_t grade, int64_t step) const {
@@ -556,7 +560,7 @@ int64_t SealMantles::_today() const {
 Dict SealMantles::bonus(const Dict &state) const {
     double owned = 0.0, equipped = 0.0;
     if (enabled() && valid(state)) {
-        const Dict &s = mantle_sub(state);
+        const Dict &s = sm::saved::sub(state);
         for (const Value &v : json::list(s, "discovered"))
             if (v.is_string())
                 owned += _grade_bonus(s, v.get_string()).owned;
@@ -595,7 +599,7 @@ Dict SealMantles::snapshot(const Dict &state, int64_t published) const {
         return Dict{{"ok", false},   {"enabled", false}, {"unlocked", false},    {"claimable", false},
                     {"revision", 0}, {"rows", List{}},   {"message", UNREADABLE}};
     const Dict &doc = content();
-    const Dict &s = mantle_sub(state);
+    const Dict &s = sm::saved::sub(state);
     const bool on = enabled();
     const int64_t unlock_stage = json::whole(doc, "unlock_stage");
     const int64_t unlock_level = json::whole(doc, "unlock_level");
@@ -631,8 +635,8 @@ Dict SealMantles::snapshot(const Dict &state, int64_t published) const {
                     row["portrait_path"] = f->portrait_path;
             }
         const GradeBonus g = _grade_bonus(s, id);
-        row["copies"] = mantle_copies(s, id);
-        row["discovered"] = mantle_discovered(s, id);
+        row["copies"] = sm::saved::copies(s, id);
+        row["discovered"] = sm::saved::discovered(s, id);
         row["equipped"] = !worn.empty() && worn == id;
         row["enhancement_level"] = std::max<int64_t>(0, json::whole(json::rec(s, "enhancements"), id));
         row["enhancement_cap"] = cap;
@@ -647,7 +651,7 @@ Dict SealMantles::snapshot(const Dict &state, int64_t published) const {
                 {"enabled", on},
                 {"unlocked", unlocked},
                 {"claimable", on && unlocked && !first_claimed},
-                {"revision", mantle_revision(s)},
+                {"revision", sm::saved::revision(s)},
                 {"first_claimed", first_claimed},
                 {"equipped", worn},
                 {"rows", std::move(rows)},
@@ -665,33 +669,33 @@ Dict SealMantles::claim_first(GameState &game, int64_t revision) const {
     if (!json::flag(view, "claimable") || revision != current || current >= MANTLE_LIMIT)
         return game.result(false, "This mantle cannot be claimed. Review its requirements.");
     const std::string first = first_id();
-    if (mantle_copies(mantle_sub(game.state()), first) >= MANTLE_LIMIT)
+    if (sm::saved::copies(sm::saved::sub(game.state()), first) >= MANTLE_LIMIT)
         return game.result(false, "The mantle collection has reached its limit.");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict s = mantle_working(game.state());
-    json::rec_mut(s, "copies")[first] = mantle_copies(s, first) + 1;
-    mantle_discover(s, first);
+    Dict s = sm::saved::working(game.state());
+    json::rec_mut(s, "copies")[first] = sm::saved::copies(s, first) + 1;
+    sm::saved::discover(s, first);
     s["first_claimed"] = true;
-    return mantle_commit(game, std::move(snapshot), std::move(s), revision,
-                         "The mantle could not be saved. Nothing was claimed.",
-                         "The mantle is yours. Equip it to receive its equipped effect.");
+    return sm::saved::commit(game, std::move(snapshot), std::move(s), revision,
+                             "The mantle could not be saved. Nothing was claimed.",
+                             "The mantle is yours. Equip it to receive its equipped effect.");
 }
 
 Dict SealMantles::equip(GameState &game, std::string_view id, int64_t revision) const {
     if (!usable(game.state()))
         return game.result(false, "The mantle record cannot be read.");
-    const Dict &s = mantle_sub(game.state());
-    const int64_t current = mantle_revision(s);
+    const Dict &s = sm::saved::sub(game.state());
+    const int64_t current = sm::saved::revision(s);
     if (revision != current || current >= MANTLE_LIMIT || id == json::text(s, "equipped"))
         return game.result(false, "Review the current mantle selection.");
     if (!id.empty() && (!enabled() || !record(id) || !mantle_owned(s, id)))
         return game.result(false, "Choose an owned mantle.");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict working = mantle_working(game.state());
+    Dict working = sm::saved::working(game.state());
     working["equipped"] = id;
-    return mantle_commit(game, std::move(snapshot), std::move(working), revision,
-                         "Your mantle selection could not be saved. The previous selection remains.",
-                         id.empty() ? "Mantle removed." : "Mantle equipped.");
+    return sm::saved::commit(game, std::move(snapshot), std::move(working), revision,
+                             "Your mantle selection could not be saved. The previous selection remains.",
+                             id.empty() ? "Mantle removed." : "Mantle equipped.");
 }
 
 // The daily mantle.
@@ -700,7 +704,7 @@ Dict SealMantles::daily_snapshot(const Dict &state, int64_t published) const {
     const Dict view = snapshot(state, published);
     if (!json::flag(view, "ok"))
         return Dict{{"ok", false}, {"claimable", false}};
-    const Dict &s = mantle_sub(state);
+    const Dict &s = sm::saved::sub(state);
     const int64_t today = _today();
     const int64_t target = daily_cycles();
     Dict d = s.contains("daily") ? json::rec(s, "daily") : mantle_fresh_daily(today);
@@ -717,7 +721,7 @@ Dict SealMantles::daily_snapshot(const Dict &state, int64_t published) const {
                 {"target", target},
                 {"stage", daily_stage()},
                 {"claimed", json::flag(d, "claimed")},
-                {"revision", mantle_revision(s)},
+                {"revision", sm::saved::revision(s)},
                 {"clock_reversed", reversed}};
 }
 
@@ -728,7 +732,7 @@ void SealMantles::record_field_cycle(GameState &game) const {
         return;
     const int64_t today = _today();
     const int64_t target = daily_cycles();
-    const Dict &stored = mantle_sub(game.state());
+    const Dict &stored = sm::saved::sub(game.state());
     // The stored record often decides alone; the view is built only when it does not.
     if (const Value *v = stored.if_contains("daily"); v && v->is_object()) {
         const Dict &d = v->get_object();
@@ -767,9 +771,9 @@ void SealMantles::record_field_cycle(GameState &game) const {
         return;
     d["cycles"] = json::whole(d, "cycles") + 1;
     d["last_uid"] = uid;
-    Dict s = mantle_working(game.state());
+    Dict s = sm::saved::working(game.state());
     s["daily"] = std::move(d);
-    s["revision"] = mantle_revision(s) + 1;
+    s["revision"] = sm::saved::revision(s) + 1;
     game.state()[sm::KEY] = std::move(s);
 }
 
@@ -779,19 +783,19 @@ Dict SealMantles::claim_daily(GameState &game, int64_t revision) const {
     if (!json::flag(daily, "claimable") || revision != current || current >= MANTLE_LIMIT)
         return game.result(false, "Complete this daily weave before claiming.");
     const std::string first = first_id();
-    if (mantle_copies(mantle_sub(game.state()), first) >= MANTLE_LIMIT)
+    if (sm::saved::copies(sm::saved::sub(game.state()), first) >= MANTLE_LIMIT)
         return game.result(false, "Your mantle copy storage is full.");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict s = mantle_working(game.state());
-    json::rec_mut(s, "copies")[first] = mantle_copies(s, first) + 1;
-    mantle_discover(s, first);
+    Dict s = sm::saved::working(game.state());
+    json::rec_mut(s, "copies")[first] = sm::saved::copies(s, first) + 1;
+    sm::saved::discover(s, first);
     Dict &d = json::rec_mut(s, "daily");
     d["claimed"] = true;
     // A mantle owed from an earlier day closes today's count.
     d["day"] = _today();
-    return mantle_commit(game, std::move(snapshot), std::move(s), revision,
-                         "The mantle could not be saved. Your earned copy remains claimable.",
-                         "Ash Linen received. Equip or combine it when ready.");
+    return sm::saved::commit(game, std::move(snapshot), std::move(s), revision,
+                             "The mantle could not be saved. Your earned copy remains claimable.",
+                             "Ash Linen received. Equip or combine it when ready.");
 }
 
 namespace seal_mantles {
@@ -869,16 +873,16 @@ int64_t add_copies_in(Dict &sub, std::string_view id, int64_t n) {
     for (const auto &kv : SealMantles::empty())
         if (!sub.contains(kv.key()))
             sub[kv.key()] = kv.value();
-    const int64_t have = mantle_copies(sub, id);
+    const int64_t have = sm::saved::copies(sub, id);
     const int64_t added = std::clamp<int64_t>(n, 0, MANTLE_LIMIT - have);
     json::rec_mut(sub, "copies")[id] = have + added;
-    mantle_discover(sub, id);
-    sub["revision"] = std::min(MANTLE_LIMIT, mantle_revision(sub) + 1);
+    sm::saved::discover(sub, id);
+    sub["revision"] = std::min(MANTLE_LIMIT, sm::saved::revision(sub) + 1);
     return added;
 }
 
 int64_t remove_copies_in(Dict &sub, std::string_view id, int64_t n) {
-    const int64_t have = mantle_copies(sub, id);
+    const int64_t have = sm::saved::copies(sub, id);
     const int64_t removed = std::clamp<int64_t>(n, 0, have);
     if (Value *held = json::rec_mut(sub, "copies").if_contains(id))
         *held = have - removed;
@@ -886,7 +890,7 @@ int64_t remove_copies_in(Dict &sub, std::string_view id, int64_t n) {
         if (Value *r = p->get_object().if_contains("reserved"); r && r->is_object())
             if (Value *kept = r->get_object().if_contains(id); kept && json::whole(*kept) > have - removed)
                 *kept = have - removed;
-    sub["revision"] = std::min(MANTLE_LIMIT, mantle_revision(sub) + 1);
+    sub["revision"] = std::min(MANTLE_LIMIT, sm::saved::revision(sub) + 1);
     return removed;
 }
 

@@ -8,6 +8,7 @@
 #include "game/game_economy.h"
 #include "game/game_state.h"
 #include "mantles/seal_mantles.h"
+#include "mantles/seal_mantles_saved.h"
 
 #include <algorithm>
 #include <set>
@@ -18,37 +19,6 @@ namespace {
 
 constexpr int64_t GROW_LIMIT = sm::LIMIT;
 const List GROW_NO_LIST;
-
-const Dict &grow_sub(const Dict &state) {
-    return json::rec(state, sm::KEY);
-}
-
-int64_t grow_revision(const Dict &s) {
-    return std::clamp<int64_t>(json::whole(s, "revision"), 0, GROW_LIMIT);
-}
-
-int64_t grow_copies(const Dict &s, std::string_view id) {
-    return std::clamp<int64_t>(json::whole(json::rec(s, "copies"), id), 0, GROW_LIMIT);
-}
-
-bool grow_discovered(const Dict &s, std::string_view id) {
-    for (const Value &v : json::list(s, "discovered"))
-        if (v.is_string() && v.get_string() == id)
-            return true;
-    return false;
-}
-
-void grow_discover(Dict &s, std::string_view id) {
-    if (!grow_discovered(s, id))
-        json::list_mut(s, "discovered").emplace_back(id);
-}
-
-Dict grow_working(const Dict &state) {
-    Dict s = SealMantles::empty();
-    for (const auto &kv : grow_sub(state))
-        s[kv.key()] = kv.value();
-    return s;
-}
 
 int64_t grow_level(const Dict &s, std::string_view id) {
     return std::max<int64_t>(0, json::whole(json::rec(s, "enhancements"), id));
@@ -94,17 +64,6 @@ bool grow_same(const Dict &a, const Dict &b, std::initializer_list<std::string_v
     return true;
 }
 
-Dict grow_commit(GameState &game, Dict snapshot, Dict s, int64_t from, std::string_view unsaved,
-                 std::string_view message, bool recalculate, const Dict &extra = {}) {
-    s["revision"] = std::min(GROW_LIMIT, from + 1);
-    game.state()[sm::KEY] = std::move(s);
-    if (recalculate)
-        game.recalculate();
-    if (!game.commit_path_transaction(std::move(snapshot)))
-        return game.result(false, unsaved);
-    return game.result(true, message, extra);
-}
-
 Dict grow_invalid() {
     return Dict{{"ok", false}, {"reason", "invalid"}};
 }
@@ -147,14 +106,14 @@ Dict SealMantles::enhance_quote(GameState &game, std::string_view id, int64_t re
     const Dict *r = record(id);
     if (!usable(game.state()) || !r || (request != 1 && request != 10 && request != 100 && request != -1))
         return grow_invalid();
-    const Dict s = grow_working(game.state());
+    const Dict s = sm::saved::working(game.state());
     const int64_t grade = json::whole(*r, "grade");
     const int64_t rank = grow_level(s, id);
     const Dict &wallet_record = json::rec(game.state(), "equipment_collection");
     const int64_t wallet = std::clamp<int64_t>(json::whole(wallet_record, "cubes"), 0, GROW_LIMIT);
     const int64_t wallet_revision =
         std::clamp<int64_t>(json::whole(wallet_record, "revision"), 0, GROW_LIMIT);
-    const int64_t revision = grow_revision(s);
+    const int64_t revision = sm::saved::revision(s);
     const int64_t cap = level_cap(s, &game.state().view());
     Dict q{{"ok", false},
            {"id", id},
@@ -182,7 +141,7 @@ Dict SealMantles::enhance_quote(GameState &game, std::string_view id, int64_t re
         return refuse("disabled");
     if (revision >= GROW_LIMIT || wallet_revision >= GROW_LIMIT)
         return refuse("record_cap");
-    if (grow_copies(s, id) <= 0 && !grow_discovered(s, id))
+    if (sm::saved::copies(s, id) <= 0 && !sm::saved::discovered(s, id))
         return refuse("unowned");
     if (rank >= cap)
         return refuse("cap");
@@ -251,13 +210,13 @@ Dict SealMantles::enhance(GameState &game, const Dict &shown) const {
     const int64_t count = json::whole(fresh, "count");
     const int64_t cost = json::whole(fresh, "cost");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict s = grow_with_level(grow_working(game.state()), id, json::whole(fresh, "rank") + count);
+    Dict s = grow_with_level(sm::saved::working(game.state()), id, json::whole(fresh, "rank") + count);
     Dict &wallet = json::rec_mut(game.state(), "equipment_collection");
     wallet["cubes"] = std::max<int64_t>(0, json::whole(wallet, "cubes") - cost);
     wallet["revision"] = std::min(GROW_LIMIT, json::whole(fresh, "wallet_revision") + 1);
-    return grow_commit(game, std::move(snapshot), std::move(s), revision,
-                       "Enhancement could not be saved. Your Soul Splinters and rank are unchanged.",
-                       "Mantle enhanced.", true, Dict{{"count", count}, {"cost", cost}});
+    return sm::saved::commit(game, std::move(snapshot), std::move(s), revision,
+                             "Enhancement could not be saved. Your Soul Splinters and rank are unchanged.",
+                             "Mantle enhanced.", true, Dict{{"count", count}, {"cost", cost}});
 }
 
 // Copy protection.
@@ -269,7 +228,7 @@ Dict SealMantles::copy_protection(const Dict &s, std::string_view id) const {
         return none;
     bool locked = false;
     int64_t reserved = 0;
-    const int64_t copies = grow_copies(s, id);
+    const int64_t copies = sm::saved::copies(s, id);
     if (const Value *v = s.if_contains("copy_protection")) {
         const Dict *p = v->if_object();
         if (!p || !validator_kit::whole_in(p->if_contains("version"), 1, 1))
@@ -295,16 +254,16 @@ Dict SealMantles::set_copy_protection(GameState &game, std::string_view id, bool
                                       int64_t revision) const {
     if (!usable(game.state()) || !enabled() || !record(id))
         return game.result(false, "Mantle copy protection is unavailable.");
-    const Dict &s = grow_sub(game.state());
-    const int64_t current = grow_revision(s);
-    if (revision != current || current >= GROW_LIMIT || !grow_discovered(s, id) || reserved < 0 ||
-        reserved > grow_copies(s, id))
+    const Dict &s = sm::saved::sub(game.state());
+    const int64_t current = sm::saved::revision(s);
+    if (revision != current || current >= GROW_LIMIT || !sm::saved::discovered(s, id) || reserved < 0 ||
+        reserved > sm::saved::copies(s, id))
         return game.result(false, "Review the owned Mantle and copy protection again.");
     const Dict now = copy_protection(s, id);
     if (json::flag(now, "locked") == locked && json::whole(now, "reserved") == reserved)
         return game.result(false, "Copy protection is already set.");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict working = grow_working(game.state());
+    Dict working = sm::saved::working(game.state());
     Dict &p = json::rec_mut(working, "copy_protection");
     p["version"] = 1;
     List &locks = json::list_mut(p, "locks");
@@ -319,9 +278,9 @@ Dict SealMantles::set_copy_protection(GameState &game, std::string_view id, bool
         kept[id] = reserved;
     else
         kept.erase(id);
-    return grow_commit(game, std::move(snapshot), std::move(working), revision,
-                       "Copy protection could not be saved. The previous setting remains.",
-                       "Mantle copy protection saved.", false);
+    return sm::saved::commit(game, std::move(snapshot), std::move(working), revision,
+                             "Copy protection could not be saved. The previous setting remains.",
+                             "Mantle copy protection saved.", false);
 }
 
 // Combining one mantle.
@@ -330,7 +289,7 @@ Dict SealMantles::combine_quote(GameState &game, std::string_view id) const {
     const Dict *r = record(id);
     if (!usable(game.state()) || !r)
         return grow_invalid();
-    const Dict &s = grow_sub(game.state());
+    const Dict &s = sm::saved::sub(game.state());
     const Dict *target = record_of_grade(json::whole(*r, "grade") + 1);
     const std::string target_id = target ? json::text(*target, "id") : "";
     const Dict p = copy_protection(s, id);
@@ -338,10 +297,10 @@ Dict SealMantles::combine_quote(GameState &game, std::string_view id) const {
            {"reason", ""},
            {"source", id},
            {"target", target_id},
-           {"revision", grow_revision(s)},
+           {"revision", sm::saved::revision(s)},
            {"content", content_hash()},
-           {"copies", grow_copies(s, id)},
-           {"target_copies", target ? grow_copies(s, target_id) : 0},
+           {"copies", sm::saved::copies(s, id)},
+           {"target_copies", target ? sm::saved::copies(s, target_id) : 0},
            {"reserve", json::whole(p, "protected")},
            {"spare", json::whole(p, "spare")},
            {"cost", sm::COMBINE_COST}};
@@ -377,16 +336,16 @@ Dict SealMantles::combine(GameState &game, const Dict &shown) const {
     const std::string from = json::text(fresh, "source");
     const std::string to = json::text(fresh, "target");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict s = grow_working(game.state());
+    Dict s = sm::saved::working(game.state());
     Dict &copies = json::rec_mut(s, "copies");
     copies[from] = json::whole(fresh, "copies") - sm::COMBINE_COST;
     copies[to] = json::whole(fresh, "target_copies") + 1;
-    grow_discover(s, to);
+    sm::saved::discover(s, to);
     const Dict *target = record(to);
-    return grow_commit(game, std::move(snapshot), std::move(s), revision,
-                       "Combine could not be saved. All copies are unchanged.",
-                       fill("%s received. Equip it when ready.", {target ? json::text(*target, "name") : to}),
-                       true);
+    return sm::saved::commit(
+        game, std::move(snapshot), std::move(s), revision,
+        "Combine could not be saved. All copies are unchanged.",
+        fill("%s received. Equip it when ready.", {target ? json::text(*target, "name") : to}), true);
 }
 
 // Combining the whole collection.
@@ -394,8 +353,8 @@ Dict SealMantles::combine(GameState &game, const Dict &shown) const {
 Dict SealMantles::batch_combine_quote(GameState &game) const {
     if (!usable(game.state()))
         return grow_invalid();
-    const Dict &s = grow_sub(game.state());
-    const int64_t revision = grow_revision(s);
+    const Dict &s = sm::saved::sub(game.state());
+    const int64_t revision = sm::saved::revision(s);
     Dict q{{"ok", false},
            {"reason", ""},
            {"revision", revision},
@@ -414,7 +373,7 @@ Dict SealMantles::batch_combine_quote(GameState &game) const {
         return refuse("disabled");
     if (revision >= GROW_LIMIT)
         return refuse("record_cap");
-    Dict working = grow_working(game.state());
+    Dict working = sm::saved::working(game.state());
     List steps;
     int64_t exchanges = 0;
     bool top_full = false;
@@ -434,16 +393,16 @@ Dict SealMantles::batch_combine_quote(GameState &game) const {
         if (n == 0)
             continue;
         const std::string target = mantle_of_grade(grade + 1);
-        const int64_t target_copies = grow_copies(working, target);
+        const int64_t target_copies = sm::saved::copies(working, target);
         if (target_copies > GROW_LIMIT - n) {
             q["steps"] = List{};
             q["exchanges"] = 0;
             return refuse("capacity");
         }
         Dict &copies = json::rec_mut(working, "copies");
-        copies[id] = grow_copies(working, id) - sm::COMBINE_COST * n;
+        copies[id] = sm::saved::copies(working, id) - sm::COMBINE_COST * n;
         copies[target] = target_copies + n;
-        grow_discover(working, target);
+        sm::saved::discover(working, target);
         steps.emplace_back(Dict{{"source", id},
                                 {"target", target},
                                 {"exchanges", n},
@@ -472,9 +431,10 @@ Dict SealMantles::batch_combine(GameState &game, const Dict &shown) const {
     Dict snapshot = game.path_transaction_snapshot();
     Dict next = json::rec(fresh, "next");
     const int64_t revision = json::whole(fresh, "revision");
-    return grow_commit(game, std::move(snapshot), std::move(next), revision,
-                       "Batch Combine could not be saved. Every copy is unchanged.", "Batch Combine saved.",
-                       true, Dict{{"exchanges", fresh["exchanges"]}, {"steps", fresh["steps"]}});
+    return sm::saved::commit(game, std::move(snapshot), std::move(next), revision,
+                             "Batch Combine could not be saved. Every copy is unchanged.",
+                             "Batch Combine saved.", true,
+                             Dict{{"exchanges", fresh["exchanges"]}, {"steps", fresh["steps"]}});
 }
 
 // Awakening.
@@ -482,14 +442,14 @@ Dict SealMantles::batch_combine(GameState &game, const Dict &shown) const {
 Dict SealMantles::awaken_quote(GameState &game) const {
     if (!usable(game.state()))
         return grow_invalid();
-    const Dict &s = grow_sub(game.state());
+    const Dict &s = sm::saved::sub(game.state());
     const int64_t step = std::clamp<int64_t>(json::whole(s, "awakening"), 0, int64_t(awake_.steps.size()));
     const std::string top = mantle_of_grade(20);
     const std::string below = mantle_of_grade(19);
     const int64_t cap = level_cap(s, &game.state().view());
     Dict q{{"ok", false},
            {"reason", ""},
-           {"revision", grow_revision(s)},
+           {"revision", sm::saved::revision(s)},
            {"step", step},
            {"top", top},
            {"below", below},
@@ -510,7 +470,7 @@ Dict SealMantles::awaken_quote(GameState &game) const {
     q["have"] = have;
     q["shards"] = shards;
     const char *reason = "";
-    if (top.empty() || (grow_copies(s, top) <= 0 && !grow_discovered(s, top)))
+    if (top.empty() || (sm::saved::copies(s, top) <= 0 && !sm::saved::discovered(s, top)))
         reason = "no_top";
     else if (have < row.dark_rain)
         reason = "copies";
@@ -534,10 +494,10 @@ Dict SealMantles::awaken(GameState &game, const Dict &shown) const {
     const int64_t rain = json::whole(fresh, "dark_rain");
     const int64_t shards = json::whole(fresh, "light_shards");
     Dict snapshot = game.path_transaction_snapshot();
-    Dict s = grow_working(game.state());
+    Dict s = sm::saved::working(game.state());
     const std::string below = json::text(fresh, "below");
     if (rain > 0)
-        json::rec_mut(s, "copies")[below] = grow_copies(s, below) - rain;
+        json::rec_mut(s, "copies")[below] = sm::saved::copies(s, below) - rain;
     if (shards > 0) {
         Dict &wallets = json::rec_mut(game.state(), "wallets");
         wallets["light_shards"] = std::max<int64_t>(0, json::whole(wallets, "light_shards") - shards);
@@ -546,7 +506,7 @@ Dict SealMantles::awaken(GameState &game, const Dict &shown) const {
     const sm::MantleForm *look = form(step + 1);
     const Dict *top = record(json::text(fresh, "top"));
     const std::string name = look && !look->name.empty() ? look->name : top ? json::text(*top, "name") : "";
-    return grow_commit(
+    return sm::saved::commit(
         game, std::move(snapshot), std::move(s), revision,
         "Awakening could not be saved. Your copies are unchanged.",
         fill("%s awakens · ★%d · every mantle Lv cap %d", {name, step + 1, json::whole(fresh, "cap_after")}),

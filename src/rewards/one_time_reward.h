@@ -29,7 +29,9 @@ Dict grant(GameState &game, std::string_view key);
 bool valid(const Dict &state, std::string_view key, SaveCheck &check);
 
 // One reward's calls over its own key, and everything the game registers of it: its saved sub-state.
+// Each reward names its own (`share_reward`, `discord_reward`), so callers write `share_reward::grant`.
 template <const std::string_view &KEY> struct Reward {
+    static constexpr int64_t DIAMONDS = one_time_reward::DIAMONDS;
     static bool valid(const Dict &state, SaveCheck &check) {
         return one_time_reward::valid(state, KEY, check);
     }

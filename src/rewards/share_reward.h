@@ -5,14 +5,8 @@
 
 #include <string_view>
 
-namespace share_reward {
+namespace one_time_reward {
+inline constexpr std::string_view SHARE_KEY = "share_reward";
+} // namespace one_time_reward
 
-inline constexpr std::string_view KEY = "share_reward";
-using Reward = one_time_reward::Reward<KEY>;
-inline constexpr auto &valid = Reward::valid;
-inline constexpr auto &claimed = Reward::claimed;
-inline constexpr auto &grant = Reward::grant;
-inline constexpr int64_t DIAMONDS = one_time_reward::DIAMONDS;
-inline constexpr const Feature &FEATURE = Reward::FEATURE;
-
-} // namespace share_reward
+using share_reward = one_time_reward::Reward<one_time_reward::SHARE_KEY>;

@@ -85,6 +85,16 @@ template <class State> void mail_store(State &state, Dict box) {
     state[KEY] = std::move(box);
 }
 
+// Adds `mail` to the box: its id, or 0 when the box took none (and is left as it was).
+template <class State> int64_t mail_post(State &state, Dict mail) {
+    const Dict &read = state;
+    Dict box = mail_box_copy(read);
+    const int64_t id = mail_append(box, std::move(mail));
+    if (id > 0)
+        mail_store(state, std::move(box));
+    return id;
+}
+
 template <class State>
 int64_t mail_send_reward(State &state, std::string_view title, const Dict &reward, double hours,
                          const Dict &titles, double now) {
@@ -107,12 +117,7 @@ int64_t mail_send_reward(State &state, std::string_view title, const Dict &rewar
             mail["grade"] = int64_t(std::clamp(std::floor(*g), double(GRADE_MIN), double(GRADE_MAX)));
     if (Dict cut = mail_texts(titles, TITLE_LIMIT); !cut.empty())
         mail["titles"] = std::move(cut);
-    const Dict &read = state;
-    Dict box = mail_box_copy(read);
-    const int64_t id = mail_append(box, std::move(mail));
-    if (id > 0)
-        mail_store(state, std::move(box));
-    return id;
+    return mail_post(state, std::move(mail));
 }
 
 bool mail_listed(const Dict &box, std::string_view list, std::string_view version) {
@@ -423,12 +428,7 @@ int64_t mail_send_letter(State &state, std::string_view title, std::string_view 
         mail["texts"] = std::move(cut);
     if (Dict cut = mail_texts(titles, TITLE_LIMIT); !cut.empty())
         mail["titles"] = std::move(cut);
-    const Dict &read = state;
-    Dict box = mail_box_copy(read);
-    const int64_t id = mail_append(box, std::move(mail));
-    if (id > 0)
-        mail_store(state, std::move(box));
-    return id;
+    return mail_post(state, std::move(mail));
 }
 } // namespace
 

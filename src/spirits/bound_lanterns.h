@@ -227,6 +227,10 @@ public:
 private:
     // The refusal of the spirits' feature gate while it is closed.
     static std::optional<Dict> closed_gate(GameState &game);
+    // Why sync slot `index` cannot be edited (the gate closed, no such slot, a revision the player did
+    // not see); otherwise nothing, with the sub-state's working copy in `saved`.
+    std::optional<Dict> sync_slot_refusal(GameState &game, int64_t index, int64_t expected_revision,
+                                          Dict &saved) const;
     // The first rule the sub-state breaks, "" when it is sound.
     std::string broken_rule(const Dict &state) const;
     void unconfigure();

@@ -170,15 +170,24 @@ Dict BoundLanterns::sync_snapshot(const Dict &state, const Dict &saved) const {
                 {"currency", json::text(json::rec(content_, "level_sync"), "currency", "hollow_jade")}};
 }
 
-Dict BoundLanterns::unlock_sync_slot(GameState &game, int64_t index, int64_t expected_revision) {
+std::optional<Dict> BoundLanterns::sync_slot_refusal(GameState &game, int64_t index,
+                                                     int64_t expected_revision, Dict &saved) const {
     if (std::optional<Dict> closed = closed_gate(game))
-        return *closed;
+        return closed;
     const Dict &state = game.state();
     if (!configuration_ok_ || !valid(state) || index < 0 || index >= sync_count())
         return game.result(false, "This sync slot is unavailable.");
-    Dict saved = _saved(state);
+    saved = _saved(state);
     if (json::whole(saved, "revision") != expected_revision)
         return game.result(false, STALE_SPIRITS);
+    return std::nullopt;
+}
+
+Dict BoundLanterns::unlock_sync_slot(GameState &game, int64_t index, int64_t expected_revision) {
+    Dict saved;
+    if (std::optional<Dict> refused = sync_slot_refusal(game, index, expected_revision, saved))
+        return *refused;
+    const Dict &state = game.state();
     if (sync_unlocked(state, saved, index))
         return game.result(false, "This sync slot is already open.");
     const Dict rule = sync_rule(index);
@@ -201,14 +210,10 @@ Dict BoundLanterns::unlock_sync_slot(GameState &game, int64_t index, int64_t exp
 
 Dict BoundLanterns::sync_place(GameState &game, std::string_view uid, int64_t index,
                                int64_t expected_revision) {
-    if (std::optional<Dict> closed = closed_gate(game))
-        return *closed;
+    Dict saved;
+    if (std::optional<Dict> refused = sync_slot_refusal(game, index, expected_revision, saved))
+        return *refused;
     const Dict &state = game.state();
-    if (!configuration_ok_ || !valid(state) || index < 0 || index >= sync_count())
-        return game.result(false, "This sync slot is unavailable.");
-    Dict saved = _saved(state);
-    if (json::whole(saved, "revision") != expected_revision)
-        return game.result(false, STALE_SPIRITS);
     if (!sync_unlocked(state, saved, index))
         return game.result(false, "Open this sync slot first.");
     Dict sync = _sync_of(saved);

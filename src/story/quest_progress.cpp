@@ -147,6 +147,8 @@ Dict QuestProgress::configure(const Value &document) {
 }
 
 std::string QuestProgress::stage_facts(const Dict &core, Facts &out) const {
+    if (!configured())
+        return "content_not_configured";
     out = Facts{};
     const Value *highest = core.if_contains("highest_stage");
     if (highest && !story_whole(highest, 0, STAGE_MAX, &out.highest))
@@ -302,8 +304,6 @@ Dict QuestProgress::evaluate_facts(const Facts &facts, const Value *story, bool 
 
 Dict QuestProgress::evaluate(const Dict &core, const Value *story, bool existing_character,
                              bool loading) const {
-    if (!configured())
-        return story_failure("content_not_configured");
     Facts facts;
     if (const std::string error = stage_facts(core, facts); !error.empty())
         return story_failure(error);
@@ -327,8 +327,6 @@ bool QuestProgress::valid_stage_result(const Facts &facts, const Dict &result) c
 
 Dict QuestProgress::reserve_scene(const Dict &core, const Value *story, std::string_view id,
                                   const Dict &action, int64_t generation) const {
-    if (!configured())
-        return story_failure("content_not_configured");
     Facts facts;
     if (const std::string error = stage_facts(core, facts); !error.empty())
         return story_failure(error);
@@ -396,8 +394,6 @@ Dict QuestProgress::replay_scene(const Dict &core, const Value *story, std::stri
 }
 
 Dict QuestProgress::consume_stage_result(const Dict &core, const Value *story, const Dict &payload) const {
-    if (!configured())
-        return story_failure("content_not_configured");
     Facts facts;
     if (const std::string error = stage_facts(core, facts); !error.empty())
         return story_failure(error);

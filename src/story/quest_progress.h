@@ -94,6 +94,7 @@ private:
         List completed;
         bool quarantine = false;
     };
+    // The stage facts of the core save into `out`, or why they cannot be read (the content too).
     std::string stage_facts(const Dict &core, Facts &out) const;
     Repaired repair(const Value *story, bool loading) const;
     Dict evaluate_facts(const Facts &facts, const Value *story, bool existing_character, bool loading) const;

@@ -1,5 +1,6 @@
 #include "trials/chronicle_trial.h"
 
+#include "base/format.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
@@ -18,6 +19,22 @@ int64_t chronicle_floor(double v) {
 }
 
 } // namespace
+
+void check_chronicle_fight(const ContentDB &db, std::string_view path, const std::string &at,
+                           std::string_view stage_key, int64_t stage, const std::string &boss,
+                           const std::vector<std::string> &roster, bool trial_bosses,
+                           std::vector<std::string> &errors) {
+    if (stage > db.max_stage())
+        errors.push_back(content_error::line(path, at + std::string(stage_key), "past the last stage"));
+    const bool known = db.bosses.contains(boss) || (trial_bosses && boss.starts_with("trial_") &&
+                                                    promotion::trial_book(&db).boss(boss.substr(6)));
+    if (!boss.empty() && !known)
+        errors.push_back(content_error::line(path, at + "boss", "names no boss"));
+    for (size_t r = 0; r < roster.size(); ++r)
+        if (!db.enemies.contains(roster[r]))
+            errors.push_back(
+                content_error::line(path, fill("%sroster[%d]", {at, int64_t(r)}), "names no enemy"));
+}
 
 ChronicleTrial::~ChronicleTrial() = default;
 
@@ -42,20 +59,9 @@ Dict ChronicleTrial::prepare_chapter(const GameState &world, const ChronicleChap
     spec_ = found != ch.per.end() ? found->second : ChronicleSpec{};
     kind_ = ch.kind;
     alive_cap_ = alive_cap;
-    // The arena opens on a scratch copy whose best stage reaches it; the fight itself keeps the
-    // world's own record, so the raised stage never leaves the sandbox.
-    std::unique_ptr<GameState> scratch = world.make_preview();
-    const int64_t reached = json::whole(scratch->state().view(), "highest_stage");
-    scratch->state()["highest_stage"] = std::max(reached, ch.arena_stage);
-    Dict opened = prepare(*scratch, ch.arena_stage, identity);
+    Dict opened = prepare_beyond_reach(world, ch.arena_stage, identity);
     if (!json::flag(opened, "ok"))
         return opened;
-    state() = world.state();
-    state()["auto_progress"] = false;
-    state()["offline_pending"] = Dict{};
-    state().erase("field_cycle");
-    recalculate();
-    fight().sync_skills();
 
     fight().cancel_normal_action("chronicle_start");
     fight().spawn_queue().clear();

@@ -17,6 +17,15 @@
 #include <vector>
 
 struct CombatEvent;
+class ContentDB;
+
+// Adds to `errors` what one chronicle fight of `path` at `at` (a chapter or an errand) names that the
+// content lacks: its stage (at `stage_key`) past the last one, a boss the bosses table does not hold
+// (nor, with `trial_bosses`, the promotion trials as "trial_<id>"), a foe that is no enemy.
+void check_chronicle_fight(const ContentDB &db, std::string_view path, const std::string &at,
+                           std::string_view stage_key, int64_t stage, const std::string &boss,
+                           const std::vector<std::string> &roster, bool trial_bosses,
+                           std::vector<std::string> &errors);
 
 class ChronicleTrial : public SealedMineTrial {
 public:

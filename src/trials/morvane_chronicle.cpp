@@ -268,6 +268,33 @@ int64_t chronicle_next_revision(const Dict &record) {
     return std::min(MOST_REVISIONS, std::max<int64_t>(0, json::whole(record, "revision", 0)) + 1);
 }
 
+// The list at `record[table][key]`, made where missing, with `n` added at its end.
+Value &chronicle_mark(Dict &record, std::string_view table, std::string_view key, int64_t n) {
+    Value &rows = record[table];
+    if (!rows.is_object())
+        rows = Dict{};
+    Value &list = rows.as_object()[key];
+    if (!list.is_array())
+        list = List{};
+    list.as_array().push_back(n);
+    return list;
+}
+
+// Stores `record` one revision on with `paid` credited and saves it; the payout is told only once
+// saved. Answers {first, reward}, or `unsaved` when the save failed.
+Dict chronicle_settle(GameState &game, Dict snapshot, Dict record, const Reward &paid, bool first,
+                      const char *unsaved) {
+    record["revision"] = chronicle_next_revision(record);
+    game.state()[KEY] = std::move(record);
+    if (!paid.empty())
+        chronicle_credit(game, paid);
+    if (!game.commit_path_transaction(std::move(snapshot)))
+        return game.result(false, unsaved);
+    if (!paid.empty())
+        game.analytics().earn(paid.wallet, paid.amount, MODE);
+    return game.result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
+}
+
 } // namespace
 
 Document read(const Dict &d, std::vector<std::string> &errors) {
@@ -375,21 +402,10 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
     const Document &book = content_document::of<Document>(loaded);
-    const promotion::TrialBook &trials = promotion::trial_book(&db);
-    auto known_boss = [&](const std::string &id) {
-        return db.bosses.contains(id) || (id.starts_with("trial_") && trials.boss(id.substr(6)));
-    };
     for (size_t i = 0; i < book.chapters.size(); ++i) {
         const ChronicleChapter &ch = book.chapters[i];
-        const std::string at = fill("chapters[%d].", {int64_t(i)});
-        if (ch.arena_stage > db.max_stage())
-            errors.push_back(content_error::line(PATH, at + "arena_stage", "past the last stage"));
-        if (!ch.boss.empty() && !known_boss(ch.boss))
-            errors.push_back(content_error::line(PATH, at + "boss", "names no boss"));
-        for (size_t r = 0; r < ch.roster.size(); ++r)
-            if (!db.enemies.contains(ch.roster[r]))
-                errors.push_back(
-                    content_error::line(PATH, fill("%sroster[%d]", {at, int64_t(r)}), "names no enemy"));
+        check_chronicle_fight(db, PATH, fill("chapters[%d].", {int64_t(i)}), "arena_stage", ch.arena_stage,
+                              ch.boss, ch.roster, true, errors);
     }
 }
 
@@ -601,13 +617,7 @@ Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial 
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state().view());
     if (first) {
-        Value &table = record["cleared"];
-        if (!table.is_object())
-            table = Dict{};
-        Value &list = table.as_object()[diff];
-        if (!list.is_array())
-            list = List{};
-        list.as_array().push_back(n);
+        Value &list = chronicle_mark(record, "cleared", diff, n);
         std::vector<int64_t> numbers = chronicle_numbers(&list);
         std::sort(numbers.begin(), numbers.end());
         List sorted;
@@ -615,15 +625,7 @@ Dict complete(GameState &game, std::string_view diff, int64_t n, ChronicleTrial 
             sorted.push_back(v);
         list = std::move(sorted);
     }
-    record["revision"] = chronicle_next_revision(record);
-    game.state()[KEY] = std::move(record);
-    if (!paid.empty())
-        chronicle_credit(game, paid);
-    if (!game.commit_path_transaction(std::move(snapshot)))
-        return game.result(false, NOT_SAVED);
-    if (!paid.empty())
-        game.analytics().earn(paid.wallet, paid.amount, MODE);
-    return game.result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
+    return chronicle_settle(game, std::move(snapshot), std::move(record), paid, first, NOT_SAVED);
 }
 
 Dict read_tale(GameState &game, std::string_view id, int64_t n) {
@@ -634,24 +636,9 @@ Dict read_tale(GameState &game, std::string_view id, int64_t n) {
     const Reward paid = first ? tale_reward(book, id, n) : Reward{};
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = view(game.state().view());
-    if (first) {
-        Value &tales = record["tales"];
-        if (!tales.is_object())
-            tales = Dict{};
-        Value &list = tales.as_object()[id];
-        if (!list.is_array())
-            list = List{};
-        list.as_array().push_back(n);
-    }
-    record["revision"] = chronicle_next_revision(record);
-    game.state()[KEY] = std::move(record);
-    if (!paid.empty())
-        chronicle_credit(game, paid);
-    if (!game.commit_path_transaction(std::move(snapshot)))
-        return game.result(false, TALE_NOT_SAVED);
-    if (!paid.empty())
-        game.analytics().earn(paid.wallet, paid.amount, MODE);
-    return game.result(true, "", Dict{{"first", first}, {"reward", to_json(paid)}});
+    if (first)
+        chronicle_mark(record, "tales", id, n);
+    return chronicle_settle(game, std::move(snapshot), std::move(record), paid, first, TALE_NOT_SAVED);
 }
 
 } // namespace morvane_chronicle

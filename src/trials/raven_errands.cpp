@@ -103,15 +103,8 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
     const Document &d = content_document::of<Document>(loaded);
     for (size_t i = 0; i < d.errands.size(); ++i) {
         const Errand &e = d.errands[i];
-        const std::string at = fill("errands[%d].", {int64_t(i)});
-        if (e.stage > db.max_stage())
-            errors.push_back(content_error::line(PATH, at + "stage", "past the last stage"));
-        if (!e.boss.empty() && !db.bosses.contains(e.boss))
-            errors.push_back(content_error::line(PATH, at + "boss", "names no boss"));
-        for (size_t r = 0; r < e.roster.size(); ++r)
-            if (!db.enemies.contains(e.roster[r]))
-                errors.push_back(
-                    content_error::line(PATH, fill("%sroster[%d]", {at, int64_t(r)}), "names no enemy"));
+        check_chronicle_fight(db, PATH, fill("errands[%d].", {int64_t(i)}), "stage", e.stage, e.boss,
+                              e.roster, false, errors);
     }
 }
 
