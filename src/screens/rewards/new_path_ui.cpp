@@ -8,11 +8,12 @@
 #include "game/game_state.h"
 #include "rewards/new_path.h"
 #include "shop/offers.h"
+#include "ui/calendar_day.h"
+#include "ui/claim_reveal.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -40,11 +41,7 @@ void path_claim(ScreenHost &host) {
     List rows = reveal_rows(json::list(result, "rewards"));
     if (rows.empty())
         return;
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = "new_path";
-    sheet.rewards = std::move(rows);
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, "new_path", std::move(rows));
 }
 
 void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
@@ -84,14 +81,8 @@ void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
         amount->set_horizontal_alignment(TextAlign::Center);
         column->add(std::move(amount));
     }
-    if (done) {
-        column->set_modulate(Color(1, 1, 1, wk::CHIP_DIM));
-        auto check = wk::_art(wk::Icon(wk::CHECK_ICON), CHECK_SIDE);
-        check->set_name("NewPathChecked");
-        check->set_h_size_flags(SizeFlags{Place::End, false});
-        check->set_v_size_flags(SizeFlags{Place::Begin, false});
-        cell->add(std::move(check));
-    }
+    if (done)
+        calendar_day::mark_taken(*cell, *column, "NewPathChecked", CHECK_SIDE);
 }
 
 } // namespace
