@@ -16,6 +16,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/scene_art.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
@@ -197,14 +198,9 @@ void grounds_yard(ScreenHost &host, VBoxContainer &box) {
     yard->set_clip_contents(true);
     yard->set_mouse_filter(MouseFilter::Ignore);
     TextureRef hall = window_kit::_tex(host, window_kit::Icon(YARD_ART));
-    if (hall) {
-        auto *picture = yard->make_child<TextureRect>("GroundsYardArt");
-        picture->set_texture(hall);
-        picture->set_ignore_texture_size(true);
-        picture->set_stretch_mode(StretchMode::KeepAspectCovered);
-        picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        picture->set_mouse_filter(MouseFilter::Ignore);
-    }
+    if (hall)
+        scene_art::cover(*yard, hall, "GroundsYardArt")
+            ->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     // The hero as the fight dresses it (in its sword look when it holds one), painted into a picture
     // so it stands as tall as the dummy; else the chronicle's still of the hero.
     TextureRef hero = grounds_hero_picture(host, hero_portrait::gender_of(host.session().game()->state()));
