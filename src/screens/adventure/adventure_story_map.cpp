@@ -534,10 +534,7 @@ void AdventureStoryMap::_show_transaction_result(const Dict &result) {
     VBoxContainer *column = _panel("ACTION HELD");
     if (detail)
         detail->set_name("AdventureActionHeld");
-    auto text = ui_kit::label(*this, json::text(result, "message"), 24, ui_kit::BONE, 0);
-    text->set_name("AdventureActionHeldMessage");
-    text->set_autowrap(TextWrap::Word);
-    column->add(std::move(text));
+    _held_message(*column, result, "AdventureActionHeldMessage");
     NodeRef self(this);
     auto back = _button("MAP", "CloseNodeDetails", [self] {
         if (auto *m = self.as<AdventureMap>())
@@ -712,6 +709,13 @@ std::unique_ptr<Button> AdventureStoryMap::_story_button(const std::string &text
     return button;
 }
 
+void AdventureStoryMap::_held_message(VBoxContainer &column, const Dict &answer, const std::string &name) {
+    auto text = ui_kit::label(*this, json::text(answer, "message"), 24, ui_kit::BONE, 0);
+    text->set_name(name);
+    text->set_autowrap(TextWrap::Word);
+    column.add(std::move(text));
+}
+
 void AdventureStoryMap::open_chapter(const std::string &id) {
     ScreenHost *h = host;
     GameState *game = h ? h->session().game() : nullptr;
@@ -883,10 +887,7 @@ void AdventureStoryMap::_begin_story(const Dict &accepted) {
     NodeRef self(this);
     if (!json::flag(r, "ok")) {
         VBoxContainer *column = _panel("ENTRY HELD");
-        auto text = ui_kit::label(*this, json::text(r, "message"), 24, ui_kit::BONE, 0);
-        text->set_name("StoryEntryHeldMessage");
-        text->set_autowrap(TextWrap::Word);
-        column->add(std::move(text));
+        _held_message(*column, r, "StoryEntryHeldMessage");
         column->add(_story_button("MAP", "CloseNodeDetails", [self] {
             if (auto *m = self.as<AdventureStoryMap>())
                 m->_map();
@@ -981,10 +982,7 @@ void AdventureStoryMap::_finish_story() {
         VBoxContainer *column = _panel("SAVE HELD");
         if (detail)
             detail->set_z_index(SpecialBattleFrame::MODAL_FLOOR);
-        auto text = ui_kit::label(*this, json::text(r, "message"), 24, ui_kit::BONE, 0);
-        text->set_name("StorySaveHeldMessage");
-        text->set_autowrap(TextWrap::Word);
-        column->add(std::move(text));
+        _held_message(*column, r, "StorySaveHeldMessage");
         column->add(_story_button("RETRY SAVE", "RetryOathSettlement", [self] {
             if (auto *m = self.as<AdventureStoryMap>())
                 m->_finish_story();
