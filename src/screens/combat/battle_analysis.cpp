@@ -16,6 +16,7 @@
 #include "screens/combat/fight_picture.h"
 #include "spirits/bound_lanterns.h"
 #include "trials/dungeons.h"
+#include "ui/button_states.h"
 #include "ui/host_battle.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -91,9 +92,7 @@ void BattleAnalysisButton::setup(ScreenHost &host) {
     set_z_as_relative(false);
     set_visible(false);
     set_process(true);
-    auto empty = std::make_shared<StyleBoxEmpty>();
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        add_theme_stylebox_override(state, empty);
+    button_states::bare(*this);
     accessible_name = "Battle analysis";
     tooltip = "Battle analysis";
     if (!find_child("BattleAnalysisArt")) {

@@ -18,6 +18,7 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/boss_attempt_help.h"
+#include "ui/button_states.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
@@ -55,12 +56,6 @@ std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size,
         label->set_outline(outline, outline_color);
     label->set_mouse_filter(MouseFilter::Ignore);
     return label;
-}
-
-void borderless(Button &button) {
-    auto empty = std::make_shared<StyleBoxEmpty>();
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        button.add_theme_stylebox_override(state, empty);
 }
 
 double now_seconds(const ScreenHost &host) {
@@ -216,7 +211,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
 
     // The whole row takes its tap through a borderless, invisible button.
     auto *tap = cell->make_child<Button>("DefeatRowButton_" + id);
-    borderless(*tap);
+    button_states::bare(*tap);
     tap->accessible_name = title_text;
     tap->tooltip = title_text;
     tap->pressed.connect([this, id] { _row_action(id); });

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "presets/skill_stones.h"
+#include "ui/button_states.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -119,9 +120,7 @@ protected:
 Button *stones_rimmed_button(Control &parent, const std::string &name, Color rim, float side,
                              float width = 2) {
     auto *b = parent.make_child<Button>(name);
-    const auto style = ui_kit::flat(window_kit::TILE_FILL, rim, width, 8);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        b->add_theme_stylebox_override(state, style);
+    button_states::one_look(*b, ui_kit::flat(window_kit::TILE_FILL, rim, width, 8));
     b->set_custom_minimum_size({side, side});
     b->set_meta("compact_marker", Value(true));
     return b;

@@ -11,6 +11,7 @@
 #include "presentation/atlas_battle_view.h"
 #include "quests/wanted_hunts.h"
 #include "ui/battle_entry.h"
+#include "ui/button_states.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_battle.h"
@@ -78,9 +79,7 @@ std::string lodge_visual(const GameState &game, const std::string &id) {
 }
 
 void lodge_dress(Button &b, Color fill, Color edge, float width) {
-    const StyleBoxRef style = ui_kit::flat(fill, edge, width, 4);
-    for (std::string_view state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        b.add_theme_stylebox_override(state, style);
+    button_states::one_look(b, ui_kit::flat(fill, edge, width, 4));
 }
 
 std::unique_ptr<Label> lodge_line(ScreenHost &host, const std::string &text, int size, Color color,

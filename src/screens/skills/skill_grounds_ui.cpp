@@ -11,6 +11,7 @@
 #include "presentation/actor_portrait.h"
 #include "presentation/hero_portrait.h"
 #include "skills/skill_mods.h"
+#include "ui/button_states.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -60,9 +61,8 @@ std::unique_ptr<SkillIcon> grounds_art(ScreenHost &host, const std::string &id, 
 
 std::unique_ptr<Button> grounds_slot_button(const std::string &name, bool full) {
     auto slot = std::make_unique<Button>(name);
-    const auto style = ui_kit::flat(window_kit::TILE_FILL, full ? ui_kit::GOLD : window_kit::CELL_EDGE, 2, 6);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        slot->add_theme_stylebox_override(state, style);
+    button_states::one_look(
+        *slot, ui_kit::flat(window_kit::TILE_FILL, full ? ui_kit::GOLD : window_kit::CELL_EDGE, 2, 6));
     slot->set_custom_minimum_size({GROUNDS_SLOT, GROUNDS_SLOT});
     slot->set_meta("compact_marker", Value(true));
     grounds_skip(*slot);
