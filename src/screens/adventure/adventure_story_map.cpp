@@ -738,6 +738,16 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     auto corner = ui_kit::label(*this, std::string("STORY ") + STORY_ROMAN[index], 22, ui_kit::GOLD);
     corner->set_name("StoryChapterNumeral");
     NodeRef self(this);
+    // A chapter action: the window closes, then the map (while it and its host live) takes `step`.
+    auto closing = [self](std::function<void(AdventureStoryMap &)> step) {
+        return [self, step = std::move(step)] {
+            auto *m = self.as<AdventureStoryMap>();
+            if (!m || !m->host)
+                return;
+            m->host->modals()._close_modal();
+            step(*m);
+        };
+    };
     const ContentDB *db = h->session().db();
     std::string region = "region_01";
     if (db && chapter)
@@ -751,14 +761,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
         *h, *box,
         dungeon_kit::Icon(chapter ? chapter->icon_path : std::string(adventure_runtime::DEFAULT_ICON)),
         dungeon_kit::Icon(backdrop), std::move(corner),
-        [self, id] {
-            auto *m = self.as<AdventureStoryMap>();
-            if (!m || !m->host)
-                return;
-            m->host->modals()._close_modal();
-            m->_chapter_help(id);
-        },
-        "StoryChapterHelp", 200);
+        closing([id](AdventureStoryMap &m) { m._chapter_help(id); }), "StoryChapterHelp", 200);
 
     auto *scroll = box->make_child<ScrollContainer>("StoryChapterScroll");
     scroll->set_horizontal_mode(ScrollMode::Off);
@@ -795,25 +798,11 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
         const Dict &pending = json::rec(snap, "pending");
         if (json::text(pending, "node") == id && chapter && !chapter->after_win.empty())
             actions->add(dungeon_kit::entry_action(
-                *h, "READ FINDING",
-                [self, id] {
-                    auto *m = self.as<AdventureStoryMap>();
-                    if (!m || !m->host)
-                        return;
-                    m->host->modals()._close_modal();
-                    m->_story_result_panel(id, "won");
-                },
+                *h, "READ FINDING", closing([id](AdventureStoryMap &m) { m._story_result_panel(id, "won"); }),
                 false, "ReadStoryFinding"));
-        actions->add(dungeon_kit::entry_action(
-            *h, "CLAIM",
-            [self] {
-                auto *m = self.as<AdventureStoryMap>();
-                if (!m || !m->host)
-                    return;
-                m->host->modals()._close_modal();
-                m->resolve_pending();
-            },
-            true, "ResolveStoryPending"));
+        actions->add(dungeon_kit::entry_action(*h, "CLAIM",
+                                               closing([](AdventureStoryMap &m) { m.resolve_pending(); }),
+                                               true, "ResolveStoryPending"));
     } else if (!json::flag(snap, "clock_ok")) {
         note_at->set_text("Device date is earlier than the last accepted day.");
     } else {
@@ -824,16 +813,10 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
                                 "candle.");
         const int64_t glow = json::whole(json::rec(snap, "stock"), "glow");
         const bool usable = !quote.empty() && glow >= json::whole(quote, "count");
-        actions->add(dungeon_kit::entry_action(
-            *h, cleared ? "REPLAY" : "ENTER",
-            [self, quote] {
-                auto *m = self.as<AdventureStoryMap>();
-                if (!m || !m->host)
-                    return;
-                m->host->modals()._close_modal();
-                m->_begin_story(quote);
-            },
-            true, "EnterOathEncounter", !usable));
+        actions->add(
+            dungeon_kit::entry_action(*h, cleared ? "REPLAY" : "ENTER",
+                                      closing([quote](AdventureStoryMap &m) { m._begin_story(quote); }), true,
+                                      "EnterOathEncounter", !usable));
     }
 }
 
