@@ -67,15 +67,7 @@ void checkin_day(ScreenHost &host, GridContainer &grid, const attendance::Docume
     }
     cell->add_theme_stylebox_override("panel", style);
 
-    auto *column = cell->make_child<VBoxContainer>("AttendanceDayColumn");
-    column->set_alignment(BoxAlign::Center);
-    column->set_mouse_filter(MouseFilter::Ignore);
-    auto caption = ui_kit::label(grid, fill(ui_kit::tr_text(grid, "DAY %d"), {day}), ui_kit::FONT_SMALL,
-                                 large ? ui_kit::GOLD : ui_kit::BONE);
-    caption->set_name("AttendanceDayCaption");
-    checkin_as_shown(*caption);
-    caption->set_horizontal_alignment(TextAlign::Center);
-    column->add(std::move(caption));
+    VBoxContainer *column = calendar_day::column(*cell, grid, day, large, "Attendance", MouseFilter::Ignore);
     auto art = wk::_art(wk::Icon(offers::DIAMOND_ICON), large ? CELL_ART * 1.25f : CELL_ART);
     art->set_name("AttendanceDayArt");
     art->set_h_size_flags(SizeFlags{Place::Center, false});

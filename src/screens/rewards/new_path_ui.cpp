@@ -53,15 +53,7 @@ void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
     auto style = wk::_cell_style(last ? wk::ROW_READY_BG : wk::CELL_BG, wk::CELL_EDGE, 2);
     style->set_corner_radius_all(8);
     cell->add_theme_stylebox_override("panel", style);
-    auto *column = cell->make_child<VBoxContainer>("NewPathDayColumn");
-    column->set_alignment(BoxAlign::Center);
-    column->set_mouse_filter(MouseFilter::Pass);
-    auto caption = ui_kit::label(parent, fill(ui_kit::tr_text(parent, "DAY %d"), {day}), ui_kit::FONT_SMALL,
-                                 last ? ui_kit::GOLD : ui_kit::BONE);
-    caption->set_name("NewPathDayCaption");
-    caption->set_auto_translate(AutoTranslate::Off);
-    caption->set_horizontal_alignment(TextAlign::Center);
-    column->add(std::move(caption));
+    VBoxContainer *column = calendar_day::column(*cell, parent, day, last, "NewPath", MouseFilter::Pass);
     for (const Value &v : new_path::rows(day)) {
         const Dict &row = v.as_object();
         const bool weapon = json::text(row, "type") == "weapon";
