@@ -23,6 +23,7 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "story/story_passages.h"
+#include "ui/ascii_caps.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gate.h"
@@ -38,13 +39,6 @@ constexpr const char *PLAY_BADGE = "assets/presentation/ui/ad_gold/ad_play_badge
 constexpr const char *DIAMOND_ICON = "assets/presentation/ui/icons_px/currency_diamond.png";
 constexpr const char *BELL_SCENE = "scene_bell_victory";
 constexpr int64_t REGION_STAGE = 20;
-
-std::string upper(std::string text) {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
 
 double now_seconds(const MainScreen &host) {
     const Clock *clock = host.services().clock;
@@ -123,7 +117,7 @@ void MainScreen::_show_boss_result(const Dict &record) {
                 auto *host = self.as<MainScreen>();
                 if (!host)
                     return;
-                VBoxContainer *box = host->_modal(upper(name), true);
+                VBoxContainer *box = host->_modal(ascii_caps::upper(name), true);
                 if (!box)
                     return;
                 box->set_name("BossPassage");
@@ -215,11 +209,11 @@ void MainScreen::_show_attribute_info() {
             auto *row = box->make_child<HBoxContainer>("AttributeRow_" + attacker + "_" + defender);
             row->add_theme_constant_override("separation", 8);
             row->add(element_matchup_ui::badge(attacker, 26));
-            auto line = ui_kit::label(
-                *this,
-                fill(ui_kit::tr_text(*this, "%s is strong against %s"),
-                     {ui_kit::tr_text(*this, upper(attacker)), ui_kit::tr_text(*this, upper(defender))}),
-                ui_kit::FONT_BODY, ui_kit::BONE);
+            auto line = ui_kit::label(*this,
+                                      fill(ui_kit::tr_text(*this, "%s is strong against %s"),
+                                           {ui_kit::tr_text(*this, ascii_caps::upper(attacker)),
+                                            ui_kit::tr_text(*this, ascii_caps::upper(defender))}),
+                                      ui_kit::FONT_BODY, ui_kit::BONE);
             line->set_auto_translate(AutoTranslate::Off);
             line->set_h_size_flags(EXPAND_FILL);
             row->add(std::move(line));

@@ -10,7 +10,7 @@
 #include "rewards/share_reward.h"
 #include "screens/cloud/play_review_ui.h"
 #include "shell/main_screen.h"
-#include "ui/reward_reveal.h"
+#include "ui/claim_reveal.h"
 #include "ui/ui_kit.h"
 
 namespace {
@@ -32,11 +32,8 @@ void community_return(MainScreen &host, double &noted, Dict (*grant)(GameState &
     const Dict result = grant(*host.game());
     if (!json::flag(result, "ok"))
         return;
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = name;
-    sheet.rewards = List{Dict{{"type", "diamond"}, {"amount", double(share_reward::DIAMONDS)}}};
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, name,
+                       List{Dict{{"type", "diamond"}, {"amount", double(share_reward::DIAMONDS)}}});
 }
 
 } // namespace

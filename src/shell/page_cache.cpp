@@ -51,6 +51,18 @@ bool kept(const Node &node) {
     return !v.is_null() && !(v.is_bool() && !v.as_bool());
 }
 
+// A page's calls kept under its name: a second registration replaces the first.
+template <class Entry, class Get, class Set>
+void keep_named(std::vector<Entry> &entries, std::string name, Get get, Set set) {
+    for (Entry &entry : entries)
+        if (entry.name == name) {
+            entry.get = std::move(get);
+            entry.set = std::move(set);
+            return;
+        }
+    entries.push_back({std::move(name), std::move(get), std::move(set)});
+}
+
 } // namespace
 
 int AtlasMain::_cache_slot(int route) const {
@@ -303,24 +315,12 @@ bool AtlasMain::_inside_roots(const Node *node, const std::vector<NodeRef> &root
 
 void AtlasMain::register_page_ref(std::string name, std::function<Node *()> get,
                                   std::function<void(Node *)> set) {
-    for (PageRef &ref : _page_refs)
-        if (ref.name == name) {
-            ref.get = std::move(get);
-            ref.set = std::move(set);
-            return;
-        }
-    _page_refs.push_back({std::move(name), std::move(get), std::move(set)});
+    keep_named(_page_refs, std::move(name), std::move(get), std::move(set));
 }
 
 void AtlasMain::register_page_list(std::string name, std::function<std::vector<Node *>()> get,
                                    std::function<void(const std::vector<Node *> &)> set) {
-    for (PageList &list : _page_lists)
-        if (list.name == name) {
-            list.get = std::move(get);
-            list.set = std::move(set);
-            return;
-        }
-    _page_lists.push_back({std::move(name), std::move(get), std::move(set)});
+    keep_named(_page_lists, std::move(name), std::move(get), std::move(set));
 }
 
 // ---- Stash and restore ----

@@ -14,6 +14,7 @@
 #include "shop/mailbox.h"
 #include "ui/battle_gear_skin.h"
 #include "ui/button_skin_v2.h"
+#include "ui/button_states.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
@@ -210,8 +211,7 @@ void PlayerTopBar::build_portrait(HBoxContainer &row) {
     place_level(*level_);
 
     auto profile = std::make_unique<Button>("PlayerProfileButton");
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        profile->add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
+    button_states::bare(*profile);
     profile->tooltip = "Character Info";
     profile->accessible_name = "Open Character Info";
     // Centred on the space: the shell may grow it to a finger's width around that centre.
@@ -372,8 +372,7 @@ void PlayerTopBar::build_menu(HBoxContainer &row) {
 Control *PlayerTopBar::entry(HBoxContainer &icons, const char *name, const char *tip, const char *art,
                              std::function<void()> open) {
     auto button = std::make_unique<Button>(name);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        button->add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
+    button_states::bare(*button);
     button->tooltip = tip;
     button->accessible_name = tip;
     button->set_custom_minimum_size({ENTRY, ENTRY});

@@ -64,6 +64,7 @@
 #include "screens/tutorial/tutorial_library_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
+#include "ui/claim_reveal.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_layer.h"
 #include "ui/help_sheet.h"
@@ -132,13 +133,10 @@ void open_sample_purchase(ScreenHost &host) {
     reward_reveal::present(host, std::move(sheet));
 }
 void open_sample_many_rewards(ScreenHost &host) {
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = "mail_claim";
+    List rows;
     for (int i = 0; i < 16; ++i)
-        sheet.rewards.push_back(
-            Dict{{"type", i % 2 ? "gold" : "ash_iron"}, {"amount", 1250.0 * (i + 1) * (i + 1)}});
-    reward_reveal::present(host, std::move(sheet));
+        rows.push_back(Dict{{"type", i % 2 ? "gold" : "ash_iron"}, {"amount", 1250.0 * (i + 1) * (i + 1)}});
+    claim_reveal::show(host, "mail_claim", std::move(rows));
 }
 
 // The detail of the worn weapon, else of the first type of the collection.

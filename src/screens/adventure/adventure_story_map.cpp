@@ -534,10 +534,7 @@ void AdventureStoryMap::_show_transaction_result(const Dict &result) {
     VBoxContainer *column = _panel("ACTION HELD");
     if (detail)
         detail->set_name("AdventureActionHeld");
-    auto text = ui_kit::label(*this, json::text(result, "message"), 24, ui_kit::BONE, 0);
-    text->set_name("AdventureActionHeldMessage");
-    text->set_autowrap(TextWrap::Word);
-    column->add(std::move(text));
+    _held_message(*column, result, "AdventureActionHeldMessage");
     NodeRef self(this);
     auto back = _button("MAP", "CloseNodeDetails", [self] {
         if (auto *m = self.as<AdventureMap>())
@@ -712,6 +709,13 @@ std::unique_ptr<Button> AdventureStoryMap::_story_button(const std::string &text
     return button;
 }
 
+void AdventureStoryMap::_held_message(VBoxContainer &column, const Dict &answer, const std::string &name) {
+    auto text = ui_kit::label(*this, json::text(answer, "message"), 24, ui_kit::BONE, 0);
+    text->set_name(name);
+    text->set_autowrap(TextWrap::Word);
+    column.add(std::move(text));
+}
+
 void AdventureStoryMap::open_chapter(const std::string &id) {
     ScreenHost *h = host;
     GameState *game = h ? h->session().game() : nullptr;
@@ -734,6 +738,16 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     auto corner = ui_kit::label(*this, std::string("STORY ") + STORY_ROMAN[index], 22, ui_kit::GOLD);
     corner->set_name("StoryChapterNumeral");
     NodeRef self(this);
+    // A chapter action: the window closes, then the map (while it and its host live) takes `step`.
+    auto closing = [self](std::function<void(AdventureStoryMap &)> step) {
+        return [self, step = std::move(step)] {
+            auto *m = self.as<AdventureStoryMap>();
+            if (!m || !m->host)
+                return;
+            m->host->modals()._close_modal();
+            step(*m);
+        };
+    };
     const ContentDB *db = h->session().db();
     std::string region = "region_01";
     if (db && chapter)
@@ -747,14 +761,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
         *h, *box,
         dungeon_kit::Icon(chapter ? chapter->icon_path : std::string(adventure_runtime::DEFAULT_ICON)),
         dungeon_kit::Icon(backdrop), std::move(corner),
-        [self, id] {
-            auto *m = self.as<AdventureStoryMap>();
-            if (!m || !m->host)
-                return;
-            m->host->modals()._close_modal();
-            m->_chapter_help(id);
-        },
-        "StoryChapterHelp", 200);
+        closing([id](AdventureStoryMap &m) { m._chapter_help(id); }), "StoryChapterHelp", 200);
 
     auto *scroll = box->make_child<ScrollContainer>("StoryChapterScroll");
     scroll->set_horizontal_mode(ScrollMode::Off);
@@ -791,25 +798,11 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
         const Dict &pending = json::rec(snap, "pending");
         if (json::text(pending, "node") == id && chapter && !chapter->after_win.empty())
             actions->add(dungeon_kit::entry_action(
-                *h, "READ FINDING",
-                [self, id] {
-                    auto *m = self.as<AdventureStoryMap>();
-                    if (!m || !m->host)
-                        return;
-                    m->host->modals()._close_modal();
-                    m->_story_result_panel(id, "won");
-                },
+                *h, "READ FINDING", closing([id](AdventureStoryMap &m) { m._story_result_panel(id, "won"); }),
                 false, "ReadStoryFinding"));
-        actions->add(dungeon_kit::entry_action(
-            *h, "CLAIM",
-            [self] {
-                auto *m = self.as<AdventureStoryMap>();
-                if (!m || !m->host)
-                    return;
-                m->host->modals()._close_modal();
-                m->resolve_pending();
-            },
-            true, "ResolveStoryPending"));
+        actions->add(dungeon_kit::entry_action(*h, "CLAIM",
+                                               closing([](AdventureStoryMap &m) { m.resolve_pending(); }),
+                                               true, "ResolveStoryPending"));
     } else if (!json::flag(snap, "clock_ok")) {
         note_at->set_text("Device date is earlier than the last accepted day.");
     } else {
@@ -820,16 +813,10 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
                                 "candle.");
         const int64_t glow = json::whole(json::rec(snap, "stock"), "glow");
         const bool usable = !quote.empty() && glow >= json::whole(quote, "count");
-        actions->add(dungeon_kit::entry_action(
-            *h, cleared ? "REPLAY" : "ENTER",
-            [self, quote] {
-                auto *m = self.as<AdventureStoryMap>();
-                if (!m || !m->host)
-                    return;
-                m->host->modals()._close_modal();
-                m->_begin_story(quote);
-            },
-            true, "EnterOathEncounter", !usable));
+        actions->add(
+            dungeon_kit::entry_action(*h, cleared ? "REPLAY" : "ENTER",
+                                      closing([quote](AdventureStoryMap &m) { m._begin_story(quote); }), true,
+                                      "EnterOathEncounter", !usable));
     }
 }
 
@@ -883,10 +870,7 @@ void AdventureStoryMap::_begin_story(const Dict &accepted) {
     NodeRef self(this);
     if (!json::flag(r, "ok")) {
         VBoxContainer *column = _panel("ENTRY HELD");
-        auto text = ui_kit::label(*this, json::text(r, "message"), 24, ui_kit::BONE, 0);
-        text->set_name("StoryEntryHeldMessage");
-        text->set_autowrap(TextWrap::Word);
-        column->add(std::move(text));
+        _held_message(*column, r, "StoryEntryHeldMessage");
         column->add(_story_button("MAP", "CloseNodeDetails", [self] {
             if (auto *m = self.as<AdventureStoryMap>())
                 m->_map();
@@ -981,10 +965,7 @@ void AdventureStoryMap::_finish_story() {
         VBoxContainer *column = _panel("SAVE HELD");
         if (detail)
             detail->set_z_index(SpecialBattleFrame::MODAL_FLOOR);
-        auto text = ui_kit::label(*this, json::text(r, "message"), 24, ui_kit::BONE, 0);
-        text->set_name("StorySaveHeldMessage");
-        text->set_autowrap(TextWrap::Word);
-        column->add(std::move(text));
+        _held_message(*column, r, "StorySaveHeldMessage");
         column->add(_story_button("RETRY SAVE", "RetryOathSettlement", [self] {
             if (auto *m = self.as<AdventureStoryMap>())
                 m->_finish_story();

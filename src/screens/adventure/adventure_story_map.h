@@ -132,6 +132,8 @@ private:
     VBoxContainer *_story_panel(const std::string &title);
     std::unique_ptr<Button> _story_button(const std::string &text, const std::string &id,
                                           std::function<void()> action);
+    // A refused answer's message in a held panel's `column`.
+    void _held_message(VBoxContainer &column, const Dict &answer, const std::string &name);
     ScopedConnection story_link_;
 
     std::string built_sig_;

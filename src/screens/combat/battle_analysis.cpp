@@ -13,8 +13,10 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "screens/combat/defeat_panel.h"
+#include "screens/combat/fight_picture.h"
 #include "spirits/bound_lanterns.h"
 #include "trials/dungeons.h"
+#include "ui/button_states.h"
 #include "ui/host_battle.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -70,18 +72,6 @@ std::shared_ptr<StyleBoxFlat> frame_box(float margin) {
     return box;
 }
 
-std::unique_ptr<TextureRect> art(ScreenHost &host, const std::string &path, float side, const char *name) {
-    auto picture = std::make_unique<TextureRect>(name);
-    picture->set_custom_minimum_size({side, side});
-    picture->set_ignore_texture_size(true);
-    picture->set_stretch_mode(StretchMode::KeepAspectCentered);
-    picture->set_filter(CanvasItem::FilterMode::Nearest);
-    picture->set_mouse_filter(MouseFilter::Ignore);
-    if (!path.empty())
-        picture->set_texture(widgets::hud_picture(host.kit(), path));
-    return picture;
-}
-
 std::unique_ptr<Label> text(const Node &near, std::string value, int size, Color color, int outline,
                             bool translate) {
     auto label = ui_kit::label(near, std::move(value), size, color, outline);
@@ -102,13 +92,11 @@ void BattleAnalysisButton::setup(ScreenHost &host) {
     set_z_as_relative(false);
     set_visible(false);
     set_process(true);
-    auto empty = std::make_shared<StyleBoxEmpty>();
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        add_theme_stylebox_override(state, empty);
+    button_states::bare(*this);
     accessible_name = "Battle analysis";
     tooltip = "Battle analysis";
     if (!find_child("BattleAnalysisArt")) {
-        auto picture = art(host, ART, SIZE, "BattleAnalysisArt");
+        auto picture = fight_picture::make(host, ART, SIZE, "BattleAnalysisArt");
         picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         has_art_ = picture->texture() != nullptr;
         add(std::move(picture));
@@ -313,7 +301,7 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
     if (list.empty()) {
         auto *lead = body->make_child<CenterContainer>("BattleAnalysisLead");
         lead->set_mouse_filter(MouseFilter::Ignore);
-        lead->add(art(host, SKULL_ICON, LEAD_ART, "BattleAnalysisLeadArt"));
+        lead->add(fight_picture::make(host, SKULL_ICON, LEAD_ART, "BattleAnalysisLeadArt"));
         auto none = text(host, "No boss battle recorded yet.", 22, ui_kit::BONE, 0, true);
         none->set_name("AnalysisEmpty");
         none->set_horizontal_alignment(TextAlign::Center);
@@ -345,7 +333,7 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         column->set_h_size_flags(EXPAND_FILL);
         column->set_stretch_ratio(1);
         auto *icon_box = column->make_child<CenterContainer>("Icon");
-        icon_box->add(art(host, cell.icon, SUMMARY_ICON, "Art"));
+        icon_box->add(fight_picture::make(host, cell.icon, SUMMARY_ICON, "Art"));
         auto caption = text(host, cell.caption, 18, ui_kit::MUTED, 0, true);
         caption->set_name("Caption");
         caption->set_horizontal_alignment(TextAlign::Center);
@@ -364,7 +352,8 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         line_box->add_theme_constant_override("separation", int(ROW_GAP));
         auto *frame = line_box->make_child<PanelContainer>("AnalysisArtFrame");
         frame->add_theme_stylebox_override("panel", frame_box(6));
-        auto picture = art(host, who.picture ? std::string() : who.icon, ROW_ART - 12, "AnalysisArt");
+        auto picture =
+            fight_picture::make(host, who.picture ? std::string() : who.icon, ROW_ART - 12, "AnalysisArt");
         if (who.picture)
             picture->set_texture(who.picture);
         frame->add(std::move(picture));

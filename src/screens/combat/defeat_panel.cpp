@@ -13,10 +13,12 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
+#include "screens/combat/fight_picture.h"
 #include "shop/ad_gold.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "ui/boss_attempt_help.h"
+#include "ui/button_states.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
@@ -54,24 +56,6 @@ std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size,
         label->set_outline(outline, outline_color);
     label->set_mouse_filter(MouseFilter::Ignore);
     return label;
-}
-
-std::unique_ptr<TextureRect> picture(ScreenHost &host, std::string_view path, float side, const char *name) {
-    auto art = std::make_unique<TextureRect>(name);
-    art->set_custom_minimum_size({side, side});
-    art->set_ignore_texture_size(true);
-    art->set_stretch_mode(StretchMode::KeepAspectCentered);
-    art->set_filter(CanvasItem::FilterMode::Nearest);
-    art->set_mouse_filter(MouseFilter::Ignore);
-    if (!path.empty())
-        art->set_texture(widgets::hud_picture(host.kit(), path));
-    return art;
-}
-
-void borderless(Button &button) {
-    auto empty = std::make_shared<StyleBoxEmpty>();
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        button.add_theme_stylebox_override(state, empty);
 }
 
 double now_seconds(const ScreenHost &host) {
@@ -201,9 +185,10 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
             grid->add(element_matchup_ui::badge(e, BADGE));
     } else if (id == "promotion") {
         // The emblem of the current promotion rank, set at every opening.
-        emblem_ = icon_box->add(picture(*host_, "", ICON_ART, "DefeatEmblem"));
+        emblem_ = icon_box->add(fight_picture::make(*host_, "", ICON_ART, "DefeatEmblem"));
     } else {
-        icon_box->add(picture(*host_, id == "enhance" ? ENHANCE_ICON : SKILL_ICON, ICON_ART, "DefeatRowArt"));
+        icon_box->add(fight_picture::make(*host_, id == "enhance" ? ENHANCE_ICON : SKILL_ICON, ICON_ART,
+                                          "DefeatRowArt"));
     }
 
     auto *words = line->make_child<VBoxContainer>("DefeatRowWords");
@@ -226,7 +211,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
 
     // The whole row takes its tap through a borderless, invisible button.
     auto *tap = cell->make_child<Button>("DefeatRowButton_" + id);
-    borderless(*tap);
+    button_states::bare(*tap);
     tap->accessible_name = title_text;
     tap->tooltip = title_text;
     tap->pressed.connect([this, id] { _row_action(id); });
@@ -255,7 +240,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
     face->set_alignment(BoxAlign::Center);
     face->set_mouse_filter(MouseFilter::Ignore);
     face->add_theme_constant_override("separation", 4);
-    auto *coin = face->add(picture(*host_, COIN, COIN_SIDE, "DefeatTrainCoin"));
+    auto *coin = face->add(fight_picture::make(*host_, COIN, COIN_SIDE, "DefeatTrainCoin"));
     coin->set_v_size_flags(SizeFlags{Place::Center, false});
     train_coin_ = coin;
     auto amount = plain_label(*host_, "", AMOUNT_FONT, WHITE, 6, OUTLINE);
@@ -263,7 +248,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
     amount->set_auto_translate(AutoTranslate::Off);
     amount->set_v_size_flags(SizeFlags{Place::Center, false});
     train_amount_ = face->add(std::move(amount));
-    auto *badge = face->add(picture(*host_, PLAY_BADGE, PLAY, "DefeatTrainPlay"));
+    auto *badge = face->add(fight_picture::make(*host_, PLAY_BADGE, PLAY, "DefeatTrainPlay"));
     badge->set_v_size_flags(SizeFlags{Place::Center, false});
     train_badge_ = badge;
 }

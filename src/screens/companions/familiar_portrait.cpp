@@ -17,6 +17,7 @@
 #include "presentation/damage_readout.h"
 #include "presentation/spirit_proc_fx.h"
 #include "screens/companions/familiars_ui.h"
+#include "ui/button_states.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -240,8 +241,7 @@ void FamiliarPortrait::setup(ScreenHost &host) {
     frame->border_color = familiar_portrait::FRAME_BORDER;
     frame->set_border_width_all(3);
     frame->set_corner_radius_all(8);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        add_theme_stylebox_override(state, frame);
+    button_states::one_look(*this, frame);
 
     auto art = std::make_unique<PortraitArt>("FamiliarArt");
     art->set_rect(PORTRAIT_ART_RECT);

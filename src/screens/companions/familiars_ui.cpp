@@ -22,6 +22,7 @@
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/scene_art.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/summon_reveal.h"
@@ -1000,17 +1001,7 @@ void fam_summon_page(ScreenHost &host) {
     VBoxContainer &box = *page.box;
     wk::header_wallet(host, wk::Icon(DIAMOND), double(fam_diamonds(state)), "Diamonds", "FamiliarDiamonds");
 
-    auto *banner = box.make_child<PanelContainer>("FamiliarBanner");
-    banner->add_theme_stylebox_override("panel", wk::_cell_style());
-    banner->set_custom_minimum_size({0, 260});
-    banner->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef scene = wk::_tex(host, wk::Icon(BANNER_ART))) {
-        auto *art = banner->make_child<TextureRect>("FamiliarBannerArt");
-        art->set_texture(std::move(scene));
-        art->set_ignore_texture_size(true);
-        art->set_stretch_mode(StretchMode::KeepAspectCovered);
-        art->set_mouse_filter(MouseFilter::Ignore);
-    }
+    scene_art::framed(host, box, "FamiliarBanner", 260, BANNER_ART, "FamiliarBannerArt");
     auto *samples = box.make_child<HBoxContainer>("FamiliarSamples");
     samples->set_alignment(BoxAlign::Center);
     samples->set_mouse_filter(MouseFilter::Ignore);

@@ -531,26 +531,13 @@ void auto_window(ScreenHost &host, std::string_view requested) {
     if (!game)
         return;
     const std::string page = oath_page_or_active(*game, requested);
-    VBoxContainer *box = window_kit::window(host, AUTO_TITLE, AUTO_NAME);
+    ScreenHost *h = &host;
+    VBoxContainer *box = option_window(host, AUTO_TITLE, AUTO_NAME, [h, page] { show_page(*h, page); });
     if (!box)
         return;
-    box->add_theme_constant_override("separation", 12);
-    ScreenHost *h = &host;
-    host.modals().set_modal_back([h, page] { show_page(*h, page); });
-    Choices &c = choices(host);
-
-    option_lines_ui::auto_choices(
-        host, *box, "Oath", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, stat_label, AUTO_ROLLS,
-        [h](int64_t tier, bool on, std::function<void()> pick) {
-            return oath_swatch(*h, tier, on, std::move(pick));
-        },
-        [h, page](const option_lines_ui::AutoPicks &picks) {
-            Choices &now = choices(*h);
-            now.tier = picks.tier;
-            now.stat = picks.stat;
-            now.rolls = picks.rolls;
-            auto_window(*h, page);
-        });
+    const Choices &c = choices(host);
+    kept_auto_choices(host, *box, "Oath", choices, AUTO_ROLLS, oath_swatch,
+                      [h, page] { auto_window(*h, page); });
 
     const int64_t price = oi::cost(game->state(), game->data().get(), page);
     const int64_t held = oi::balance(game->state());
@@ -567,6 +554,16 @@ void auto_window(ScreenHost &host, std::string_view requested) {
             show_page(*h, page);
         },
         "OathAutoStart"));
+}
+
+VBoxContainer *option_window(ScreenHost &host, const char *title, const char *name,
+                             std::function<void()> back) {
+    VBoxContainer *box = window_kit::window(host, title, name);
+    if (!box)
+        return nullptr;
+    box->add_theme_constant_override("separation", 12);
+    host.modals().set_modal_back(std::move(back));
+    return box;
 }
 
 void start_auto(ScreenHost &host, std::string_view page, int64_t tier, std::string_view stat,

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,36 @@ Choices &choices(ScreenHost &host);
 // none); the companions' option lines share them.
 Color tier_colour(int64_t tier);
 std::string_view stat_label(std::string_view stat);
+
+// The opening of the companions' option windows: the window, its body spaced 12 apart and back
+// calling `back`; null when it does not open.
+VBoxContainer *option_window(ScreenHost &host, const char *title, const char *name,
+                             std::function<void()> back);
+// The automatic change's three choices in `box`, read from `kept` (a window's choices on the host)
+// with the window's `swatch` for each tier: a pick keeps the new ones there and calls `reopen`, which
+// rebuilds the window.
+using OptionSwatch = std::unique_ptr<Button> (*)(ScreenHost &host, int64_t tier, bool chosen,
+                                                 std::function<void()> pick);
+template <class Kept>
+void kept_auto_choices(ScreenHost &host, VBoxContainer &box, std::string_view prefix,
+                       Kept &(*kept)(ScreenHost &), std::span<const int64_t> rolls, OptionSwatch swatch,
+                       std::function<void()> reopen) {
+    const Kept &c = kept(host);
+    ScreenHost *h = &host;
+    option_lines_ui::auto_choices(
+        host, box, prefix, {c.tier, c.stat, c.rolls}, oath_inscriptions::TOP_TIER, oath_inscriptions::IDS,
+        stat_label, rolls,
+        [h, swatch](int64_t tier, bool on, std::function<void()> pick) {
+            return swatch(*h, tier, on, std::move(pick));
+        },
+        [h, kept, reopen](const option_lines_ui::AutoPicks &picks) {
+            Kept &now = kept(*h);
+            now.tier = picks.tier;
+            now.stat = picks.stat;
+            now.rolls = picks.rolls;
+            reopen();
+        });
+}
 
 // The windows.
 // The main window on `page` (the active page for "" or no page id); with the gate closed, the error

@@ -36,6 +36,8 @@ constexpr const char *WSO_KEEPER = "WitnessWsoKeeper";
 constexpr Color WSO_FOUND = Color::bytes(0x8f, 0xd1, 0x6f);
 constexpr Color WSO_STOPPED = Color::bytes(0xe2, 0x67, 0x4f);
 
+using oath_inscriptions_ui::kept_auto_choices;
+using oath_inscriptions_ui::option_window;
 using oath_inscriptions_ui::stat_label;
 using oath_inscriptions_ui::tier_colour;
 
@@ -252,26 +254,13 @@ void option_auto_window(ScreenHost &host, std::string_view id_in) {
     if (!game || !witness_support::definition(id_in))
         return;
     const std::string id(id_in);
-    VBoxContainer *box = window_kit::window(host, AUTO_TITLE, AUTO_NAME);
+    ScreenHost *h = &host;
+    VBoxContainer *box = option_window(host, AUTO_TITLE, AUTO_NAME, [h, id] { wso_reopen(*h, id); });
     if (!box)
         return;
-    box->add_theme_constant_override("separation", 12);
-    ScreenHost *h = &host;
-    host.modals().set_modal_back([h, id] { wso_reopen(*h, id); });
-    Choices &c = choices(host);
-
-    option_lines_ui::auto_choices(
-        host, *box, "Support", {c.tier, c.stat, c.rolls}, oi::TOP_TIER, oi::IDS, stat_label, AUTO_ROLLS,
-        [h](int64_t tier, bool on, std::function<void()> pick) {
-            return wso_swatch(*h, tier, on, std::move(pick));
-        },
-        [h, id](const option_lines_ui::AutoPicks &picks) {
-            Choices &now = choices(*h);
-            now.tier = picks.tier;
-            now.stat = picks.stat;
-            now.rolls = picks.rolls;
-            option_auto_window(*h, id);
-        });
+    const Choices &c = choices(host);
+    kept_auto_choices(host, *box, "Support", choices, AUTO_ROLLS, wso_swatch,
+                      [h, id] { option_auto_window(*h, id); });
 
     const int64_t price = co::cost(co::member(game->state(), id));
     const int64_t held = oi::balance(game->state());
@@ -306,12 +295,10 @@ void option_odds(ScreenHost &host, std::string_view id_in) {
     if (!host.session().game() || !witness_support::definition(id_in))
         return;
     const std::string id(id_in);
-    VBoxContainer *box = window_kit::window(host, ODDS_TITLE, ODDS_NAME);
+    ScreenHost *h = &host;
+    VBoxContainer *box = option_window(host, ODDS_TITLE, ODDS_NAME, [h, id] { wso_reopen(*h, id); });
     if (!box)
         return;
-    box->add_theme_constant_override("separation", 12);
-    ScreenHost *h = &host;
-    host.modals().set_modal_back([h, id] { wso_reopen(*h, id); });
     auto note = window_kit::_row_label(host, "Oath Sigils roll new options on every unlocked line.",
                                        ui_kit::FONT_SMALL, ui_kit::BONE);
     note->set_name("SupportOddsNote");

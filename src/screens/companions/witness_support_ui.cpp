@@ -16,6 +16,7 @@
 #include "screens/companions/witness_support_options_ui.h"
 #include "shop/offers.h"
 #include "ui/ally_menu_kit.h"
+#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/hold_repeat.h"
@@ -84,14 +85,6 @@ std::string support_capitalised(std::string_view word) {
     std::string out(word);
     if (!out.empty() && out[0] >= 'a' && out[0] <= 'z')
         out[0] = char(out[0] - 'a' + 'A');
-    return out;
-}
-
-std::string support_upper(std::string_view word) {
-    std::string out(word);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
     return out;
 }
 
@@ -293,7 +286,7 @@ void support_status(ScreenHost &host, Control &parent, GameState &game, const Re
     auto *damage = column->make_child<HBoxContainer>("SupportStatusDamage");
     damage->add_theme_constant_override("separation", 6);
     damage->add(window_kit::_art(window_kit::Icon(STATUS_ICON), SUPPORT_STAT_ICON));
-    const std::string name = support_upper(ui_kit::tr_text(host, support_capitalised(element)));
+    const std::string name = ascii_caps::upper(ui_kit::tr_text(host, support_capitalised(element)));
     auto damage_text = support_filled(host, fill("%s DMG +%d%%", {name, percent}), ui_kit::FONT_SMALL,
                                       ui_kit::BONE, "SupportStatusDamageText");
     damage_text->set_h_size_flags(EXPAND_FILL);
@@ -534,7 +527,7 @@ void show_page(ScreenHost &host, std::string_view id_in, std::string_view page_i
     const Request r = *asked;
     const ws::Definition &d = *ws::definition(r.id);
     const dungeon_kit::Lobby lobby =
-        dungeon_kit::lobby_page(host, support_upper(d.name), NAME, BACKDROP, BACKDROP_TINT.r);
+        dungeon_kit::lobby_page(host, ascii_caps::upper(d.name), NAME, BACKDROP, BACKDROP_TINT.r);
     VBoxContainer *box = lobby.box;
     if (!box)
         return;

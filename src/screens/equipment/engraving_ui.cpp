@@ -10,6 +10,7 @@
 #include "equipment/soul_weapons.h"
 #include "game/game_state.h"
 #include "screens/equipment/soul_forge_ui.h"
+#include "ui/button_states.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
@@ -205,10 +206,8 @@ void engrave_board(ScreenHost &host, VBoxContainer &box, GameState &game, const 
             auto cell = std::make_unique<Button>(fill("Cell_%d_%d", {x, y}));
             cell->set_custom_minimum_size({side, side});
             cell->set_meta("compact_marker", Value(true));
-            for (std::string_view state :
-                 {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-                cell->add_theme_stylebox_override(
-                    state, window_kit::_cell_style(ENGRAVE_FREE_CELL, window_kit::CELL_EDGE, 1));
+            button_states::one_look(*cell,
+                                    window_kit::_cell_style(ENGRAVE_FREE_CELL, window_kit::CELL_EDGE, 1));
             if (auto it = covered.find(Cell{x, y}); it != covered.end()) {
                 auto face = engrave_gem_face(host, rules, json::rec(pieces, it->second), side);
                 face->set_anchors_and_offsets_preset(LayoutPreset::FullRect);

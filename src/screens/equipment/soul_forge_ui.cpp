@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "screens/equipment/engraving_ui.h"
 #include "screens/equipment/essence_ui.h"
+#include "ui/button_states.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
@@ -132,10 +133,8 @@ std::unique_ptr<Button> forge_recipe_button(ScreenHost &host, const std::string 
     button->tooltip = json::text(recipe, "name", id);
     button->set_meta("compact_marker", Value(true));
     const Color rim = owned ? soul(json::text(recipe, "soul")).colour : WHITE;
-    for (std::string_view state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        button->add_theme_stylebox_override(
-            state,
-            window_kit::_cell_style(window_kit::TILE_FILL, picked ? ui_kit::GOLD : rim, picked ? 4 : 2));
+    button_states::one_look(
+        *button, window_kit::_cell_style(window_kit::TILE_FILL, picked ? ui_kit::GOLD : rim, picked ? 4 : 2));
     auto art = _art(host, host.session().game()->part<SoulWeapons>().icon(id), FORGE_RECIPE_ART,
                     forge_shade(owned, known, false));
     art->set_name("SoulRecipeArt");

@@ -13,14 +13,15 @@
 #include "game/game_state.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
+#include "ui/claim_reveal.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/kept_tab.h"
 #include "ui/offer_fx.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -43,13 +44,6 @@ constexpr Color PACK_THEME = Color::bytes(0x8c, 0x7c, 0xd8);
 // sticker's side.
 constexpr float PACK_ART_H = 64;
 constexpr float PACK_STICKER = 64;
-
-int event_tab_index(std::string_view t) {
-    for (size_t i = 0; i < TABS.size(); ++i)
-        if (TABS[i] == t)
-            return int(i);
-    return -1;
-}
 
 std::string event_short(int64_t n) {
     return BigNumber::short_text(double(n));
@@ -115,7 +109,7 @@ void event_frame(ScreenHost &host, VBoxContainer &box, GameState &game, const st
         locked.push_back(!open && (TABS[i] == "tasks" || TABS[i] == "packs"));
     }
     HBoxContainer *bar = wk::tab_bar(
-        host, box, labels, event_tab_index(current),
+        host, box, labels, kept_tab::index(TABS, current),
         [&host](int i) {
             set_tab(host, TABS[size_t(i)]);
             show(host);
@@ -431,14 +425,11 @@ void event_packs(ScreenHost &host, VBoxContainer &box, GameState &game) {
 } // namespace
 
 std::string tab(const ScreenHost &host) {
-    const Value v = host.get_meta(EVENT_TAB_META);
-    const std::string t = v.is_string() ? std::string(v.get_string()) : std::string();
-    return event_tab_index(t) >= 0 ? t : std::string(TABS[0]);
+    return kept_tab::get(host, EVENT_TAB_META, TABS);
 }
 
 void set_tab(ScreenHost &host, std::string_view t) {
-    if (event_tab_index(t) >= 0)
-        host.set_meta(EVENT_TAB_META, Value(std::string(t)));
+    kept_tab::set(host, EVENT_TAB_META, TABS, t);
 }
 
 PackArt pack_art(std::string_view id) {
@@ -521,15 +512,11 @@ void _claim_tasks(ScreenHost &host, const std::string &id) {
                                                    ResultShown::OnWindow);
     const bool ok = host.feedback()._answer_cue(result);
     show(host);
-    if (ok) {
-        ResultSheet sheet;
-        sheet.outcome = "claimed";
-        sheet.name = "event_task";
-        sheet.rewards.emplace_back(Dict{{"type", "moon_wax"},
-                                        {"amount", json::whole(result, "moon_wax")},
-                                        {"icon", event_wax_icon(*game)}});
-        reward_reveal::present(host, std::move(sheet));
-    }
+    if (ok)
+        claim_reveal::show(host, "event_task",
+                           List{Dict{{"type", "moon_wax"},
+                                     {"amount", json::whole(result, "moon_wax")},
+                                     {"icon", event_wax_icon(*game)}}});
 }
 
 void _claim_pass(ScreenHost &host) {
@@ -539,21 +526,19 @@ void _claim_pass(ScreenHost &host) {
     const Dict result = me::claim_pass(*game);
     const bool ok = host.feedback()._answer_cue(result);
     show(host);
-    if (ok) {
-        ResultSheet sheet;
-        sheet.outcome = "claimed";
-        sheet.name = "event_pass";
-        for (const Value &row : json::list(result, "rewards"))
-            if (const Dict *reward = row.if_object()) {
-                Dict shown{{"type", json::text(*reward, "type")}, {"amount", json::whole(*reward, "amount")}};
-                if (const std::string item = json::text(*reward, "item"); !item.empty())
-                    shown["item"] = item;
-                if (json::text(*reward, "type") == "moon_wax")
-                    shown["icon"] = event_wax_icon(*game);
-                sheet.rewards.emplace_back(std::move(shown));
-            }
-        reward_reveal::present(host, std::move(sheet));
-    }
+    if (!ok)
+        return;
+    List rows;
+    for (const Value &row : json::list(result, "rewards"))
+        if (const Dict *reward = row.if_object()) {
+            Dict shown{{"type", json::text(*reward, "type")}, {"amount", json::whole(*reward, "amount")}};
+            if (const std::string item = json::text(*reward, "item"); !item.empty())
+                shown["item"] = item;
+            if (json::text(*reward, "type") == "moon_wax")
+                shown["icon"] = event_wax_icon(*game);
+            rows.emplace_back(std::move(shown));
+        }
+    claim_reveal::show(host, "event_pass", std::move(rows));
 }
 
 void _buy(ScreenHost &host, const std::string &id, int64_t count) {
@@ -563,13 +548,8 @@ void _buy(ScreenHost &host, const std::string &id, int64_t count) {
     const Dict result = me::buy(*game, id, count);
     const bool ok = host.feedback()._answer_cue(result);
     show(host);
-    if (ok) {
-        ResultSheet sheet;
-        sheet.outcome = "claimed";
-        sheet.name = "event_shop";
-        sheet.rewards.emplace_back(json::rec(result, "reward"));
-        reward_reveal::present(host, std::move(sheet));
-    }
+    if (ok)
+        claim_reveal::show(host, "event_shop", List{Value(json::rec(result, "reward"))});
 }
 
 void _confirm_all(ScreenHost &host, const std::string &id) {

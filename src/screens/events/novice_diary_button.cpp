@@ -19,16 +19,12 @@ HudEntryLook look(ScreenHost &host) {
     return {.news = novice_diary::any_ready(*game), .wanted = wanted};
 }
 
-void show(ScreenHost &host) {
-    novice_diary_ui::show(host);
-}
-
 const HudEntrySpec SPEC{
     .name = "NoviceDiaryButton",
     .icon = "assets/presentation/icons/novice_diary.png",
     .caption = "Diary",
     .look = look,
-    .show = show,
+    .show = novice_diary_ui::show,
 };
 
 } // namespace novice_diary_button

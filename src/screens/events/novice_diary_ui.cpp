@@ -12,6 +12,7 @@
 #include "screens/shop/shop_packs.h"
 #include "screens/shop/shop_packs_seal.h"
 #include "shop/offers.h"
+#include "ui/claim_reveal.h"
 #include "ui/gold_plate.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -19,7 +20,6 @@
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/i18n_ui.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -503,11 +503,7 @@ List reuse_key(GameState &game, int64_t day) {
 }
 
 void reveal(ScreenHost &host, const std::string &name, Dict reward) {
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = name;
-    sheet.rewards = List{Value(std::move(reward))};
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, name, List{Value(std::move(reward))});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "growth/growth_points.h"
 #include "screens/growth/growth_points_panel.h"
 #include "trials/dungeons.h"
+#include "ui/battle_entry.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -92,11 +93,7 @@ void ledger_enter(ScreenHost &host, bool exp_drill) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict result = game->dungeon_enter(YARD, multiplier(host), exp_drill);
-    host.modals()._close_modal();
-    host.feedback()._toast_message(json::text(result, "message"));
-    if (json::flag(result, "ok"))
-        host.routes()._navigate(HostRoutes::ROUTE_BATTLE);
+    battle_entry::answered(host, game->dungeon_enter(YARD, multiplier(host), exp_drill));
 }
 
 void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {

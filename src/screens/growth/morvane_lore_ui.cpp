@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "growth/morvane_lore.h"
 #include "screens/growth/growth_panel.h"
+#include "ui/button_states.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -38,9 +39,7 @@ std::unique_ptr<Button> lore_tile(ScreenHost &host, const GameState &game, std::
     const morvane_lore::Document &d = morvane_lore::doc(game);
     auto tile = std::make_unique<Button>(fill("Lore_%s_%d", {std::string(chain), grade}));
     tile->set_custom_minimum_size({px, px});
-    const StyleBoxRef style = ui_kit::flat(LORE_TILE_FILL, LORE_TILE_EDGE, 1, 4);
-    for (std::string_view state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        tile->add_theme_stylebox_override(state, style);
+    button_states::one_look(*tile, ui_kit::flat(LORE_TILE_FILL, LORE_TILE_EDGE, 1, 4));
     auto art = window_kit::_art(window_kit::Icon(lore_art(chain)), px - 8);
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     tile->add(std::move(art));

@@ -8,6 +8,7 @@
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
 #include "screens/mantles/constellation_ui.h"
+#include "ui/ascii_caps.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/screen_host.h"
@@ -26,13 +27,6 @@ constexpr float SIGN_LINK = 6;
 constexpr float SIGN_HEAD_ART = 96;
 constexpr float SLOT_HEAD_ART = 80;
 constexpr float SLOT_ROW_ART = 56;
-
-std::string sign_upper(std::string_view name) {
-    std::string out(name);
-    for (char &c : out)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The star of a node's element and size, "" when the content has none.
 std::string sign_matching_star(const ContentDB *db, const constellation::Node &n) {
@@ -170,7 +164,7 @@ void sign_window(ScreenHost &host, int64_t index) {
     const ContentDB *db = game->data().get();
     const constellation::Sign *sign = constellation::sign_def(db, index);
     VBoxContainer *box =
-        window_kit::window(host, sign ? sign_upper(sign->name) : std::string("?"), SIGN_NAME);
+        window_kit::window(host, sign ? ascii_caps::upper(sign->name) : std::string("?"), SIGN_NAME);
     if (!box)
         return;
     auto back = [&host] { show(host); };
@@ -219,7 +213,7 @@ void slot_window(ScreenHost &host, int64_t node_index) {
     const constellation::Node *n = constellation::node(db, node_index);
     const constellation::Sign *sign = constellation::sign_def(db, constellation::sign_of(node_index));
     VBoxContainer *box =
-        window_kit::window(host, sign ? sign_upper(sign->name) : std::string("?"), SLOT_NAME);
+        window_kit::window(host, sign ? ascii_caps::upper(sign->name) : std::string("?"), SLOT_NAME);
     if (!box)
         return;
     const int64_t back_to = constellation::sign_of(node_index);

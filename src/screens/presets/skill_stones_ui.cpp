@@ -9,12 +9,14 @@
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "presets/skill_stones.h"
+#include "ui/button_states.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/scene_art.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -118,9 +120,7 @@ protected:
 Button *stones_rimmed_button(Control &parent, const std::string &name, Color rim, float side,
                              float width = 2) {
     auto *b = parent.make_child<Button>(name);
-    const auto style = ui_kit::flat(window_kit::TILE_FILL, rim, width, 8);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        b->add_theme_stylebox_override(state, style);
+    button_states::one_look(*b, ui_kit::flat(window_kit::TILE_FILL, rim, width, 8));
     b->set_custom_minimum_size({side, side});
     b->set_meta("compact_marker", Value(true));
     return b;
@@ -131,13 +131,8 @@ void stones_scene(ScreenHost &host, VBoxContainer &box, int64_t page) {
     auto *scene = box.make_child<PanelContainer>("SkillStonesScene");
     scene->add_theme_stylebox_override("panel", ui_kit::flat(window_kit::ROW_BG, window_kit::ROW_EDGE, 2, 8));
     scene->set_clip_contents(true);
-    if (TextureRef back = window_kit::_tex(host, window_kit::Icon(BACKDROP))) {
-        auto *art = scene->make_child<TextureRect>("SkillStonesBackdrop");
-        art->set_texture(back);
-        art->set_ignore_texture_size(true);
-        art->set_stretch_mode(StretchMode::KeepAspectCovered);
-        art->set_mouse_filter(MouseFilter::Ignore);
-    }
+    if (TextureRef back = window_kit::_tex(host, window_kit::Icon(BACKDROP)))
+        scene_art::cover(*scene, back, "SkillStonesBackdrop");
     auto *center = scene->make_child<CenterContainer>("SkillStonesCenter");
     auto *disc = center->make_child<Control>("SkillStonesDisc");
     disc->set_custom_minimum_size({DISC_SIDE, DISC_SIDE});

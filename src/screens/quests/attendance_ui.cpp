@@ -10,13 +10,14 @@
 #include "shop/ad_service.h"
 #include "shop/dungeon_keys.h"
 #include "shop/offers.h"
+#include "ui/calendar_day.h"
+#include "ui/claim_reveal.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -45,11 +46,7 @@ void checkin_claim(ScreenHost &host, bool doubled) {
     show(host);
     if (!ok)
         return;
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = "attendance";
-    sheet.rewards = reveal_rows(result);
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, "attendance", reveal_rows(result));
 }
 
 void checkin_day(ScreenHost &host, GridContainer &grid, const attendance::Document &d, int64_t index,
@@ -70,15 +67,7 @@ void checkin_day(ScreenHost &host, GridContainer &grid, const attendance::Docume
     }
     cell->add_theme_stylebox_override("panel", style);
 
-    auto *column = cell->make_child<VBoxContainer>("AttendanceDayColumn");
-    column->set_alignment(BoxAlign::Center);
-    column->set_mouse_filter(MouseFilter::Ignore);
-    auto caption = ui_kit::label(grid, fill(ui_kit::tr_text(grid, "DAY %d"), {day}), ui_kit::FONT_SMALL,
-                                 large ? ui_kit::GOLD : ui_kit::BONE);
-    caption->set_name("AttendanceDayCaption");
-    checkin_as_shown(*caption);
-    caption->set_horizontal_alignment(TextAlign::Center);
-    column->add(std::move(caption));
+    VBoxContainer *column = calendar_day::column(*cell, grid, day, large, "Attendance", MouseFilter::Ignore);
     auto art = wk::_art(wk::Icon(offers::DIAMOND_ICON), large ? CELL_ART * 1.25f : CELL_ART);
     art->set_name("AttendanceDayArt");
     art->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -90,14 +79,8 @@ void checkin_day(ScreenHost &host, GridContainer &grid, const attendance::Docume
     value->set_horizontal_alignment(TextAlign::Center);
     column->add(std::move(value));
 
-    if (done) {
-        column->set_modulate(Color(1, 1, 1, wk::CHIP_DIM));
-        auto check = wk::_art(wk::Icon(wk::CHECK_ICON), CHECK_SIDE);
-        check->set_name("AttendanceChecked");
-        check->set_h_size_flags(SizeFlags{Place::End, false});
-        check->set_v_size_flags(SizeFlags{Place::Begin, false});
-        cell->add(std::move(check));
-    }
+    if (done)
+        calendar_day::mark_taken(*cell, *column, "AttendanceChecked", CHECK_SIDE);
     wk::inspectable(*cell, Dict{{"type", "diamond"}, {"amount", amount}}, [&host] { show(host); });
 }
 

@@ -13,6 +13,7 @@
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/kept_tab.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -88,13 +89,6 @@ struct QuestView {
     std::vector<qb::Row> rows[4];
     bool dots[4] = {false, false, false, false};
 };
-
-int quest_tab_index(std::string_view tab) {
-    for (size_t i = 0; i < TABS.size(); ++i)
-        if (TABS[i] == tab)
-            return int(i);
-    return -1;
-}
 
 QuestView quest_view(const GameState &game) {
     QuestView v;
@@ -243,14 +237,11 @@ void quest_row(ScreenHost &host, VBoxContainer &box, std::string_view tab, const
 } // namespace
 
 std::string tab(const ScreenHost &host) {
-    const Value v = host.get_meta(QUEST_TAB_META);
-    const std::string t = v.is_string() ? std::string(v.get_string()) : std::string();
-    return quest_tab_index(t) >= 0 ? t : std::string(TABS[0]);
+    return kept_tab::get(host, QUEST_TAB_META, TABS);
 }
 
 void set_tab(ScreenHost &host, std::string_view t) {
-    if (quest_tab_index(t) >= 0)
-        host.set_meta(QUEST_TAB_META, Value(std::string(t)));
+    kept_tab::set(host, QUEST_TAB_META, TABS, t);
 }
 
 std::string art(std::string_view id) {
@@ -268,7 +259,7 @@ float fixed_height(int64_t rows, bool any_dot) {
 }
 
 int claim_all(GameState &game, std::string_view t) {
-    const int index = quest_tab_index(t);
+    const int index = kept_tab::index(TABS, t);
     if (index < 0)
         return 0;
     const qb::Board &board = qb::doc(game.data().get());
@@ -302,7 +293,7 @@ void show(ScreenHost &host) {
         return;
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     const QuestView v = quest_view(*game);
-    const int active = quest_tab_index(current);
+    const int active = kept_tab::index(TABS, current);
 
     std::vector<std::string> labels, names;
     std::vector<bool> dots;

@@ -10,6 +10,8 @@
 #include "presentation/actor_portrait.h"
 #include "presentation/atlas_battle_view.h"
 #include "quests/wanted_hunts.h"
+#include "ui/battle_entry.h"
+#include "ui/button_states.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_battle.h"
@@ -77,9 +79,7 @@ std::string lodge_visual(const GameState &game, const std::string &id) {
 }
 
 void lodge_dress(Button &b, Color fill, Color edge, float width) {
-    const StyleBoxRef style = ui_kit::flat(fill, edge, width, 4);
-    for (std::string_view state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        b.add_theme_stylebox_override(state, style);
+    button_states::one_look(b, ui_kit::flat(fill, edge, width, 4));
 }
 
 std::unique_ptr<Label> lodge_line(ScreenHost &host, const std::string &text, int size, Color color,
@@ -294,14 +294,7 @@ void show(ScreenHost &host, int64_t r, int64_t quest, std::function<void()> on_e
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                const Dict result = wanted_hunts::start(*g, r, q);
-                h->modals()._close_modal();
-                h->feedback()._toast_message(json::text(result, "message"));
-                if (!json::flag(result, "ok"))
-                    return;
-                if (on_enter)
-                    on_enter();
-                h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
+                battle_entry::answered(*h, wanted_hunts::start(*g, r, q), on_enter);
             },
             st.ok, 240, 80);
         hunt_button->set_name("WantedHunt");

@@ -7,12 +7,14 @@
 #include "game/game_state.h"
 #include "relics/heros_legacy.h"
 #include "shop/proposed_economy.h"
+#include "ui/ascii_caps.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/relic_icons.h"
+#include "ui/scene_art.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -189,10 +191,8 @@ void legacy_run_panel(ScreenHost &host, GameState &game, VBoxContainer &box, con
     const std::string relic = json::text(run, "relic");
     auto *panel = box.make_child<VBoxContainer>("LegacyRunPanel");
     panel->add_theme_constant_override("separation", ui_kit::GAP);
-    std::string upper = game.part<ProposedEconomy>().relic_name(relic);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; });
-    auto title = ui_kit::plain_label(host, upper, ui_kit::FONT_HEADER, ui_kit::GOLD);
+    auto title = ui_kit::plain_label(host, ascii_caps::upper(game.part<ProposedEconomy>().relic_name(relic)),
+                                     ui_kit::FONT_HEADER, ui_kit::GOLD);
     title->set_name("LegacyRunRelic");
     title->set_horizontal_alignment(TextAlign::Center);
     panel->add_child(std::move(title));
@@ -324,18 +324,7 @@ void show(ScreenHost &host) {
         host, *tools, "?", "HerosLegacyHelp", [&host] { _help(host); }, false, window_kit::HELP_SIDE,
         window_kit::HELP_SIDE);
 
-    auto *scene = box->make_child<PanelContainer>("LegacyHallScene");
-    scene->add_theme_stylebox_override("panel", window_kit::_cell_style());
-    scene->set_custom_minimum_size({0, 150});
-    scene->set_mouse_filter(MouseFilter::Ignore);
-    // Without its picture the scene keeps the plain backing.
-    if (TextureRef hall = window_kit::_tex(host, window_kit::Icon(HALL_SCENE))) {
-        auto *art = scene->make_child<TextureRect>("LegacyHallArt");
-        art->set_texture(std::move(hall));
-        art->set_ignore_texture_size(true);
-        art->set_stretch_mode(StretchMode::KeepAspectCovered);
-        art->set_mouse_filter(MouseFilter::Ignore);
-    }
+    scene_art::framed(host, *box, "LegacyHallScene", 150, HALL_SCENE, "LegacyHallArt");
 
     const Dict run = hl::run(game->state());
     if (run.empty()) {

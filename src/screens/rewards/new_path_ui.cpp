@@ -8,11 +8,12 @@
 #include "game/game_state.h"
 #include "rewards/new_path.h"
 #include "shop/offers.h"
+#include "ui/calendar_day.h"
+#include "ui/claim_reveal.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -40,11 +41,7 @@ void path_claim(ScreenHost &host) {
     List rows = reveal_rows(json::list(result, "rewards"));
     if (rows.empty())
         return;
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = "new_path";
-    sheet.rewards = std::move(rows);
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, "new_path", std::move(rows));
 }
 
 void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
@@ -56,15 +53,7 @@ void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
     auto style = wk::_cell_style(last ? wk::ROW_READY_BG : wk::CELL_BG, wk::CELL_EDGE, 2);
     style->set_corner_radius_all(8);
     cell->add_theme_stylebox_override("panel", style);
-    auto *column = cell->make_child<VBoxContainer>("NewPathDayColumn");
-    column->set_alignment(BoxAlign::Center);
-    column->set_mouse_filter(MouseFilter::Pass);
-    auto caption = ui_kit::label(parent, fill(ui_kit::tr_text(parent, "DAY %d"), {day}), ui_kit::FONT_SMALL,
-                                 last ? ui_kit::GOLD : ui_kit::BONE);
-    caption->set_name("NewPathDayCaption");
-    caption->set_auto_translate(AutoTranslate::Off);
-    caption->set_horizontal_alignment(TextAlign::Center);
-    column->add(std::move(caption));
+    VBoxContainer *column = calendar_day::column(*cell, parent, day, last, "NewPath", MouseFilter::Pass);
     for (const Value &v : new_path::rows(day)) {
         const Dict &row = v.as_object();
         const bool weapon = json::text(row, "type") == "weapon";
@@ -84,14 +73,8 @@ void path_day(ScreenHost &host, Control &parent, int64_t day, bool done) {
         amount->set_horizontal_alignment(TextAlign::Center);
         column->add(std::move(amount));
     }
-    if (done) {
-        column->set_modulate(Color(1, 1, 1, wk::CHIP_DIM));
-        auto check = wk::_art(wk::Icon(wk::CHECK_ICON), CHECK_SIDE);
-        check->set_name("NewPathChecked");
-        check->set_h_size_flags(SizeFlags{Place::End, false});
-        check->set_v_size_flags(SizeFlags{Place::Begin, false});
-        cell->add(std::move(check));
-    }
+    if (done)
+        calendar_day::mark_taken(*cell, *column, "NewPathChecked", CHECK_SIDE);
 }
 
 } // namespace

@@ -12,13 +12,13 @@
 #include "screens/shop/patch_notes_ui.h"
 #include "shop/mailbox.h"
 #include "shop/offers.h"
+#include "ui/claim_reveal.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -52,11 +52,7 @@ void mailbox_reveal(ScreenHost &host, const std::vector<Dict> &paid, const char 
                                {"item", json::text(mail, "item")},
                                {"amount", double(json::whole(mail, "amount", 0))},
                                {"icon", _icon_path(host, mail)}});
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = name;
-    sheet.rewards = std::move(rows);
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, name, std::move(rows));
 }
 
 void mailbox_claim(ScreenHost &host, int64_t id) {

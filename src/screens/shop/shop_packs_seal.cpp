@@ -9,10 +9,10 @@
 #include "screens/events/novice_diary_ui.h"
 #include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
+#include "ui/claim_reveal.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
-#include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -101,13 +101,10 @@ void _claim_pass(ScreenHost &host, int64_t points, std::function<void()> back) {
     if (!ok)
         return;
     const Dict reward = json::rec(result, "reward");
-    ResultSheet sheet;
-    sheet.outcome = "claimed";
-    sheet.name = "diary_pass";
-    sheet.rewards = List{Value(Dict{{"type", json::text(reward, "type")},
-                                    {"item", json::text(reward, "item")},
-                                    {"amount", double(json::whole(reward, "amount", 1))}})};
-    reward_reveal::present(host, std::move(sheet));
+    claim_reveal::show(host, "diary_pass",
+                       List{Value(Dict{{"type", json::text(reward, "type")},
+                                       {"item", json::text(reward, "item")},
+                                       {"amount", double(json::whole(reward, "amount", 1))}})});
 }
 
 void diary_pass(ScreenHost &host, std::function<void()> back) {

@@ -19,6 +19,7 @@
 #include "screens/shop/shop_packs_keys.h"
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/offers.h"
+#include "ui/ascii_caps.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
@@ -44,13 +45,6 @@ std::vector<std::string> ware_words(std::string_view text) {
             out.emplace_back(text.substr(at, end - at));
         at = end + 1;
     }
-    return out;
-}
-
-std::string ware_upper(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -176,12 +170,12 @@ void ware_title(ScreenHost &host, VBoxContainer &header, const Dict &offer, floa
         return ware_text_width(header, t, size);
     });
     const float room = head_room(clock_w);
-    if (!head.empty() && ware_text_width(header, ware_upper(head), ui_kit::FONT_BODY) > room) {
+    if (!head.empty() && ware_text_width(header, ascii_caps::upper(head), ui_kit::FONT_BODY) > room) {
         head.clear();
         rest = title;
     }
     if (!head.empty()) {
-        auto word = _text(host, ware_upper(head), 28, WARE_TITLE_GOLD, 4);
+        auto word = _text(host, ascii_caps::upper(head), 28, WARE_TITLE_GOLD, 4);
         word->set_name("WareTitleHead");
         word->set_auto_translate(AutoTranslate::Off);
         word->set_horizontal_alignment(TextAlign::Center);

@@ -13,6 +13,7 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "skills/skill_brands.h"
+#include "ui/button_states.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -125,9 +126,7 @@ std::unique_ptr<Control> brand_face(ScreenHost &host, std::string_view brand, fl
 std::unique_ptr<Button> brand_tile(ScreenHost &host, std::string_view brand, float side, Color rim,
                                    const std::string &name) {
     auto tile = std::make_unique<Button>(name);
-    const auto style = ui_kit::flat(window_kit::TILE_FILL, rim, 3, 6);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        tile->add_theme_stylebox_override(state, style);
+    button_states::one_look(*tile, ui_kit::flat(window_kit::TILE_FILL, rim, 3, 6));
     tile->set_custom_minimum_size({side, side});
     tile->set_meta("compact_marker", Value(true));
     const float inset = side <= 72 ? 8 : 12;

@@ -154,13 +154,18 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
     tile->set_meta("skill_rarity_color", Value(grid_rarity_hex(rarity)));
     tile->set_meta("tutorial_ok", c.learned);
     ScreenHost *h = &host;
-    if (c.learned) {
+    // The skill's art fills the tile of a learned or a known skill.
+    auto tile_icon = [&] {
         auto *icon = tile->make_child<SkillIcon>("SkillTileIcon");
         icon->full_art = true;
         icon->set_skill(id);
         icon->set_presentation(host.session()._skill_presentation_element(id), rarity);
         icon->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         icon->set_mouse_filter(MouseFilter::Ignore);
+        return icon;
+    };
+    if (c.learned) {
+        tile_icon();
         tile->accessible_name = fill("%s · Rank %d%s", {name, c.rank, c.equipped ? " · Equipped" : ""});
         tile->tooltip = tile->accessible_name;
         tile->pressed.connect([h, id] { h->routes()._show_skill_detail(id); });
@@ -173,14 +178,8 @@ std::unique_ptr<VBoxContainer> grid_cell(ScreenHost &host, const std::string &id
         tile->add_child(std::move(level));
         tile->add_child(grid_marker(host, id, name, c.equipped));
     } else if (c.known) {
-        auto *icon = tile->make_child<SkillIcon>("SkillTileIcon");
-        icon->full_art = true;
-        icon->set_skill(id);
-        icon->set_presentation(host.session()._skill_presentation_element(id), rarity);
-        icon->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        icon->set_mouse_filter(MouseFilter::Ignore);
         // A silhouette: the player knows the skill exists but has not learned it.
-        icon->set_modulate(Color(0.08f, 0.08f, 0.08f, 1));
+        tile_icon()->set_modulate(Color(0.08f, 0.08f, 0.08f, 1));
         auto glyph = widgets::hud_glyph(host.kit(), LOCK_GLYPH_ART, 40);
         glyph->set_name("SkillLockGlyph");
         glyph->set_anchors_and_offsets_preset(LayoutPreset::Center);

@@ -11,11 +11,13 @@
 #include "presentation/actor_portrait.h"
 #include "presentation/hero_portrait.h"
 #include "skills/skill_mods.h"
+#include "ui/button_states.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
+#include "ui/scene_art.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
@@ -59,9 +61,8 @@ std::unique_ptr<SkillIcon> grounds_art(ScreenHost &host, const std::string &id, 
 
 std::unique_ptr<Button> grounds_slot_button(const std::string &name, bool full) {
     auto slot = std::make_unique<Button>(name);
-    const auto style = ui_kit::flat(window_kit::TILE_FILL, full ? ui_kit::GOLD : window_kit::CELL_EDGE, 2, 6);
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-        slot->add_theme_stylebox_override(state, style);
+    button_states::one_look(
+        *slot, ui_kit::flat(window_kit::TILE_FILL, full ? ui_kit::GOLD : window_kit::CELL_EDGE, 2, 6));
     slot->set_custom_minimum_size({GROUNDS_SLOT, GROUNDS_SLOT});
     slot->set_meta("compact_marker", Value(true));
     grounds_skip(*slot);
@@ -197,14 +198,9 @@ void grounds_yard(ScreenHost &host, VBoxContainer &box) {
     yard->set_clip_contents(true);
     yard->set_mouse_filter(MouseFilter::Ignore);
     TextureRef hall = window_kit::_tex(host, window_kit::Icon(YARD_ART));
-    if (hall) {
-        auto *picture = yard->make_child<TextureRect>("GroundsYardArt");
-        picture->set_texture(hall);
-        picture->set_ignore_texture_size(true);
-        picture->set_stretch_mode(StretchMode::KeepAspectCovered);
-        picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-        picture->set_mouse_filter(MouseFilter::Ignore);
-    }
+    if (hall)
+        scene_art::cover(*yard, hall, "GroundsYardArt")
+            ->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     // The hero as the fight dresses it (in its sword look when it holds one), painted into a picture
     // so it stands as tall as the dummy; else the chronicle's still of the hero.
     TextureRef hero = grounds_hero_picture(host, hero_portrait::gender_of(host.session().game()->state()));

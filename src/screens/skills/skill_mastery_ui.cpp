@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "skills/skill_mastery.h"
+#include "ui/ascii_caps.h"
 #include "ui/growth_stat_icon.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -471,14 +472,6 @@ private:
     Color color_;
 };
 
-std::string mastery_upper(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
-}
-
 void mastery_awaken(ScreenHost &host, const std::string &element) {
     GameState *game = host.session().game();
     if (!game)
@@ -505,7 +498,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
     col->add_theme_constant_override("separation", 6);
     auto *head = col->make_child<HBoxContainer>("MasteryPageHead");
     head->add_theme_constant_override("separation", 12);
-    auto name = widgets::label(host.kit(), mastery_upper(element), ui_kit::FONT_HEADER, color);
+    auto name = widgets::label(host.kit(), ascii_caps::upper(element), ui_kit::FONT_HEADER, color);
     name->set_name("MasteryPageName");
     head->add_child(std::move(name));
     head->add(std::make_unique<MasteryPips>("MasteryPips_" + element, p.steps(), s, color));

@@ -11,6 +11,7 @@
 #include "screens/skills/skill_brands_ui.h"
 #include "skills/skill_mods.h"
 #include "skills/skill_rarity.h"
+#include "ui/button_states.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -188,9 +189,7 @@ void mods_rows(ScreenHost &host, VBoxContainer &card, const std::string &id) {
             texts->add_child(std::move(text));
             const bool locked = json::flag(*rolled, "locked");
             auto toggle = std::make_unique<Button>("ModsLock" + n);
-            const auto bare = std::make_shared<StyleBoxEmpty>();
-            for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-                toggle->add_theme_stylebox_override(state, bare);
+            button_states::bare(*toggle);
             toggle->set_meta("compact_marker", Value(true));
             toggle->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
             toggle->set_v_size_flags(SizeFlags{Place::Center, false});

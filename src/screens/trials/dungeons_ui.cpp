@@ -17,6 +17,7 @@
 #include "shop/dungeon_keys.h"
 #include "shop/offers.h"
 #include "trials/dungeons.h"
+#include "ui/battle_entry.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/help_sheet.h"
@@ -345,14 +346,8 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
     auto plate = dk::enter_plate(
         host, open ? std::string("ENTER") : upper_case(dungeons::lock_label(*game, id)), count,
         [h, id, mult, reward, picked, on_enter] {
-            const Dict result = dungeons::enter(*h->session().game(), id, mult, false, reward, picked);
-            h->modals()._close_modal();
-            h->feedback()._toast_message(json::text(result, "message"));
-            if (!json::flag(result, "ok"))
-                return;
-            if (on_enter)
-                on_enter();
-            h->routes()._navigate(HostRoutes::ROUTE_BATTLE);
+            battle_entry::answered(*h, dungeons::enter(*h->session().game(), id, mult, false, reward, picked),
+                                   on_enter);
         },
         true, "DungeonEnter", !open || entries < mult);
     if (!open)

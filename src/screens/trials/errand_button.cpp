@@ -20,16 +20,12 @@ HudEntryLook look(ScreenHost &host) {
             .wanted = s == raven_errands::Status::Active || s == raven_errands::Status::Expired};
 }
 
-void show(ScreenHost &host) {
-    raven_errands_ui::show(host);
-}
-
 const HudEntrySpec SPEC{
     .name = "ErrandButton",
     .icon = "assets/presentation/icons/errands/raven.png",
     .caption = "Errand",
     .look = look,
-    .show = show,
+    .show = raven_errands_ui::show,
     .poll_at_start = true,
 };
 

@@ -624,10 +624,13 @@ void ChroniclePlayer::show_prompt() {
     const char *title = errand_             ? "LEAVE THE ERRAND?"
                         : !tale_id_.empty() ? "LEAVE THE TALE?"
                                             : "LEAVE THE CHAPTER?";
-    Label *heading = column->add(widgets::label(host_->kit(), title, 30, ui_kit::GOLD));
-    heading->set_name("ChronicleLeaveTitle");
-    heading->set_horizontal_alignment(TextAlign::Center);
-    heading->set_autowrap(TextWrap::Word);
+    auto line = [&](const char *text, int size, Color color, const char *name) {
+        Label *label = column->add(widgets::label(host_->kit(), text, size, color));
+        label->set_name(name);
+        label->set_horizontal_alignment(TextAlign::Center);
+        label->set_autowrap(TextWrap::Word);
+    };
+    line(title, 30, ui_kit::GOLD, "ChronicleLeaveTitle");
     // What leaving costs now: an open fight is lost, a win already reached stands.
     const bool open_fight = phase_ == Phase::Battle && trial_ && trial_->terminal_result().empty();
     const bool won =
@@ -635,31 +638,23 @@ void ChroniclePlayer::show_prompt() {
     const char *note = open_fight ? "The fight is lost and nothing is paid."
                        : won      ? "Your victory is kept."
                                   : "You can start again later.";
-    Label *said = column->add(widgets::label(host_->kit(), note, 22, ui_kit::BONE));
-    said->set_name("ChronicleLeaveNote");
-    said->set_horizontal_alignment(TextAlign::Center);
-    said->set_autowrap(TextWrap::Word);
+    line(note, 22, ui_kit::BONE, "ChronicleLeaveNote");
     auto *row = column->make_child<HBoxContainer>("ChronicleLeaveActions");
     row->set_alignment(BoxAlign::Center);
     row->add_theme_constant_override("separation", 16);
-    auto leave = widgets::small_button(
-        host_->kit(), "LEAVE",
-        [self] {
-            if (auto *p = self.as<ChroniclePlayer>())
-                p->_leave();
-        },
-        true, button_w, 56);
-    leave->set_name("ChronicleLeaveConfirm");
-    row->add(std::move(leave));
-    auto stay = widgets::small_button(
-        host_->kit(), "STAY",
-        [self] {
-            if (auto *p = self.as<ChroniclePlayer>())
-                p->hide_prompt();
-        },
-        false, button_w, 56);
-    stay->set_name("ChronicleLeaveCancel");
-    row->add(std::move(stay));
+    auto action = [&](const char *caption, const char *name, bool primary, void (ChroniclePlayer::*step)()) {
+        auto button = widgets::small_button(
+            host_->kit(), caption,
+            [self, step] {
+                if (auto *p = self.as<ChroniclePlayer>())
+                    (p->*step)();
+            },
+            primary, button_w, 56);
+        button->set_name(name);
+        row->add(std::move(button));
+    };
+    action("LEAVE", "ChronicleLeaveConfirm", true, &ChroniclePlayer::_leave);
+    action("STAY", "ChronicleLeaveCancel", false, &ChroniclePlayer::hide_prompt);
 }
 
 void ChroniclePlayer::hide_prompt() {

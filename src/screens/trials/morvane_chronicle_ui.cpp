@@ -248,6 +248,19 @@ void difficulty_tile(ScreenHost &host, Control &row, std::string_view diff) {
     tile->add(std::move(open));
 }
 
+// The start window's Start: the window closes, then `play` opens the player.
+void chronicle_start(ScreenHost &host, VBoxContainer &box, std::function<void()> play) {
+    ScreenHost *h = &host;
+    auto *actions = dk::centered_row(box, "ChronicleActions");
+    actions->add(dk::entry_action(
+        host, "Start",
+        [h, play = std::move(play)] {
+            h->modals()._close_modal();
+            play();
+        },
+        true, "ChronicleStartPlay"));
+}
+
 } // namespace
 
 std::string reward_icon(std::string_view wallet) {
@@ -377,14 +390,7 @@ void start_window(ScreenHost &host, std::string_view diff, int64_t n) {
                                 BigNumber::short_text(unit ? atk : atk * book.boss_attack_factor)));
     info->add(dk::info_chip(host, "assets/presentation/ui/icons_px/encounter_skull.png",
                             std::to_string(mc::eq_stage(book, diff, n))));
-    auto *actions = dk::centered_row(*box, "ChronicleActions");
-    actions->add(dk::entry_action(
-        host, "Start",
-        [h, id, n] {
-            h->modals()._close_modal();
-            ChroniclePlayer::play(*h, id, n);
-        },
-        true, "ChronicleStartPlay"));
+    chronicle_start(host, *box, [h, id, n] { ChroniclePlayer::play(*h, id, n); });
     const int64_t e = ch.episode;
     host.modals().set_modal_back([h, id, e] { chapters(*h, id, e); });
 }
@@ -434,14 +440,7 @@ void tale_start(ScreenHost &host, std::string_view id, int64_t n) {
     const mc::Reward r = mc::tale_reward(book, id, n);
     reward_row->add(wk::reward_chip(host, wk::Icon(reward_icon(r.wallet)), book_short(r.amount),
                                     mc::tale_read(book_state(host), id, n)));
-    auto *actions = dk::centered_row(*box, "ChronicleActions");
-    actions->add(dk::entry_action(
-        host, "Start",
-        [h, tale, n] {
-            h->modals()._close_modal();
-            ChroniclePlayer::play_tale(*h, tale, n);
-        },
-        true, "ChronicleStartPlay"));
+    chronicle_start(host, *box, [h, tale, n] { ChroniclePlayer::play_tale(*h, tale, n); });
     host.modals().set_modal_back([h, tale] { tale_chapters(*h, tale); });
 }
 
