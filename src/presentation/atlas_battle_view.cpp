@@ -454,9 +454,7 @@ void AtlasBattleView::play_skill(const SkillEvent &payload) {
         RimeBinding binding;
         binding.cast_uid = uid;
         binding.target_uid = target_uid;
-        binding.target = _map_position(target.position);
-        binding.camera = _visual_camera_offset;
-        binding.lane_offset = _lane_offset;
+        contact_sheet::place(*this, binding, target.position);
         binding.born = clock;
         binding.expiry = clock + RIME_LIFE;
         _rime_bindings.push_back(std::move(binding));
