@@ -133,6 +133,28 @@ bool ambient_doc_switched_on(const Dict &doc, std::string_view file, std::vector
     return enabled && enabled->is_bool() && enabled->get_bool();
 }
 
+// A whole document when it asks for its layer, its fields read by `fill`; none when it is off or has
+// a fault.
+template <class Doc, class Fill>
+std::optional<Doc> ambient_doc_read(const Dict &doc, std::string_view file, std::vector<std::string> &errors,
+                                    Fill fill) {
+    if (!ambient_doc_switched_on(doc, file, errors))
+        return std::nullopt;
+    AmbientDocReader r(doc, file, "", errors);
+    Doc out;
+    fill(r, out);
+    return r.clean() ? std::optional<Doc>(std::move(out)) : std::nullopt;
+}
+
+// A sprite's place in its scene and its frames, after its picture.
+void ambient_doc_frames(AmbientDocReader &r, SpritePlacement &out) {
+    r.pair("source_anchor", out.anchor, false, false);
+    r.pair("raw_pivot", out.pivot, false, false);
+    r.number("uniform_source_scale", out.source_scale);
+    r.number("fps", out.fps);
+    r.count("frame_count", out.frame_count);
+}
+
 std::optional<ObjectRow> ambient_doc_row(const Dict &row, std::string_view file, std::string where, Vec2 cell,
                                          std::vector<std::string> &errors) {
     AmbientDocReader r(row, file, std::move(where), errors);
@@ -145,11 +167,7 @@ std::optional<ObjectRow> ambient_doc_row(const Dict &row, std::string_view file,
     out.cell = cell;
     if (cell == Vec2())
         r.pair("cell", out.cell, true, true);
-    r.pair("source_anchor", out.anchor, false, false);
-    r.pair("raw_pivot", out.pivot, false, false);
-    r.number("uniform_source_scale", out.source_scale);
-    r.number("fps", out.fps);
-    r.count("frame_count", out.frame_count);
+    ambient_doc_frames(r, out);
     r.stages("stages", out.stages);
     return r.clean() ? std::optional<ObjectRow>(std::move(out)) : std::nullopt;
 }
@@ -171,71 +189,58 @@ std::optional<Doc> ambient_doc_load(FileSystem &pack, const char *path, Read rea
 
 std::optional<BelfryPatches> read_belfry_patches(const Dict &doc, std::string_view file,
                                                  std::vector<std::string> &errors) {
-    if (!ambient_doc_switched_on(doc, file, errors))
-        return std::nullopt;
-    AmbientDocReader r(doc, file, "", errors);
-    BelfryPatches out;
-    r.path("texture", out.texture);
-    r.text("scene", out.scene);
-    r.number("fps", out.fps);
-    r.count("frame_count", out.frame_count);
-    r.number("alpha", out.alpha, 0.0, 1.0);
-    r.number("low_alpha", out.low_alpha, 0.0, 1.0);
-    if (const List *rects = r.list("source_rects"))
-        for (size_t i = 0; i < rects->size(); ++i) {
-            const List *q = (*rects)[i].if_array();
-            std::optional<double> n[4];
-            if (q && q->size() == 4)
-                for (size_t k = 0; k < 4; ++k)
-                    n[k] = json::finite_of(&(*q)[k]);
-            if (!n[0] || !n[1] || !n[2] || !n[3]) {
-                r.fault("source_rects[" + std::to_string(i) + "]", "not four numbers");
-                continue;
+    return ambient_doc_read<BelfryPatches>(doc, file, errors, [](AmbientDocReader &r, BelfryPatches &out) {
+        r.path("texture", out.texture);
+        r.text("scene", out.scene);
+        r.number("fps", out.fps);
+        r.count("frame_count", out.frame_count);
+        r.number("alpha", out.alpha, 0.0, 1.0);
+        r.number("low_alpha", out.low_alpha, 0.0, 1.0);
+        if (const List *rects = r.list("source_rects"))
+            for (size_t i = 0; i < rects->size(); ++i) {
+                const List *q = (*rects)[i].if_array();
+                std::optional<double> n[4];
+                if (q && q->size() == 4)
+                    for (size_t k = 0; k < 4; ++k)
+                        n[k] = json::finite_of(&(*q)[k]);
+                if (!n[0] || !n[1] || !n[2] || !n[3]) {
+                    r.fault("source_rects[" + std::to_string(i) + "]", "not four numbers");
+                    continue;
+                }
+                out.source_rects.emplace_back(float(*n[0]), float(*n[1]), float(*n[2] - *n[0]),
+                                              float(*n[3] - *n[1]));
             }
-            out.source_rects.emplace_back(float(*n[0]), float(*n[1]), float(*n[2] - *n[0]),
-                                          float(*n[3] - *n[1]));
-        }
-    return r.clean() ? std::optional<BelfryPatches>(std::move(out)) : std::nullopt;
+    });
 }
 
 std::optional<BelfryLantern> read_belfry_lantern(const Dict &doc, std::string_view file,
                                                  std::vector<std::string> &errors) {
-    if (!ambient_doc_switched_on(doc, file, errors))
-        return std::nullopt;
-    AmbientDocReader r(doc, file, "", errors);
-    BelfryLantern out;
-    r.path("texture", out.texture);
-    r.text("source_scene", out.source_scene);
-    r.pair("source_anchor", out.anchor, false, false);
-    r.pair("raw_pivot", out.pivot, false, false);
-    r.number("uniform_source_scale", out.source_scale);
-    r.number("fps", out.fps);
-    r.count("frame_count", out.frame_count);
-    return r.clean() ? std::optional<BelfryLantern>(std::move(out)) : std::nullopt;
+    return ambient_doc_read<BelfryLantern>(doc, file, errors, [](AmbientDocReader &r, BelfryLantern &out) {
+        r.path("texture", out.texture);
+        r.text("source_scene", out.source_scene);
+        ambient_doc_frames(r, out);
+    });
 }
 
 std::optional<SceneObjects> read_scene_objects(const Dict &doc, std::string_view file, Vec2 cell, double fps,
                                                std::vector<std::string> &errors) {
-    if (!ambient_doc_switched_on(doc, file, errors))
-        return std::nullopt;
-    AmbientDocReader r(doc, file, "", errors);
-    SceneObjects out;
-    out.fps = fps;
-    r.text("source_scene", out.source_scene);
-    r.text("source_scene_sha256", out.source_scene_sha256);
-    r.number("fps", out.fps);
-    r.stages("stages", out.stages);
-    if (const List *items = r.list("items"))
-        for (size_t i = 0; i < items->size(); ++i) {
-            const std::string where = "items[" + std::to_string(i) + "]";
-            if (const Dict *row = (*items)[i].if_object()) {
-                if (std::optional<ObjectRow> o = ambient_doc_row(*row, file, where + ".", cell, errors))
-                    out.items.push_back(std::move(*o));
-            } else {
-                r.fault(where, "not a record");
+    return ambient_doc_read<SceneObjects>(doc, file, errors, [&](AmbientDocReader &r, SceneObjects &out) {
+        out.fps = fps;
+        r.text("source_scene", out.source_scene);
+        r.text("source_scene_sha256", out.source_scene_sha256);
+        r.number("fps", out.fps);
+        r.stages("stages", out.stages);
+        if (const List *items = r.list("items"))
+            for (size_t i = 0; i < items->size(); ++i) {
+                const std::string where = "items[" + std::to_string(i) + "]";
+                if (const Dict *row = (*items)[i].if_object()) {
+                    if (std::optional<ObjectRow> o = ambient_doc_row(*row, file, where + ".", cell, errors))
+                        out.items.push_back(std::move(*o));
+                } else {
+                    r.fault(where, "not a record");
+                }
             }
-        }
-    return r.clean() ? std::optional<SceneObjects>(std::move(out)) : std::nullopt;
+    });
 }
 
 Set load(FileSystem &pack) {

@@ -28,17 +28,22 @@ inline constexpr double BELFRY_PROPS_FPS = 6.0;
 // The mire objects' tick rate unless their file gives one.
 inline constexpr double MIRE_TICK_FPS = 8.0;
 
-// One animated sprite of an `items` row: frames of `cell` side by side in a picture of `atlas_size`.
-struct ObjectRow {
-    std::string id;
+// How an animated sprite stands in its scene: its picture, the scene point it hangs on and its own
+// point there, its scale and its frames.
+struct SpritePlacement {
     std::string texture;
-    Vec2 atlas_size;
-    Vec2 cell;
     Vec2 anchor;
     Vec2 pivot;
     double source_scale = 1.0;
     double fps = 0.0;
     int64_t frame_count = 1;
+};
+
+// One animated sprite of an `items` row: frames of `cell` side by side in a picture of `atlas_size`.
+struct ObjectRow : SpritePlacement {
+    std::string id;
+    Vec2 atlas_size;
+    Vec2 cell;
     std::vector<int64_t> stages;
 };
 
@@ -55,14 +60,8 @@ struct BelfryPatches {
 };
 
 // The swinging lantern: one object drawn over the scene named `source_scene`.
-struct BelfryLantern {
-    std::string texture;
+struct BelfryLantern : SpritePlacement {
     std::string source_scene;
-    Vec2 anchor;
-    Vec2 pivot;
-    double source_scale = 1.0;
-    double fps = 0.0;
-    int64_t frame_count = 1;
 };
 
 // Objects standing in a scene, shown only over the painting whose file and digest they were placed on.

@@ -454,9 +454,7 @@ void AtlasBattleView::play_skill(const SkillEvent &payload) {
         RimeBinding binding;
         binding.cast_uid = uid;
         binding.target_uid = target_uid;
-        binding.target = _map_position(target.position);
-        binding.camera = _visual_camera_offset;
-        binding.lane_offset = _lane_offset;
+        contact_sheet::place(*this, binding, target.position);
         binding.born = clock;
         binding.expiry = clock + RIME_LIFE;
         _rime_bindings.push_back(std::move(binding));
@@ -671,20 +669,18 @@ void AtlasBattleView::_frame(double delta) {
     BattleView::_frame(delta);
     skill_fx.tick(delta);
     const bool ceiling = covered_hz > 0.0;
-    if (_boss_reveal_age >= 0.0) {
-        _boss_reveal_age += delta;
-        if (_boss_reveal_age > BOSS_BANNER_SECONDS)
-            _boss_reveal_age = -1.0;
+    // A running age (-1 when stopped) moves on, stops past its span and redraws the view while it runs.
+    auto run_age = [&](double &age, double span) {
+        if (age < 0.0)
+            return;
+        age += delta;
+        if (age > span)
+            age = -1.0;
         if (!ceiling)
             queue_redraw();
-    }
-    if (_dash_age >= 0.0) {
-        _dash_age += delta;
-        if (_dash_age > DASH_SECONDS)
-            _dash_age = -1.0;
-        if (!ceiling)
-            queue_redraw();
-    }
+    };
+    run_age(_boss_reveal_age, BOSS_BANNER_SECONDS);
+    run_age(_dash_age, DASH_SECONDS);
     region_ambient.advance(delta);
     if (!ceiling && (skill_fx.active() || region_ambient.active(_side_region)))
         queue_redraw();

@@ -359,13 +359,10 @@ const SnapshotEnemy *AtlasBattleView::_enemy_of_key(std::string_view key) const 
 }
 
 Vec2 AtlasBattleView::_render_position(const std::string &key, Vec2 fallback) const {
-    auto it = _visual_positions.find(key);
-    if (it == _visual_positions.end())
+    const std::optional<Vec2> shown = _shown_position(key);
+    if (!shown)
         return fallback.floor();
-    Vec2 p = it->second;
-    if (_camera_mode)
-        p.x -= float(_visual_camera_offset.x * POSITION_X_SCALE);
-    p.y += _lane_offset;
+    Vec2 p = *shown;
     if (const SnapshotEnemy *e = _enemy_of_key(key)) {
         p.x += float(_front_clearance(e->enemy) + _stage_offset(key, e->enemy));
         p.y += float(_epic_foot_drop(e->enemy));

@@ -251,15 +251,19 @@ void BattleView::_update_position_targets() {
     _target_positions = std::move(targets);
 }
 
-Vec2 BattleView::_render_position(const std::string &key, Vec2 fallback) const {
+std::optional<Vec2> BattleView::_shown_position(const std::string &key) const {
     auto it = _visual_positions.find(key);
     if (it == _visual_positions.end())
-        return fallback.floor();
+        return std::nullopt;
     Vec2 p = it->second;
     if (_camera_mode)
         p.x -= float(_visual_camera_offset.x * POSITION_X_SCALE);
     p.y += _lane_offset;
-    return p.floor();
+    return p;
+}
+
+Vec2 BattleView::_render_position(const std::string &key, Vec2 fallback) const {
+    return _shown_position(key).value_or(fallback).floor();
 }
 
 Vec2 BattleView::_camera_shift(Vec2 camera, float lane_offset) const {

@@ -347,6 +347,9 @@ public:
     // For the chain.
     static std::string _enemy_key(const SnapshotEnemy &enemy, int index = 0);
     Vec2 _camera_shift(Vec2 camera, float lane_offset) const;
+    // Where the actor of `key` is drawn, on the camera and the lane, before it is floored to whole
+    // pixels; none when it has no position yet.
+    std::optional<Vec2> _shown_position(const std::string &key) const;
     bool _is_region_boss(const SnapshotEnemy &enemy) const;
     double _boss_health_ratio() const;
     static std::string _boss_health_text(double ratio);

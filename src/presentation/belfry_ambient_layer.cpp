@@ -35,23 +35,14 @@ std::vector<SceneObject> load_objects(ResourceCache &files,
     std::vector<SceneObject> out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const ambient_scene_documents::ObjectRow &row = rows[i];
-        SceneObject o;
-        o.texture = exact_texture(files, row.texture, row.atlas_size);
-        if (!o.texture) {
+        TextureRef picture = exact_texture(files, row.texture, row.atlas_size);
+        if (!picture) {
             log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
                            std::string(path) + " items[" + std::to_string(i) +
                                "] skipped: texture is missing, did not load or does not measure atlas_size");
             continue;
         }
-        o.id = row.id;
-        o.cell = row.cell;
-        o.anchor = row.anchor;
-        o.pivot = row.pivot;
-        o.source_scale = row.source_scale;
-        o.fps = row.fps;
-        o.frame_count = row.frame_count;
-        o.stages = row.stages;
-        out.push_back(std::move(o));
+        out.push_back(SceneObject{row, std::move(picture)});
     }
     return out;
 }
@@ -178,7 +169,7 @@ void AmbientSceneLayer::draw_object(Canvas &canvas, const ambient_scene::SceneOb
                                     double zoom, double top) const {
     const Rect2 dest =
         ambient_scene::object_rect(object.anchor, object.pivot, object.source_scale, object.cell, zoom, top);
-    canvas.draw_texture_region(object.texture, dest,
+    canvas.draw_texture_region(object.picture, dest,
                                Rect2(float(frame) * object.cell.x, 0.0f, object.cell.x, object.cell.y));
 }
 
@@ -214,15 +205,11 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
         source_rects_ = main->source_rects;
         if (const auto &lantern = docs->belfry_lantern) {
             ambient_scene::SceneObject o;
+            static_cast<ambient_scene_documents::SpritePlacement &>(o) = *lantern;
             o.id = "lantern";
-            o.texture = ambient_scene::exact_texture(*files, lantern->texture, LANTERN_ATLAS);
-            if (o.texture) {
+            o.picture = ambient_scene::exact_texture(*files, lantern->texture, LANTERN_ATLAS);
+            if (o.picture) {
                 o.cell = LANTERN_CELL;
-                o.anchor = lantern->anchor;
-                o.pivot = lantern->pivot;
-                o.source_scale = lantern->source_scale;
-                o.fps = lantern->fps;
-                o.frame_count = lantern->frame_count;
                 lantern_ = std::move(o);
                 lantern_scene_ = lantern->source_scene;
             } else {

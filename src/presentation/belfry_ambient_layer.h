@@ -26,17 +26,9 @@ class ResourceCache;
 
 namespace ambient_scene {
 
-// One animated sprite standing in the scene, from a prop or object row.
-struct SceneObject {
-    std::string id;
-    TextureRef texture;
-    Vec2 cell;
-    Vec2 anchor;
-    Vec2 pivot;
-    double source_scale = 1.0;
-    double fps = 0.0;
-    int64_t frame_count = 1;
-    std::vector<int64_t> stages;
+// One animated sprite standing in the scene: its prop or object row and the picture it loaded.
+struct SceneObject : ambient_scene_documents::ObjectRow {
+    TextureRef picture;
 };
 // The region profile the view shows now, as the layers read it.
 struct Profile {

@@ -12,6 +12,7 @@
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
 #include "ui/screen_host.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,11 +413,7 @@ void BossSkillFx::build_plate(const BossTelegraph &mark, const Rect2 &arena) {
         box->set_content_margins(BALLOON_CONTENT);
         balloon->add_theme_stylebox_override("panel", box);
     } else {
-        auto box = std::make_shared<StyleBoxFlat>();
-        box->bg_color = STAND_IN_FILL;
-        box->border_color = STAND_IN_BORDER;
-        box->set_border_width_all(2);
-        box->set_corner_radius_all(10);
+        auto box = ui_kit::edged(STAND_IN_FILL, STAND_IN_BORDER, 2, 10);
         box->set_content_margins(BALLOON_CONTENT);
         balloon->add_theme_stylebox_override("panel", box);
     }

@@ -9,6 +9,7 @@
 #include "engine/control.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
+#include "presentation/arena_overlay.h"
 #include "presentation/atlas_battle_view.h"
 
 #include <algorithm>
@@ -17,27 +18,6 @@
 namespace {
 
 constexpr const char *LOG_TAG = "MORVANE_CINDERMOTH";
-
-// The overlay over the view: it draws the module's burns while the view lives.
-class CindermothOverlay : public Control {
-public:
-    CindermothOverlay(CindermothProcView &module, AtlasBattleView &view)
-        : Control(CindermothProcView::OVERLAY_NAME), module_(module), view_(&view) {
-        set_mouse_filter(MouseFilter::Ignore);
-        set_clip_contents(true);
-        set_filter(FilterMode::Nearest);
-    }
-
-protected:
-    void draw(Canvas &canvas) override {
-        if (AtlasBattleView *view = view_.as<AtlasBattleView>())
-            module_.draw_into(*view, canvas);
-    }
-
-private:
-    CindermothProcView &module_;
-    NodeRef view_;
-};
 
 std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r\n\f\v");
@@ -192,8 +172,8 @@ void CindermothProcView::attach(AtlasBattleView &view) {
     if (!ready && !(faults_.size() == 1 && faults_[0] == "missing"))
         for (const std::string &fault : faults_)
             log_line::warn(LOG_TAG, std::string(PATH) + ": " + fault + "; the burn stays off");
-    auto overlay = std::make_unique<CindermothOverlay>(*this, view);
-    overlay->set_visible(false);
+    auto overlay = std::make_unique<ArenaOverlay<CindermothProcView>>(OVERLAY_NAME, *this, view);
+    overlay->set_filter(CanvasItem::FilterMode::Nearest);
     overlay_ = view.add(std::move(overlay));
 }
 

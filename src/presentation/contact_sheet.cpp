@@ -71,6 +71,16 @@ Vec2 body_centre(AtlasBattleView &view, Vec2 foot, const Enemy &enemy) {
     return foot - Vec2(0.0f, float(view._body_height(view._enemy_art(enemy), enemy) / 2.0));
 }
 
+Pass pass(AtlasBattleView &view, int cell) {
+    return Pass{view.effect_canvas(), view._rime_clock(), cell * view._arena_body_scale()};
+}
+
+Spot spot(AtlasBattleView &view, const ContactBinding &b, const Enemy &snapshot) {
+    const Enemy *enemy = &snapshot;
+    const Vec2 at = foot(view, b, &enemy);
+    return Spot{at, body_centre(view, at, *enemy)};
+}
+
 void draw_cell(AtlasBattleView &view, Canvas *canvas, const TextureRef &sheet, Vec2 centre, double side,
                const Rect2 &source) {
     if (!canvas || !sheet)

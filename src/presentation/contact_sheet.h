@@ -83,6 +83,21 @@ bool first_sight(AtlasBattleView &view, RecentKeys &seen, const std::string &cas
 void place(AtlasBattleView &view, ContactBinding &b, Point at);
 // The middle of the target's body above its foot.
 Vec2 body_centre(AtlasBattleView &view, Vec2 foot, const Enemy &enemy);
+// What one draw of a view's sheets shares: the effect canvas (none headless), the effect clock and a
+// cell of `cell` pixels at the arena's body scale.
+struct Pass {
+    Canvas *canvas = nullptr;
+    double now = 0.0;
+    double side = 0.0;
+};
+Pass pass(AtlasBattleView &view, int cell);
+// Where the binding's target stands this frame and the middle of its body: the live enemy's while it
+// lives, else the body of `snapshot`, the target as the cast saw it.
+struct Spot {
+    Vec2 foot;
+    Vec2 centre;
+};
+Spot spot(AtlasBattleView &view, const ContactBinding &b, const Enemy &snapshot);
 // Draws one cell of the sheet as a square of `side` about `centre`, fainter with low effects, and
 // counts it as one raster effect; nothing without a canvas or a sheet.
 void draw_cell(AtlasBattleView &view, Canvas *canvas, const TextureRef &sheet, Vec2 centre, double side,

@@ -90,28 +90,25 @@ std::array<Vec2, 5> ElementalContactView::relay_line(Vec2 start, Vec2 centre) {
 void ElementalContactView::draw(AtlasBattleView &view) {
     load(view);
     witness_.clear();
-    Canvas *canvas = view.effect_canvas();
-    const double now = view._rime_clock();
-    const double side = CELL * view._arena_body_scale();
+    const contact_sheet::Pass pass = contact_sheet::pass(view, CELL);
     for (Binding &b : bindings_) {
-        const int frame = frame_at(b, now);
+        const int frame = frame_at(b, pass.now);
         if (frame < 0)
             continue;
-        const Enemy *enemy = &b.snapshot;
-        const Vec2 foot = contact_sheet::foot(view, b, &enemy);
-        const Vec2 centre = contact_sheet::body_centre(view, foot, *enemy);
-        Witness w{b.id, b.cast_uid, b.target_uid, frame, {}, centre, side, b.contact, {}};
-        if (b.id == RELAY && b.contact && now - b.contact_time < LINE_SECONDS) {
+        const Vec2 centre = contact_sheet::spot(view, b, b.snapshot).centre;
+        Witness w{b.id, b.cast_uid, b.target_uid, frame, {}, centre, pass.side, b.contact, {}};
+        if (b.id == RELAY && b.contact && pass.now - b.contact_time < LINE_SECONDS) {
             const Vec2 start =
-                b.previous + view._camera_shift(b.camera, b.lane_offset) - Vec2(0.0f, float(0.4 * side));
+                b.previous + view._camera_shift(b.camera, b.lane_offset) - Vec2(0.0f, float(0.4 * pass.side));
             const std::array<Vec2, 5> line = relay_line(start, centre);
-            if (canvas)
-                canvas->draw_polyline(
+            if (pass.canvas)
+                pass.canvas->draw_polyline(
                     line, LINE_COLOUR.with_alpha(view.snapshot().low_effects ? 0.65f : 0.9f), 1.0f);
             w.line.assign(line.begin(), line.end());
         }
         w.source = contact_sheet::cell(frame, CELL, COLUMNS);
-        contact_sheet::draw_cell(view, canvas, b.id == RELAY ? relay_ : detonation_, centre, side, w.source);
+        contact_sheet::draw_cell(view, pass.canvas, b.id == RELAY ? relay_ : detonation_, centre, pass.side,
+                                 w.source);
         witness_.push_back(std::move(w));
         b.contact_pending = false;
     }

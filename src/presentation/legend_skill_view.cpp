@@ -11,6 +11,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/arena_overlay.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/damage_readout.h"
 
@@ -18,26 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// The overlay over the view's actors, clipped to itself; it paints the module while the view lives.
-class LegendSkillOverlay : public Control {
-public:
-    LegendSkillOverlay(LegendSkillView &fx, AtlasBattleView &view)
-        : Control(LegendSkillView::OVERLAY_NAME), fx_(fx), owner_view_(&view) {
-        set_mouse_filter(MouseFilter::Ignore);
-        set_clip_contents(true);
-    }
-
-protected:
-    void draw(Canvas &canvas) override {
-        if (AtlasBattleView *view = owner_view_.as<AtlasBattleView>())
-            fx_.draw_into(*view, canvas);
-    }
-
-private:
-    LegendSkillView &fx_;
-    NodeRef owner_view_;
-};
 
 // A list of [x, y, w, h] rectangles; nullopt when any entry is malformed or not positive in size.
 std::optional<std::vector<Rect2>> rect_list(const Value *v) {
@@ -301,8 +282,7 @@ void LegendSkillView::attach(AtlasBattleView &view) {
         Tree *tree = view.tree();
         headless = !tree || tree->platform().headless();
     }
-    auto overlay = std::make_unique<LegendSkillOverlay>(*this, view);
-    overlay->set_visible(false);
+    auto overlay = std::make_unique<ArenaOverlay<LegendSkillView>>(OVERLAY_NAME, *this, view);
     overlay_ = view.add(std::move(overlay));
 }
 

@@ -52,19 +52,15 @@ int PoisonContactView::frame_at(const Binding &b, double now) {
 void PoisonContactView::draw(AtlasBattleView &view) {
     load(view);
     witness_.clear();
-    Canvas *canvas = view.effect_canvas();
-    const double now = view._rime_clock();
-    const double side = CELL * view._arena_body_scale();
+    const contact_sheet::Pass pass = contact_sheet::pass(view, CELL);
     for (Binding &b : bindings_) {
-        const double age = std::max(0.0, now - b.born);
-        const int frame = frame_at(b, now);
-        const Enemy *enemy = &b.snapshot;
-        const Vec2 foot = contact_sheet::foot(view, b, &enemy);
-        const Vec2 centre = contact_sheet::body_centre(view, foot, *enemy);
+        const double age = std::max(0.0, pass.now - b.born);
+        const int frame = frame_at(b, pass.now);
+        const contact_sheet::Spot at = contact_sheet::spot(view, b, b.snapshot);
         const Rect2 source = contact_sheet::cell(frame, CELL, COLUMNS);
-        contact_sheet::draw_cell(view, canvas, sheet_, centre, side, source);
-        witness_.push_back(Witness{b.cast_uid, b.target_uid, frame, source, centre, foot, side, b.contact,
-                                   b.contact_pending, age});
+        contact_sheet::draw_cell(view, pass.canvas, sheet_, at.centre, pass.side, source);
+        witness_.push_back(Witness{b.cast_uid, b.target_uid, frame, source, at.centre, at.foot, pass.side,
+                                   b.contact, b.contact_pending, age});
         b.contact_pending = false;
     }
 }

@@ -39,15 +39,6 @@ void ally_kit_empty_plates(Button &b) {
         b.add_theme_stylebox_override(state, empty);
 }
 
-std::shared_ptr<StyleBoxFlat> ally_kit_box(Color fill, Color edge, float width, float radius) {
-    auto box = std::make_shared<StyleBoxFlat>();
-    box->bg_color = fill;
-    box->border_color = edge;
-    box->set_border_width_all(width);
-    box->set_corner_radius_all(radius);
-    return box;
-}
-
 // A thin line along the bottom of a tab, `from` to `to` of its width, `height` tall.
 void ally_kit_rule(Control &tab, const char *name, Color color, float from, float to, float height) {
     auto *line = tab.make_child<ColorRect>(name, color);
@@ -164,8 +155,8 @@ HBoxContainer *page_chips(Control &parent, int count, int active, std::function<
     row->add_theme_constant_override("separation", int(CHIP_GAP));
     row->set_alignment(BoxAlign::Center);
     row->set_mouse_filter(MouseFilter::Pass);
-    const auto on = ally_kit_box(ALLY_KIT_CHIP_ON, ALLY_KIT_CHIP_ON_EDGE, 3, 3);
-    const auto off = ally_kit_box(ALLY_KIT_CHIP_OFF, FRAME_EDGE, 1, 3);
+    const auto on = ui_kit::edged(ALLY_KIT_CHIP_ON, ALLY_KIT_CHIP_ON_EDGE, 3, 3);
+    const auto off = ui_kit::edged(ALLY_KIT_CHIP_OFF, FRAME_EDGE, 1, 3);
     const int chips = std::max(0, count) + (star ? 1 : 0);
     for (int i = 0; i < chips; ++i) {
         const bool is_star = i == std::max(0, count);
@@ -254,8 +245,8 @@ std::unique_ptr<ProgressBar> bar(const Node &near, double value, double maximum,
     b->set_range(0, top, 0);
     b->set_value(std::isfinite(value) ? std::clamp(value, 0.0, top) : 0.0);
     b->set_custom_minimum_size({std::max(0.0f, width), height});
-    b->add_theme_stylebox_override("background", ally_kit_box(ALLY_KIT_BAR_BACK, FRAME_EDGE, 1, 0));
-    b->add_theme_stylebox_override("fill", ally_kit_box(fill, fill, 0, 0));
+    b->add_theme_stylebox_override("background", ui_kit::edged(ALLY_KIT_BAR_BACK, FRAME_EDGE, 1, 0));
+    b->add_theme_stylebox_override("fill", ui_kit::edged(fill, fill, 0, 0));
     auto *label = b->make_child<Label>(BAR_CAPTION_NAME, caption);
     label->set_auto_translate(AutoTranslate::Off);
     if (FontRef face = ui_kit::face(near))
@@ -310,7 +301,7 @@ void page_body(Control &box) {
 
 std::unique_ptr<PanelContainer> inset(Color fill, Color edge) {
     auto panel = std::make_unique<PanelContainer>("AllyInset");
-    auto style = ally_kit_box(fill, edge, 1, 3);
+    auto style = ui_kit::edged(fill, edge, 1, 3);
     style->set_content_margins(Sides(14, 8, 14, 8));
     panel->add_theme_stylebox_override("panel", style);
     return panel;

@@ -166,11 +166,7 @@ EncounterGauges::EncounterGauges(std::string name) : Control(std::move(name)) {
 
 StyleBoxRef EncounterGauges::gauge_frame() {
     static const StyleBoxRef frame = [] {
-        auto box = std::make_shared<StyleBoxFlat>();
-        box->bg_color = GAUGE_BACK;
-        box->border_color = GAUGE_EDGE;
-        box->set_border_width_all(2);
-        box->set_corner_radius_all(5);
+        auto box = ui_kit::edged(GAUGE_BACK, GAUGE_EDGE, 2, 5);
         box->shadow_color = Color(0, 0, 0, 0.45f);
         box->shadow_size = 3;
         return box;
@@ -321,14 +317,7 @@ void FocusGauge::draw(Canvas &canvas) {
     if (track) {
         canvas.draw_texture_rect(track, whole);
     } else {
-        static const StyleBoxRef stand_in_track = [] {
-            auto box = std::make_shared<StyleBoxFlat>();
-            box->bg_color = TRACK_FILL;
-            box->border_color = TRACK_EDGE;
-            box->set_border_width_all(2);
-            box->set_corner_radius_all(2);
-            return box;
-        }();
+        static const StyleBoxRef stand_in_track = ui_kit::edged(TRACK_FILL, TRACK_EDGE, 2, 2);
         stand_in_track->draw(canvas, whole);
     }
     const double ratio = std::clamp(value() / std::max(1.0, max_value()), 0.0, 1.0);

@@ -17,21 +17,6 @@ namespace {
 
 namespace wk = window_kit;
 
-// The full-screen layer of the card: it takes every touch, and a tap anywhere closes it.
-class HelpLayer : public Control {
-public:
-    HelpLayer() : Control(std::string(NODE_NAME)) {}
-
-protected:
-    bool input_event(const InputEvent &e) override {
-        if (e.kind != InputKind::Pointer || e.hover)
-            return false;
-        if (e.phase == PointerPhase::Up && !queued_for_freeing())
-            queue_free();
-        return true;
-    }
-};
-
 template <class T> T *ignore(T *c) {
     c->set_mouse_filter(MouseFilter::Ignore);
     return c;
@@ -108,14 +93,7 @@ Control *current(ScreenHost &host) {
 
 Control *open(ScreenHost &host, const wk::Icon &icon, const std::string &title, const std::string &line,
               const std::string &item, Control *anchor) {
-    // Taken out at once, so the new card has the name.
-    if (Node *old = host.find_child(NODE_NAME); old && host.tree())
-        host.tree()->free_later(host.remove_child(old));
-    auto layer = std::make_unique<HelpLayer>();
-    layer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    layer->set_z_index(LAYER);
-    auto *dim = ignore(layer->make_child<ColorRect>("IconHelpDim", Color(0, 0, 0, 0.6f)));
-    dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    std::unique_ptr<Control> layer = wk::tap_away_layer(host, NODE_NAME, LAYER, "IconHelpDim", 0.6f);
 
     const Vec2 view = view_of(host);
     const float width = std::min(CARD_WIDTH, view.x - 32);

@@ -170,11 +170,7 @@ std::unique_ptr<PanelContainer> glow_frame(Color color, std::string name) {
     auto panel = std::make_unique<PanelContainer>(std::move(name));
     panel->set_h_size_flags(SizeFlags{Place::Fill, true});
     panel->set_mouse_filter(MouseFilter::Ignore);
-    auto style = std::make_shared<StyleBoxFlat>();
-    style->bg_color = offer_fx_alpha(darkened(color, 0.72f), 0.97f);
-    style->border_color = lightened(color, 0.3f);
-    style->set_border_width_all(4);
-    style->set_corner_radius_all(8);
+    auto style = ui_kit::edged(offer_fx_alpha(darkened(color, 0.72f), 0.97f), lightened(color, 0.3f), 4, 8);
     style->shadow_color = offer_fx_alpha(color, 0.7f);
     style->shadow_size = 8;
     style->anti_aliased = false;

@@ -12,43 +12,21 @@
 #include "ui/hud_gate.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/power_saving_overlay.h"
+#include "ui/quest_button.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
+// It wears the HUD entry buttons' face.
+static_assert(PowerSavingButton::SIZE == HudEntryButton::SIZE);
+
 PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME), host(&host_screen) {
-    set_custom_minimum_size({SIZE, SIZE});
-    set_size({SIZE, SIZE});
-    // Flat: the glyph and the caption are the whole button.
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
-        add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
     tooltip = "Power saving";
     accessible_name = "Power saving";
     set_visible(false);
     set_z_index(Z);
-
-    auto *glyph = make_child<TextureRect>("PowerSavingGlyph");
-    glyph->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    glyph->set_ignore_texture_size(true);
-    glyph->set_stretch_mode(StretchMode::KeepAspectCentered);
-    glyph->set_filter(CanvasItem::FilterMode::Nearest);
-    glyph->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = widgets::hud_picture(host->kit(), GLYPH))
-        glyph->set_texture(std::move(art));
-
-    auto caption = widgets::label(host->kit(), "Saver", 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
-    caption->set_name("PowerSavingCaption");
-    caption->set_outline(5, BLACK);
-    caption->set_horizontal_alignment(TextAlign::Center);
-    caption->set_autowrap(TextWrap::None);
-    caption->set_mouse_filter(MouseFilter::Ignore);
-    // Under the glyph and no wider than the button: the button sits in the screen's corner, so a
-    // caption wider than it would run off the edge.
-    caption->set_position({0, 50});
-    caption->set_size({SIZE, 18});
-    ui_kit::fit_font(*caption, "Saver", SIZE, 16, 16);
-    caption_ = add(std::move(caption));
-    // A finger wide on a small screen too; the caption follows the button's foot.
-    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
+    caption_ =
+        hud_entry::face(*this, host_screen, "PowerSavingGlyph", GLYPH, "PowerSavingCaption", "Saver", 16);
+    // The caption follows the button's foot.
     resized.connect([this] {
         caption_->set_position({0, size().y - 14});
         caption_->set_size({size().x, 18});

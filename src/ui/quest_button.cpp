@@ -52,39 +52,13 @@ bool hud_entry_covers(const Node &node, const Rect2 &r, const Node *self) {
 HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, std::string_view icon,
                                std::string_view caption)
     : Button(std::string(name)), host(&host_screen) {
-    set_custom_minimum_size({SIZE, SIZE});
-    set_size({SIZE, SIZE});
-    // Flat: the picture and the caption are the whole button.
-    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
-        add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
     tooltip = std::string(caption);
     accessible_name = std::string(caption);
     set_visible(false);
     set_z_index(Z);
-
-    auto *picture = make_child<TextureRect>(std::string(name) + "Icon");
-    picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    picture->set_ignore_texture_size(true);
-    picture->set_stretch_mode(StretchMode::KeepAspectCentered);
-    picture->set_filter(CanvasItem::FilterMode::Nearest);
-    picture->set_mouse_filter(MouseFilter::Ignore);
-    if (TextureRef art = widgets::hud_picture(host->kit(), icon))
-        picture->set_texture(std::move(art));
-
-    auto label =
-        widgets::label(host->kit(), std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
-    label->set_name(std::string(name) + "Caption");
-    label->set_outline(5, BLACK);
-    label->set_horizontal_alignment(TextAlign::Center);
-    label->set_autowrap(TextWrap::None);
-    label->set_mouse_filter(MouseFilter::Ignore);
-    // Under the picture and no wider than the button, which sits at the screen's edge.
-    label->set_position({0, SIZE - 14});
-    label->set_size({SIZE, CAPTION_H});
-    ui_kit::fit_font(*label, caption, SIZE, 16, 12);
-    caption_ = add(std::move(label));
-    // A finger wide on a small screen too; the gate places the caption with the cell.
-    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
+    // The gate places the caption with the cell.
+    caption_ = hud_entry::face(*this, host_screen, std::string(name) + "Icon", icon,
+                               std::string(name) + "Caption", caption, 12);
 
     pressed.connect([this] {
         host->feedback().play_ui_cue("click");
@@ -163,6 +137,39 @@ void HudSpecButton::open() {
 }
 
 namespace hud_entry {
+
+Label *face(Button &button, ScreenHost &host, std::string_view picture_name, std::string_view icon,
+            std::string_view caption_name, std::string_view caption, int least_font) {
+    const float side = HudEntryButton::SIZE;
+    button.set_custom_minimum_size({side, side});
+    button.set_size({side, side});
+    // Flat: the picture and the caption are the whole button.
+    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
+        button.add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
+
+    auto *picture = button.make_child<TextureRect>(std::string(picture_name));
+    picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    picture->set_ignore_texture_size(true);
+    picture->set_stretch_mode(StretchMode::KeepAspectCentered);
+    picture->set_filter(CanvasItem::FilterMode::Nearest);
+    picture->set_mouse_filter(MouseFilter::Ignore);
+    if (TextureRef art = widgets::hud_picture(host.kit(), icon))
+        picture->set_texture(std::move(art));
+
+    auto label = widgets::label(host.kit(), std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    label->set_name(std::string(caption_name));
+    label->set_outline(5, BLACK);
+    label->set_horizontal_alignment(TextAlign::Center);
+    label->set_autowrap(TextWrap::None);
+    label->set_mouse_filter(MouseFilter::Ignore);
+    // Under the picture and no wider than the button, which sits at the screen's edge.
+    label->set_position({0, side - 14});
+    label->set_size({side, HudEntryButton::CAPTION_H});
+    ui_kit::fit_font(*label, caption, side, 16, least_font);
+    Label *shown = button.add(std::move(label));
+    mobile_touch_targets::fit(button, mobile_touch_targets::FINGER);
+    return shown;
+}
 
 Node *named(ScreenHost &host, std::string_view name) {
     return host.find_child(name);

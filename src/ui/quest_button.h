@@ -92,6 +92,11 @@ public:
 };
 
 namespace hud_entry {
+// The face a HUD button wears: flat, `HudEntryButton::SIZE` square, its picture `icon` over the whole
+// of it and its outlined caption under the picture, fitted from 16 down to `least_font`, and a finger
+// wide on a small screen. Answers the caption.
+Label *face(Button &button, ScreenHost &host, std::string_view picture_name, std::string_view icon,
+            std::string_view caption_name, std::string_view caption, int least_font);
 Node *named(ScreenHost &host, std::string_view name);
 HudEntryButton *adopt(ScreenHost &host, std::unique_ptr<HudEntryButton> button);
 

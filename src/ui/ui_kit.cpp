@@ -434,12 +434,17 @@ std::unique_ptr<Label> label(const Node &near, std::string text, int size, Color
     return l;
 }
 
-std::shared_ptr<StyleBoxFlat> flat(Color color, Color border, float width, float radius) {
+std::shared_ptr<StyleBoxFlat> edged(Color color, Color border, float width, float radius) {
     auto box = std::make_shared<StyleBoxFlat>();
     box->bg_color = color;
     box->border_color = border;
     box->set_border_width_all(width);
     box->set_corner_radius_all(radius);
+    return box;
+}
+
+std::shared_ptr<StyleBoxFlat> flat(Color color, Color border, float width, float radius) {
+    auto box = edged(color, border, width, radius);
     box->set_content_margins(Sides(12, 6, 12, 6));
     return box;
 }

@@ -93,6 +93,8 @@ std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size,
 // change.
 std::unique_ptr<Label> filled_label(const Node &near, const std::string &pattern,
                                     std::vector<FormatArg> values, int size, Color color);
+// A flat box of `color` edged by `width` of `border`, its corners rounded by `radius`, no inner margins.
+std::shared_ptr<StyleBoxFlat> edged(Color color, Color border, float width, float radius);
 // A flat panel style with inner margins of 12 at the sides and 6 at top and bottom.
 std::shared_ptr<StyleBoxFlat> flat(Color color, Color border, float width, float radius);
 // Stretches the control over its parent, 24 beyond the top and the bottom.

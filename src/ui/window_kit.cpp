@@ -129,10 +129,9 @@ protected:
     }
 };
 
-// The help sheet: a dim over the whole screen with the cards; a tap anywhere on it closes it.
-class HelpSheet : public Control {
+class TapAwayLayer : public Control {
 public:
-    HelpSheet() : Control("HelpCards") {}
+    explicit TapAwayLayer(std::string_view name) : Control(std::string(name)) {}
 
 protected:
     bool input_event(const InputEvent &e) override {
@@ -403,16 +402,22 @@ std::vector<std::string> _help_sentences(std::string_view text) {
     return out;
 }
 
-Control *help_cards(ScreenHost &host, const std::string &text, const std::vector<Icon> &icons) {
-    // Taken out at once, so the new sheet has the name.
-    if (Node *open = host.find_child("HelpCards"); open && host.tree())
+std::unique_ptr<Control> tap_away_layer(ScreenHost &host, std::string_view name, int z,
+                                        std::string_view dim_name, float dim_alpha) {
+    if (Node *open = host.find_child(name); open && host.tree())
         host.tree()->free_later(host.remove_child(open));
-    auto sheet = std::make_unique<HelpSheet>();
-    sheet->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    sheet->set_z_index(HELP_CARDS_LAYER);
-    auto *dim = sheet->make_child<ColorRect>("HelpCardsDim", Color(0, 0, 0, 0.8f));
+    auto layer = std::make_unique<TapAwayLayer>(name);
+    layer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    layer->set_z_index(z);
+    auto *dim = layer->make_child<ColorRect>(std::string(dim_name), Color(0, 0, 0, dim_alpha));
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     dim->set_mouse_filter(MouseFilter::Ignore);
+    return layer;
+}
+
+Control *help_cards(ScreenHost &host, const std::string &text, const std::vector<Icon> &icons) {
+    std::unique_ptr<Control> sheet =
+        tap_away_layer(host, "HelpCards", HELP_CARDS_LAYER, "HelpCardsDim", 0.8f);
     auto *center = sheet->make_child<CenterContainer>("HelpCardsCenter");
     center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     center->set_mouse_filter(MouseFilter::Ignore);

@@ -246,6 +246,12 @@ Button *help_note(ScreenHost &host, Control &parent, const std::string &text, st
 // book). Any tap closes it.
 Control *help_cards(ScreenHost &host, const std::string &text, const std::vector<Icon> &icons = {});
 inline constexpr int HELP_CARDS_LAYER = 200;
+// The full-screen layer of a sheet that any tap closes (the help cards, an icon's help card): it takes
+// every touch and frees itself on a releasing tap. An open one of the same name leaves the host at once,
+// so the new one has the name; the new one covers the host at `z` over a dim `dim_name`, and the
+// caller adds it to the host once its content is built.
+std::unique_ptr<Control> tap_away_layer(ScreenHost &host, std::string_view name, int z,
+                                        std::string_view dim_name, float dim_alpha);
 // The cards of a help text: cut after ".", "!", "?" or "。" followed by a blank or the end, and at
 // line breaks; blanks around each card trimmed, empty ones dropped.
 std::vector<std::string> _help_sentences(std::string_view text);
