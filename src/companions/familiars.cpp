@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 
 #include <algorithm>
 #include <charconv>
@@ -771,8 +772,7 @@ debug_grants::Done familiars::debug_crypt_clock(GameState &game, bool age) {
         if (crypt.key.empty())
             return std::string("Crypt: empty");
         const familiars::Content &c = familiars::doc(game);
-        const ServerClock *clock = game.services().server_clock;
-        const double now = clock ? std::floor(clock->unix()) : 0.0;
+        const double now = std::floor(server_time::unix_now(game));
         const int64_t period = familiar_extras::period(c, game.state());
         const int64_t ready = familiar_extras::harvests_ready(c, game.state(), now);
         const int64_t run = std::max<int64_t>(0, int64_t(now) - crypt.since);

@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "growth/content_unlocks.h"
 #include "growth/promotion.h"
 #include "quests/guide_quests.h"
@@ -435,8 +436,7 @@ const std::string &title(const GameState &game) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? clock->unix() : 0.0;
+    const double t = server_time::unix_now(game);
     return std::isfinite(t) ? int64_t(std::floor(std::clamp(t, -9e15, 9e15))) : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "growth/record_commit.h"
 #include "mantles/seal_mantles.h"
 #include "shop/ad_items.h"
@@ -249,8 +250,7 @@ std::string_view buff_name(int64_t code) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 int64_t day_of(int64_t second) {

@@ -8,6 +8,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/dungeon_keys.h"
 
 #include <algorithm>
@@ -310,8 +311,7 @@ const Board &doc(const ContentDB *db) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : -1;
+    return server_time::day(game, -1);
 }
 
 int64_t week_of(int64_t day) {

@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/proposed_economy.h"
 
 #include <algorithm>
@@ -60,8 +61,7 @@ const Dict &legacy_sub(const Dict &state) {
 }
 
 int64_t legacy_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 LegacyStanding legacy_standing_of(const GameState &game) {

@@ -6,6 +6,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "growth/content_unlocks.h"
 #include "relics/umbral_pieces.h"
 #include "shop/ad_items.h"
@@ -337,8 +338,7 @@ const Content &doc(const GameState &game) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 int64_t today(const GameState &game) {

@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/offers.h"
 
 #include <algorithm>
@@ -69,8 +70,7 @@ void tick(SavedState &state, double dt, double unix_now) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? clock->unix() : 0.0;
+    const double t = server_time::unix_now(game);
     return std::isfinite(t) ? int64_t(std::floor(std::clamp(t, -9e15, 9e15) / DAY_SECONDS)) : 0;
 }
 

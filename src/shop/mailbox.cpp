@@ -5,6 +5,7 @@
 #include "base/validator_kit.h"
 #include "cloud/app_version.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/offers.h"
 
 #include <algorithm>
@@ -377,8 +378,7 @@ std::string app_version(const Settings &settings) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 int64_t send(Dict &state, std::string_view title, std::string_view wallet, double amount, double hours,

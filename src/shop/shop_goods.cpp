@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_items.h"
 #include "shop/dungeon_keys.h"
 
@@ -19,8 +20,7 @@ const Good *good(std::string_view id) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 int64_t daily(std::string_view id) {

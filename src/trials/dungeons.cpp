@@ -15,6 +15,7 @@
 #include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
+#include "game/server_time.h"
 #include "growth/content_unlocks.h"
 #include "growth/drill_ledger.h"
 #include "growth/morvane_lore.h"
@@ -412,8 +413,7 @@ Dict view(const Dict &state) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : -1;
+    return server_time::day(game, -1);
 }
 
 int64_t level_of(const Dict &state, std::string_view id) {
@@ -520,8 +520,7 @@ int64_t rift_style(int64_t unix_seconds) {
 }
 
 int64_t rift_style(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return rift_style(clock ? int64_t(std::floor(clock->unix())) : 0);
+    return rift_style(server_time::second(game));
 }
 
 std::string score_boss_id(const GameState &game, std::string_view id, int64_t level) {

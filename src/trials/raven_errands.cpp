@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "trials/chronicle_trial.h"
 
 #include <algorithm>
@@ -117,8 +118,7 @@ const Document &doc(const GameState &game) {
 }
 
 double now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->unix() : 0.0;
+    return server_time::unix_now(game);
 }
 
 Dict empty() {
