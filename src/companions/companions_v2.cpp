@@ -229,15 +229,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return std::make_shared<const Content>(std::move(c));
 }
 
-const Content &doc(const ContentDB *db) {
-    static const Content none;
-    return db ? content_document::of<Content>(db->document(CONTENT)) : none;
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 const Passive *passive(const Content &c, std::string_view companion, std::string_view id) {
     const Companion *m = c.companion(companion);
     return m ? m->passive(id) : nullptr;

@@ -291,14 +291,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return made;
 }
 
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 int Content::slot_index(std::string_view id) const {
     for (size_t s = 0; s < slots.size(); ++s)
         for (const std::string &known : slots[s])

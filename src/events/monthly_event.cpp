@@ -4,7 +4,6 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "quests/guide_quests.h"
 #include "quests/quest_board.h"
@@ -254,14 +253,6 @@ Document read(const Dict &top, std::vector<std::string> &errors) {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     // Without the file the event has no tasks, shop or free track; a file that is there must be sound.
     return content_error::load_read<Document>(files, PATH, errors, read);
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 std::optional<Window> read_window(const Value *w) {

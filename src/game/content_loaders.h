@@ -1,7 +1,7 @@
 #pragma once
-// The loading and opening steps that features whose content may be absent share: a loader that keeps
-// a missing file among its content's own errors, the packaged content or a stand-in for a game without
-// a database, and the errors of content that did not load.
+// The loading and opening steps the features share: the look-up of a feature's typed document, a
+// loader that keeps a missing file among its content's own errors, the packaged content or a stand-in
+// for a game without a database, and the errors of content that did not load.
 
 #include "base/files.h"
 #include "base/json.h"
@@ -13,7 +13,21 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
+class GameState;
+
 namespace content_loaders {
+
+// What `record` loaded into `db`, or into the game's database; null without one.
+const void *loaded(const ContentDB *db, const ContentDocument &record);
+const void *loaded(const GameState &game, const ContentDocument &record);
+
+// A feature's look-up of its typed document, called as `doc(db)` or `doc(game)`: the `T` loaded as
+// `Record` into a database, or into the game's; an unloaded default without one.
+template <class T, const ContentDocument &Record> struct Lookup {
+    const T &operator()(const ContentDB *db) const { return content_document::of<T>(loaded(db, Record)); }
+    const T &operator()(const GameState &game) const { return content_document::of<T>(loaded(game, Record)); }
+};
 
 // A fresh `Content` whose `errors` keep a missing file at `path`, for the game state to tell (a fixture
 // root may go without the feature); `fill(doc, content)` reads a document that opened. A broken one is

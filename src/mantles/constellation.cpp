@@ -5,7 +5,6 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/record_commit.h"
 #include "mantles/memory_tree.h"
@@ -314,10 +313,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                 top.fail("levels", "needs at least one level row");
         },
         true);
-}
-
-const Firmament &doc(const ContentDB *db) {
-    return feature_kit::doc<Firmament>(db, CONTENT);
 }
 
 const Star *star(const ContentDB *db, std::string_view id) {
@@ -746,7 +741,7 @@ void collect(GameState &game) {
     if (!v || !v->is_object())
         return;
     Dict record = firm_working_copy(game.state());
-    if (!firm_deliver(doc(game.data().get()), record, memory_tree::now(game)))
+    if (!firm_deliver(doc(game), record, memory_tree::now(game)))
         return;
     Dict snapshot = game.path_transaction_snapshot();
     firm_commit(game, std::move(snapshot), std::move(record), {});

@@ -4,7 +4,6 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "game/server_time.h"
 #include "quests/quest_board.h"
@@ -62,14 +61,6 @@ Document read(const Dict &d, std::vector<std::string> &errors) {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     return content_error::load_read<Document>(files, PATH, errors, read);
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 int64_t now(const GameState &game) {

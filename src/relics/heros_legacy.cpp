@@ -5,7 +5,6 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "game/server_time.h"
 #include "shop/proposed_economy.h"
@@ -200,14 +199,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         top.fail("ladder", "no level rows");
     made->loaded = !made->ladder.empty();
     return made;
-}
-
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict empty() {

@@ -329,14 +329,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                                              });
 }
 
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 int64_t now(const GameState &game) {
     return server_time::second(game);
 }

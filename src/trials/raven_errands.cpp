@@ -5,7 +5,6 @@
 #include "combat/game_fight.h"
 #include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "game/server_time.h"
 #include "trials/chronicle_trial.h"
@@ -107,14 +106,6 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
         check_chronicle_fight(db, PATH, fill("errands[%d].", {int64_t(i)}), "stage", e.stage, e.boss,
                               e.roster, false, errors);
     }
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 double now(const GameState &game) {

@@ -6,7 +6,6 @@
 #include "base/validator_kit.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "trials/dungeons.h"
 
@@ -119,14 +118,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                                                  vf_load_rows(top, content);
                                                  vf_load_awakening(top, content);
                                              });
-}
-
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict empty() {
