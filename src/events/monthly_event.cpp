@@ -1,6 +1,7 @@
 #include "events/monthly_event.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
@@ -616,10 +617,7 @@ int64_t period_end(const GameState &game) {
 }
 
 const ShopRow *shop_row(const Document &d, std::string_view id) {
-    for (const ShopRow &row : d.shop)
-        if (row.id == id)
-            return &row;
-    return nullptr;
+    return find_row::where(d.shop, &ShopRow::id, id);
 }
 
 int64_t bought(const Dict &state, std::string_view id) {

@@ -1,6 +1,7 @@
 #include "events/novice_diary.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "companions/witness_support.h"
@@ -369,10 +370,7 @@ std::string equipment_type_of(const GameState &game, std::string_view category, 
 } // namespace
 
 const Mission *Tier::mission(int64_t index) const {
-    for (const Mission &m : missions)
-        if (m.index == index)
-            return &m;
-    return nullptr;
+    return find_row::where(missions, &Mission::index, index);
 }
 
 const Tier &Document::of(std::string_view tier) const {

@@ -1,6 +1,7 @@
 #include "mantles/constellation.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
@@ -316,10 +317,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Star *star(const ContentDB *db, std::string_view id) {
-    for (const Star &s : doc(db).stars)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+    return find_row::where(doc(db).stars, &Star::id, id);
 }
 
 std::vector<const Star *> stars_of(const ContentDB *db, std::string_view element) {
@@ -331,17 +329,11 @@ std::vector<const Star *> stars_of(const ContentDB *db, std::string_view element
 }
 
 const Sign *sign_def(const ContentDB *db, int64_t index) {
-    for (const Sign &s : doc(db).signs)
-        if (s.index == index)
-            return &s;
-    return nullptr;
+    return find_row::where(doc(db).signs, &Sign::index, index);
 }
 
 const Node *node(const ContentDB *db, int64_t index) {
-    for (const Node &n : doc(db).nodes)
-        if (n.index == index)
-            return &n;
-    return nullptr;
+    return find_row::where(doc(db).nodes, &Node::index, index);
 }
 
 int64_t sign_of(int64_t node_index) {

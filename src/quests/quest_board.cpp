@@ -2,6 +2,7 @@
 
 #include "adventure/adventure_schema.h"
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
@@ -271,10 +272,7 @@ int64_t board_pay_row(GameState &game, const Dict &row) {
 }
 
 const Quest *board_find(const std::vector<Quest> &quests, std::string_view id) {
-    for (const Quest &q : quests)
-        if (q.id == id)
-            return &q;
-    return nullptr;
+    return find_row::where(quests, &Quest::id, id);
 }
 
 } // namespace

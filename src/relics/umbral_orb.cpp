@@ -1,5 +1,6 @@
 #include "relics/umbral_orb.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/enemy.h"
@@ -311,10 +312,7 @@ LevelBonus Content::bonus(int64_t level) const {
 }
 
 const PieceType *Content::type_def(std::string_view id) const {
-    for (const PieceType &t : types)
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return find_row::where(types, &PieceType::id, id);
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {

@@ -1,6 +1,7 @@
 #include "rewards/playtime_gifts.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/validator_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
@@ -21,10 +22,7 @@ Dict gifts_fresh(int64_t day) {
 }
 
 const Milestone *gifts_find(int64_t minutes) {
-    for (const Milestone &m : MILESTONES)
-        if (m.minutes == minutes)
-            return &m;
-    return nullptr;
+    return find_row::where(MILESTONES, &Milestone::minutes, minutes);
 }
 
 bool gifts_early(int64_t minutes) {

@@ -1,6 +1,7 @@
 #include "shop/ad_items.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/game_state.h"
@@ -30,10 +31,7 @@ int64_t ad_items_today(const GameState &game) {
 } // namespace
 
 const Item *item(std::string_view id) {
-    for (const Item &it : ITEMS)
-        if (it.id == id)
-            return &it;
-    return nullptr;
+    return find_row::where(ITEMS, &Item::id, id);
 }
 
 Dict &view(Dict &state, int64_t today) {

@@ -1,5 +1,6 @@
 #include "shop/mailbox.h"
 
+#include "base/find_row.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "base/validator_kit.h"
@@ -136,17 +137,11 @@ bool mail_growth_sent(const Dict &box, int64_t index) {
 }
 
 const PatchGift *mail_patch_gift(std::string_view version) {
-    for (const PatchGift &g : PATCH_GIFTS)
-        if (g.version == version)
-            return &g;
-    return nullptr;
+    return find_row::where(PATCH_GIFTS, &PatchGift::version, version);
 }
 
 const PatchLetter *mail_patch_letter(std::string_view version) {
-    for (const PatchLetter &l : PATCH_LETTERS)
-        if (l.version == version)
-            return &l;
-    return nullptr;
+    return find_row::where(PATCH_LETTERS, &PatchLetter::version, version);
 }
 
 int64_t mail_day(int64_t now) {

@@ -1,5 +1,6 @@
 #include "shop/shop_goods.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
@@ -13,10 +14,7 @@
 namespace shop_goods {
 
 const Good *good(std::string_view id) {
-    for (const Good &g : GOODS)
-        if (g.id == id)
-            return &g;
-    return nullptr;
+    return find_row::where(GOODS, &Good::id, id);
 }
 
 int64_t today(const GameState &game) {

@@ -1,6 +1,7 @@
 #include "trials/dungeons.h"
 
 #include "base/big_number.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_events.h"
@@ -229,10 +230,7 @@ Catalogue read_dungeon_catalogue(FileSystem &files, std::vector<std::string> &er
 } // namespace
 
 const Dungeon *Catalogue::find(std::string_view id) const {
-    for (const Dungeon &d : dungeons)
-        if (d.id == id)
-            return &d;
-    return nullptr;
+    return find_row::where(dungeons, &Dungeon::id, id);
 }
 
 std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::string> &errors) {

@@ -1,6 +1,7 @@
 #include "trials/vigil_font.h"
 
 #include "base/digest.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/rng.h"
 #include "base/validator_kit.h"
@@ -106,10 +107,7 @@ Rng vf_crystal_stream(const Dict &state, int64_t picks) {
 } // namespace
 
 const Basin *Content::row(std::string_view id) const {
-    for (const Basin &b : rows)
-        if (b.id == id)
-            return &b;
-    return nullptr;
+    return find_row::where(rows, &Basin::id, id);
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
