@@ -8,7 +8,6 @@
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "game/server_time.h"
 #include "growth/content_unlocks.h"
@@ -407,14 +406,6 @@ Document read(const Dict &d, std::vector<std::string> &errors) {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     return content_error::load_read<Document>(files, PATH, errors, read);
-}
-
-const Document &base_doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &base_doc(const GameState &game) {
-    return base_doc(game.data().get());
 }
 
 const Dict &view(const Dict &state) {

@@ -202,7 +202,7 @@ void ClassSummons::configure_from(const ContentDB *db) {
     const auto &loaded = feature_kit::doc<cs::Content>(db, cs::CONTENT);
     content_ = loaded.loaded ? loaded : cs::Content{};
     // A broken document is the database's error already; a missing one is reported here.
-    content_errors_ = loaded.loaded ? std::vector<std::string>{} : loaded.errors;
+    content_errors_ = content_loaders::untold_errors(loaded);
 }
 
 std::string ClassSummons::receipt_problem(const Dict &receipt, int64_t sequence) const {

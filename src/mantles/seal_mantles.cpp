@@ -302,7 +302,7 @@ void SealMantles::configure_from(const ContentDB *db, const ServerClock *clock) 
     unconfigure();
     const auto &content = feature_kit::doc<sm::Content>(db, sm::CONTENT);
     // A broken document is the database's error already; a missing one is reported here.
-    content_errors_ = content.loaded ? std::vector<std::string>{} : content.errors;
+    content_errors_ = content_loaders::untold_errors(content);
     if (content.loaded)
         install(&content);
     awake_ = feature_kit::doc<sm::Awakening>(db, sm::AWAKENING_CONTENT);

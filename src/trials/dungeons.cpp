@@ -237,10 +237,6 @@ std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::s
     return std::make_shared<const Catalogue>(read_dungeon_catalogue(files, errors));
 }
 
-const Catalogue &catalogue(const GameState &game) {
-    return content_document::of<Catalogue>(game.data() ? game.data()->document(CONTENT) : nullptr);
-}
-
 const Dungeon *find(const GameState &game, std::string_view id) {
     return catalogue(game).find(id);
 }
@@ -395,10 +391,6 @@ void resolve_catalogue(const ContentDB &db, const void *loaded, std::vector<std:
             errors.push_back(content_error::line(PATH, fill("dungeons.%s.shard_enemy", {d.id}),
                                                  fill("no enemy %s", {d.shard_enemy})));
     }
-}
-
-const Catalogue &catalogue(const ContentDB *db) {
-    return feature_kit::doc<Catalogue>(db, CONTENT);
 }
 
 Dict empty() {
