@@ -1,5 +1,6 @@
 #include "adventure/cinder_mine_schema.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
@@ -350,10 +351,7 @@ constexpr MineRuleset MINE_RULESETS[] = {
 };
 
 const MineRuleset *mine_ruleset(std::string_view id) {
-    for (const MineRuleset &r : MINE_RULESETS)
-        if (r.id == id)
-            return &r;
-    return nullptr;
+    return find_row::where(MINE_RULESETS, &MineRuleset::id, id);
 }
 
 bool mine_fail(SaveCheck &check, std::string_view slot, std::string_view rule) {

@@ -7,6 +7,7 @@
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "relics/runes.h"
 
 #include <algorithm>
@@ -50,8 +51,7 @@ bool sealed_first_cleared(const Dict &state, int64_t stage) {
 namespace sealed_mine {
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? std::max<int64_t>(0, clock->today()) : 0;
+    return std::max<int64_t>(0, server_time::day(game));
 }
 
 int64_t trial_stage(const GameState &game) {

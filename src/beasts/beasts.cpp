@@ -1,5 +1,6 @@
 #include "beasts/beasts.h"
 #include "base/files.h"
+#include "base/find_row.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -211,10 +212,7 @@ const ShopRow *Content::shop_row(int64_t id) const {
 }
 
 const Scout *Content::scout(int64_t id) const {
-    for (const Scout &s : scouts)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+    return find_row::where(scouts, &Scout::id, id);
 }
 
 Content read_content(const Dict &doc, std::vector<std::string> &errors) {

@@ -7,6 +7,7 @@
 #include "beasts/beasts.h"
 #include "cloud/reset_clock.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,8 +88,7 @@ Dict beast_commit(GameState &game, Dict sub, std::string_view message, const Dic
 }
 
 double beast_server_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->unix() : 0.0;
+    return server_time::unix_now(game);
 }
 
 int64_t beast_utc_day(int64_t now) {

@@ -1,5 +1,6 @@
 #include "companions/companion_options.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "companions/companions_v2.h"
@@ -476,10 +477,7 @@ const std::vector<Costume> &costumes(const ContentDB &db, std::string_view id) {
 }
 
 const Costume *costume(const std::vector<Costume> &rows, std::string_view actor) {
-    for (const Costume &row : rows)
-        if (row.actor == actor)
-            return &row;
-    return nullptr;
+    return find_row::where(rows, &Costume::actor, actor);
 }
 
 std::string fx_element(const ContentDB *db, std::string_view id) {

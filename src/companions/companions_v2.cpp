@@ -1,6 +1,7 @@
 #include "companions/companions_v2.h"
 #include "combat/game_fight.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/enemy.h"
@@ -46,10 +47,7 @@ constexpr StatKey COMPANION_STAT_KEYS[] = {
 constexpr std::string_view COMPANION_ELEMENTS[] = {"fire", "water", "earth", "wind"};
 
 const StatKey *companion_stat_key(std::string_view stat) {
-    for (const StatKey &k : COMPANION_STAT_KEYS)
-        if (k.stat == stat)
-            return &k;
-    return nullptr;
+    return find_row::where(COMPANION_STAT_KEYS, &StatKey::stat, stat);
 }
 
 void read_companion(const content_error::Fields &f, std::string_view id, int64_t max_level, Companion &c) {
@@ -151,17 +149,11 @@ bool companions_any_joined(const Content &c, const Dict &state) {
 } // namespace
 
 const Passive *Companion::passive(std::string_view id) const {
-    for (const Passive &p : passives)
-        if (p.id == id)
-            return &p;
-    return nullptr;
+    return find_row::where(passives, &Passive::id, id);
 }
 
 const Companion *Content::companion(std::string_view id) const {
-    for (const Companion &c : companions)
-        if (c.id == id)
-            return &c;
-    return nullptr;
+    return find_row::where(companions, &Companion::id, id);
 }
 
 Content read(const Dict &doc, std::vector<std::string> &errors) {
@@ -227,15 +219,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     Content c = read(d.doc, errors);
     c.loaded = errors.size() == before;
     return std::make_shared<const Content>(std::move(c));
-}
-
-const Content &doc(const ContentDB *db) {
-    static const Content none;
-    return db ? content_document::of<Content>(db->document(CONTENT)) : none;
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 const Passive *passive(const Content &c, std::string_view companion, std::string_view id) {

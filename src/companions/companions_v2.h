@@ -15,6 +15,7 @@
 #include "combat/strike_hooks.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -94,8 +95,7 @@ Content read(const Dict &doc, std::vector<std::string> &errors);
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
 // The database's document; the empty one without a database.
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 const Passive *passive(const Content &c, std::string_view companion, std::string_view passive);
 
 // Readers of the saved state; a damaged value reads as 0.

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,7 @@ int64_t extras_counter(const Dict &d, std::string_view key) {
 }
 
 int64_t extras_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 // Stores the working copy with its revision raised, recalculates and saves, or puts everything back.

@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 
 #include <algorithm>
 #include <charconv>
@@ -288,14 +289,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     fam_load_tables(top, c);
     c.loaded = errors.size() == before;
     return made;
-}
-
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 int Content::slot_index(std::string_view id) const {
@@ -771,8 +764,7 @@ debug_grants::Done familiars::debug_crypt_clock(GameState &game, bool age) {
         if (crypt.key.empty())
             return std::string("Crypt: empty");
         const familiars::Content &c = familiars::doc(game);
-        const ServerClock *clock = game.services().server_clock;
-        const double now = clock ? std::floor(clock->unix()) : 0.0;
+        const double now = std::floor(server_time::unix_now(game));
         const int64_t period = familiar_extras::period(c, game.state());
         const int64_t ready = familiar_extras::harvests_ready(c, game.state(), now);
         const int64_t run = std::max<int64_t>(0, int64_t(now) - crypt.since);

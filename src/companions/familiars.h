@@ -14,6 +14,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -137,8 +138,7 @@ struct Content {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
 // The document of `db`; an unloaded one (`loaded` false, no ids) without.
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 
 // Copy keys: the id, a colon and the level in plain decimal.
 struct Copy {

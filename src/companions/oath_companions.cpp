@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 #include "companions/companion_challenge_contract.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -115,22 +116,15 @@ Content accept(const Dict &document, std::string_view path) {
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
-    auto content = std::make_shared<Content>();
-    const content_cache::Document read = content_error::read(files, PATH, errors);
-    if (read.status == content_cache::Document::Status::Missing) {
-        // Kept for the game state to report: a fixture root may go without the companion.
-        content->errors.push_back(std::string(PATH) + ": file: missing");
-        return content;
-    }
-    if (!read.ok())
-        return content;
-    // A rejected document stops the start-up, so it can never silently make a save holding the
-    // record unloadable.
-    const std::vector<std::string> found = problems(read.doc, PATH);
-    errors.insert(errors.end(), found.begin(), found.end());
-    if (found.empty())
-        *content = accept(read.doc, PATH);
-    return content;
+    return content_loaders::load_keeping_missing<Content>(
+        files, PATH, errors, [&](const Dict &doc, Content &content) {
+            // A rejected document stops the start-up, so it can never silently make a save holding the
+            // record unloadable.
+            const std::vector<std::string> found = problems(doc, PATH);
+            errors.insert(errors.end(), found.begin(), found.end());
+            if (found.empty())
+                content = accept(doc, PATH);
+        });
 }
 
 std::optional<std::pair<int, int>> png_size(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "companions/witness_support.h"
 #include "combat/game_fight.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
@@ -170,10 +171,7 @@ int64_t splinters(const Dict &state) {
 } // namespace
 
 const Definition *definition(std::string_view id) {
-    for (const Definition &d : DEFINITIONS)
-        if (d.id == id)
-            return &d;
-    return nullptr;
+    return find_row::where(DEFINITIONS, &Definition::id, id);
 }
 
 bool is_advanced(std::string_view id, std::string_view track) {

@@ -7,7 +7,9 @@
 #include "equipment/soul_weapons.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,18 +359,11 @@ void resolve_content(const ContentDB &db, const void *loaded, std::vector<std::s
 }
 
 const Rules &rules_in(const ContentDB *db) {
-    static const Rules none = [] {
-        Rules r;
-        r.errors.push_back("Engraving: no packaged root");
-        return r;
-    }();
-    const void *loaded = db ? db->document(CONTENT) : nullptr;
-    return loaded ? *static_cast<const Rules *>(loaded) : none;
+    return content_loaders::packaged_or_stand_in<Rules>(db, CONTENT, "Engraving");
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 const Rules &rules(const GameState &game) {

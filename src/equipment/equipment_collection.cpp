@@ -7,6 +7,7 @@
 #include "equipment/worn_weapon.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 
@@ -611,15 +612,8 @@ std::vector<int64_t> equipment_collection::attack_curve(const ContentDB *db) {
 }
 
 EquipmentCollection::EquipmentCollection(const ContentDB *db) : memo_(std::make_unique<Memo>()) {
-    content_ = db ? static_cast<const Content *>(db->document(equipment_collection::CONTENT)) : nullptr;
-    if (!content_) {
-        static const Content none = [] {
-            Content c;
-            c.errors.push_back("Equipment collection: no packaged root");
-            return c;
-        }();
-        content_ = &none;
-    }
+    content_ = &content_loaders::packaged_or_stand_in<Content>(db, equipment_collection::CONTENT,
+                                                               "Equipment collection");
 }
 
 EquipmentCollection::EquipmentCollection(std::shared_ptr<const Content> content)
@@ -632,8 +626,7 @@ const std::vector<std::string> &EquipmentCollection::content_errors() const {
 }
 
 const std::vector<std::string> &EquipmentCollection::untold_errors() const {
-    static const std::vector<std::string> none;
-    return content_->loaded ? none : content_->errors;
+    return content_loaders::untold_errors(*content_);
 }
 
 const Dict &EquipmentCollection::contract() const {

@@ -1,5 +1,6 @@
 #include "equipment/stage_reference_farm.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
@@ -84,10 +85,7 @@ const Table &table(const ContentDB &db) {
 }
 
 const Row *profile(const Table &table, int stage) {
-    for (const Row &row : table.rows)
-        if (row.stage == stage)
-            return &row;
-    return nullptr;
+    return find_row::where(table.rows, &Row::stage, stage);
 }
 
 bool has_marker(const Dict &row) {

@@ -1,10 +1,10 @@
 #include "events/monthly_event.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "quests/guide_quests.h"
 #include "quests/quest_board.h"
@@ -254,14 +254,6 @@ Document read(const Dict &top, std::vector<std::string> &errors) {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     // Without the file the event has no tasks, shop or free track; a file that is there must be sound.
     return content_error::load_read<Document>(files, PATH, errors, read);
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 std::optional<Window> read_window(const Value *w) {
@@ -625,10 +617,7 @@ int64_t period_end(const GameState &game) {
 }
 
 const ShopRow *shop_row(const Document &d, std::string_view id) {
-    for (const ShopRow &row : d.shop)
-        if (row.id == id)
-            return &row;
-    return nullptr;
+    return find_row::where(d.shop, &ShopRow::id, id);
 }
 
 int64_t bought(const Dict &state, std::string_view id) {

@@ -11,6 +11,7 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/features.h"
 #include "shop/offer_hooks.h"
@@ -101,8 +102,7 @@ struct Document {
 Document read(const Dict &top, std::vector<std::string> &errors);
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Document &doc(const ContentDB *db);
-const Document &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Document, CONTENT> doc{};
 
 // The dates of an event: tasks from `start` to `end`, the shop until `shop_end`.
 struct Window {

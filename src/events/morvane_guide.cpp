@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "base/unicode.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 
@@ -271,10 +270,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         return std::make_shared<Document>();
     }
     return std::make_shared<Document>(Document{std::make_shared<const Value>(file.doc)});
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
 }
 
 } // namespace morvane_guide

@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,6 @@ struct Document {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Document &doc(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Document, CONTENT> doc{};
 
 } // namespace morvane_guide

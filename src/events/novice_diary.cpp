@@ -1,14 +1,15 @@
 #include "events/novice_diary.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "companions/witness_support.h"
 #include "equipment/engraving.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "growth/content_unlocks.h"
 #include "growth/promotion.h"
 #include "quests/guide_quests.h"
@@ -368,10 +369,7 @@ std::string equipment_type_of(const GameState &game, std::string_view category, 
 } // namespace
 
 const Mission *Tier::mission(int64_t index) const {
-    for (const Mission &m : missions)
-        if (m.index == index)
-            return &m;
-    return nullptr;
+    return find_row::where(missions, &Mission::index, index);
 }
 
 const Tier &Document::of(std::string_view tier) const {
@@ -410,14 +408,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return content_error::load_read<Document>(files, PATH, errors, read);
 }
 
-const Document &base_doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &base_doc(const GameState &game) {
-    return base_doc(game.data().get());
-}
-
 const Dict &view(const Dict &state) {
     return record_of(state);
 }
@@ -435,8 +425,7 @@ const std::string &title(const GameState &game) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? clock->unix() : 0.0;
+    const double t = server_time::unix_now(game);
     return std::isfinite(t) ? int64_t(std::floor(std::clamp(t, -9e15, 9e15))) : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "growth/content_unlocks.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
@@ -69,10 +70,7 @@ void read_gate_text(const Dict &row, std::string_view key, const std::string &wh
 } // namespace
 
 const Gate *Gates::find(std::string_view id) const {
-    for (const Gate &g : gates)
-        if (g.id == id)
-            return &g;
-    return nullptr;
+    return find_row::where(gates, &Gate::id, id);
 }
 
 std::shared_ptr<const void> load_gates(FileSystem &files, std::vector<std::string> &errors) {

@@ -1,5 +1,6 @@
 #include "growth/growth_points.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
@@ -126,10 +127,7 @@ int64_t raised_revision(const Dict &record) {
 } // namespace
 
 const Stat *Rules::find(std::string_view id) const {
-    for (const Stat &s : stats)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+    return find_row::where(stats, &Stat::id, id);
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {

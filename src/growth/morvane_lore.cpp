@@ -9,7 +9,6 @@
 #include "combat/game_fight.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -124,14 +123,6 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
         if (!d.bosses[c].empty() && !db.bosses.contains(d.bosses[c]))
             errors.push_back(content_error::line(PATH, "bosses." + std::string(ALL[c]),
                                                  "names no boss of the boss table: " + d.bosses[c]));
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict view(const Dict &state) {

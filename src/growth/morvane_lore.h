@@ -13,6 +13,7 @@
 #include "base/save_check.h"
 #include "combat/dungeon_run.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/stat_hooks.h"
 
@@ -67,8 +68,7 @@ struct Document {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, resolve};
-const Document &doc(const ContentDB *db);
-const Document &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Document, CONTENT> doc{};
 
 // The stored record, or {version 1, revision 0, cleared {}} without storing it.
 Dict view(const Dict &state);

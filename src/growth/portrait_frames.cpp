@@ -1,5 +1,7 @@
 #include "growth/portrait_frames.h"
 
+#include "base/find_row.h"
+
 #include "game/game_state.h"
 #include "save/game_saver.h"
 
@@ -10,10 +12,7 @@ namespace portrait_frames {
 namespace {
 
 const Frame *frame_of(std::string_view id) {
-    for (const Frame &f : FRAMES)
-        if (f.id == id)
-            return &f;
-    return nullptr;
+    return find_row::where(FRAMES, &Frame::id, id);
 }
 
 Dict frame_answer(bool ok, std::string message) {

@@ -4,7 +4,6 @@
 #include "combat/acc_dodge_pct.h"
 #include "combat/paperdoll_look.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 
@@ -42,10 +41,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         out->rows.push_back(std::move(g));
     });
     return out;
-}
-
-const Garbs &doc(const ContentDB *db) {
-    return feature_kit::doc<Garbs>(db, CONTENT);
 }
 
 Dict row(const Garb &g) {

@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,7 @@ inline constexpr const char *ARENA_NAME = "Arena Garb";
 inline constexpr const char *ARENA_ICON = "assets/presentation/icons/wardens_garb_pd/arena.png";
 
 // The table as loaded; empty without a database.
-const Garbs &doc(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Garbs, CONTENT> doc{};
 // A garb as the screens read it: {rank, name, icon, stat, value, line, multiplier}.
 Dict row(const Garb &garb);
 

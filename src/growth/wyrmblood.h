@@ -15,6 +15,7 @@
 #include "base/rng.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -51,8 +52,7 @@ struct Content {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 
 // {version 1, revision 0, ash 0, earned 0, pages [], pending {}, rng_state ""}.
 Dict empty();

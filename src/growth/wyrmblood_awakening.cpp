@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/wyrmblood.h"
 
@@ -116,14 +115,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return content_error::load_into<Content>(
         files, PATH, errors,
         [&](const content_error::Fields &top, Content &content) { wa_load(top, content); });
-}
-
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict empty() {

@@ -12,6 +12,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/saved_state.h"
 
 #include <array>
@@ -52,8 +53,7 @@ struct Content {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 
 // {step 0, sparks 0, cinder 0, earned 0, cost_index 0, rng_state ""}, and the stored block over it.
 Dict empty();

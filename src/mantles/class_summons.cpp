@@ -4,6 +4,7 @@
 #include "base/rng.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "mantles/seal_mantles.h"
@@ -127,20 +128,13 @@ Content make_content(const Dict &doc) {
 } // namespace
 
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors) {
-    auto content = std::make_shared<Content>();
-    const content_cache::Document read = content_error::read(files, DATA, errors);
-    if (read.status == content_cache::Document::Status::Missing) {
-        content->errors.push_back(content_error::line(DATA, "file", "missing"));
-        return content;
-    }
-    if (!read.ok())
-        return content;
-    if (std::vector<std::string> problems = content_problems(read.doc, DATA); !problems.empty()) {
-        errors.insert(errors.end(), problems.begin(), problems.end());
-        return content;
-    }
-    *content = make_content(read.doc);
-    return content;
+    return content_loaders::load_keeping_missing<Content>(
+        files, DATA, errors, [&](const Dict &doc, Content &content) {
+            if (std::vector<std::string> problems = content_problems(doc, DATA); !problems.empty())
+                errors.insert(errors.end(), problems.begin(), problems.end());
+            else
+                content = make_content(doc);
+        });
 }
 
 std::string digest_of(const Dict &record) {
@@ -208,7 +202,7 @@ void ClassSummons::configure_from(const ContentDB *db) {
     const auto &loaded = feature_kit::doc<cs::Content>(db, cs::CONTENT);
     content_ = loaded.loaded ? loaded : cs::Content{};
     // A broken document is the database's error already; a missing one is reported here.
-    content_errors_ = loaded.loaded ? std::vector<std::string>{} : loaded.errors;
+    content_errors_ = content_loaders::untold_errors(loaded);
 }
 
 std::string ClassSummons::receipt_problem(const Dict &receipt, int64_t sequence) const {

@@ -1,11 +1,11 @@
 #include "mantles/constellation.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/record_commit.h"
 #include "mantles/memory_tree.h"
@@ -316,15 +316,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         true);
 }
 
-const Firmament &doc(const ContentDB *db) {
-    return feature_kit::doc<Firmament>(db, CONTENT);
-}
-
 const Star *star(const ContentDB *db, std::string_view id) {
-    for (const Star &s : doc(db).stars)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+    return find_row::where(doc(db).stars, &Star::id, id);
 }
 
 std::vector<const Star *> stars_of(const ContentDB *db, std::string_view element) {
@@ -336,17 +329,11 @@ std::vector<const Star *> stars_of(const ContentDB *db, std::string_view element
 }
 
 const Sign *sign_def(const ContentDB *db, int64_t index) {
-    for (const Sign &s : doc(db).signs)
-        if (s.index == index)
-            return &s;
-    return nullptr;
+    return find_row::where(doc(db).signs, &Sign::index, index);
 }
 
 const Node *node(const ContentDB *db, int64_t index) {
-    for (const Node &n : doc(db).nodes)
-        if (n.index == index)
-            return &n;
-    return nullptr;
+    return find_row::where(doc(db).nodes, &Node::index, index);
 }
 
 int64_t sign_of(int64_t node_index) {
@@ -746,7 +733,7 @@ void collect(GameState &game) {
     if (!v || !v->is_object())
         return;
     Dict record = firm_working_copy(game.state());
-    if (!firm_deliver(doc(game.data().get()), record, memory_tree::now(game)))
+    if (!firm_deliver(doc(game), record, memory_tree::now(game)))
         return;
     Dict snapshot = game.path_transaction_snapshot();
     firm_commit(game, std::move(snapshot), std::move(record), {});

@@ -17,6 +17,7 @@
 #include "combat/fight_payouts.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -92,7 +93,7 @@ struct Firmament {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Firmament &doc(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Firmament, CONTENT> doc{};
 
 // Records of the content; null when it has none of that id or index.
 const Star *star(const ContentDB *db, std::string_view id);

@@ -6,8 +6,8 @@
 #include "combat/combat_state.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "growth/record_commit.h"
 #include "mantles/seal_mantles.h"
 #include "shop/ad_items.h"
@@ -225,10 +225,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         true);
 }
 
-const Tree &doc(const ContentDB *db) {
-    return feature_kit::doc<Tree>(db, CONTENT);
-}
-
 std::string_view buff_name(int64_t code) {
     switch (code) {
     case 4:
@@ -249,8 +245,7 @@ std::string_view buff_name(int64_t code) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 int64_t day_of(int64_t second) {
@@ -532,7 +527,7 @@ void collect(GameState &game) {
         return;
     const int64_t t_now = now(game);
     Dict record = tree_working_copy(game.state());
-    if (!tree_deliver(doc(game.data().get()), record, t_now))
+    if (!tree_deliver(doc(game), record, t_now))
         return;
     Dict snapshot = game.path_transaction_snapshot();
     tree_commit(game, std::move(snapshot), std::move(record), "");

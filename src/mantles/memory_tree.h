@@ -17,6 +17,7 @@
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
@@ -87,7 +88,7 @@ struct Tree {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Tree &doc(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Tree, CONTENT> doc{};
 
 // Node buff codes 4 to 9 and the bonus each raises; "" for any other code.
 std::string_view buff_name(int64_t code);

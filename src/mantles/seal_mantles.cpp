@@ -6,6 +6,7 @@
 #include "combat/combat_state.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "mantles/class_summons.h"
@@ -146,31 +147,23 @@ Awakening read_awakening(const Dict &doc) {
 }
 
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors) {
-    auto content = std::make_shared<Content>();
-    const content_cache::Document read = content_error::read(files, DATA_PATH, errors);
-    if (read.status == content_cache::Document::Status::Missing) {
-        content->errors.push_back(content_error::line(DATA_PATH, "file", "missing"));
-        return content;
-    }
-    if (!read.ok())
-        return content;
-    // The database tells a broken document's problems; `errors` of the record keeps only a missing one.
-    if (std::vector<std::string> problems = content_problems(read.doc, DATA_PATH); !problems.empty()) {
-        errors.insert(errors.end(), problems.begin(), problems.end());
-        return content;
-    }
-    content->document = read.doc;
-    content->hash = digest::sha256_hex(json::print_sorted(read.doc, json::Reals::Canonical).text);
-    content->loaded = true;
-    return content;
+    return content_loaders::load_keeping_missing<Content>(
+        files, DATA_PATH, errors, [&](const Dict &doc, Content &content) {
+            // The database tells a broken document's problems; `errors` of the record keeps only a missing
+            // one.
+            if (std::vector<std::string> problems = content_problems(doc, DATA_PATH); !problems.empty()) {
+                errors.insert(errors.end(), problems.begin(), problems.end());
+                return;
+            }
+            content.document = doc;
+            content.hash = digest::sha256_hex(json::print_sorted(doc, json::Reals::Canonical).text);
+            content.loaded = true;
+        });
 }
 
 std::shared_ptr<const void> load_awakening(FileSystem &files, std::vector<std::string> &errors) {
-    const content_cache::Document read = content_error::read(files, AWAKE_PATH, errors);
-    auto tables = std::make_shared<Awakening>(read.ok() ? read_awakening(read.doc) : Awakening{});
-    if (read.status == content_cache::Document::Status::Missing)
-        tables->errors.push_back(content_error::line(AWAKE_PATH, "file", "missing"));
-    return tables;
+    return content_loaders::load_keeping_missing<Awakening>(
+        files, AWAKE_PATH, errors, [](const Dict &doc, Awakening &tables) { tables = read_awakening(doc); });
 }
 
 } // namespace seal_mantles
@@ -309,7 +302,7 @@ void SealMantles::configure_from(const ContentDB *db, const ServerClock *clock) 
     unconfigure();
     const auto &content = feature_kit::doc<sm::Content>(db, sm::CONTENT);
     // A broken document is the database's error already; a missing one is reported here.
-    content_errors_ = content.loaded ? std::vector<std::string>{} : content.errors;
+    content_errors_ = content_loaders::untold_errors(content);
     if (content.loaded)
         install(&content);
     awake_ = feature_kit::doc<sm::Awakening>(db, sm::AWAKENING_CONTENT);

@@ -4,8 +4,8 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "quests/quest_board.h"
 #include "shop/dungeon_keys.h"
 
@@ -63,17 +63,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return content_error::load_read<Document>(files, PATH, errors, read);
 }
 
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? clock->unix() : 0.0;
+    const double t = server_time::unix_now(game);
     return std::isfinite(t) ? int64_t(std::floor(std::clamp(t, -9e15, 9e15))) : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -47,8 +48,7 @@ struct Document {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Document &doc(const ContentDB *db);
-const Document &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Document, CONTENT> doc{};
 // The document of a text, for tests and tools; problems go to `errors`.
 Document read(const Dict &document, std::vector<std::string> &errors);
 

@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "quests/wanted_hunts.h"
@@ -158,14 +157,6 @@ Document read(const Dict &d, std::vector<std::string> &errors) {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     return content_error::load_read<Document>(files, PATH, errors, read);
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Step step_def(const Document &d, int64_t index) {

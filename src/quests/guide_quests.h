@@ -15,6 +15,7 @@
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
@@ -88,8 +89,7 @@ struct Document {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Document &doc(const ContentDB *db);
-const Document &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Document, CONTENT> doc{};
 // The document of a record, for tests and tools; problems go to `errors`.
 Document read(const Dict &document, std::vector<std::string> &errors);
 

@@ -2,12 +2,13 @@
 
 #include "adventure/adventure_schema.h"
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/dungeon_keys.h"
 
 #include <algorithm>
@@ -271,10 +272,7 @@ int64_t board_pay_row(GameState &game, const Dict &row) {
 }
 
 const Quest *board_find(const std::vector<Quest> &quests, std::string_view id) {
-    for (const Quest &q : quests)
-        if (q.id == id)
-            return &q;
-    return nullptr;
+    return find_row::where(quests, &Quest::id, id);
 }
 
 } // namespace
@@ -305,13 +303,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     return made;
 }
 
-const Board &doc(const ContentDB *db) {
-    return feature_kit::doc<Board>(db, CONTENT);
-}
-
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : -1;
+    return server_time::day(game, -1);
 }
 
 int64_t week_of(int64_t day) {
@@ -369,7 +362,7 @@ void roll_day(GameState &game) {
     if (day < 0 || board_current(game.state(), day))
         return;
     Dict record = board_made(game.state());
-    if (roll_record(doc(game.data().get()), game.state(), record, day) || !game.state().contains(KEY))
+    if (roll_record(doc(game), game.state(), record, day) || !game.state().contains(KEY))
         game.state()[KEY] = std::move(record);
 }
 
@@ -398,7 +391,7 @@ void roll_loaded(GameState &game, Dict &state) {
     if (day < 0 || !board || !board->is_object())
         return;
     Dict record = board->get_object();
-    if (roll_record(doc(game.data().get()), state, record, day))
+    if (roll_record(doc(game), state, record, day))
         state[KEY] = std::move(record);
 }
 
@@ -531,7 +524,7 @@ bool any_ready(const Board &board, const Dict &state, int64_t day) {
 }
 
 bool any_ready(const GameState &game) {
-    return any_ready(doc(game.data().get()), game.state(), today(game));
+    return any_ready(doc(game), game.state(), today(game));
 }
 
 void _add_quill(GameState &game, int64_t n) {
@@ -540,7 +533,7 @@ void _add_quill(GameState &game, int64_t n) {
 
 Dict claim(GameState &game, std::string_view tab, std::string_view id) {
     roll_day(game);
-    const Board &board = doc(game.data().get());
+    const Board &board = doc(game);
     const int64_t day = today(game);
     Dict snapshot = game.path_transaction_snapshot();
     Dict record = board_made(game.state());

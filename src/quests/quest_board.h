@@ -16,6 +16,7 @@
 #include "combat/fight_payouts.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 #include "rewards/stage_finish_steps.h"
@@ -76,7 +77,7 @@ struct Board {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Board &doc(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Board, CONTENT> doc{};
 
 // Time: whole UTC days of the server clock (-1 without one), and weeks from Monday.
 int64_t today(const GameState &game);

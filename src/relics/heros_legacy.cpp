@@ -5,8 +5,8 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/proposed_economy.h"
 
 #include <algorithm>
@@ -60,8 +60,7 @@ const Dict &legacy_sub(const Dict &state) {
 }
 
 int64_t legacy_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 LegacyStanding legacy_standing_of(const GameState &game) {
@@ -200,14 +199,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         top.fail("ladder", "no level rows");
     made->loaded = !made->ladder.empty();
     return made;
-}
-
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict empty() {

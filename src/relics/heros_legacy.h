@@ -15,6 +15,7 @@
 #include "base/save_check.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -81,8 +82,7 @@ struct Content {
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 
 // The saved sub-state: the stored record, or `empty()` without storing it.
 Dict empty();

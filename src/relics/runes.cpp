@@ -127,16 +127,12 @@ void rn_awaken(Dict &record, std::string_view word_id) {
     awakened.emplace_back(word_id);
 }
 
-const Content &rn_doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 // Socket count of a blade under a record's reforging.
 int64_t rn_socket_count(const GameState &game, const Dict &record, std::string_view weapon_id) {
     const int64_t base = base_sockets(game, weapon_id);
     if (base <= 0)
         return 0;
-    const Content &c = rn_doc(game);
+    const Content &c = doc(game);
     const int64_t reforged = rn_count(record, "reforge");
     return std::min(c.socket_cap, base + std::min<int64_t>(reforged, c.socket_cap));
 }
@@ -152,7 +148,7 @@ template <class Use> auto rn_with_view(const GameState &game, Use &&use) {
     const Dict *live = rn_record(game.state());
     if (live && rn_is_current(*live))
         return use(*live);
-    const Dict made = live ? migrate(*live, rn_doc(game)) : empty();
+    const Dict made = live ? migrate(*live, doc(game)) : empty();
     return use(made);
 }
 
@@ -368,10 +364,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         });
 }
 
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
 int64_t opening_rank(const ContentDB *db) {
     return doc(db).promotion_rank_index;
 }
@@ -437,7 +429,7 @@ void ensure(GameState &game) {
     const Dict *live = rn_record(game.state());
     if (!live || rn_is_current(*live))
         return;
-    Dict next = migrate(*live, rn_doc(game));
+    Dict next = migrate(*live, doc(game));
     game.state()[KEY] = std::move(next);
 }
 
@@ -480,11 +472,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 // The promotion gate.
 
 bool unlocked(const GameState &game) {
-    return promotion::rank_of(game) >= rn_doc(game).promotion_rank_index;
+    return promotion::rank_of(game) >= doc(game).promotion_rank_index;
 }
 
 std::string unlock_text(const GameState &game) {
-    const int64_t at = rn_doc(game).promotion_rank_index;
+    const int64_t at = doc(game).promotion_rank_index;
     const std::vector<promotion::Rank> &rows = promotion::rank_table(game.data().get()).rows;
     const std::string name = at >= 0 && at < int64_t(rows.size()) ? rows[size_t(at)].name_en : "next";
     return fill("Runes awaken at the %s promotion.", {name});
@@ -507,7 +499,7 @@ int64_t base_sockets(const GameState &game, std::string_view weapon_id) {
     if (weapon_id.empty())
         return 0;
     const Dict def = game.part<EquipmentCollection>().definition(weapon_id);
-    const std::vector<int64_t> &table = rn_doc(game).sockets_by_rarity_index;
+    const std::vector<int64_t> &table = doc(game).sockets_by_rarity_index;
     if (def.empty() || table.empty())
         return 0;
     const size_t at = std::min(size_t(skill_rarity::tier(json::text(def, "rarity"))), table.size() - 1);
@@ -538,11 +530,11 @@ const Word *_spelled(const Content &content, const Row &row) {
 }
 
 const Word *runeword(const GameState &game, std::string_view weapon_id) {
-    return _spelled(rn_doc(game), sockets(game, weapon_id));
+    return _spelled(doc(game), sockets(game, weapon_id));
 }
 
 Dict recipe_progress(const GameState &game, std::string_view word_id) {
-    const Word *w = rn_doc(game).word(word_id);
+    const Word *w = doc(game).word(word_id);
     Dict out{{"owned", 0}, {"total", w ? int64_t(w->runes.size()) : 0}, {"missing", List{}}};
     if (!w)
         return out;
@@ -571,18 +563,18 @@ Dict recipe_progress(const GameState &game, std::string_view word_id) {
 
 std::string word_status(const GameState &game, std::string_view weapon_id, std::string_view word_id) {
     const Row row = sockets(game, weapon_id);
-    if (const Word *spelled = _spelled(rn_doc(game), row); spelled && spelled->id == word_id)
+    if (const Word *spelled = _spelled(doc(game), row); spelled && spelled->id == word_id)
         return "active";
     if (!json::list(recipe_progress(game, word_id), "missing").empty())
         return "missing";
-    const Word *w = rn_doc(game).word(word_id);
+    const Word *w = doc(game).word(word_id);
     if (w && w->runes.size() > row.size())
         return "sockets";
     return "ready";
 }
 
 std::vector<const Word *> words_for_blade(const GameState &game, std::string_view weapon_id) {
-    const Content &c = rn_doc(game);
+    const Content &c = doc(game);
     struct Entry {
         const Word *word;
         int rank;
@@ -672,7 +664,7 @@ Dict socket(GameState &game, std::string_view weapon_id, int64_t index, std::str
         rn_take(next, rune_id);
     slot = std::string(rune_id);
     json::rec_mut(next, "sockets")[weapon_id] = rn_list_of(row);
-    const Word *spelled = _spelled(rn_doc(game), row);
+    const Word *spelled = _spelled(doc(game), row);
     if (spelled)
         rn_awaken(next, spelled->id);
     const std::string message = spelled           ? fill("Runeword awakened: %s", {spelled->name})
@@ -684,7 +676,7 @@ Dict socket(GameState &game, std::string_view weapon_id, int64_t index, std::str
 Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view word_id) {
     if (!unlocked(game))
         return game.result(false, unlock_text(game));
-    const Word *w = rn_doc(game).word(word_id);
+    const Word *w = doc(game).word(word_id);
     if (!w)
         return game.result(false, "You have no such rune.");
     if (!owns_blade(game, weapon_id))
@@ -710,7 +702,7 @@ Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view wo
     for (size_t i = 0; i < spares.size() && carved.size() < row.size(); ++i)
         carved.push_back(spares[i]);
     // A spare that would lengthen the recipe into another word stays out.
-    if (_spelled(rn_doc(game), carved) != w)
+    if (_spelled(doc(game), carved) != w)
         carved = w->runes;
     for (size_t i = w->runes.size(); i < carved.size(); ++i)
         rn_take(next, carved[i]);
@@ -766,7 +758,7 @@ Dict resonate(GameState &game, std::string_view) {
 
 Effects effects(const GameState &game) {
     Effects e;
-    const Content &c = rn_doc(game);
+    const Content &c = doc(game);
     if (!c.enabled || !unlocked(game))
         return e;
     const std::string worn = equipped_weapon(game);
@@ -851,7 +843,7 @@ void apply(const GameState &game, HeroStats &stats) {
         stats.inscription_gold = fraction(stats.inscription_gold, l);
     if (const double l = layer("xp"); l != 1.0)
         stats.inscription_xp = fraction(stats.inscription_xp, l);
-    Dict record = to_json(e, rn_doc(game));
+    Dict record = to_json(e, doc(game));
     stats.rune_layers = json::rec(record, "layers");
     stats.rune_effects = std::move(record);
 }

@@ -13,6 +13,7 @@
 #include "combat/fight_payouts.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -107,7 +108,7 @@ struct Content {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
 // The catalogue of `db`; an unloaded one (no runes, `enabled` false) without.
-const Content &doc(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 int64_t opening_rank(const ContentDB *db);
 
 // The saved sub-state.

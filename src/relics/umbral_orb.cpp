@@ -1,11 +1,13 @@
 #include "relics/umbral_orb.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/enemy.h"
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "growth/content_unlocks.h"
 #include "relics/umbral_pieces.h"
 #include "shop/ad_items.h"
@@ -310,10 +312,7 @@ LevelBonus Content::bonus(int64_t level) const {
 }
 
 const PieceType *Content::type_def(std::string_view id) const {
-    for (const PieceType &t : types)
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return find_row::where(types, &PieceType::id, id);
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
@@ -328,17 +327,8 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                                              });
 }
 
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 int64_t today(const GameState &game) {

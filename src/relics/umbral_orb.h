@@ -20,6 +20,7 @@
 #include "combat/strike_hooks.h"
 #include "equipment/economy_hooks.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -150,8 +151,7 @@ struct Content {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
 // The table of `db`; an unloaded one (no rows) without.
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 
 // The clock: whole seconds of the server-corrected Unix time and its UTC day.
 int64_t now(const GameState &game);

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/validator_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/offers.h"
 
 #include <algorithm>
@@ -35,8 +36,7 @@ Dict fresh() {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? clock->unix() : 0.0;
+    const double t = server_time::unix_now(game);
     return std::isfinite(t) ? int64_t(std::floor(std::clamp(t, -9e15, 9e15) / 86400.0)) : 0;
 }
 

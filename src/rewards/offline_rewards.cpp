@@ -14,6 +14,7 @@
 #include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
+#include "game/server_time.h"
 #include "rewards/offline_reward.h"
 #include "save/game_saver.h"
 #include "save/save_paths.h"
@@ -99,8 +100,7 @@ constexpr int64_t TIME_BOUND = 1'000'000'000'000'000;
 int64_t now_or_clock(const GameState &game, int64_t now) {
     if (now >= 0)
         return std::min(now, TIME_BOUND);
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? std::clamp<int64_t>(json::saturate_int64(std::floor(clock->unix())), 0, TIME_BOUND) : 0;
+    return std::clamp<int64_t>(server_time::second(game), 0, TIME_BOUND);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "rewards/playtime_gifts.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/validator_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/offers.h"
 
 #include <algorithm>
@@ -20,10 +22,7 @@ Dict gifts_fresh(int64_t day) {
 }
 
 const Milestone *gifts_find(int64_t minutes) {
-    for (const Milestone &m : MILESTONES)
-        if (m.minutes == minutes)
-            return &m;
-    return nullptr;
+    return find_row::where(MILESTONES, &Milestone::minutes, minutes);
 }
 
 bool gifts_early(int64_t minutes) {
@@ -69,8 +68,7 @@ void tick(SavedState &state, double dt, double unix_now) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? clock->unix() : 0.0;
+    const double t = server_time::unix_now(game);
     return std::isfinite(t) ? int64_t(std::floor(std::clamp(t, -9e15, 9e15) / DAY_SECONDS)) : 0;
 }
 

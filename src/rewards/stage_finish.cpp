@@ -10,6 +10,7 @@
 #include "game/content_db.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "rewards/stage_finish_steps.h"
 #include "save/game_saver.h"
 #include "shop/offers.h"
@@ -273,7 +274,7 @@ void GameEconomy::_finish_victory(bool is_boss) {
     add_currency(reward.gold, reward.ash_iron);
     add_xp(reward.xp);
 
-    const double now = game().services().server_clock ? game().services().server_clock->unix() : 0.0;
+    const double now = server_time::unix_now(game());
     const bool first = !in_first_clears(game().state(), stage);
     const StageFinishSteps &steps = shipped_stage_finish_steps();
     const StageClear clear{stage, mode, first, kind, boss_id, now};

@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_items.h"
 #include "shop/offer_hooks.h"
 #include "shop/offers.h"
@@ -16,8 +17,7 @@ namespace ad_bonus {
 namespace {
 
 double ad_bonus_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->unix() : 0.0;
+    return server_time::unix_now(game);
 }
 
 void ad_bonus_row(List &rows, std::string_view type, const Dict &reward, std::string_view key, bool whole) {
@@ -58,8 +58,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 Dict view(const Dict &state, int64_t today) {

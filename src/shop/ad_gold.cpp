@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_items.h"
 
 #include <algorithm>
@@ -76,8 +77,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 Dict view(const Dict &state, int64_t today) {

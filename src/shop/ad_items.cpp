@@ -1,9 +1,11 @@
 #include "shop/ad_items.h"
 
 #include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_bonus.h"
 
 #include <algorithm>
@@ -19,22 +21,17 @@ std::optional<double> ad_items_end(const Dict &state, std::string_view id) {
 }
 
 double ad_items_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->unix() : 0.0;
+    return server_time::unix_now(game);
 }
 
 int64_t ad_items_today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 } // namespace
 
 const Item *item(std::string_view id) {
-    for (const Item &it : ITEMS)
-        if (it.id == id)
-            return &it;
-    return nullptr;
+    return find_row::where(ITEMS, &Item::id, id);
 }
 
 Dict &view(Dict &state, int64_t today) {
@@ -161,7 +158,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 } // namespace ad_items
 
 Dict ad_items::stat_reading(const GameState &game) {
-    const double now = game.services().server_clock ? game.services().server_clock->unix() : 0.0;
+    const double now = server_time::unix_now(game);
     Dict d;
     d["gold"] = multiplier(game.state(), "gold", now);
     d["xp"] = multiplier(game.state(), "xp", now);

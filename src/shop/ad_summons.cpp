@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/validator_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_items.h"
 #include "shop/proposed_economy.h"
 
@@ -61,8 +62,7 @@ void keep(GameState &game, Dict record) {
 } // namespace
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 Dict view(const Dict &state, int64_t now) {

@@ -1,10 +1,12 @@
 #include "shop/mailbox.h"
 
+#include "base/find_row.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "base/validator_kit.h"
 #include "cloud/app_version.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/offers.h"
 
 #include <algorithm>
@@ -135,17 +137,11 @@ bool mail_growth_sent(const Dict &box, int64_t index) {
 }
 
 const PatchGift *mail_patch_gift(std::string_view version) {
-    for (const PatchGift &g : PATCH_GIFTS)
-        if (g.version == version)
-            return &g;
-    return nullptr;
+    return find_row::where(PATCH_GIFTS, &PatchGift::version, version);
 }
 
 const PatchLetter *mail_patch_letter(std::string_view version) {
-    for (const PatchLetter &l : PATCH_LETTERS)
-        if (l.version == version)
-            return &l;
-    return nullptr;
+    return find_row::where(PATCH_LETTERS, &PatchLetter::version, version);
 }
 
 int64_t mail_day(int64_t now) {
@@ -377,8 +373,7 @@ std::string app_version(const Settings &settings) {
 }
 
 int64_t now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
+    return server_time::second(game);
 }
 
 int64_t send(Dict &state, std::string_view title, std::string_view wallet, double amount, double hours,

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/offer_hooks.h"
 
 #include <algorithm>
@@ -67,9 +68,7 @@ Dict starting_record(int64_t hwm) {
 } // namespace
 
 int64_t system_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    const double t = clock ? std::floor(clock->unix()) : 0.0;
-    return json::saturate_int64(t);
+    return server_time::second(game);
 }
 
 int64_t now(const GameState &game) {

@@ -16,6 +16,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
@@ -82,8 +83,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 // The reward rows' items against the skills, looks and equipment types of the content.
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, resolve};
-const Catalogue &catalogue(const ContentDB *db);
-const Catalogue &catalogue(const GameState &game);
+inline constexpr content_loaders::Lookup<Catalogue, CONTENT> catalogue{};
 const Dict &doc(const GameState &game);
 const List &all(const GameState &game);
 // An empty record for an id the catalogue does not hold.

@@ -5,7 +5,6 @@
 #include "combat/paperdoll_look.h"
 #include "equipment/equipment_collection.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "shop/offers.h"
 
@@ -315,14 +314,6 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
             }
         });
     }
-}
-
-const Catalogue &catalogue(const ContentDB *db) {
-    return feature_kit::doc<Catalogue>(db, CONTENT);
-}
-
-const Catalogue &catalogue(const GameState &game) {
-    return catalogue(game.data().get());
 }
 
 const Dict &doc(const GameState &game) {

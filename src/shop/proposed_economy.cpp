@@ -10,8 +10,10 @@
 #include "equipment/stage_equipment_drops.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
+#include "game/server_time.h"
 #include "save/game_saver.h"
 #include "shop/ad_items.h"
 #include "shop/reference_gacha.h"
@@ -404,15 +406,7 @@ struct ProposedEconomy::Memo {
 };
 
 ProposedEconomy::ProposedEconomy(const ContentDB *db) : db_(db), memo_(std::make_unique<Memo>()) {
-    content_ = db ? static_cast<const Content *>(db->document(proposed_economy::CONTENT)) : nullptr;
-    if (!content_) {
-        static const Content none = [] {
-            Content c;
-            c.errors.push_back("Draw economy: no packaged root");
-            return c;
-        }();
-        content_ = &none;
-    }
+    content_ = &content_loaders::packaged_or_stand_in<Content>(db, proposed_economy::CONTENT, "Draw economy");
 }
 
 ProposedEconomy::~ProposedEconomy() = default;
@@ -422,8 +416,7 @@ const std::vector<std::string> &ProposedEconomy::content_errors() const {
 }
 
 const std::vector<std::string> &ProposedEconomy::untold_errors() const {
-    static const std::vector<std::string> none;
-    return content_->loaded ? none : content_->errors;
+    return content_loaders::untold_errors(*content_);
 }
 
 const Dict &ProposedEconomy::rules() const {
@@ -866,8 +859,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
 }
 
 void ProposedEconomy::award_normal(GameState &game) const {
-    const ServerClock *clock = game.services().server_clock;
-    const double now = clock ? clock->unix() : 0.0;
+    const double now = server_time::unix_now(game);
     const bool buff = ad_items::active(game.state(), "equip", now);
     // The profile is content: every kill of a stage shares it.
     Memo &m = *memo_;

@@ -6,6 +6,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
@@ -113,16 +114,9 @@ Content read_content(const Dict &doc, std::string_view path, std::vector<std::st
 }
 
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors) {
-    auto content = std::make_shared<Content>();
-    const content_cache::Document read = content_error::read(files, DATA, errors);
-    if (read.status == content_cache::Document::Status::Missing) {
-        content->errors.push_back(content_error::line(DATA, "file", "missing"));
-        return content;
-    }
-    if (!read.ok())
-        return content;
-    *content = read_content(read.doc, DATA, errors);
-    return content;
+    return content_loaders::load_keeping_missing<Content>(
+        files, DATA, errors,
+        [&](const Dict &doc, Content &content) { content = read_content(doc, DATA, errors); });
 }
 
 namespace {

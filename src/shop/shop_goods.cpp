@@ -1,9 +1,11 @@
 #include "shop/shop_goods.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_items.h"
 #include "shop/dungeon_keys.h"
 
@@ -12,15 +14,11 @@
 namespace shop_goods {
 
 const Good *good(std::string_view id) {
-    for (const Good &g : GOODS)
-        if (g.id == id)
-            return &g;
-    return nullptr;
+    return find_row::where(GOODS, &Good::id, id);
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 int64_t daily(std::string_view id) {

@@ -3,6 +3,7 @@
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "spirits/spirit_growth_rules.h"
@@ -194,56 +195,44 @@ std::vector<std::string> content_problems(const Dict &document, std::string_view
 }
 
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors) {
-    auto content = std::make_shared<Content>();
-    const content_cache::Document read = content_error::read(files, DATA_PATH, errors);
-    if (read.status == content_cache::Document::Status::Missing) {
-        // Kept for the game state to report: a fixture root may go without spirits.
-        content->errors.push_back(std::string(DATA_PATH) + ": file: missing");
-        return content;
-    }
-    if (!read.ok())
-        return content;
-    std::vector<std::string> problems = content_problems(read.doc, DATA_PATH);
-    errors.insert(errors.end(), problems.begin(), problems.end());
-    if (problems.empty()) {
-        content->document = read.doc;
-        content->loaded = true;
-    }
-    return content;
+    return content_loaders::load_keeping_missing<Content>(
+        files, DATA_PATH, errors, [&](const Dict &doc, Content &content) {
+            std::vector<std::string> problems = content_problems(doc, DATA_PATH);
+            errors.insert(errors.end(), problems.begin(), problems.end());
+            if (problems.empty()) {
+                content.document = doc;
+                content.loaded = true;
+            }
+        });
 }
 
 std::shared_ptr<const void> load_level_costs(FileSystem &files, std::vector<std::string> &errors) {
-    auto costs = std::make_shared<LevelCosts>();
-    const content_cache::Document read = content_error::read(files, LEVEL_COSTS_PATH, errors);
-    if (read.status == content_cache::Document::Status::Missing) {
-        costs->errors.push_back(std::string(LEVEL_COSTS_PATH) + ": file: missing");
-        return costs;
-    }
-    if (!read.ok())
-        return costs;
-    const size_t before = errors.size();
-    for (const auto &[key, column] : {std::pair{"oil", &costs->oil}, std::pair{"cubes", &costs->cubes}}) {
-        const Value *v = read.doc.if_contains(key);
-        if (!v || !v->is_array() || v->get_array().empty()) {
-            errors.push_back(content_error::line(LEVEL_COSTS_PATH, key, "not a non-empty list of prices"));
-            continue;
+    return content_loaders::load_keeping_missing<
+        LevelCosts>(files, LEVEL_COSTS_PATH, errors, [&](const Dict &doc, LevelCosts &costs) {
+        const size_t before = errors.size();
+        for (const auto &[key, column] : {std::pair{"oil", &costs.oil}, std::pair{"cubes", &costs.cubes}}) {
+            const Value *v = doc.if_contains(key);
+            if (!v || !v->is_array() || v->get_array().empty()) {
+                errors.push_back(
+                    content_error::line(LEVEL_COSTS_PATH, key, "not a non-empty list of prices"));
+                continue;
+            }
+            const List &prices = v->get_array();
+            for (size_t i = 0; i < prices.size(); ++i) {
+                if (!validator_kit::whole_in(&prices[i], -1, double(LANTERN_LEVEL_PRICE_MAX)))
+                    errors.push_back(content_error::line(LEVEL_COSTS_PATH,
+                                                         std::string(key) + "[" + std::to_string(i) + "]",
+                                                         "not a whole number from -1 to 1e15"));
+                else
+                    column->push_back(json::whole(prices[i]));
+            }
         }
-        const List &prices = v->get_array();
-        for (size_t i = 0; i < prices.size(); ++i) {
-            if (!validator_kit::whole_in(&prices[i], -1, double(LANTERN_LEVEL_PRICE_MAX)))
-                errors.push_back(content_error::line(LEVEL_COSTS_PATH,
-                                                     std::string(key) + "[" + std::to_string(i) + "]",
-                                                     "not a whole number from -1 to 1e15"));
-            else
-                column->push_back(json::whole(prices[i]));
+        costs.loaded = errors.size() == before;
+        if (!costs.loaded) {
+            costs.oil.clear();
+            costs.cubes.clear();
         }
-    }
-    costs->loaded = errors.size() == before;
-    if (!costs->loaded) {
-        costs->oil.clear();
-        costs->cubes.clear();
-    }
-    return costs;
+    });
 }
 
 } // namespace bound_lanterns

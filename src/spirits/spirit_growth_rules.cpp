@@ -1,5 +1,6 @@
 #include "spirits/spirit_growth_rules.h"
 #include "base/digest.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
@@ -35,10 +36,7 @@ constexpr GrowthAxis GROWTH_AXES[] = {
 };
 
 const GrowthAxis *growth_axis(std::string_view name) {
-    for (const GrowthAxis &a : GROWTH_AXES)
-        if (a.name == name)
-            return &a;
-    return nullptr;
+    return find_row::where(GROWTH_AXES, &GrowthAxis::name, name);
 }
 
 // Spares one rarity step cost under the retired three-to-one model, from rarity 1, 2, 3 and 4.

@@ -1,5 +1,6 @@
 #include "story/quest_progress.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "game/construction_tables.h"
 #include "game/content_documents.h"
@@ -94,10 +95,7 @@ bool nonempty_text(const Value *v) {
 } // namespace
 
 const QuestProgress::Scene *QuestProgress::scene(std::string_view id) {
-    for (const Scene &s : SCENES)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+    return find_row::where(SCENES, &Scene::id, id);
 }
 
 bool QuestProgress::Facts::cleared(int64_t stage) const {

@@ -1,6 +1,7 @@
 #include "trials/dungeons.h"
 
 #include "base/big_number.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_events.h"
@@ -15,6 +16,7 @@
 #include "game/game_economy.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
+#include "game/server_time.h"
 #include "growth/content_unlocks.h"
 #include "growth/drill_ledger.h"
 #include "growth/morvane_lore.h"
@@ -228,18 +230,11 @@ Catalogue read_dungeon_catalogue(FileSystem &files, std::vector<std::string> &er
 } // namespace
 
 const Dungeon *Catalogue::find(std::string_view id) const {
-    for (const Dungeon &d : dungeons)
-        if (d.id == id)
-            return &d;
-    return nullptr;
+    return find_row::where(dungeons, &Dungeon::id, id);
 }
 
 std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::string> &errors) {
     return std::make_shared<const Catalogue>(read_dungeon_catalogue(files, errors));
-}
-
-const Catalogue &catalogue(const GameState &game) {
-    return content_document::of<Catalogue>(game.data() ? game.data()->document(CONTENT) : nullptr);
 }
 
 const Dungeon *find(const GameState &game, std::string_view id) {
@@ -398,10 +393,6 @@ void resolve_catalogue(const ContentDB &db, const void *loaded, std::vector<std:
     }
 }
 
-const Catalogue &catalogue(const ContentDB *db) {
-    return feature_kit::doc<Catalogue>(db, CONTENT);
-}
-
 Dict empty() {
     return Dict{{"version", 1}, {"revision", 0}, {"entries", Dict{}}, {"rift_level", 1}, {"best", Dict{}}};
 }
@@ -412,8 +403,7 @@ Dict view(const Dict &state) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : -1;
+    return server_time::day(game, -1);
 }
 
 int64_t level_of(const Dict &state, std::string_view id) {
@@ -520,8 +510,7 @@ int64_t rift_style(int64_t unix_seconds) {
 }
 
 int64_t rift_style(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return rift_style(clock ? int64_t(std::floor(clock->unix())) : 0);
+    return rift_style(server_time::second(game));
 }
 
 std::string score_boss_id(const GameState &game, std::string_view id, int64_t level) {

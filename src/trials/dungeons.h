@@ -9,6 +9,7 @@
 #include "combat/strike_hooks.h"
 #include "combat/trial_leave.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "rewards/stage_finish_steps.h"
 #include "shop/offer_hooks.h"
@@ -127,9 +128,8 @@ const Tables &tables(const ContentDB *db);
 const std::vector<double> &table_row(const Tables &tables, std::string_view kind, int64_t depth);
 
 // The catalogue of the game's content (empty without content), and one entry of it or null.
-const Catalogue &catalogue(const GameState &game);
+inline constexpr content_loaders::Lookup<Catalogue, CONTENT> catalogue{};
 const Dungeon *find(const GameState &game, std::string_view id);
-const Catalogue &catalogue(const ContentDB *db);
 
 // Whether a finished run reads as cleared: it succeeded, or it is the cave's training or the drill,
 // which pay as they go, and it earned something.

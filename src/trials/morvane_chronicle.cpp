@@ -5,7 +5,6 @@
 #include "combat/game_fight.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 #include "trials/chronicle_trial.h"
@@ -407,14 +406,6 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
         check_chronicle_fight(db, PATH, fill("chapters[%d].", {int64_t(i)}), "arena_stage", ch.arena_stage,
                               ch.boss, ch.roster, true, errors);
     }
-}
-
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict to_json(const Reward &r) {

@@ -1,6 +1,7 @@
 // The promotion trials: the trial file, the plans and strengths it gives, the start with its
 // refusals, the three kinds of fight inside the main fight and the end that promotes.
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "combat/combat_events.h"
 #include "combat/game_fight.h"
@@ -201,10 +202,7 @@ void refill_horde(GameState &game) {
 } // namespace
 
 const TrialBoss *TrialBook::boss(std::string_view key) const {
-    for (const TrialBoss &b : bosses)
-        if (b.key == key)
-            return &b;
-    return nullptr;
+    return find_row::where(bosses, &TrialBoss::key, key);
 }
 
 std::shared_ptr<const void> load_trials(FileSystem &files, std::vector<std::string> &errors) {

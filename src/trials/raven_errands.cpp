@@ -5,8 +5,8 @@
 #include "combat/game_fight.h"
 #include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "trials/chronicle_trial.h"
 
 #include <algorithm>
@@ -108,17 +108,8 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
     }
 }
 
-const Document &doc(const ContentDB *db) {
-    return feature_kit::doc<Document>(db, CONTENT);
-}
-
-const Document &doc(const GameState &game) {
-    return doc(game.data().get());
-}
-
 double now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->unix() : 0.0;
+    return server_time::unix_now(game);
 }
 
 Dict empty() {

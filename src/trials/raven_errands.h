@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "trials/chronicle_chapter.h"
 
@@ -76,8 +77,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 // Every stage within the stages, every boss in the bosses table, every foe in the enemies table.
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, resolve};
-const Document &doc(const ContentDB *db);
-const Document &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Document, CONTENT> doc{};
 // The document of a text, for tests and tools; problems go to `errors`.
 Document read(const Dict &document, std::vector<std::string> &errors);
 

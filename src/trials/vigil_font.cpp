@@ -1,12 +1,12 @@
 #include "trials/vigil_font.h"
 
 #include "base/digest.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/rng.h"
 #include "base/validator_kit.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "trials/dungeons.h"
 
@@ -107,10 +107,7 @@ Rng vf_crystal_stream(const Dict &state, int64_t picks) {
 } // namespace
 
 const Basin *Content::row(std::string_view id) const {
-    for (const Basin &b : rows)
-        if (b.id == id)
-            return &b;
-    return nullptr;
+    return find_row::where(rows, &Basin::id, id);
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
@@ -119,14 +116,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                                                  vf_load_rows(top, content);
                                                  vf_load_awakening(top, content);
                                              });
-}
-
-const Content &doc(const ContentDB *db) {
-    return feature_kit::doc<Content>(db, CONTENT);
-}
-
-const Content &doc(const GameState &game) {
-    return doc(game.data().get());
 }
 
 Dict empty() {

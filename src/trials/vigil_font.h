@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -79,8 +80,7 @@ struct Content {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
 // The table of `db`; an unloaded one (no basins, no awakening) without.
-const Content &doc(const ContentDB *db);
-const Content &doc(const GameState &game);
+inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 
 // The record: {version 1, revision 0, oil 0, earned 0, rows {}}, or the stored one.
 Dict empty();

@@ -1,5 +1,7 @@
 #include "tutorial/help_pages.h"
 
+#include "base/find_row.h"
+
 #include "game/content_db.h"
 
 namespace help_pages {
@@ -23,10 +25,7 @@ bool help_text_field(const Dict &row, std::string_view key, const std::string &w
 } // namespace
 
 const Page *Pages::find(std::string_view id) const {
-    for (const Page &p : pages)
-        if (p.id == id)
-            return &p;
-    return nullptr;
+    return find_row::where(pages, &Page::id, id);
 }
 
 Pages read(const Dict &doc, std::vector<std::string> &errors) {
