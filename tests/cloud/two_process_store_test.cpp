@@ -24,6 +24,7 @@ namespace {
 class Writer {
 public:
     Writer(const std::string &file, const std::string &name, int count, bool hold = false) {
+        // A writer that never started reads as closed output and an exit that never came.
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             return;
@@ -79,12 +80,17 @@ public:
     }
     // SIGKILL, whatever it is doing.
     void kill() {
+        // Never a signal to -1: that would reach every process of the user.
+        if (pid_ <= 0)
+            return;
         ::kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
     // Its exit status once it ends by itself (-1: it did not exit).
     int finish() {
+        if (pid_ <= 0)
+            return -1;
         int status = 0;
         const bool exited = waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status);
         pid_ = -1;
