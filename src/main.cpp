@@ -2,6 +2,7 @@
 // software renderer; either can run a counted number of frames and save the last one as a PNG.
 
 #include "base/log.h"
+#include "cloud/emulated_config.h"
 #include "cloud/emulated_plugin.h"
 #include "cloud/plugin.h"
 #include "debug/ad_gold_scene.h"
@@ -44,7 +45,7 @@ constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
     "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--emulated-plugin] [--offline] [--dev] "
     "[--screen-tour]\n"
-    "              [--language CODE] [--help]\n"
+    "              [--server-store FILE] [--language CODE] [--help]\n"
     "              [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
@@ -94,6 +95,8 @@ constexpr const char *USAGE =
     "  --emulated-plugin  put the server emulation behind the plugin path: the online gate runs as on a "
     "phone\n"
     "  --offline       play without a server: every online feature reads \"unavailable\"\n"
+    "  --server-store FILE  keep the emulated server in FILE instead of the data folder's\n"
+    "                  emulated_server.sqlite3: two games given one file meet there as two players\n"
     "  --dev           development switch (also DRAVIK_DEV=1): print the layout of the buttons and the\n"
     "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
     "  --screen-tour   with --dev, over a saved game: photograph every screen into screen_tour/ of the\n"
@@ -188,6 +191,7 @@ int main(int argc, char **argv) {
         development = true;
     bool game_args = false;
     std::string language;
+    std::string server_store;
     bool frames_given = false;
     // Read by the game screen from the arguments; here it only lets a headless run go on to the end.
     bool screen_tour = false;
@@ -250,6 +254,9 @@ int main(int argc, char **argv) {
         } else if (arg == "--pack-dir") {
             if (!value(options.pack_dir) || options.pack_dir.empty())
                 return usage_error("--pack-dir needs a folder");
+        } else if (arg == "--server-store") {
+            if (!value(server_store) || server_store.empty())
+                return usage_error("--server-store needs a file");
         } else if (arg == "--language") {
             if (!value(language) || !i18n::known_code(language)) {
                 std::string codes;
@@ -288,8 +295,10 @@ int main(int argc, char **argv) {
     if (emulated_plugin) {
         emulated_data = std::make_unique<RealFileSystem>(options.data_dir);
         std::string error;
-        if (std::shared_ptr<EmulatedPlugin> plugin =
-                EmulatedPlugin::on_folder(*emulated_data, emulated_clock, &error)) {
+        if (std::shared_ptr<EmulatedPlugin> plugin = EmulatedPlugin::on_folder(
+                *emulated_data, emulated_clock, &error,
+                cloud_backend::EmulatedFiles{
+                    server_store, RealFileSystem(options.pack_dir).read_text(emulated_config::PATH)})) {
             plugins.add(std::move(plugin));
             log_line::info("DRAVIK_START", "emulated server registered as " + std::string(MORVANE_CLOUD));
         } else {
@@ -311,6 +320,7 @@ int main(int argc, char **argv) {
     shell_options.pack_dir = options.pack_dir;
     shell_options.development = development;
     shell_options.offline = offline;
+    shell_options.server_store = server_store;
     shell_options.language = language;
     Shell shell(app, shell_options);
     developer_tools::install(shell);

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/log.h"
+#include "cloud/emulated_config.h"
 #include "cloud/server_emulation.h"
 #include "cloud/sqlite_store.h"
 
@@ -508,24 +509,45 @@ void Android::expire_queue(std::deque<Awaited> &queue, Signal<const Dict &> &sig
         signal.emit(answer);
 }
 
+std::shared_ptr<ServerStore> open_emulated_store(FileSystem *data, const EmulatedFiles &files,
+                                                 std::string *error) {
+    std::string file = files.store_file;
+    std::string why;
+    if (file.empty() && data) {
+        file = data->absolute(SqliteStore::STORE_FILE);
+        if (FileResult made = data->make_dirs(""); !file.empty() && !made.ok) {
+            file.clear();
+            why = "data folder not made: " + made.error;
+        }
+    }
+    std::shared_ptr<SqliteStore> store;
+    if (!file.empty()) {
+        store = SqliteStore::open(file, &why);
+        if (!store)
+            why = file + ": " + why;
+        // The server plays on without a configuration: every feature stays off.
+        else if (!emulated_config::install(*store, files.config))
+            log_line::warn("MORVANE_SERVER", "server config not written: " + store->last_error());
+    }
+    if (!store && error)
+        *error = why;
+    return store;
+}
+
 std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline, FileSystem *data,
-                                std::shared_ptr<const social_rules::WordList> words) {
+                                std::shared_ptr<const social_rules::WordList> words,
+                                const EmulatedFiles &emulated) {
     if (offline)
         return std::make_unique<Unavailable>();
     if (plugins)
         if (std::shared_ptr<CloudPlugin> plugin = plugins->find(MORVANE_CLOUD))
             return std::make_unique<Android>(std::move(plugin), clock, plugins);
-    const std::string file = data ? data->absolute(SqliteStore::STORE_FILE) : std::string();
-    if (file.empty())
-        return std::make_unique<Unavailable>();
-    if (FileResult made = data->make_dirs(""); !made.ok) {
-        log_line::warn("MORVANE_CLOUD", fill("server emulation off: data folder not made: %s", {made.error}));
-        return std::make_unique<Unavailable>();
-    }
     std::string error;
-    std::shared_ptr<SqliteStore> store = SqliteStore::open(file, &error);
+    std::shared_ptr<ServerStore> store = open_emulated_store(data, emulated, &error);
     if (!store) {
-        log_line::warn("MORVANE_CLOUD", fill("server emulation off: %s: %s", {file, error}));
+        // Without a data folder there is nothing to keep a server in, and nothing to say.
+        if (!error.empty())
+            log_line::warn("MORVANE_CLOUD", "server emulation off: " + error);
         return std::make_unique<Unavailable>();
     }
     auto server = std::make_shared<EmulatedServer>(std::move(store));

@@ -17,6 +17,8 @@
 #include "cloud/plugin.h"
 #include "cloud/social_rules.h"
 
+class ServerStore;
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -111,6 +113,10 @@ public:
     virtual int64_t elapsed_ms() { return -1; }
     virtual bool network_online() { return true; }
     virtual void watch_network() {}
+
+    // Once a frame: a transport that answers inside its calls hands on here what its server has for
+    // this device since the last frame (chat another process stored). The plugin drains on its own.
+    virtual void poll() {}
 
     Signal<const Dict &> auth_done;
     Signal<const Dict &> read_done;
@@ -220,13 +226,28 @@ private:
     std::vector<ScopedConnection> links_;
 };
 
+// Where the desktop's emulated server keeps its store, and what configures it.
+struct EmulatedFiles {
+    // The store file; "" for `emulated_server.sqlite3` in the data folder. Two games given one file
+    // meet on one server: SQLite's locking keeps it whole.
+    std::string store_file;
+    // The packaged server configuration's text (`emulated_config::PATH`); nullopt when not packaged.
+    std::optional<std::string> config;
+};
+
+// The emulated server's SQLite store, made when missing, with the packaged configuration written
+// into it at first use (`emulated_config::install`); null with `error` set when it cannot be opened.
+std::shared_ptr<ServerStore> open_emulated_store(FileSystem *data, const EmulatedFiles &files,
+                                                 std::string *error);
+
 // The transport the game runs on: `Unavailable` when `offline`; `Android` over the registered
-// `MorvaneCloud`; without one, the server emulation over the SQLite store in the data folder `data`
-// (a desktop game keeps its accounts and cloud slot across restarts), or `Unavailable` when there is
-// no data folder or the store cannot be opened.
+// `MorvaneCloud`; without one, the server emulation over its SQLite store (`open_emulated_store`:
+// a desktop game keeps its accounts and cloud slot across restarts), or `Unavailable` when there is
+// no store file or the store cannot be opened.
 // `words`, the packaged chat filter list, goes to the emulated server when one is made.
 std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline = false,
                                 FileSystem *data = nullptr,
-                                std::shared_ptr<const social_rules::WordList> words = nullptr);
+                                std::shared_ptr<const social_rules::WordList> words = nullptr,
+                                const EmulatedFiles &emulated = {});
 
 } // namespace cloud_backend

@@ -28,6 +28,8 @@ public:
     bool owns_cosmetic(std::string_view id) const;
     // The guild beast's Combat ATK percent of the signed-in account's guild; 0 without a node.
     double guild_beast_atk_pct() const;
+    // The server's switch `key` from the node's last full session is exactly true; false without one.
+    bool feature_on(std::string_view key) const;
 
 private:
     CloudSync *node_ = nullptr;

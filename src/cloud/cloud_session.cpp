@@ -146,6 +146,7 @@ void CloudSync::on_session(int64_t seq, const std::string &asked_for, bool full,
         session_in_flight_ = 0;
     if (uid_ != asked_for || !update_verdict_.empty())
         return;
+    retry_full_ = full;
     std::optional<CloudSessionReply> parsed;
     if (json::flag(reply, "ok"))
         parsed = session_parse(json::rec(reply, "data"));
@@ -180,14 +181,18 @@ bool CloudSync::apply_full_session(const CloudSessionReply &r, double skew) {
     log_line::info("MORVANE_ONLINE",
                    fill("session ok world=%d cap=%d skew=%d",
                         {r.world, wallet_cap_diamond_, json::saturate_int64(std::trunc(skew))}));
-    update_verdict_ = app_version::verdict(app_version::CODE, r.min_code, r.latest_code);
+    // Only the gate can ask for an update; without it the codes change nothing.
+    if (online_required_)
+        update_verdict_ = app_version::verdict(app_version::CODE, r.min_code, r.latest_code);
     if (!update_verdict_.empty()) {
         show_gate(update_verdict_ == "required" ? "update_required" : "update_available");
         return false;
     }
     if (enter_world(r.world))
         return false;
-    request_compare();
+    // Without the gate the compare was asked for at the sign-in.
+    if (online_required_)
+        request_compare();
     return true;
 }
 
@@ -198,14 +203,14 @@ void CloudSync::set_online(bool on) {
         reconnect_timer_ = -1.0;
         offline_timer_ = -1.0;
         hide_gate();
-        if (host_.pause_game)
+        if (online_required_ && host_.pause_game)
             host_.pause_game(false);
         if (!gate_open_) {
             gate_open_ = true;
             gate_passed.emit();
         }
     } else {
-        if (gate_open_ && host_.pause_game)
+        if (online_required_ && gate_open_ && host_.pause_game)
             host_.pause_game(true);
         show_gate(gate_open_ ? "reconnecting" : "offline");
         if (reconnect_timer_ < 0.0)
@@ -216,7 +221,7 @@ void CloudSync::set_online(bool on) {
 }
 
 void CloudSync::connection_lost() {
-    if (online_required_)
+    if (online_required_ || server_session_)
         set_online(false);
 }
 
@@ -280,9 +285,13 @@ void CloudSync::skip_update() {
 }
 
 void CloudSync::tick(double dt) {
+    if (backend_)
+        backend_->poll();
     settle_cap_spend();
     if (online_required_)
         online_tick(dt);
+    else if (server_session_)
+        session_tick(dt);
     sync_tick(dt);
     social_->tick(dt);
 }
@@ -319,6 +328,25 @@ void CloudSync::online_tick(double dt) {
         }
         return;
     }
+    online_timers(dt);
+}
+
+void CloudSync::session_tick(double dt) {
+    if (online_) {
+        online_timers(dt);
+        return;
+    }
+    if (reconnect_timer_ < 0.0)
+        return;
+    reconnect_timer_ -= dt;
+    if (reconnect_timer_ > 0.0)
+        return;
+    // Asked again every `RECONNECT` until it holds; the next failure starts the timer over.
+    reconnect_timer_ = RECONNECT;
+    start_session(retry_full_);
+}
+
+void CloudSync::online_timers(double dt) {
     heartbeat_ += dt;
     if (heartbeat_ >= HEARTBEAT) {
         heartbeat_ = 0.0;
@@ -335,7 +363,7 @@ void CloudSync::online_tick(double dt) {
 void CloudSync::app_resumed() {
     const double noted = paused_at_;
     paused_at_ = -1.0;
-    if (!online_required_ || !gate_open_)
+    if (!server_session_ || !gate_open_)
         return;
     const double away = noted < 0.0 || !clock_ ? SHORT_PAUSE_MS : clock_->monotonic_ms() - noted;
     if (away >= SHORT_PAUSE_MS)

@@ -55,6 +55,11 @@ double CloudLive::guild_beast_atk_pct() const {
     return node_ ? node_->social().guild().beast_atk_pct() : 0.0;
 }
 
+bool CloudLive::feature_on(std::string_view key) const {
+    const Value *on = node_ ? node_->features().if_contains(key) : nullptr;
+    return on && on->is_bool() && on->get_bool();
+}
+
 void CloudSync::setup(Setup s) {
     game_ = std::move(s.game);
     host_ = std::move(s.host);
@@ -73,8 +78,9 @@ void CloudSync::setup(Setup s) {
     social_->setup(*this, files_);
     if (game_.live)
         game_.live->set(this);
-    online_required_ =
-        !s.override_backend && backend_ && backend_->backend_name() == "android" && backend_->accounts();
+    // A transport handed in by the developer tools keeps the switches the tools set.
+    server_session_ = !s.override_backend && backend_ && backend_->available() && backend_->accounts();
+    online_required_ = server_session_ && backend_->backend_name() == "android";
     if (online_required_) {
         links_.emplace_back(backend_->net_event.connect([this](const Dict &event) { on_net_event(event); }));
         // A phone's elapsed time keeps counting while the app sleeps: the server time runs on it.
@@ -286,9 +292,11 @@ void CloudSync::on_auth_ok(const Dict &reply) {
     if (!json::flag(reply, "restored"))
         log_event("login", Dict{{"method", provider_}});
     set_status("checking");
-    if (online_required_)
+    if (server_session_)
         start_session(true);
-    else
+    // Without the gate the cloud save does not wait for the session: a server whose functions are
+    // down still keeps the save in step. (A world reset in the session signed the account out.)
+    if (!online_required_ && signed_in())
         request_compare();
 }
 

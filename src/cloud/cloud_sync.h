@@ -7,8 +7,10 @@
 // Its work is split by subject: the account, sign-in, sign-out and deletion here and in
 // cloud_sync.cpp; the server session, the online flag, the gate's mode and its timers, the world
 // reset and the diamond cap in cloud_session.cpp; reading, comparing and uploading the cloud save
-// and settling account switches in cloud_save_sync.cpp. The gate is in force (`online_required`) only on
-// the plugin transport ("android"); on the desktop's emulated server nothing blocks play. Every
+// and settling account switches in cloud_save_sync.cpp. Every transport with a server behind it
+// (`sessions`: the phone's plugin and the desktop's emulated server) holds the server session after
+// each sign-in, with its switches, clock and heartbeat; the gate is in force (`online_required`) only
+// on the plugin transport ("android"), so on the desktop nothing blocks or pauses play. Every
 // timer runs on `tick`, and the monotonic clock only serves the time away in the background, so a
 // test drives it all by hand. Main thread only.
 
@@ -199,6 +201,8 @@ public:
 
     // The session and the gate.
     bool online_required() const { return online_required_; }
+    // A server session follows every sign-in (the transport has a server with accounts).
+    bool sessions() const { return server_session_; }
     bool online() const { return online_; }
     bool gate_open() const { return gate_open_; }
     // The gate stands between the player and the game.
@@ -278,6 +282,10 @@ private:
     void request_compare();
     void run_compare();
     void online_tick(double dt);
+    // The heartbeat and the tamper check while online.
+    void online_timers(double dt);
+    // The desktop's session without a gate: a failed one is asked again on the reconnect timer.
+    void session_tick(double dt);
 
     // Cloud save sync and account switches (cloud_save_sync.cpp).
     std::string save_path() const;
@@ -336,6 +344,9 @@ private:
 
     // The session and the gate.
     bool online_required_ = false;
+    bool server_session_ = false;
+    // The session the desktop asks again is a full one (the last full one failed).
+    bool retry_full_ = false;
     bool online_ = false;
     bool gate_open_ = false;
     std::string gate_mode_;

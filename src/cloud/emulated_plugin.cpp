@@ -57,22 +57,19 @@ EmulatedPlugin::EmulatedPlugin(std::shared_ptr<EmulatedServer> server, const Clo
 }
 
 std::shared_ptr<EmulatedPlugin> EmulatedPlugin::on_folder(FileSystem &data, const Clock &clock,
-                                                          std::string *error) {
-    const std::string file = data.absolute(SqliteStore::STORE_FILE);
-    std::string why = "no data folder";
-    std::shared_ptr<SqliteStore> store;
-    if (!file.empty()) {
-        if (FileResult made = data.make_dirs(""); !made.ok)
-            why = "data folder not made: " + made.error;
-        else if (store = SqliteStore::open(file, &why); store)
-            return std::make_shared<EmulatedPlugin>(std::make_shared<EmulatedServer>(std::move(store)),
-                                                    clock);
-        else
-            why = file + ": " + why;
-    }
+                                                          std::string *error,
+                                                          const cloud_backend::EmulatedFiles &files) {
+    std::string why;
+    std::shared_ptr<ServerStore> store = cloud_backend::open_emulated_store(&data, files, &why);
+    if (store)
+        return std::make_shared<EmulatedPlugin>(std::make_shared<EmulatedServer>(std::move(store)), clock);
     if (error)
-        *error = why;
+        *error = why.empty() ? std::string("no data folder") : why;
     return nullptr;
+}
+
+void EmulatedPlugin::deliver_due() {
+    device_->server().drain();
 }
 
 EmulatedPlugin::~EmulatedPlugin() {

@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "cloud/cloud_backend.h"
 #include "cloud/plugin.h"
 #include "cloud/server_emulation.h"
 
@@ -23,8 +24,10 @@ public:
     // A device on the server kept in the SQLite store of the data folder `data`, so accounts and the
     // cloud slot last across runs. Null, with `error` set, when that store cannot be opened: a server
     // in memory would take the player's uploads and lose them at exit.
+    // `files` names another store file and carries the packaged configuration written into it.
     static std::shared_ptr<EmulatedPlugin> on_folder(FileSystem &data, const Clock &clock,
-                                                     std::string *error = nullptr);
+                                                     std::string *error = nullptr,
+                                                     const cloud_backend::EmulatedFiles &files = {});
 
     // The device behind the plugin, as the tests and the tour play the phone through it.
     Mock &device() { return *device_; }
@@ -32,6 +35,10 @@ public:
     bool has_method(std::string_view method) const override;
     Value call(std::string_view method, const List &args) override;
     bool has_signal(std::string_view signal) const override;
+
+protected:
+    // Each poll: what other games on the same store sent reaches this device, at the poll after.
+    void deliver_due() override;
 
 private:
     void send(std::string_view signal, const Dict &payload);

@@ -272,6 +272,19 @@ void EmulatedServer::drain() {
         if (std::find(channels.begin(), channels.end(), channel) == channels.end())
             channels.push_back(channel);
     }
+    // Two games on one SQLite file have no way to tell each other: every stored message takes the
+    // next number of the store's sequence, so a moved sequence sends each listened channel again.
+    if (store().engine_name() == "sqlite") {
+        const std::optional<Value> seq = store().key("seq");
+        const int64_t now = seq ? json::whole(*seq, 0) : 0;
+        if (store().last_error().empty() && now != drained_seq_) {
+            drained_seq_ = now;
+            for (Mock *device : devices())
+                for (const auto &[channel, limit] : device->listening)
+                    if (std::find(channels.begin(), channels.end(), channel) == channels.end())
+                        channels.push_back(channel);
+        }
+    }
     for (const std::string &channel : channels)
         server_chat::deliver_all(*this, channel);
 }

@@ -67,6 +67,8 @@ private:
     TranslateHandler translate_handler_;
     std::string purchase_key_;
     std::vector<std::weak_ptr<Mock>> devices_;
+    // The store's sequence at the last drain (-1: none yet), for a store that cannot announce.
+    int64_t drained_seq_ = -1;
 };
 
 namespace server_emulation {
@@ -115,6 +117,8 @@ public:
     int64_t elapsed_ms() override { return -1; }
     std::optional<double> server_time() override { return now(); }
     bool network_online() override;
+    // The frame's drain of the server this device is on.
+    void poll() override { server_->drain(); }
     // Document requests and the callable functions, answered inside the call (`server_documents`,
     // `server_functions`).
     void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override;

@@ -2,6 +2,7 @@
 
 #include "base/digest.h"
 #include "base/log.h"
+#include "cloud/emulated_config.h"
 #include "cloud/guild_mock.h"
 #include "cloud/server_competitive.h"
 #include "cloud/server_documents.h"
@@ -72,6 +73,7 @@ Dict sfn_session(Mock &m, const Dict &data) {
     ServerStore &s = m.store();
     const std::string state_path = sfn_server(m.uid, "state");
     Dict result;
+    std::vector<std::string> faults;
     const bool stored = s.transaction([&] {
         result = Dict{};
         Dict state = s.get(state_path).value_or(Dict{});
@@ -85,15 +87,9 @@ Dict sfn_session(Mock &m, const Dict &data) {
             const Dict app = s.get(APP_CONFIG).value_or(Dict{});
             if (!s.last_error().empty())
                 return false;
-            result["world"] = std::max<int64_t>(0, json::whole(app, "world", 0));
-            Dict features;
-            for (std::string_view f : FEATURES) {
-                const Value *v = app.if_contains(f);
-                features[f] = v && v->is_bool() && v->get_bool();
-            }
-            features["guild_beast"] =
-                features.at("guild").get_bool() && features.at("guild_beast").get_bool();
-            result["features"] = std::move(features);
+            faults = emulated_config::faults(app);
+            for (auto &field : emulated_config::session_fields(app, json::saturate_int64(std::floor(t))))
+                result[field.key()] = field.value();
             state["last_session"] = t;
             if (skew && std::fabs(*skew) > double(SKEW_FLAG_S))
                 state["clock_flags"] = std::max<int64_t>(0, json::whole(state, "clock_flags", 0)) + 1;
@@ -124,6 +120,13 @@ Dict sfn_session(Mock &m, const Dict &data) {
     if (!stored) {
         log_line::warn("MORVANE_SERVER", "session not answered: " + s.last_error());
         return refused("INTERNAL");
+    }
+    // A broken value is the configuration's fault, said once per full session; its feature stays off.
+    if (!faults.empty()) {
+        std::string said;
+        for (const std::string &fault : faults)
+            said += (said.empty() ? "" : ", ") + fault;
+        log_line::warn("MORVANE_SERVER", std::string(APP_CONFIG) + " " + said + "; off until fixed");
     }
     for (auto &field : result)
         answer[field.key()] = field.value();

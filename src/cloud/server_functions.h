@@ -4,11 +4,12 @@
 // feature with functions of its own adds one line there and keeps the handler in its own file, as
 // the arena and world boss functions do in `server_competitive`. An unknown name is "NOT_FOUND".
 //
-// Answered here: "session" (the server time, the offline-reward cap, the world, the feature switches
-// and the sign-in gift), "invite" (friend codes), "translateChat" (chat translation with a daily
-// quota and a per-channel cache) and "deleteMyAccount", which removes the account's data in one
-// transaction or nothing at all. A function that touches several documents runs in one
-// `ServerStore::transaction`, so a refusal or a failed store changes nothing.
+// Answered here: "session" (the server time, the offline-reward cap, and from the configuration the
+// world, the feature switches, the monthly event's window and the app codes; and the sign-in gift), "invite"
+// (friend codes), "translateChat" (chat translation with a daily quota and a per-channel cache) and
+// "deleteMyAccount", which removes the account's data in one transaction or nothing at all. A function that
+// touches several documents runs in one `ServerStore::transaction`, so a refusal or a failed store changes
+// nothing.
 
 #include "base/json.h"
 
@@ -32,10 +33,8 @@ inline constexpr std::string_view TRANSLATE_FAIL = "translate_fail";
 inline constexpr std::string_view TRANSLATE_DETECTED = "translate_detected";
 inline constexpr std::string_view TRANSLATE_API_CALLS = "translate_api_calls";
 
-// The server's configuration document and the switches of its features.
+// The server's configuration document; its switches are read in `emulated_config`.
 inline constexpr std::string_view APP_CONFIG = "config/app";
-inline constexpr std::array<std::string_view, 6> FEATURES = {"world_boss", "league",      "arena",
-                                                             "guild",      "guild_beast", "invite"};
 
 // The session handshake.
 inline constexpr int64_t SKEW_FLAG_S = 600;

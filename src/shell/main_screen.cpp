@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "cloud/analytics_sessions.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/emulated_config.h"
 #include "cloud/play_review.h"
 #include "cloud/plugin.h"
 #include "engine/audio.h"
@@ -200,9 +201,13 @@ void MainScreen::_create_cloud_sync() {
     std::shared_ptr<const social_rules::WordList> words;
     if (db_)
         words = std::shared_ptr<const social_rules::WordList>(db_, &social_word_content::words(db_.get()));
-    _cloud = services_.clock ? std::make_unique<CloudSync>(cloud_backend::create(
-                                   plugins, *services_.clock, services_.offline, services_.files, words))
-                             : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
+    cloud_backend::EmulatedFiles emulated{services_.server_store, std::nullopt};
+    if (services_.pack)
+        emulated.config = services_.pack->read_text(emulated_config::PATH);
+    _cloud = services_.clock
+                 ? std::make_unique<CloudSync>(cloud_backend::create(
+                       plugins, *services_.clock, services_.offline, services_.files, words, emulated))
+                 : std::make_unique<CloudSync>(std::make_unique<cloud_backend::Unavailable>());
     // An open settings window follows the account while it shows.
     links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
     cloud_sync_ui::start(

@@ -151,6 +151,7 @@ void Shell::register_scene() {
         services.server_clock_sync = server_clock_.get();
         services.development = options_.development;
         services.offline = options_.offline;
+        services.server_store = options_.server_store;
         services.software_display = options_.software_display;
         if (!device_)
             device_ = std::make_unique<SdlDevice>(*files_, app_.tree().platform().headless());

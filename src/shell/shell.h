@@ -34,6 +34,8 @@ struct ShellOptions {
     bool development = false;
     // No server: the game's transport answers every online request "unavailable".
     bool offline = false;
+    // The emulated server's store file ("": the data folder's).
+    std::string server_store;
     // Workers of the resource loader. Below 0: in a window as many as suit the machine; headless
     // none, and every load asked for in a frame is done at its end, so counted runs come out the
     // same each time. 0: none, and a test steps the loads by hand (`Loader::run_queued`).

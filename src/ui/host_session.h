@@ -34,6 +34,8 @@ struct HostServices {
     bool development = false;
     // Started with `--offline`: the game runs without a server.
     bool offline = false;
+    // The emulated server's store file ("": the data folder's).
+    std::string server_store;
     // The software renderer counts as a display, so a headless run warms up as a window does.
     bool software_display = false;
     // The build's version, shown in the settings window.

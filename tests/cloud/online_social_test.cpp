@@ -232,31 +232,31 @@ TEST(OnlineSocialBonus, GrantedPaysOnceIntoTheMailboxAndAGuestNeverAsks) {
     Device a(w);
     a.state = hero();
     a.start();
-    EXPECT_EQ(social_calls(a, "call session"), 1);
+    EXPECT_EQ(social_calls(a, "call session gift"), 1);
     EXPECT_TRUE(a.social().bonus_claimed_locally());
     EXPECT_FALSE(a.social().bonus_teaser());
     EXPECT_EQ(a.diamonds_in_mail(), OnlineSocial::BONUS_DIAMONDS);
     ASSERT_FALSE(a.toasts.empty());
     EXPECT_EQ(a.toasts.back(), "+1000 diamonds in your Mailbox");
     a.run(60.0);
-    EXPECT_EQ(social_calls(a, "call session"), 1) << "the bonus is in the save";
+    EXPECT_EQ(social_calls(a, "call session gift"), 1) << "the bonus is in the save";
 
     // Another save of the same account: "already", and the mail made for the first save stays unpaid.
     Device b(w);
     b.state = hero("Ashwalker", 50000, "save-b");
     b.start();
-    EXPECT_EQ(social_calls(b, "call session"), 1);
+    EXPECT_EQ(social_calls(b, "call session gift"), 1);
     EXPECT_EQ(b.diamonds_in_mail(), 0);
     EXPECT_TRUE(b.social().bonus_teaser());
     EXPECT_TRUE(server_mail::holds(b.remembered(), "signin_gift"));
     b.run(60.0);
-    EXPECT_EQ(social_calls(b, "call session"), 1) << "denied for good";
+    EXPECT_EQ(social_calls(b, "call session gift"), 1) << "denied for good";
 
     Device guest(w, "anon-9", "anonymous");
     guest.state = hero("Guest_One", 50000, "save-g");
     guest.start();
     guest.run(60.0);
-    EXPECT_EQ(social_calls(guest, "call session"), 0);
+    EXPECT_EQ(social_calls(guest, "call session gift"), 0);
     EXPECT_TRUE(guest.social().bonus_teaser());
 }
 
@@ -267,10 +267,10 @@ TEST(OnlineSocialBonus, AnUntrustedAccountIsDeniedAndFailuresBackOffToHalfAnHour
         w.server->store().put("users/uid-u/server/state", Dict{{"strikes", 3}});
         a.state = hero();
         a.start();
-        EXPECT_EQ(social_calls(a, "call session"), 1);
+        EXPECT_EQ(social_calls(a, "call session gift"), 1);
         EXPECT_FALSE(a.social().bonus_claimed_locally());
         a.run(60.0);
-        EXPECT_EQ(social_calls(a, "call session"), 1);
+        EXPECT_EQ(social_calls(a, "call session gift"), 1);
     }
     ASSERT_TRUE(w.server->store().set_key(server_functions::FUNCTIONS_DOWN, Value(true)));
     Device a(w, "uid-b");
@@ -279,8 +279,8 @@ TEST(OnlineSocialBonus, AnUntrustedAccountIsDeniedAndFailuresBackOffToHalfAnHour
     std::vector<int64_t> backoffs{a.social().bonus_backoff_s()};
     std::vector<int64_t> waits{a.social().bonus_retry_at() - a.now()};
     for (int i = 0; i < 7; ++i) {
-        const int before = social_calls(a, "call session");
-        while (social_calls(a, "call session") == before)
+        const int before = social_calls(a, "call session gift");
+        while (social_calls(a, "call session gift") == before)
             a.run(5.0, 5.0);
         backoffs.push_back(a.social().bonus_backoff_s());
         waits.push_back(a.social().bonus_retry_at() - a.now());

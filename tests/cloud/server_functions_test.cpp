@@ -2,6 +2,8 @@
 // and on a full session the offline-reward cap since the later of the last save and the last full
 // session, and the world number of the app's configuration.
 
+#include "base/log.h"
+#include "cloud/emulated_config.h"
 #include "cloud/server_emulation.h"
 #include "cloud/server_functions.h"
 #include "cloud/social_rules.h"
@@ -11,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace test_support;
 
@@ -174,46 +179,49 @@ TYPED_TEST(ServerFunctions, AFullSessionCapsTimeAwayFromTheLastSaveAndFlagsLarge
 
 TYPED_TEST(ServerFunctions, TheFeatureTableReadsOnlyTrueSwitchesAndTheBeastNeedsTheGuild) {
     auto me = this->device("u1");
+    const Dict window{{"id", "pale_moon"}, {"shop_days", 3}};
     struct Case {
         const char *what;
         Dict app;
-        Dict features;
+        std::vector<std::string> on;
+        bool logged;
     } cases[] = {
-        {"no configuration", Dict{},
-         Dict{{"world_boss", false},
-              {"league", false},
-              {"arena", false},
-              {"guild", false},
-              {"guild_beast", false},
-              {"invite", false}}},
-        {"guild without beast", Dict{{"guild", true}, {"arena", 1}, {"league", "true"}, {"world", 4}},
-         Dict{{"world_boss", false},
-              {"league", false},
-              {"arena", false},
-              {"guild", true},
-              {"guild_beast", false},
-              {"invite", false}}},
-        {"beast without guild", Dict{{"guild_beast", true}, {"world_boss", true}, {"invite", true}},
-         Dict{{"world_boss", true},
-              {"league", false},
-              {"arena", false},
-              {"guild", false},
-              {"guild_beast", false},
-              {"invite", true}}},
-        {"both", Dict{{"guild_beast", true}, {"guild", true}, {"league", true}, {"arena", true}},
-         Dict{{"world_boss", false},
-              {"league", true},
-              {"arena", true},
-              {"guild", true},
-              {"guild_beast", true},
-              {"invite", false}}},
+        {"no configuration", Dict{}, {}, false},
+        {"guild without beast",
+         Dict{{"guild", true}, {"arena", 1}, {"league", "true"}, {"world", 4}},
+         {"guild"},
+         true},
+        {"beast without guild",
+         Dict{{"guild_beast", true}, {"world_boss", true}, {"invite", true}},
+         {"world_boss", "invite"},
+         false},
+        {"both",
+         Dict{{"guild_beast", true}, {"guild", true}, {"league", true}, {"arena", true}},
+         {"guild_beast", "guild", "league", "arena"},
+         false},
+        {"chat, mail, the Ash Hour and the event with its window",
+         Dict{{"chat", true}, {"mail", true}, {"ash_hour", true}, {"event", true}, {"event_window", window}},
+         {"chat", "mail", "ash_hour", "event"},
+         false},
+        {"the event without a window that reads",
+         Dict{{"event", true}, {"event_window", Dict{{"id", "Bad/Id"}}}},
+         {},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        log_line::TestSink sink;
         this->put("config/app", c.app);
         const Dict data = fn_data(fn_call(*me, "session", Dict{{"mode", "full"}}));
-        EXPECT_EQ(json::rec(data, "features"), c.features);
+        Dict features;
+        for (std::string_view key : emulated_config::SWITCHES)
+            features[key] = std::find(c.on.begin(), c.on.end(), key) != c.on.end();
+        EXPECT_EQ(json::rec(data, "features"), features);
         EXPECT_EQ(json::whole(data, "world", -1), json::whole(c.app, "world", 0));
+        EXPECT_EQ(json::rec(data, "event").empty(), !json::flag(features, "event"));
+        // One line names every value that cannot be read.
+        EXPECT_EQ(sink.contains("config/app"), c.logged);
+        EXPECT_EQ(sink.contains("arena: not true or false"), c.logged && c.app.contains("arena"));
     }
 }
 

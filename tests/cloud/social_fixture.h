@@ -80,8 +80,10 @@ public:
     }
     void chat_stop(std::string_view channel = "") override { inner_->chat_stop(channel); }
     void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override {
+        // The sign-in gift rides on the session function, beside the session's own handshake.
         ops.push_back(std::string(name) + " " + json::text(args, "path") + json::text(args, "collection") +
-                      json::text(args, "name"));
+                      json::text(args, "name") +
+                      (json::flag(json::rec(args, "data"), "gift") ? " gift" : ""));
         if (name == "set_doc" && before_write) {
             const std::function<void()> first = std::move(before_write);
             before_write = nullptr;

@@ -8,7 +8,6 @@
 #include "adventure/oath_trial.h"
 #include "adventure/sealed_mine.h"
 #include "base/format.h"
-#include "cloud/competitive_client.h"
 #include "combat/combat_state.h"
 #include "engine/containers.h"
 #include "engine/thread_load.h"
@@ -84,9 +83,7 @@ void story_access(const Dict &snap, std::string &text, std::string &state) {
 
 } // namespace
 
-AdventureStoryMap::AdventureStoryMap()
-    : door_flag([](std::string_view key) { return competitive_client::enabled(nullptr, key); }),
-      mine_ui(std::make_unique<CinderMineUi>(*this)) {
+AdventureStoryMap::AdventureStoryMap() : mine_ui(std::make_unique<CinderMineUi>(*this)) {
     set_process(true);
 }
 
@@ -459,19 +456,24 @@ void AdventureStoryMap::add_hub_doors() {
                                   "Sealed Mine", [h] { SealedMineScreen::open(*h); }, "VAULT"),
                               0);
     if (tab_ != "story") {
-        if (door_flag && door_flag("world_boss")) {
+        // The server's switches, as the game's live cloud node last heard them.
+        const GameState *game = h->session().game();
+        const auto door_on = [&](std::string_view key) {
+            return door_flag ? door_flag(key) : game && game->cloud_live().feature_on(key);
+        };
+        if (door_on("world_boss")) {
             screen_registry::warm(*h, "world_boss");
             _add_door(_icon_button(
                           "AdventureWorldBoss", "assets/presentation/icons/boss_bell.png", "World Boss",
                           [h] { screen_registry::open(*h, "world_boss"); }, "BOSS"),
                       1);
         }
-        if (door_flag && door_flag("arena"))
+        if (door_on("arena"))
             _add_door(_icon_button(
                           "AdventureArena", "assets/presentation/ui/icons_px/glyph_seal.png", "Arena",
                           [h] { screen_registry::open(*h, "arena"); }, "ARENA"),
                       2);
-        if (door_flag && door_flag("guild"))
+        if (door_on("guild"))
             _add_door(_icon_button(
                           "AdventureGuild", "assets/presentation/icons/guild_door.png", "Guild",
                           [h] { screen_registry::open(*h, "guild"); }, "GUILD"),

@@ -86,7 +86,8 @@ public:
     // True when the map consumed the notification (an open sealed mine hears it first).
     bool handle_notification(Notice notice) override;
 
-    // Whether a server feature ("world_boss", "arena", "guild") is on; the online client by default.
+    // Whether a server feature ("world_boss", "arena", "guild") is on; unset, the switches the game's
+    // live cloud node last heard.
     std::function<bool(std::string_view key)> door_flag;
     // How many times the hub was built, so a reattach that reuses it can be told from a rebuild.
     int builds() const { return builds_; }

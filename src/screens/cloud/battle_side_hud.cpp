@@ -1,6 +1,5 @@
 #include "screens/cloud/battle_side_hud.h"
 
-#include "cloud/competitive_client.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "screens/cloud/arena_ui.h"
@@ -41,7 +40,10 @@ void BattleSideHud::setup(ScreenHost &host) {
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     if (!door_flag)
-        door_flag = [](std::string_view key) { return competitive_client::enabled(nullptr, key); };
+        door_flag = [this](std::string_view key) {
+            const GameState *game = host_ ? host_->session().game() : nullptr;
+            return game && game->cloud_live().feature_on(key);
+        };
     if (!portrait)
         portrait = [this](const Dict &record) {
             FileSystem *pack = host_ ? host_->session().services().pack : nullptr;
