@@ -97,4 +97,12 @@ void register_scene(Tree &tree, std::string scene, std::string node, int settle,
     });
 }
 
+void register_playing_scene(Tree &tree, std::string scene, std::string node, int settle,
+                            std::function<void(ScreenHost &, GameState &)> ready) {
+    register_scene(tree, std::move(scene), std::move(node), settle, [ready](ScreenHost &host) -> Control * {
+        when_playing(host, [&host, ready](GameState &game) { ready(host, game); });
+        return nullptr;
+    });
+}
+
 } // namespace host_scene

@@ -26,4 +26,8 @@ void register_scene(Tree &tree, std::string scene, std::string node, int settle,
 // never written to the data folder), then `ready` runs once with the game in play.
 void when_playing(ScreenHost &host, std::function<void(GameState &)> ready);
 
+// Registers `scene` as `register_scene` does, whose builder waits for play and then runs `ready` once.
+void register_playing_scene(Tree &tree, std::string scene, std::string node, int settle,
+                            std::function<void(ScreenHost &, GameState &)> ready);
+
 } // namespace host_scene
