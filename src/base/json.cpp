@@ -120,46 +120,47 @@ List &list_mut(Dict &d, std::string_view key) {
     return v.get_array();
 }
 
-// Comparisons are made on the truncated value against exact powers of two, so the cast that follows
-// is always in range (2^63 - 1 itself is not a double; the largest double below 2^63 is fine).
-std::optional<int64_t> to_int64(double x) {
+namespace {
+
+// Comparisons are made on the truncated value against exact powers of two (`bound` is Int's), so the
+// cast that follows is always in range (2^63 - 1 itself is not a double; the largest double below 2^63
+// is fine).
+template <class Int> std::optional<Int> truncated_in_range(double x, double bound) {
     if (std::isnan(x))
         return std::nullopt;
     double t = std::trunc(x);
-    if (t < -TWO_63 || t >= TWO_63)
+    if (t < -bound || t >= bound)
         return std::nullopt;
-    return static_cast<int64_t>(t);
+    return static_cast<Int>(t);
+}
+
+template <class Int> Int truncated_saturated(double x, Int if_nan, double bound) {
+    if (std::isnan(x))
+        return if_nan;
+    double t = std::trunc(x);
+    if (t >= bound)
+        return std::numeric_limits<Int>::max();
+    if (t < -bound)
+        return std::numeric_limits<Int>::min();
+    return static_cast<Int>(t);
+}
+
+} // namespace
+
+std::optional<int64_t> to_int64(double x) {
+    return truncated_in_range<int64_t>(x, TWO_63);
 }
 
 int64_t saturate_int64(double x, int64_t if_nan) {
-    if (std::isnan(x))
-        return if_nan;
-    double t = std::trunc(x);
-    if (t >= TWO_63)
-        return std::numeric_limits<int64_t>::max();
-    if (t < -TWO_63)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(t);
+    return truncated_saturated(x, if_nan, TWO_63);
 }
 
 std::optional<int32_t> to_int32(double x) {
-    if (std::isnan(x))
-        return std::nullopt;
-    double t = std::trunc(x);
-    if (t < -TWO_31 || t >= TWO_31)
-        return std::nullopt;
-    return static_cast<int32_t>(t);
+    return truncated_in_range<int32_t>(x, TWO_31);
 }
 
 int32_t saturate_int32(double x, int32_t if_nan) {
-    if (std::isnan(x))
-        return if_nan;
-    double t = std::trunc(x);
-    if (t >= TWO_31)
-        return std::numeric_limits<int32_t>::max();
-    if (t < -TWO_31)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(t);
+    return truncated_saturated(x, if_nan, TWO_31);
 }
 
 bool erase_stable(Dict &d, std::string_view key) {

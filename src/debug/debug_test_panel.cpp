@@ -377,10 +377,8 @@ void attach(ScreenHost &host, Label *label) {
 }
 
 void register_scene(Tree &tree) {
-    host_scene::register_scene(tree, "debug_panel", "DebugPanelScene", 2, [](ScreenHost &host) -> Control * {
-        host_scene::when_playing(host, [&host](GameState &) { open(host); });
-        return nullptr;
-    });
+    host_scene::register_playing_scene(tree, "debug_panel", "DebugPanelScene", 2,
+                                       [](ScreenHost &host, GameState &) { open(host); });
 }
 
 } // namespace debug_test_panel

@@ -17,94 +17,61 @@
 #include "shell/atlas_main.h"
 #include "shell/shell.h"
 
+#include <functional>
+
 namespace developer_tools {
 
 namespace {
 
+// A scene of the game made fresh, then dressed for the page it shows.
+void register_dressed(Tree &tree, std::string name, const DeveloperHooks::ScreenFactory &make,
+                      std::function<void(AtlasMain &)> dress) {
+    tree.register_scene(std::move(name), [make, dress = std::move(dress)] {
+        std::unique_ptr<AtlasMain> screen = make();
+        dress(*screen);
+        return screen;
+    });
+}
+
 void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make) {
     // The game with the page cache's test page on the shop route, opened and scrolled.
-    tree.register_scene(page_cache_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        page_cache_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, page_cache_scene::SCENE, make, page_cache_scene::dress);
     // The game with the body change window open over it.
-    tree.register_scene(change_body_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        change_body_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, change_body_scene::SCENE, make, change_body_scene::dress);
     // The game with the crypt's story passage playing over it.
-    tree.register_scene(story_window_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, story_window_scene::SCENE, make,
+                     [](AtlasMain &s) { story_window_scene::dress(s); });
     // The game with the online screens' rules layer over it, on a sample.
-    tree.register_scene(story_window_scene::HELP_LAYER_SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen, story_window_scene::HELP_LAYER_SCENE);
-        return screen;
+    register_dressed(tree, story_window_scene::HELP_LAYER_SCENE, make, [](AtlasMain &s) {
+        story_window_scene::dress(s, story_window_scene::HELP_LAYER_SCENE);
     });
     // The game with the battle settings window open over it.
-    tree.register_scene(battle_presets_ui::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen, "battle_presets");
-        return screen;
-    });
+    register_dressed(tree, battle_presets_ui::SCENE, make,
+                     [](AtlasMain &s) { story_window_scene::dress(s, "battle_presets"); });
     // The game with the mailbox open over it.
-    tree.register_scene("mailbox", [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        story_window_scene::dress(*screen, mailbox_ui::PARK_ID);
-        return screen;
-    });
+    register_dressed(tree, "mailbox", make,
+                     [](AtlasMain &s) { story_window_scene::dress(s, mailbox_ui::PARK_ID); });
     // The game with the novice diary open on its third day.
-    tree.register_scene(novice_diary_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        novice_diary_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, novice_diary_scene::SCENE, make, novice_diary_scene::dress);
     // The shop's packs tab with three stage caches on its banner.
-    tree.register_scene(shop_packs_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        shop_packs_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, shop_packs_scene::SCENE, make, shop_packs_scene::dress);
     // The game with the daily check-in or the new path open over it.
     for (const char *window : {"attendance", "new_path"})
-        tree.register_scene(window, [make, window] {
-            std::unique_ptr<AtlasMain> screen = make();
-            story_window_scene::dress(*screen, window);
-            return screen;
-        });
+        register_dressed(tree, window, make,
+                         [window](AtlasMain &s) { story_window_scene::dress(s, window); });
     // The game with a sandboxed trial fighting in the special battle frame over it.
-    tree.register_scene(special_battle_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        special_battle_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, special_battle_scene::SCENE, make, special_battle_scene::dress);
     // The game on a fixed forge state with one of the forge screens open.
     for (const char *scene : {forge_scene::SOUL, forge_scene::ENGRAVING, forge_scene::ESSENCE})
-        tree.register_scene(scene, [make, scene] {
-            std::unique_ptr<AtlasMain> screen = make();
-            forge_scene::dress(*screen, scene);
-            return screen;
-        });
+        register_dressed(tree, scene, make, [scene](AtlasMain &s) { forge_scene::dress(s, scene); });
     // The game on a fixed familiar collection with a page of the wraithkin screens open.
     for (std::string_view page : familiars_scene::PAGES)
-        tree.register_scene(page.empty() ? std::string(familiars_scene::NAME)
-                                         : std::string(familiars_scene::NAME) + ":" + std::string(page),
-                            [make, page] {
-                                std::unique_ptr<AtlasMain> screen = make();
-                                familiars_scene::dress(*screen, page);
-                                return screen;
-                            });
+        register_dressed(tree,
+                         page.empty() ? std::string(familiars_scene::NAME)
+                                      : std::string(familiars_scene::NAME) + ":" + std::string(page),
+                         make, [page](AtlasMain &s) { familiars_scene::dress(s, page); });
     // The game with an arena rival standing in for its enemies.
-    tree.register_scene(arena_rival_scene::SCENE, [make] {
-        std::unique_ptr<AtlasMain> screen = make();
-        arena_rival_scene::dress(*screen);
-        return screen;
-    });
+    register_dressed(tree, arena_rival_scene::SCENE, make, arena_rival_scene::dress);
 }
 
 } // namespace

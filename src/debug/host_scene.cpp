@@ -4,6 +4,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
+#include "shell/atlas_main.h"
 #include "shell/shell.h"
 #include "ui/screen_host.h"
 
@@ -94,6 +95,24 @@ void register_scene(Tree &tree, std::string scene, std::string node, int settle,
     Tree *t = &tree;
     tree.register_scene(std::move(scene), [t, node, settle, build] {
         return std::make_unique<HostScene>(*t, node, settle, build);
+    });
+}
+
+void register_playing_scene(Tree &tree, std::string scene, std::string node, int settle,
+                            std::function<void(ScreenHost &, GameState &)> ready) {
+    register_scene(tree, std::move(scene), std::move(node), settle, [ready](ScreenHost &host) -> Control * {
+        when_playing(host, [&host, ready](GameState &game) { ready(host, game); });
+        return nullptr;
+    });
+}
+
+void once_started(AtlasMain &host, std::string mark, std::function<void(AtlasMain &)> act) {
+    AtlasMain *screen = &host;
+    host.page_rebuilt.connect([screen, mark, act] {
+        if (!screen->started() || !screen->game() || screen->has_meta(mark))
+            return;
+        screen->set_meta(mark, true);
+        screen->tree()->defer(screen, [screen, act] { act(*screen); });
     });
 }
 

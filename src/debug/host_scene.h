@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class AtlasMain;
 class Control;
 class GameState;
 class ScreenHost;
@@ -25,5 +26,13 @@ void register_scene(Tree &tree, std::string scene, std::string node, int settle,
 // Waits for play on `host`: a new player's bearer is awakened with saving off (the scene's bearer is
 // never written to the data folder), then `ready` runs once with the game in play.
 void when_playing(ScreenHost &host, std::function<void(GameState &)> ready);
+
+// Registers `scene` as `register_scene` does, whose builder waits for play and then runs `ready` once.
+void register_playing_scene(Tree &tree, std::string scene, std::string node, int settle,
+                            std::function<void(ScreenHost &, GameState &)> ready);
+
+// Dresses a fresh game screen: the first page it builds once started with a game defers `act` on it,
+// once (the meta `mark` remembers it).
+void once_started(AtlasMain &host, std::string mark, std::function<void(AtlasMain &)> act);
 
 } // namespace host_scene

@@ -1,7 +1,7 @@
 #include "debug/novice_diary_scene.h"
 
 #include "composition/scene_seed.h"
-#include "engine/tree.h"
+#include "debug/host_scene.h"
 #include "events/novice_diary.h"
 #include "game/game_state.h"
 #include "screens/events/novice_diary_ui.h"
@@ -28,17 +28,11 @@ void on_day_three(GameState &game) {
 } // namespace
 
 void dress(AtlasMain &host) {
-    AtlasMain *screen = &host;
-    host.page_rebuilt.connect([screen] {
-        if (!screen->started() || !screen->game() || screen->has_meta("novice_diary_scene"))
-            return;
-        screen->set_meta("novice_diary_scene", true);
-        screen->tree()->defer(screen, [screen] {
-            screen->_finish_story_scene("skipped");
-            on_day_three(*screen->game());
-            screen->set_meta(novice_diary_ui::DAY_META, Value(int64_t(3)));
-            screen->open_window(novice_diary_ui::PARK_ID);
-        });
+    host_scene::once_started(host, "novice_diary_scene", [](AtlasMain &screen) {
+        screen._finish_story_scene("skipped");
+        on_day_three(*screen.game());
+        screen.set_meta(novice_diary_ui::DAY_META, Value(int64_t(3)));
+        screen.open_window(novice_diary_ui::PARK_ID);
     });
 }
 

@@ -72,14 +72,11 @@ void open(ScreenHost &host, std::string_view scene) {
 void register_scenes(Tree &tree) {
     for (std::string_view scene : SCENES) {
         const std::string name(scene);
-        host_scene::register_scene(tree, name, "OathsScene", SETTLE_FRAMES,
-                                   [name](ScreenHost &host) -> Control * {
-                                       host_scene::when_playing(host, [&host, name](GameState &game) {
-                                           seed(game);
-                                           open(host, name);
-                                       });
-                                       return nullptr;
-                                   });
+        host_scene::register_playing_scene(tree, name, "OathsScene", SETTLE_FRAMES,
+                                           [name](ScreenHost &host, GameState &game) {
+                                               seed(game);
+                                               open(host, name);
+                                           });
     }
 }
 

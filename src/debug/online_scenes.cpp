@@ -77,25 +77,18 @@ bool chat_with_rival(ScreenHost &host, std::string_view text) {
 void register_scenes(Tree &tree) {
     for (std::string_view mode : online_gate_ui::MODES) {
         const std::string m(mode);
-        host_scene::register_scene(
-            tree, std::string(GATE_PREFIX) + m, "OnlineGateScene", SETTLE_FRAMES, [m](ScreenHost &host) {
-                // Over a bearer in play, as a lost connection finds the game.
-                host_scene::when_playing(host, [&host, m](GameState &) { build_gate(host, m); });
-                return nullptr;
-            });
+        // Over a bearer in play, as a lost connection finds the game.
+        host_scene::register_playing_scene(tree, std::string(GATE_PREFIX) + m, "OnlineGateScene",
+                                           SETTLE_FRAMES,
+                                           [m](ScreenHost &host, GameState &) { build_gate(host, m); });
     }
-    host_scene::register_scene(
-        tree, std::string(CHAT_SCENE), "ChatRivalScene", SETTLE_FRAMES, [](ScreenHost &host) {
-            host_scene::when_playing(host, [&host](GameState &) { chat_with_rival(host); });
-            return nullptr;
-        });
+    host_scene::register_playing_scene(tree, std::string(CHAT_SCENE), "ChatRivalScene", SETTLE_FRAMES,
+                                       [](ScreenHost &host, GameState &) { chat_with_rival(host); });
     for (std::string_view kind : CHIP_KINDS) {
         const std::string k(kind);
-        host_scene::register_scene(
-            tree, std::string(CHIP_PREFIX) + k, "ResetChipScene", SETTLE_FRAMES, [k](ScreenHost &host) {
-                host_scene::when_playing(host, [&host, k](GameState &) { build_chip(host, k); });
-                return nullptr;
-            });
+        host_scene::register_playing_scene(tree, std::string(CHIP_PREFIX) + k, "ResetChipScene",
+                                           SETTLE_FRAMES,
+                                           [k](ScreenHost &host, GameState &) { build_chip(host, k); });
     }
 }
 

@@ -174,7 +174,8 @@ Button *tour_help_button(MainScreen &host, const std::string &name) {
     return pick;
 }
 
-Task tour_with_help(NodeRef ref, Action fn, std::string name) {
+// The action, four frames for the page to settle, then `then` on the screen if it still stands.
+Task tour_then(NodeRef ref, Action fn, std::function<void(MainScreen &)> then) {
     auto *host = ref.as<MainScreen>();
     if (!host)
         co_return;
@@ -183,24 +184,24 @@ Task tour_with_help(NodeRef ref, Action fn, std::string name) {
     host = ref.as<MainScreen>();
     if (!host)
         co_return;
-    Button *pick = tour_help_button(*host, name);
-    log_line::write_line(log_line::Level::Info,
-                         "TOUR_HELP_PRESS " + (pick ? pick->name() : std::string("none")));
-    if (pick)
-        pick->press();
+    then(*host);
+}
+
+Task tour_with_help(NodeRef ref, Action fn, std::string name) {
+    return tour_then(ref, std::move(fn), [name = std::move(name)](MainScreen &host) {
+        Button *pick = tour_help_button(host, name);
+        log_line::write_line(log_line::Level::Info,
+                             "TOUR_HELP_PRESS " + (pick ? pick->name() : std::string("none")));
+        if (pick)
+            pick->press();
+    });
 }
 
 Task tour_then_press(NodeRef ref, Action fn, std::string name) {
-    auto *host = ref.as<MainScreen>();
-    if (!host)
-        co_return;
-    co_await fn(*host);
-    co_await wait_frames(4);
-    host = ref.as<MainScreen>();
-    if (!host)
-        co_return;
-    if (auto *button = dynamic_cast<Button *>(host->find(name)))
-        button->press();
+    return tour_then(ref, std::move(fn), [name = std::move(name)](MainScreen &host) {
+        if (auto *button = dynamic_cast<Button *>(host.find(name)))
+            button->press();
+    });
 }
 
 Task tour_reopen(NodeRef ref, Action fn) {

@@ -90,13 +90,11 @@ Control *show(ScreenHost &host) {
 }
 
 void register_scene(Tree &tree) {
-    host_scene::register_scene(tree, std::string(SCENE), "ShopKitScene", SETTLE_FRAMES, [](ScreenHost &host) {
-        host_scene::when_playing(host, [&host](GameState &game) {
-            seed(game);
-            show(host);
-        });
-        return static_cast<Control *>(nullptr);
-    });
+    host_scene::register_playing_scene(tree, std::string(SCENE), "ShopKitScene", SETTLE_FRAMES,
+                                       [](ScreenHost &host, GameState &game) {
+                                           seed(game);
+                                           show(host);
+                                       });
 }
 
 } // namespace shop_kit_scene

@@ -96,14 +96,11 @@ void open(ScreenHost &host, std::string_view scene) {
 
 void register_scenes(Tree &tree) {
     for (const std::string &name : scenes())
-        host_scene::register_scene(tree, name, "SupportScene", SETTLE_FRAMES,
-                                   [name](ScreenHost &host) -> Control * {
-                                       host_scene::when_playing(host, [&host, name](GameState &game) {
-                                           seed(game);
-                                           open(host, name);
-                                       });
-                                       return nullptr;
-                                   });
+        host_scene::register_playing_scene(tree, name, "SupportScene", SETTLE_FRAMES,
+                                           [name](ScreenHost &host, GameState &game) {
+                                               seed(game);
+                                               open(host, name);
+                                           });
 }
 
 } // namespace support_scene

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CanvasItem : public Node {
@@ -105,6 +106,19 @@ protected:
     // After `set_position` or `set_transform` placed the item: kinds that keep their own placement
     // (controls, with their offsets) follow the new position here.
     virtual void position_set() {}
+    // Stores a drawn property and queues a redraw.
+    template <class T> void redraw_with(T &field, T value) {
+        field = std::move(value);
+        queue_redraw();
+    }
+    // The same; false, and nothing done, when the property is unchanged.
+    template <class T> bool redraw_on_change(T &field, const T &value) {
+        if (field == value)
+            return false;
+        field = value;
+        queue_redraw();
+        return true;
+    }
 
 private:
     DrawList list_;

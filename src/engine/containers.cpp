@@ -94,11 +94,7 @@ float BoxContainer::items_height_for_width(std::span<const LayoutItem> items, fl
 }
 
 void GridContainer::set_columns(int columns) {
-    columns = std::max(1, columns);
-    if (columns == columns_)
-        return;
-    columns_ = columns;
-    update_minimum_size();
+    remeasure_on_change(columns_, std::max(1, columns));
 }
 
 GridSetup GridContainer::setup() const {
@@ -146,10 +142,7 @@ float MarginContainer::items_height_for_width(std::span<const LayoutItem> items,
 }
 
 void CenterContainer::set_use_top_left(bool on) {
-    if (on == top_left_)
-        return;
-    top_left_ = on;
-    update_minimum_size();
+    remeasure_on_change(top_left_, on);
 }
 
 void CenterContainer::sort_children() {

@@ -147,11 +147,7 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
 void Control::set_custom_minimum_size(Vec2 s) {
     // Sizes often come from divisions by a screen scale: keep them finite and non-negative.
     auto sane = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
-    s = Vec2(sane(s.x), sane(s.y));
-    if (s == custom_min_)
-        return;
-    custom_min_ = s;
-    update_minimum_size();
+    remeasure_on_change(custom_min_, Vec2(sane(s.x), sane(s.y)));
 }
 
 Vec2 Control::combined_minimum_size() {
@@ -207,26 +203,7 @@ void Control::layout_now() {
         update_anchored();
 }
 
-void Control::set_h_size_flags(SizeFlags f) {
-    if (f == h_flags_)
-        return;
-    h_flags_ = f;
-    if (Container *pc = parent_container())
-        pc->queue_layout();
-}
-
-void Control::set_v_size_flags(SizeFlags f) {
-    if (f == v_flags_)
-        return;
-    v_flags_ = f;
-    if (Container *pc = parent_container())
-        pc->queue_layout();
-}
-
-void Control::set_stretch_ratio(float r) {
-    if (r == stretch_ratio_)
-        return;
-    stretch_ratio_ = r;
+void Control::placement_changed() {
     if (Container *pc = parent_container())
         pc->queue_layout();
 }

@@ -73,11 +73,11 @@ public:
     float combined_height_for_width(float width);
 
     // How a container places this control.
-    void set_h_size_flags(SizeFlags f);
-    void set_v_size_flags(SizeFlags f);
+    void set_h_size_flags(SizeFlags f) { set_placement(h_flags_, f); }
+    void set_v_size_flags(SizeFlags f) { set_placement(v_flags_, f); }
     SizeFlags h_size_flags() const { return h_flags_; }
     SizeFlags v_size_flags() const { return v_flags_; }
-    void set_stretch_ratio(float r);
+    void set_stretch_ratio(float r) { set_placement(stretch_ratio_, r); }
     float stretch_ratio() const { return stretch_ratio_; }
 
     // Drawing and children clipped to the rect.
@@ -149,6 +149,13 @@ protected:
     void position_set() override;
     // Theme items changed (an override was set): kinds refresh their minimum and picture.
     virtual void theme_changed();
+    // Stores a property the minimum size follows and measures anew; nothing when it is unchanged.
+    template <class T> void remeasure_on_change(T &field, const T &value) {
+        if (field == value)
+            return;
+        field = value;
+        update_minimum_size();
+    }
 
 private:
     friend class Container;
@@ -162,6 +169,14 @@ private:
     void anchor_to(const Rect2 &r);
     Vec2 parent_size() const;
     void after_visibility_change();
+    // A change of how a container places this control: the container lays out again.
+    template <class T> void set_placement(T &field, T value) {
+        if (field == value)
+            return;
+        field = value;
+        placement_changed();
+    }
+    void placement_changed();
 
     Vec2 size_;
     AnchorLayout anchors_;

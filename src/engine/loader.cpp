@@ -52,18 +52,25 @@ void Loader::work() {
                 SDL_TLSCleanup();
                 return;
             }
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            job->stage = Stage::Running;
+            job = take_queued();
         }
-        DecodedFile result = ResourceCache::decode_file(files_, job->path);
-        {
-            std::lock_guard lock(mutex_);
-            job->result = std::move(result);
-            job->stage = Stage::Done;
-        }
+        run(*job);
         done_.notify_all();
     }
+}
+
+std::shared_ptr<Loader::Job> Loader::take_queued() {
+    std::shared_ptr<Job> job = std::move(queue_.front());
+    queue_.pop_front();
+    job->stage = Stage::Running;
+    return job;
+}
+
+void Loader::run(Job &job) {
+    DecodedFile result = ResourceCache::decode_file(files_, job.path);
+    std::lock_guard lock(mutex_);
+    job.result = std::move(result);
+    job.stage = Stage::Done;
 }
 
 void Loader::finish(Job &job) {
@@ -75,10 +82,7 @@ void Loader::finish(Job &job) {
             queue_.erase(it);
         job.stage = Stage::Running;
         lock.unlock();
-        DecodedFile result = ResourceCache::decode_file(files_, job.path);
-        lock.lock();
-        job.result = std::move(result);
-        job.stage = Stage::Done;
+        run(job);
         return;
     }
     done_.wait(lock, [&] { return job.stage == Stage::Done; });
@@ -92,16 +96,9 @@ int Loader::run_queued(int count) {
             std::lock_guard lock(mutex_);
             if (!workers_.empty() || queue_.empty())
                 break;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            job->stage = Stage::Running;
+            job = take_queued();
         }
-        DecodedFile result = ResourceCache::decode_file(files_, job->path);
-        {
-            std::lock_guard lock(mutex_);
-            job->result = std::move(result);
-            job->stage = Stage::Done;
-        }
+        run(*job);
         ++done;
     }
     return done;

@@ -63,6 +63,10 @@ private:
     };
 
     void work();
+    // The oldest queued job, taken off the queue as running; under the lock.
+    std::shared_ptr<Job> take_queued();
+    // Decodes the job outside the lock and hands its result over under it.
+    void run(Job &job);
     // Waits until the job is done; runs it here when no worker would.
     void finish(Job &job);
 

@@ -665,6 +665,26 @@ inline Lanes sdl_stretched_pair(const uint32_t *row0, const uint32_t *row1, int 
     return __builtin_convertvector(sum >> 14, Lanes);
 }
 
+// A texture's texels locked for reading, when they are 32-bit pixels; the caller unlocks.
+struct LockedTexels {
+    SDL_Texture *texture;
+    const uint8_t *texels;
+    int pitch;
+    bool swap; // ABGR: red and blue change places
+};
+
+std::optional<LockedTexels> lock_texels(SDL_Texture *tex) {
+    Uint32 format = 0;
+    if (!tex || SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        return std::nullopt;
+    void *locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0)
+        return std::nullopt;
+    return LockedTexels{tex, static_cast<const uint8_t *>(locked), pitch, format == SDL_PIXELFORMAT_ABGR8888};
+}
+
 } // namespace
 
 // SDL's nearest stretch: each pixel takes the texel under its centre, in 16.16 steps.
@@ -716,28 +736,19 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
     const SDL_Rect dest{dx, dy, dw, dh};
     if (!SDL_IntersectRect(&dest, &area, &shown) || ma == 0)
         return true;
-    SDL_Texture *tex = gpu(texture, call.filter);
-    Uint32 format = 0;
-    if (!tex || SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 ||
-        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
-        return false;
-    void *locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0)
+    const std::optional<LockedTexels> lock = lock_texels(gpu(texture, call.filter));
+    if (!lock)
         return false;
     // What was queued lands first, so the blend is taken over it.
     SDL_RenderFlush(renderer_);
-    const auto *texels = static_cast<const uint8_t *>(locked);
-    const bool swap = format == SDL_PIXELFORMAT_ABGR8888; // red and blue change places
+    const uint8_t *texels = lock->texels;
+    const int pitch = lock->pitch;
+    const bool swap = lock->swap;
     const bool linear = call.filter != Filter::Nearest;
     std::vector<Tap> &across = taps_across_, &down = taps_down_;
-    if (linear) {
-        linear_taps(sw, dw, shown.x - dx, shown.w, across);
-        linear_taps(sh, dh, shown.y - dy, shown.h, down);
-    } else {
-        nearest_taps(sw, dw, shown.x - dx, shown.w, across);
-        nearest_taps(sh, dh, shown.y - dy, shown.h, down);
-    }
+    const auto taps = linear ? &linear_taps : &nearest_taps;
+    taps(sw, dw, shown.x - dx, shown.w, across);
+    taps(sh, dh, shown.y - dy, shown.h, down);
     // SDL's blit, two pixels at a time: the texel tinted, its colour taken by its alpha, then laid
     // over the frame (colour and alpha) or added to it (colour only, held at white).
     const Lanes tint = swap ? Lanes{uint16_t(mr), uint16_t(mg), uint16_t(mb), uint16_t(ma),
@@ -798,7 +809,7 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
             over(texels, out + x, count);
         }
     }
-    SDL_UnlockTexture(tex);
+    SDL_UnlockTexture(lock->texture);
     ++stretched_blends_;
     return true;
 }
@@ -821,25 +832,16 @@ bool SdlRenderBackend::stretch_into(ScaledCopy &copy, const Texture &texture, Fi
         const int r = std::max(had.x + had.w, want.x + want.w), b = std::max(had.y + had.h, want.y + want.h);
         part = Rect2i{l, t, r - l, b - t};
     }
-    SDL_Texture *tex = gpu(texture, filter);
-    Uint32 format = 0;
-    if (!tex || SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 ||
-        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+    const std::optional<LockedTexels> lock = lock_texels(gpu(texture, filter));
+    if (!lock)
         return false;
-    void *locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0)
-        return false;
-    const auto *texels = static_cast<const uint8_t *>(locked);
-    const bool swap = format == SDL_PIXELFORMAT_ABGR8888; // red and blue change places
+    const uint8_t *texels = lock->texels;
+    const int pitch = lock->pitch;
+    const bool swap = lock->swap;
     std::vector<Tap> &across = taps_across_, &down = taps_down_;
-    if (linear) {
-        linear_taps(source.w, w, part.x, part.w, across);
-        linear_taps(source.h, h, part.y, part.h, down);
-    } else {
-        nearest_taps(source.w, w, part.x, part.w, across);
-        nearest_taps(source.h, h, part.y, part.h, down);
-    }
+    const auto taps = linear ? &linear_taps : &nearest_taps;
+    taps(source.w, w, part.x, part.w, across);
+    taps(source.h, h, part.y, part.h, down);
     for (int y = 0; y < part.h; ++y) {
         const Tap tap_y = down[size_t(y)];
         const auto *row0 =
@@ -860,7 +862,7 @@ bool SdlRenderBackend::stretch_into(ScaledCopy &copy, const Texture &texture, Fi
                 out[x + 1] = uint32_t(both >> 32);
         }
     }
-    SDL_UnlockTexture(tex);
+    SDL_UnlockTexture(lock->texture);
     copy.ready = part;
     return true;
 }

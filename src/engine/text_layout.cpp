@@ -5,6 +5,36 @@
 
 // ---- Upper case ----
 
+namespace {
+
+// Small letters whose capital lies outside their block's pattern.
+struct CasePair {
+    char32_t small, capital;
+};
+constexpr CasePair SINGLE_CAPITALS[] = {
+    // Latin Extended-B: the letters Vietnamese, Romanian and pinyin use
+    {0x180, 0x243},
+    {0x1A1, 0x1A0},
+    {0x1B0, 0x1AF},
+    {0x1C6, 0x1C4},
+    {0x1C9, 0x1C7},
+    {0x1CC, 0x1CA},
+    {0x1DD, 0x18E},
+    {0x1F3, 0x1F1},
+    // Greek with tonos and dialytika
+    {0x3AC, 0x386},
+    {0x3AD, 0x388},
+    {0x3AE, 0x389},
+    {0x3AF, 0x38A},
+    {0x3CA, 0x3AA},
+    {0x3CB, 0x3AB},
+    {0x3CC, 0x38C},
+    {0x3CD, 0x38E},
+    {0x3CE, 0x38F},
+};
+
+} // namespace
+
 char32_t upper_char(char32_t c) {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
@@ -26,27 +56,9 @@ char32_t upper_char(char32_t c) {
             return (c % 2 == 0) ? c - 1 : c;
         return (c % 2 == 1) ? c - 1 : c;
     }
-    // Latin Extended-B: the letters Vietnamese, Romanian and pinyin use
-    switch (c) {
-    case 0x180:
-        return 0x243;
-    case 0x1A1:
-        return 0x1A0;
-    case 0x1B0:
-        return 0x1AF;
-    case 0x1C6:
-        return 0x1C4;
-    case 0x1C9:
-        return 0x1C7;
-    case 0x1CC:
-        return 0x1CA;
-    case 0x1DD:
-        return 0x18E;
-    case 0x1F3:
-        return 0x1F1;
-    default:
-        break;
-    }
+    for (const CasePair &pair : SINGLE_CAPITALS)
+        if (c == pair.small)
+            return pair.capital;
     if (c >= 0x1CD && c <= 0x1DC)
         return (c % 2 == 0) ? c - 1 : c;
     if ((c >= 0x1DE && c <= 0x1EF) || (c >= 0x1F8 && c <= 0x21F) || (c >= 0x222 && c <= 0x233))
@@ -54,28 +66,6 @@ char32_t upper_char(char32_t c) {
     // Greek
     if (c >= 0x3B1 && c <= 0x3C9)
         return c == 0x3C2 ? 0x3A3 : c - 0x20;
-    switch (c) {
-    case 0x3AC:
-        return 0x386;
-    case 0x3AD:
-        return 0x388;
-    case 0x3AE:
-        return 0x389;
-    case 0x3AF:
-        return 0x38A;
-    case 0x3CA:
-        return 0x3AA;
-    case 0x3CB:
-        return 0x3AB;
-    case 0x3CC:
-        return 0x38C;
-    case 0x3CD:
-        return 0x38E;
-    case 0x3CE:
-        return 0x38F;
-    default:
-        break;
-    }
     // Cyrillic
     if (c >= 0x430 && c <= 0x44F)
         return c - 0x20;
@@ -125,20 +115,22 @@ bool is_space(char32_t cp) {
     return cp == ' ' || cp == 0x3000 || cp == '\t';
 }
 
+// Steps `pos` past one character and the marks that ride on it.
+void next_char(std::string_view text, size_t &pos) {
+    utf8_next(text, pos);
+    while (pos < text.size()) {
+        size_t peek = pos;
+        if (!is_combining_mark(utf8_next(text, peek)))
+            break;
+        pos = peek;
+    }
+}
+
 // Char boundaries of `text` (0 and size included).
 std::vector<size_t> char_starts(std::string_view text) {
     std::vector<size_t> out;
-    for (size_t pos = 0; pos < text.size();) {
+    for (size_t pos = 0; pos < text.size(); next_char(text, pos))
         out.push_back(pos);
-        utf8_next(text, pos);
-        // marks ride on the letter before them
-        while (pos < text.size()) {
-            size_t peek = pos;
-            if (!is_combining_mark(utf8_next(text, peek)))
-                break;
-            pos = peek;
-        }
-    }
     out.push_back(text.size());
     return out;
 }
@@ -208,13 +200,7 @@ size_t fitting_prefix(const Font &font, std::string_view text, std::string_view 
     auto offset = [&](size_t k) {
         while (starts.size() <= k && starts.back() < text.size()) {
             size_t pos = starts.back();
-            utf8_next(text, pos);
-            while (pos < text.size()) {
-                size_t peek = pos;
-                if (!is_combining_mark(utf8_next(text, peek)))
-                    break;
-                pos = peek;
-            }
+            next_char(text, pos);
             starts.push_back(pos);
         }
         return starts[std::min(k, starts.size() - 1)];

@@ -38,16 +38,6 @@ void TextHolder::set_text(std::string text) {
     text_changed.emit();
 }
 
-void TextHolder::set_auto_translate(AutoTranslate mode) {
-    auto_translate_ = mode;
-    content_changed();
-}
-
-void TextHolder::set_uppercase(bool on) {
-    uppercase_ = on;
-    content_changed();
-}
-
 namespace {
 TextPaint paint_for(const Control &c, Color color) {
     TextPaint p;
@@ -77,40 +67,10 @@ void Label::theme_changed() {
     Control::theme_changed();
 }
 
-void Label::set_language(std::string locale) {
-    language_ = std::move(locale);
-    content_changed();
-}
-
 void Label::set_horizontal_alignment(TextAlign a) {
     h_align_ = a;
     drop_layout();
     queue_redraw();
-}
-
-void Label::set_vertical_alignment(TextVAlign a) {
-    v_align_ = a;
-    queue_redraw();
-}
-
-void Label::set_autowrap(TextWrap wrap) {
-    wrap_ = wrap;
-    content_changed();
-}
-
-void Label::set_overrun(TextOverrun overrun) {
-    overrun_ = overrun;
-    content_changed();
-}
-
-void Label::set_clip_text(bool on) {
-    clip_ = on;
-    content_changed();
-}
-
-void Label::set_max_lines(int lines) {
-    max_lines_ = std::max(0, lines);
-    content_changed();
 }
 
 void Label::set_outline(int size, Color c) {
@@ -241,25 +201,13 @@ void Button::set_icon(TextureRef icon) {
     content_changed();
 }
 
-void Button::set_alignment(TextAlign a) {
-    align_ = a;
-    queue_redraw();
-}
-
 void Button::set_disabled(bool disabled) {
-    if (disabled == disabled_)
-        return;
-    disabled_ = disabled;
-    pressing_ = false; // a press in progress ends quietly
-    queue_redraw();
+    if (redraw_on_change(disabled_, disabled))
+        pressing_ = false; // a press in progress ends quietly
 }
 
 void Button::set_on(bool on, bool notify) {
-    if (on == on_)
-        return;
-    on_ = on;
-    queue_redraw();
-    if (notify)
+    if (redraw_on_change(on_, on) && notify)
         toggled.emit(on_);
 }
 
@@ -268,20 +216,6 @@ void Button::set_pressed(bool on) {
 }
 void Button::set_pressed_no_signal(bool on) {
     set_on(on, false);
-}
-
-void Button::set_hovered(bool on) {
-    if (on == hovered_)
-        return;
-    hovered_ = on;
-    queue_redraw();
-}
-
-void Button::set_focused(bool on) {
-    if (on == focused_)
-        return;
-    focused_ = on;
-    queue_redraw();
 }
 
 ButtonState Button::draw_state() const {
@@ -534,11 +468,6 @@ void TextureRect::set_region(const Rect2 &region) {
     queue_redraw();
 }
 
-void TextureRect::set_stretch_mode(StretchMode mode) {
-    mode_ = mode;
-    queue_redraw();
-}
-
 void TextureRect::set_flip(bool h, bool v) {
     flip_h_ = h;
     flip_v_ = v;
@@ -548,11 +477,6 @@ void TextureRect::set_flip(bool h, bool v) {
 void TextureRect::set_ignore_texture_size(bool ignore) {
     ignore_size_ = ignore;
     update_minimum_size();
-}
-
-void TextureRect::set_modulate_color(Color c) {
-    color_ = c;
-    queue_redraw();
 }
 
 Rect2 TextureRect::source() const {
@@ -582,13 +506,6 @@ void NinePatchRect::draw(Canvas &canvas) {
         return;
     canvas.draw_nine_slice(texture, Rect2(Vec2(), size()), region, to_margins(patch_margins), horizontal,
                            vertical, draw_center, color);
-}
-
-void ColorRect::set_color(Color c) {
-    if (c == color_)
-        return;
-    color_ = c;
-    queue_redraw();
 }
 
 void ColorRect::draw(Canvas &canvas) {

@@ -9,6 +9,7 @@
 #include "engine/text_draw.h"
 #include "engine/text_layout.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,8 @@ enum class AutoTranslate : uint8_t { Inherit, On, Off };
 class TextHolder {
 public:
     void set_text(std::string text);
-    void set_auto_translate(AutoTranslate mode);
-    void set_uppercase(bool on);
+    void set_auto_translate(AutoTranslate mode) { reshow(auto_translate_, mode); }
+    void set_uppercase(bool on) { reshow(uppercase_, on); }
     const std::string &text() const { return text_; }
     AutoTranslate auto_translate() const { return auto_translate_; }
     bool uppercase() const { return uppercase_; }
@@ -35,6 +36,11 @@ protected:
     ~TextHolder() = default;
     // What is shown changed: the control measures and draws anew.
     virtual void content_changed() = 0;
+    // Stores a property of what is shown, which is then measured and drawn anew.
+    template <class T> void reshow(T &field, T value) {
+        field = std::move(value);
+        content_changed();
+    }
     // What is shown: translated first, then upper-cased.
     std::string shown_text(const Control &self) const;
     static bool translates(const Control &self);
@@ -50,23 +56,23 @@ public:
     explicit Label(std::string name = "Label", std::string text = "");
     std::string_view theme_kind() const override { return "Label"; }
 
-    void set_language(std::string locale);
+    void set_language(std::string locale) { reshow(language_, std::move(locale)); }
     // The text as drawn (translated, upper-cased).
     std::string displayed_text() const { return shown_text(*this); }
 
     void set_horizontal_alignment(TextAlign a);
-    void set_vertical_alignment(TextVAlign a);
+    void set_vertical_alignment(TextVAlign a) { redraw_with(v_align_, a); }
     TextAlign horizontal_alignment() const { return h_align_; }
     // Wrapping needs a width: a wrapping label's minimum width is its widest word (0 with an
     // overrun mode) and its height follows the width its container gives it.
-    void set_autowrap(TextWrap wrap);
+    void set_autowrap(TextWrap wrap) { reshow(wrap_, wrap); }
     TextWrap autowrap() const { return wrap_; }
-    void set_overrun(TextOverrun overrun);
+    void set_overrun(TextOverrun overrun) { reshow(overrun_, overrun); }
     TextOverrun overrun() const { return overrun_; }
     // Cut what falls outside the rect (and need no width for it).
-    void set_clip_text(bool on);
+    void set_clip_text(bool on) { reshow(clip_, on); }
     // At most this many lines (0: all).
-    void set_max_lines(int lines);
+    void set_max_lines(int lines) { reshow(max_lines_, std::max(0, lines)); }
     // Size, colours, outline, shadow and spacing are theme items; these set overrides.
     void set_font_size(int size) { add_theme_font_size_override("font_size", size); }
     void set_font(FontRef font) { add_theme_font_override("font", std::move(font)); }
@@ -125,7 +131,7 @@ public:
     const TextureRef &icon() const { return icon_; }
     // Icon width is capped by the theme constant "icon_max_width" (0: none); the gap between icon
     // and text is "h_separation".
-    void set_alignment(TextAlign a);
+    void set_alignment(TextAlign a) { redraw_with(align_, a); }
     TextAlign alignment() const { return align_; }
 
     void set_disabled(bool disabled);
@@ -137,9 +143,9 @@ public:
     void set_pressed(bool on);
     void set_pressed_no_signal(bool on);
     bool is_pressed() const { return on_; }
-    void set_hovered(bool on);
+    void set_hovered(bool on) { redraw_on_change(hovered_, on); }
     bool hovered() const { return hovered_; }
-    void set_focused(bool on);
+    void set_focused(bool on) { redraw_on_change(focused_, on); }
     bool focused() const { return focused_; }
     ButtonState draw_state() const;
     // The style box drawn in a state: the state's own, "pressed" for a missing "hover_pressed",
@@ -226,12 +232,12 @@ public:
     // A part of the texture in texels (empty: all of it).
     void set_region(const Rect2 &region);
     const Rect2 &region() const { return region_; }
-    void set_stretch_mode(StretchMode mode);
+    void set_stretch_mode(StretchMode mode) { redraw_with(mode_, mode); }
     StretchMode stretch_mode() const { return mode_; }
     void set_flip(bool horizontal, bool vertical);
     // Without it the picture's own size is the minimum size.
     void set_ignore_texture_size(bool ignore);
-    void set_modulate_color(Color c);
+    void set_modulate_color(Color c) { redraw_with(color_, c); }
 
 protected:
     void draw(Canvas &canvas) override;
@@ -273,7 +279,7 @@ class ColorRect : public Control {
 public:
     explicit ColorRect(std::string name = "ColorRect", Color color = WHITE)
         : Control(std::move(name)), color_(color) {}
-    void set_color(Color c);
+    void set_color(Color c) { redraw_on_change(color_, c); }
     Color color() const { return color_; }
 
 protected:
