@@ -54,7 +54,7 @@ bool SqlServerStore::erase(std::string_view path) {
 
 std::vector<Dict> SqlServerStore::rows(std::string_view collection) {
     std::vector<Dict> out;
-    each_row(SQL_ROWS, {collection}, [&](std::string path, std::string body) {
+    each_row(SQL_ROWS, {collection}, [&](const std::string &path, const std::string &body) {
         std::optional<Dict> row = document_of(body, "unreadable document at ", path);
         if (!row)
             return;
