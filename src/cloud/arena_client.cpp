@@ -1,5 +1,6 @@
 #include "cloud/arena_client.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 
 #include <algorithm>
@@ -57,10 +58,7 @@ const Tier *tier_for(int64_t place) {
 }
 
 const ShopRow *shop_item(std::string_view id) {
-    for (const ShopRow &row : SHOP)
-        if (row.id == id)
-            return &row;
-    return nullptr;
+    return find_row::where(SHOP, &ShopRow::id, id);
 }
 
 namespace {

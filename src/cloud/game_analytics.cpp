@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/cloud_backend.h"
@@ -124,10 +125,7 @@ const std::vector<EventRow> &events() {
 }
 
 const EventRow *find_event(std::string_view name) {
-    for (const EventRow &row : events())
-        if (row.name == name)
-            return &row;
-    return nullptr;
+    return find_row::where(events(), &EventRow::name, name);
 }
 
 bool safe_value(const Value &v) {

@@ -13,6 +13,7 @@
 #include "game/content_db.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "save/game_saver.h"
 
 #include <algorithm>
@@ -169,8 +170,7 @@ void GameFight::_record_field_kill(const Enemy &enemy) {
     const FightPayouts &pay = shipped_fight_payouts();
     const RewardBonuses bonus = reward_bonuses(*game_, pay.kill);
     const int stage_number = int(std::clamp<int64_t>(stage, 1, INT32_MAX));
-    const ServerClock *clock = game_->services().server_clock;
-    const double now = clock ? clock->unix() : 0.0;
+    const double now = server_time::unix_now(*game_);
 
     run_kill_payouts(pay.kill.before_drops, *game_, stage);
     // Both rolls are drawn at every counted kill, whatever they win.

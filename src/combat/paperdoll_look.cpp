@@ -1,7 +1,6 @@
 #include "combat/paperdoll_look.h"
 
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -118,10 +117,6 @@ Look read(FileSystem &pack, std::vector<std::string> &errors) {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     return std::make_shared<const Look>(read(files, errors));
-}
-
-const Look &look(const ContentDB *db) {
-    return feature_kit::doc<Look>(db, CONTENT);
 }
 
 bool enabled(const Look &look) {

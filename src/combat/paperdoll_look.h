@@ -8,7 +8,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
-#include "game/content_documents.h"
+#include "game/content_loaders.h"
 
 #include <array>
 #include <cstdint>
@@ -88,7 +88,7 @@ Look read(FileSystem &pack, std::vector<std::string> &errors);
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{SWORDS_PATH, load, nullptr};
 // The database's look; an empty one without a database.
-const Look &look(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Look, CONTENT> look{};
 
 // The ready swords of `look`.
 const Dict &swords(const Look &look);

@@ -13,6 +13,7 @@
 #include "game/content_db.h"
 #include "game/game_economy.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "save/game_saver.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void GameFight::tick(double delta) {
 
     const TickPayouts &pay = shipped_fight_payouts().tick;
     move_number(game_->state(), "session_seconds", [dt](double held) { return held + dt; });
-    const double unix_now = game_->services_.server_clock ? game_->services_.server_clock->unix() : 0.0;
+    const double unix_now = server_time::unix_now(*game_);
     for (const ClockStep &step : pay.clocks)
         step.run(game_->state(), dt, unix_now);
     if (const double whole = take_quest_seconds(dt); whole > 0.0) {

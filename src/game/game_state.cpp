@@ -6,6 +6,7 @@
 #include "game/game_economy.h"
 #include "game/game_parts.h"
 #include "game/player_profile.h"
+#include "game/server_time.h"
 
 #include <sodium.h>
 
@@ -182,9 +183,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     // The first save of the new character must not carry a generation below any file on disk.
     _catch_up_save_generation();
 
-    const int64_t now = services_.server_clock
-                            ? json::saturate_int64(std::floor(services_.server_clock->unix()))
-                            : int64_t(0);
+    const int64_t now = server_time::second(*this);
     Dict s = starting_state(gender, class_id);
     s["player_profile"] = std::move(profile);
     s["last_seen"] = now;

@@ -1,23 +1,17 @@
 #include "game/name_choice.h"
 
-#include "base/clock.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/online_social.h"
 #include "cloud/social_rules.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "game/server_time.h"
 
-#include <cmath>
 #include <string>
 
 namespace name_choice {
 
 namespace {
-
-int64_t name_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
-}
 
 std::string name_trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -35,8 +29,9 @@ int64_t next_cost(const GameState &game, bool first_online) {
     if (first_online)
         return 0;
     const Dict &profile = json::rec(game.state(), "player_profile");
-    return social_rules::rename_cost(json::whole(profile, "name_changes", 0),
-                                     OnlineSocial::local_rename_wait_s(game.state(), name_now(game)));
+    return social_rules::rename_cost(
+        json::whole(profile, "name_changes", 0),
+        OnlineSocial::local_rename_wait_s(game.state(), server_time::second(game)));
 }
 
 void choose_name(GameState &game, std::string_view display, bool first_online,
@@ -56,7 +51,8 @@ void choose_name(GameState &game, std::string_view display, bool first_online,
     if (std::string error = player_profile::nickname_error(display); !error.empty() && !kept.empty())
         return answer(Dict{{"ok", false}, {"message", error}});
     if (!changed.empty() && json::text(json::rec(changed, "player_profile"), "nickname") != name) {
-        if (std::string why = OnlineSocial::name_into(changed, name, cost, name_now(game)); !why.empty())
+        if (std::string why = OnlineSocial::name_into(changed, name, cost, server_time::second(game));
+            !why.empty())
             return answer(Dict{{"ok", false}, {"message", why}});
         if (changed.contains("wallets"))
             game.state()["wallets"] = changed.at("wallets");

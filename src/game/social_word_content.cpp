@@ -1,7 +1,6 @@
 #include "game/social_word_content.h"
 
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 
 namespace social_word_content {
 
@@ -28,10 +27,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         }
     }
     return std::make_shared<social_rules::WordList>(social_rules::word_list(doc.doc));
-}
-
-const social_rules::WordList &words(const ContentDB *db) {
-    return feature_kit::doc<social_rules::WordList>(db, CONTENT);
 }
 
 } // namespace social_word_content

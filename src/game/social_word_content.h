@@ -4,7 +4,7 @@
 // their built-in lists alone.
 
 #include "cloud/social_rules.h"
-#include "game/content_documents.h"
+#include "game/content_loaders.h"
 
 class ContentDB;
 
@@ -12,5 +12,5 @@ namespace social_word_content {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{social_rules::WORDS_PATH, load, nullptr};
 // The loaded list; the empty one without a database or a document.
-const social_rules::WordList &words(const ContentDB *db);
+inline constexpr content_loaders::Lookup<social_rules::WordList, CONTENT> words{};
 } // namespace social_word_content

@@ -1,5 +1,6 @@
 #include "presets/skill_stones.h"
 
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -18,19 +19,6 @@ namespace skill_stones {
 namespace {
 
 constexpr std::string_view STONE_ELEMENTS[] = {"fire", "water", "wind", "earth"};
-
-std::string stone_upper_first(std::string s) {
-    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z')
-        s[0] = char(s[0] - 'a' + 'A');
-    return s;
-}
-
-std::string stone_upper(std::string s) {
-    for (char &ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
-    return s;
-}
 
 void read_socket(const content_error::Fields &f, Content &c) {
     Socket s;
@@ -160,8 +148,8 @@ std::string stone_name(const GameState &game, int64_t index) {
     const Stone *s = content(game).stone(index);
     if (!s)
         return "";
-    return fill("%s · %s · %s", {slot_def(game, int64_t(s->slot))->name, stone_upper_first(s->element),
-                                 stone_upper(s->grade)});
+    return fill("%s · %s · %s", {slot_def(game, int64_t(s->slot))->name, ascii_case::upper_first(s->element),
+                                 ascii_case::upper(s->grade)});
 }
 
 std::string effect_text(const GameState &game, int64_t index) {
@@ -170,7 +158,7 @@ std::string effect_text(const GameState &game, int64_t index) {
         return "";
     const Socket &socket = *slot_def(game, int64_t(s->slot));
     return fill("%s skill %s %s%d%%",
-                {stone_upper_first(s->element), socket.label, socket.sign < 0 ? "-" : "+", s->value});
+                {ascii_case::upper_first(s->element), socket.label, socket.sign < 0 ? "-" : "+", s->value});
 }
 
 std::string icon_path(const GameState &game, int64_t index) {

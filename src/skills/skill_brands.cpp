@@ -1,6 +1,6 @@
 #include "skills/skill_brands.h"
 
-#include "base/clock.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 
@@ -140,10 +141,7 @@ Dict set_brand_paid(GameState &game, std::string_view id, std::string_view brand
 } // namespace
 
 const BrandRow *Brands::row(std::string_view id) const {
-    for (const BrandRow &r : rows)
-        if (r.id == id)
-            return &r;
-    return nullptr;
+    return find_row::where(rows, &BrandRow::id, id);
 }
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
@@ -277,8 +275,7 @@ int64_t sigils(const Dict &state) {
 }
 
 int64_t today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
+    return server_time::day(game);
 }
 
 int64_t ad_left(const GameState &game) {

@@ -1,11 +1,11 @@
 #include "skills/skill_mastery.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "companions/companions_v2.h"
 #include "game/content_db.h"
-#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
 
@@ -266,10 +266,7 @@ const Node *Tree::node(int64_t i) const {
 }
 
 const Family *Tree::family(std::string_view key) const {
-    for (const Family &f : families)
-        if (f.key == key)
-            return &f;
-    return nullptr;
+    return find_row::where(families, &Family::key, key);
 }
 
 std::string Tree::effect(int64_t code) const {
@@ -299,14 +296,6 @@ void resolve_tree(const ContentDB &db, const void *loaded, std::vector<std::stri
             if (m.kind == "skill" && !db.catalogue_skills->find(m.id))
                 errors.push_back(content_error::line(TREE_PATH, fill("collections[%d].members", {int64_t(i)}),
                                                      fill("%s is no catalogue skill", {m.id})));
-}
-
-const Pages &doc(const ContentDB *db) {
-    return feature_kit::doc<Pages>(db, CONTENT);
-}
-
-const Tree &tree(const ContentDB *db) {
-    return feature_kit::doc<Tree>(db, TREE_CONTENT);
 }
 
 const Node *node(const ContentDB *db, int64_t i) {

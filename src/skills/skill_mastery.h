@@ -14,7 +14,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/strike_hooks.h"
-#include "game/content_documents.h"
+#include "game/content_loaders.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -111,8 +111,8 @@ void resolve_tree(const ContentDB &db, const void *loaded, std::vector<std::stri
 inline constexpr ContentDocument TREE_CONTENT{TREE_PATH, load_tree, resolve_tree};
 
 // The two documents of a database (defaults for none).
-const Pages &doc(const ContentDB *db);
-const Tree &tree(const ContentDB *db);
+inline constexpr content_loaders::Lookup<Pages, CONTENT> doc{};
+inline constexpr content_loaders::Lookup<Tree, TREE_CONTENT> tree{};
 // The node with index `i`, or null.
 const Node *node(const ContentDB *db, int64_t i);
 

@@ -1,4 +1,6 @@
 #include "skills/skill_mods.h"
+#include "base/ascii_case.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -311,19 +313,6 @@ std::vector<std::string> key_parts(std::string_view key) {
     }
 }
 
-std::string upper_first(std::string s) {
-    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z')
-        s[0] = char(s[0] - 'a' + 'A');
-    return s;
-}
-
-std::string upper(std::string s) {
-    for (char &ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
-    return s;
-}
-
 const catalogue_skill_runtime::Row *catalogue_row(const GameState &game, std::string_view id) {
     return catalogue_skill_runtime::find(game, id);
 }
@@ -331,24 +320,15 @@ const catalogue_skill_runtime::Row *catalogue_row(const GameState &game, std::st
 } // namespace
 
 const Option *Content::option(std::string_view id) const {
-    for (const Option &o : options)
-        if (o.id == id)
-            return &o;
-    return nullptr;
+    return find_row::where(options, &Option::id, id);
 }
 
 const Tier *Content::tier(std::string_view id) const {
-    for (const Tier &t : tiers)
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return find_row::where(tiers, &Tier::id, id);
 }
 
 const StoneKind *Content::kind(std::string_view id) const {
-    for (const StoneKind &k : kinds)
-        if (k.id == id)
-            return &k;
-    return nullptr;
+    return find_row::where(kinds, &StoneKind::id, id);
 }
 
 std::pair<double, double> Content::span(const Option &o) const {
@@ -426,7 +406,7 @@ std::string stone_name(const Content &c, std::string_view key) {
         return std::string(key);
     const StoneKind *kind = c.kind(parts[0]);
     return fill("%s · %s · %s", {kind ? std::string_view(kind->name) : std::string_view(parts[0]),
-                                 upper_first(parts[1]), upper(parts[2])});
+                                 ascii_case::upper_first(parts[1]), ascii_case::upper(parts[2])});
 }
 
 std::string socket_of(const Dict &state, std::string_view id) {

@@ -6,6 +6,7 @@
 #include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "skills/skill_mods.h"
 #include "skills/skill_proficiency.h"
 
@@ -186,13 +187,8 @@ Dict grounds(const Dict &state) {
     return Dict{{"day", -1}, {"used", 0}, {"slots", List{}}, {"until", 0}, {"reward", Dict{}}};
 }
 
-int64_t now_second(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
-}
-
 int64_t today(const GameState &game) {
-    const int64_t now = now_second(game);
+    const int64_t now = server_time::second(game);
     return now >= 0 ? now / 86'400 : -((-now + 86'399) / 86'400);
 }
 
@@ -260,14 +256,14 @@ Dict grounds_start(GameState &game, const std::vector<std::string> &ids) {
     sub["grounds"] = Dict{{"day", today(game)},
                           {"used", add_capped(used, 1)},
                           {"slots", std::move(slots)},
-                          {"until", add_capped(now_second(game), grounds_seconds(game, ids))},
+                          {"until", add_capped(server_time::second(game), grounds_seconds(game, ids))},
                           {"reward", grounds_reward(game, ids)}};
     return commit(game, game.path_transaction_snapshot(), std::move(sub), "Refinement begins.");
 }
 
 int64_t grounds_left(const GameState &game) {
     const int64_t until = json::whole(grounds(game.state()), "until");
-    return until <= 0 ? 0 : std::max<int64_t>(0, until - now_second(game));
+    return until <= 0 ? 0 : std::max<int64_t>(0, until - server_time::second(game));
 }
 
 Dict grounds_claim(GameState &game) {
