@@ -15,6 +15,7 @@
 #include "equipment/best_gear.h"
 #include "equipment/equipment_collection.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "relics/runes.h"
 #include "relics/umbral_orb.h"
 #include "save/game_saver.h"
@@ -66,8 +67,7 @@ dg::Done offline_16m(ScreenHost &host) {
         return {false, "No game is loaded."};
     if (!game->development_build())
         return {false, dg::REFUSED};
-    const ServerClock *clock = game->services().server_clock;
-    const int64_t now = clock ? int64_t(std::floor(clock->unix())) : 0;
+    const int64_t now = server_time::second(*game);
     dg::offline_away(*game, now + OFFLINE_SECONDS);
     host.modals()._close_modal();
     main->_show_offline();

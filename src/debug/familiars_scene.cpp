@@ -8,6 +8,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
+#include "game/server_time.h"
 #include "screens/companions/familiars_ui.h"
 #include "shell/atlas_main.h"
 
@@ -19,8 +20,7 @@ namespace familiars_scene {
 void seed(GameState &game) {
     Dict owned{{"fire:5", 1},    {"water:3", 2},  {"wind:0", 4},  {"fox:4", 1},    {"shaman:2", 3},
                {"painter:0", 2}, {"scythe:4", 1}, {"spear:1", 3}, {"sickle:0", 1}, {"earth:7", 1}};
-    const ServerClock *clock = game.services().server_clock;
-    const int64_t now = clock ? int64_t(std::floor(clock->unix())) : 0;
+    const int64_t now = server_time::second(game);
     Dict record{{"version", 1},
                 {"revision", 1},
                 {"owned", owned},

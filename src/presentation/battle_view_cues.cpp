@@ -4,6 +4,7 @@
 
 #include "presentation/battle_view.h"
 
+#include "base/find_row.h"
 #include "combat/combat_events.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
@@ -39,10 +40,7 @@ const std::array<SkillCue, 7> &skill_cues() {
 }
 
 const SkillCue *skill_cue(std::string_view id) {
-    for (const SkillCue &cue : skill_cues())
-        if (cue.id == id)
-            return &cue;
-    return nullptr;
+    return find_row::where(skill_cues(), &SkillCue::id, id);
 }
 
 } // namespace

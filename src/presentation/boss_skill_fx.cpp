@@ -1,5 +1,6 @@
 #include "presentation/boss_skill_fx.h"
 
+#include "base/find_row.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
 #include "engine/style_box.h"
@@ -205,10 +206,7 @@ Rect2 to_local(const Control &node, const Rect2 &global) {
 }
 
 const Enemy *enemy_of(const GameState &game, const std::string &uid) {
-    for (const Enemy &e : game.combat().enemies)
-        if (e.uid == uid)
-            return &e;
-    return nullptr;
+    return find_row::where(game.combat().enemies, &Enemy::uid, uid);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // and the hero's stats with it worn). A stat the table does not name is left off a list rather than
 // shown by its id.
 
+#include "base/find_row.h"
+
 #include <array>
 #include <string_view>
 
@@ -23,11 +25,8 @@ inline constexpr std::array<StatName, 5> NAMES = {{
     {"crit_chance", "Critical Chance", true},
 }};
 
-constexpr const StatName *find(std::string_view id) {
-    for (const StatName &s : NAMES)
-        if (s.id == id)
-            return &s;
-    return nullptr;
+inline const StatName *find(std::string_view id) {
+    return find_row::where(NAMES, &StatName::id, id);
 }
 
 } // namespace stat_names

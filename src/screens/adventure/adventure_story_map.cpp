@@ -23,6 +23,7 @@
 #include "screens/adventure/cinder_mine_ui.h"
 #include "screens/adventure/sealed_mine_ui.h"
 #include "trials/dungeons.h"
+#include "ui/ascii_caps.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
@@ -679,12 +680,6 @@ namespace {
 
 constexpr const char *STORY_ROMAN[9] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
 
-std::string story_upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
 } // namespace
 
 VBoxContainer *AdventureStoryMap::_story_panel(const std::string &title) {
@@ -729,7 +724,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     _dismiss();
     const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->session().db(), id);
     const std::string title = chapter ? chapter->title : std::string(adventure_runtime::DEFAULT_TITLE);
-    VBoxContainer *box = dungeon_kit::entry_window(*h, story_upper(title), "StoryChapterEntry");
+    VBoxContainer *box = dungeon_kit::entry_window(*h, ascii_caps::upper(title), "StoryChapterEntry");
     const bool cleared = json::flag(snap, "cleared");
     if (Label *purpose = dungeon_kit::pinned_note(
             *h, cleared ? "Cleared. Replays are for the story only, no reward."

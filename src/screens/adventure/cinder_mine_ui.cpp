@@ -14,6 +14,7 @@
 #include "growth/content_unlocks.h"
 #include "presentation/special_battle_frame.h"
 #include "screens/adventure/adventure_story_map.h"
+#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -37,12 +38,6 @@ namespace cmr = cinder_mine_runtime;
 constexpr const char *MINE_CHEST = "assets/presentation/icons/events/flow_reveal_chest.png";
 constexpr const char *MINE_ENCOUNTER = "assets/presentation/ui/icons_px/encounter_clock.png";
 constexpr const char *MINE_HEALTH = "assets/presentation/ui/icons_px/glyph_character.png";
-
-std::string mine_upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
 
 // The mine's picture is an icon, not a scene: shown whole and centred in the frame, never cropped
 // to cover it.
@@ -96,7 +91,7 @@ void CinderMineUi::decorate() {
             if (json::flag(snap, "unlocked"))
                 screen_.set_node_access(*marker, fill("FLOOR %d", {floor}), "current");
             else
-                screen_.set_node_access(*marker, mine_upper(gate), "locked");
+                screen_.set_node_access(*marker, ascii_caps::upper(gate), "locked");
             const int64_t floors = (json::whole(snap, "published_areas") + 4) / 5;
             marker->accessible_name =
                 fill("Cinder Mine. Floor %d of %d open. Opens at %s. 1 to 3 Ash Candles "

@@ -17,6 +17,7 @@
 #include "shop/ad_summons.h"
 #include "shop/offers.h"
 #include "skills/skill_rarity.h"
+#include "ui/ascii_caps.h"
 #include "ui/content_unlocks_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -412,12 +413,8 @@ std::vector<std::string> strike_chips(const familiars::Content &c, const Dict &s
     std::vector<std::string> chips = {fill("%d HITS", {trio.plan.hits}),
                                       fill("%d%% ATK/HIT", {int64_t(trio.plan.percent)}),
                                       fill("RANGE %d", {int64_t(trio.plan.range)})};
-    if (!trio.plan.element.empty()) {
-        std::string upper = trio.plan.element;
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char ch) { return char(std::toupper(ch)); });
-        chips.push_back(upper);
-    }
+    if (!trio.plan.element.empty())
+        chips.push_back(ascii_caps::upper(trio.plan.element));
     if (trio.full)
         chips.push_back(fill("FINISHER x%d", {int64_t(trio.finisher)}));
     chips.push_back(fill("BOSS HP -%d%%", {int64_t(std::lround(familiars::boss_share(c, state) * 100.0))}));

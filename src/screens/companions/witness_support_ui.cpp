@@ -1,6 +1,7 @@
 #include "screens/companions/witness_support_ui.h"
 
 #include "base/big_number.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "combat/acc_dodge_pct.h"
 #include "companions/companion_options.h"
@@ -97,10 +98,7 @@ Color support_element_colour(std::string_view element) {
 }
 
 const StatRow *support_stat_row(std::string_view stat) {
-    for (const StatRow &row : STATS)
-        if (row.stat == stat)
-            return &row;
-    return nullptr;
+    return find_row::where(STATS, &StatRow::stat, stat);
 }
 
 // The stat's icon, or the fallback when the packaged root lacks it.

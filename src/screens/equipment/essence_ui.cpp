@@ -1,5 +1,6 @@
 #include "screens/equipment/essence_ui.h"
 
+#include "base/find_row.h"
 #include "base/format.h"
 #include "engine/containers.h"
 #include "engine/translation.h"
@@ -36,10 +37,7 @@ constexpr EssenceLook ESSENCE_LOOKS[] = {
      "assets/presentation/icons/essences/essence_shadow.png"}};
 
 const EssenceLook *essence_look(std::string_view id) {
-    for (const EssenceLook &l : ESSENCE_LOOKS)
-        if (l.id == id)
-            return &l;
-    return nullptr;
+    return find_row::where(ESSENCE_LOOKS, &EssenceLook::id, id);
 }
 
 bool essence_packaged(ScreenHost &host, std::string_view file) {

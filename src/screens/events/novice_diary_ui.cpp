@@ -12,6 +12,7 @@
 #include "screens/shop/shop_packs.h"
 #include "screens/shop/shop_packs_seal.h"
 #include "shop/offers.h"
+#include "ui/ascii_caps.h"
 #include "ui/claim_reveal.h"
 #include "ui/gold_plate.h"
 #include "ui/host_feedback.h"
@@ -43,12 +44,6 @@ constexpr std::array<std::string_view, 5> HERO_REWARDS = {"skill", "weapon", "ma
 
 void as_shown(Label &label) {
     label.set_auto_translate(AutoTranslate::Off);
-}
-
-std::string upper(std::string text) {
-    for (char &c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // One stretch of the points line: the part before the marker filled by `before` (0 to 1), the part
@@ -596,7 +591,7 @@ void show(ScreenHost &host) {
     const List key = reuse_key(*game, day);
     if (host.routes().window_reuse(PARK_ID, key))
         return;
-    VBoxContainer *box = wk::window(host, upper(nd::title(*game)), "NoviceDiaryPass");
+    VBoxContainer *box = wk::window(host, ascii_caps::upper(nd::title(*game)), "NoviceDiaryPass");
     if (!box)
         return;
     wk::pin_top(host, DIARY_TOP);

@@ -1,6 +1,7 @@
 #include "screens/quests/quest_board_ui.h"
 
 #include "base/big_number.h"
+#include "base/find_row.h"
 #include "base/format.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
@@ -62,10 +63,7 @@ constexpr QuestArt QUEST_ART[] = {
 };
 
 const QuestArt *quest_art_of(std::string_view id) {
-    for (const QuestArt &a : QUEST_ART)
-        if (a.id == id)
-            return &a;
-    return nullptr;
+    return find_row::where(QUEST_ART, &QuestArt::id, id);
 }
 
 // One row as the window draws it.

@@ -4,6 +4,7 @@
 #include "engine/timer.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "game/server_time.h"
 #include "shop/ad_items.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
@@ -21,16 +22,6 @@
 namespace ad_items_ui {
 
 namespace {
-
-double ad_items_ui_now(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->unix() : 0.0;
-}
-
-int64_t ad_items_ui_today(const GameState &game) {
-    const ServerClock *clock = game.services().server_clock;
-    return clock ? clock->today() : 0;
-}
 
 // The tap on WATCH: the advert, then the grant, its toast and the window again.
 void watch(ScreenHost &host, std::string id) {
@@ -85,7 +76,7 @@ std::string _line(const GameState &game, std::string_view id) {
     if (!item)
         return "";
     std::string line = std::string(item->label) + " " + std::to_string(std::llround(item->mult * 100)) + "%";
-    const int64_t left = ad_items::remaining(game.state(), id, ad_items_ui_now(game));
+    const int64_t left = ad_items::remaining(game.state(), id, server_time::unix_now(game));
     if (left > 0)
         line += "  ·  " + time_left(left);
     return line;
@@ -96,8 +87,8 @@ void show(ScreenHost &host) {
     VBoxContainer *box = window_kit::window(host, TITLE, WINDOW_NAME);
     if (!box || !game)
         return;
-    game->analytics().ad_offer(PLACEMENT, offers::ad_free(*game), ad_items_ui_now(*game));
-    const int64_t today = ad_items_ui_today(*game);
+    game->analytics().ad_offer(PLACEMENT, offers::ad_free(*game), server_time::unix_now(*game));
+    const int64_t today = server_time::day(*game);
     for (const ad_items::Item &item : ad_items::ITEMS) {
         const std::string id(item.id);
         const bool open = ad_items::used_today(game->state(), id, today) < ad_items::DAILY_LIMIT;
@@ -122,7 +113,7 @@ void show(ScreenHost &host) {
             Node *made = row_line->add_child(std::move(tile));
             row_line->move_child(made, 0);
         }
-        if (open && !ad_items::active(game->state(), id, ad_items_ui_now(*game)))
+        if (open && !ad_items::active(game->state(), id, server_time::unix_now(*game)))
             if (auto *button = dynamic_cast<Control *>(card->find(action.name)))
                 ui_kit::red_dot(*button);
     }
@@ -136,7 +127,7 @@ void show(ScreenHost &host) {
 void prepare_sample(ScreenHost &host) {
     GameState *game = host.session().game();
     if (game && !game->state().empty() &&
-        ad_items::remaining(game->state(), "gold", ad_items_ui_now(*game)) == 0)
+        ad_items::remaining(game->state(), "gold", server_time::unix_now(*game)) == 0)
         ad_items::grant(*game, "gold");
 }
 

@@ -10,6 +10,7 @@
 #include "presentation/actor_portrait.h"
 #include "screens/trials/morvane_chronicle_player.h"
 #include "trials/morvane_chronicle.h"
+#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -119,12 +120,6 @@ std::string tale_face(ScreenHost &host, const mc::Tale &t) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     const std::string path = fill("assets/presentation/companions/front/companion_%s_1_south.png", {name});
     return book_has(host, path) ? path : std::string(BOOK_ICON);
-}
-
-std::string book_upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
 }
 
 // The page: the lobby over the dimmed backdrop, the subtitle under the title.
@@ -401,7 +396,7 @@ void tale_chapters(ScreenHost &host, std::string_view id) {
     const mc::Tale &t = mc::tale(book, id);
     const std::string tale(id);
     ScreenHost *h = &host;
-    VBoxContainer &box = book_page(host, "ChronicleTale", "", book_upper(t.title));
+    VBoxContainer &box = book_page(host, "ChronicleTale", "", ascii_caps::upper(t.title));
     const std::string face = tale_face(host, t);
     book_scene(host, box, wk::Icon(face), 200);
     VBoxContainer *list = dk::list_well(box, "ChronicleTaleList");
