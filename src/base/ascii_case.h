@@ -1,7 +1,10 @@
 #pragma once
-// Upper-casing the ASCII letters of a content id for a label; other bytes stay as they are.
+// The case of ASCII letters only, whatever the language: a title in capitals made from a content id
+// or name ("FIRE", a relic's name), or a name or query folded to compare it; every other byte stays.
+// A translated text goes through the text layout's `upper_case` instead.
 
 #include <string>
+#include <string_view>
 
 namespace ascii_case {
 
@@ -13,10 +16,20 @@ inline std::string upper_first(std::string s) {
 }
 
 // `s` with every lower-case ASCII letter upper-cased.
-inline std::string upper(std::string s) {
+inline std::string upper(std::string_view text) {
+    std::string s(text);
     for (char &ch : s)
         if (ch >= 'a' && ch <= 'z')
             ch = char(ch - 'a' + 'A');
+    return s;
+}
+
+// `s` with every upper-case ASCII letter lower-cased.
+inline std::string lower(std::string_view text) {
+    std::string s(text);
+    for (char &ch : s)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch - 'A' + 'a');
     return s;
 }
 

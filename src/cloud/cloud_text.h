@@ -30,13 +30,4 @@ inline bool plain_id(std::string_view id, size_t least, size_t most) {
     return true;
 }
 
-// `s` with A-Z lower-cased; every other byte as it is.
-inline std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 } // namespace cloud_text

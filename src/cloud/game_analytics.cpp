@@ -1,12 +1,12 @@
 #include "cloud/game_analytics.h"
 
+#include "base/ascii_case.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/find_row.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/cloud_backend.h"
-#include "cloud/cloud_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +139,7 @@ bool safe_value(const Value &v) {
 }
 
 std::string id(std::string_view value) {
-    std::string lower = cloud_text::ascii_lower(value);
+    std::string lower = ascii_case::lower(value);
     return analytics_safe_text(lower) ? lower : "other";
 }
 
@@ -514,7 +514,7 @@ std::string_view login_fail_reason(const Dict &reply) {
     const std::string code = json::text(reply, "error_code");
     if (json::flag(reply, "cancelled") || code == "cancelled")
         return "cancelled";
-    const std::string network_text = cloud_text::ascii_lower(json::text(reply, "error") + " " + code);
+    const std::string network_text = ascii_case::lower(json::text(reply, "error") + " " + code);
     static constexpr std::array<std::string_view, 5> NETWORK = {"networkexception", "toomanyrequests",
                                                                 "too_many_requests", "network_error",
                                                                 "network-request-failed"};
@@ -523,7 +523,7 @@ std::string_view login_fail_reason(const Dict &reply) {
         }))
         return "network";
     const std::string cancel_text =
-        cloud_text::ascii_lower(json::text(reply, "error") + " " + json::text(reply, "message"));
+        ascii_case::lower(json::text(reply, "error") + " " + json::text(reply, "message"));
     if (code == "no_credential" ||
         (code == "credential_error" && cancel_text.find("cancel") != std::string::npos))
         return "no_credential";

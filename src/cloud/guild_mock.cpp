@@ -1,5 +1,6 @@
 #include "cloud/guild_mock.h"
 
+#include "base/ascii_case.h"
 #include "base/log.h"
 #include "cloud/arena_client.h"
 #include "cloud/cloud_text.h"
@@ -197,7 +198,7 @@ std::optional<double> gm_power(const Dict &data) {
 // Ops without membership.
 
 bool gm_list(Call &c) {
-    const std::string q = cloud_text::ascii_lower(json::text(c.data, "q"));
+    const std::string q = ascii_case::lower(json::text(c.data, "q"));
     std::vector<Dict> guilds = c.s.rows("guilds");
     if (!c.s.last_error().empty())
         return false;
@@ -320,7 +321,7 @@ bool gm_create(Call &c) {
         return c.refuse("wait");
     if (available(c.state, c.member) < guild_rules::CREATE_COST)
         return c.refuse("diamonds");
-    const std::string lower = cloud_text::ascii_lower(name);
+    const std::string lower = ascii_case::lower(name);
     if (!gm_name_free(c, lower))
         return false;
 
@@ -546,7 +547,7 @@ bool gm_rename(Call &c) {
         return c.refuse("rename_wait");
     if (available(c.state, c.member) < guild_rules::RENAME_COST)
         return c.refuse("diamonds");
-    const std::string lower = cloud_text::ascii_lower(name);
+    const std::string lower = ascii_case::lower(name);
     if (!gm_name_free(c, lower))
         return false;
     const std::string old = json::text(c.guild, "name_lower");

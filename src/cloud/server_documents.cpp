@@ -1,5 +1,6 @@
 #include "cloud/server_documents.h"
 
+#include "base/ascii_case.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "cloud/cloud_text.h"
@@ -281,7 +282,7 @@ void sdoc_name_claim(Mock &m, const Dict &args, const cloud_backend::OpCallback 
         display_v && display_v->is_string() ? std::string(display_v->get_string()) : "";
     const std::string lower = json::text(args, "lower");
     const std::string old = json::text(args, "old");
-    if (!rules_name(lower) || cloud_text::ascii_lower(display) != lower || (!old.empty() && !id_ok(old)))
+    if (!rules_name(lower) || ascii_case::lower(display) != lower || (!old.empty() && !id_ok(old)))
         return reply(denied(false));
     ServerStore &s = m.store();
     const double t = m.now();

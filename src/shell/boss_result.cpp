@@ -2,6 +2,7 @@
 // opens the reward sheet with its story passage and the offer to double the reward, any other first
 // clear only toasts. Also the doubled-reward offer of result sheets and the body change window.
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "base/log.h"
@@ -23,7 +24,6 @@
 #include "shop/ad_service.h"
 #include "shop/offers.h"
 #include "story/story_passages.h"
-#include "ui/ascii_caps.h"
 #include "ui/element_matchup_ui.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gate.h"
@@ -117,7 +117,7 @@ void MainScreen::_show_boss_result(const Dict &record) {
                 auto *host = self.as<MainScreen>();
                 if (!host)
                     return;
-                VBoxContainer *box = host->_modal(ascii_caps::upper(name), true);
+                VBoxContainer *box = host->_modal(ascii_case::upper(name), true);
                 if (!box)
                     return;
                 box->set_name("BossPassage");
@@ -211,8 +211,8 @@ void MainScreen::_show_attribute_info() {
             row->add(element_matchup_ui::badge(attacker, 26));
             auto line = ui_kit::label(*this,
                                       fill(ui_kit::tr_text(*this, "%s is strong against %s"),
-                                           {ui_kit::tr_text(*this, ascii_caps::upper(attacker)),
-                                            ui_kit::tr_text(*this, ascii_caps::upper(defender))}),
+                                           {ui_kit::tr_text(*this, ascii_case::upper(attacker)),
+                                            ui_kit::tr_text(*this, ascii_case::upper(defender))}),
                                       ui_kit::FONT_BODY, ui_kit::BONE);
             line->set_auto_translate(AutoTranslate::Off);
             line->set_h_size_flags(EXPAND_FILL);

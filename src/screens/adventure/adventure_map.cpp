@@ -1,6 +1,7 @@
 #include "screens/adventure/adventure_map.h"
 
 #include "adventure/cinder_mine_trial.h"
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "engine/containers.h"
 #include "engine/font.h"
@@ -16,7 +17,6 @@
 #include "screens/adventure/adventure_map_layout.h"
 #include "trials/dungeons.h"
 #include "trials/morvane_chronicle.h"
-#include "ui/ascii_caps.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
@@ -88,7 +88,7 @@ Access dungeon_access(bool live, bool open, int64_t left, int64_t a_day, std::st
     if (live && open)
         return {fill("%d/%d TICKET", {left, a_day}), "current", left > 0, MAP_GOLD_PILL};
     if (live) {
-        const std::string text = ascii_caps::upper(lock_label);
+        const std::string text = ascii_case::upper(lock_label);
         return {text.empty() ? "LOCKED" : text, "locked", false, MAP_GREY_PILL};
     }
     return {"LOCKED", "locked", false, MAP_GREY_PILL};

@@ -7,6 +7,7 @@
 #include "adventure/cinder_mine_runtime.h"
 #include "adventure/oath_trial.h"
 #include "adventure/sealed_mine.h"
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "combat/combat_state.h"
 #include "engine/containers.h"
@@ -23,7 +24,6 @@
 #include "screens/adventure/cinder_mine_ui.h"
 #include "screens/adventure/sealed_mine_ui.h"
 #include "trials/dungeons.h"
-#include "ui/ascii_caps.h"
 #include "ui/button_skin_v2.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
@@ -724,7 +724,7 @@ void AdventureStoryMap::open_chapter(const std::string &id) {
     _dismiss();
     const adventure_runtime::Chapter *chapter = adventure_runtime::chapter(h->session().db(), id);
     const std::string title = chapter ? chapter->title : std::string(adventure_runtime::DEFAULT_TITLE);
-    VBoxContainer *box = dungeon_kit::entry_window(*h, ascii_caps::upper(title), "StoryChapterEntry");
+    VBoxContainer *box = dungeon_kit::entry_window(*h, ascii_case::upper(title), "StoryChapterEntry");
     const bool cleared = json::flag(snap, "cleared");
     if (Label *purpose = dungeon_kit::pinned_note(
             *h, cleared ? "Cleared. Replays are for the story only, no reward."

@@ -4,6 +4,7 @@
 #include "adventure/cinder_mine_runtime.h"
 #include "adventure/cinder_mine_schema.h"
 #include "adventure/cinder_mine_trial.h"
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "combat/combat_state.h"
@@ -14,7 +15,6 @@
 #include "growth/content_unlocks.h"
 #include "presentation/special_battle_frame.h"
 #include "screens/adventure/adventure_story_map.h"
-#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -91,7 +91,7 @@ void CinderMineUi::decorate() {
             if (json::flag(snap, "unlocked"))
                 screen_.set_node_access(*marker, fill("FLOOR %d", {floor}), "current");
             else
-                screen_.set_node_access(*marker, ascii_caps::upper(gate), "locked");
+                screen_.set_node_access(*marker, ascii_case::upper(gate), "locked");
             const int64_t floors = (json::whole(snap, "published_areas") + 4) / 5;
             marker->accessible_name =
                 fill("Cinder Mine. Floor %d of %d open. Opens at %s. 1 to 3 Ash Candles "

@@ -1,5 +1,6 @@
 #include "screens/companions/familiars_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "cloud/game_analytics.h"
@@ -17,7 +18,6 @@
 #include "shop/ad_summons.h"
 #include "shop/offers.h"
 #include "skills/skill_rarity.h"
-#include "ui/ascii_caps.h"
 #include "ui/content_unlocks_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -414,7 +414,7 @@ std::vector<std::string> strike_chips(const familiars::Content &c, const Dict &s
                                       fill("%d%% ATK/HIT", {int64_t(trio.plan.percent)}),
                                       fill("RANGE %d", {int64_t(trio.plan.range)})};
     if (!trio.plan.element.empty())
-        chips.push_back(ascii_caps::upper(trio.plan.element));
+        chips.push_back(ascii_case::upper(trio.plan.element));
     if (trio.full)
         chips.push_back(fill("FINISHER x%d", {int64_t(trio.finisher)}));
     chips.push_back(fill("BOSS HP -%d%%", {int64_t(std::lround(familiars::boss_share(c, state) * 100.0))}));

@@ -1,5 +1,6 @@
 #include "screens/companions/witness_support_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/find_row.h"
 #include "base/format.h"
@@ -17,7 +18,6 @@
 #include "screens/companions/witness_support_options_ui.h"
 #include "shop/offers.h"
 #include "ui/ally_menu_kit.h"
-#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/hold_repeat.h"
@@ -284,7 +284,7 @@ void support_status(ScreenHost &host, Control &parent, GameState &game, const Re
     auto *damage = column->make_child<HBoxContainer>("SupportStatusDamage");
     damage->add_theme_constant_override("separation", 6);
     damage->add(window_kit::_art(window_kit::Icon(STATUS_ICON), SUPPORT_STAT_ICON));
-    const std::string name = ascii_caps::upper(ui_kit::tr_text(host, support_capitalised(element)));
+    const std::string name = ascii_case::upper(ui_kit::tr_text(host, support_capitalised(element)));
     auto damage_text = support_filled(host, fill("%s DMG +%d%%", {name, percent}), ui_kit::FONT_SMALL,
                                       ui_kit::BONE, "SupportStatusDamageText");
     damage_text->set_h_size_flags(EXPAND_FILL);
@@ -525,7 +525,7 @@ void show_page(ScreenHost &host, std::string_view id_in, std::string_view page_i
     const Request r = *asked;
     const ws::Definition &d = *ws::definition(r.id);
     const dungeon_kit::Lobby lobby =
-        dungeon_kit::lobby_page(host, ascii_caps::upper(d.name), NAME, BACKDROP, BACKDROP_TINT.r);
+        dungeon_kit::lobby_page(host, ascii_case::upper(d.name), NAME, BACKDROP, BACKDROP_TINT.r);
     VBoxContainer *box = lobby.box;
     if (!box)
         return;

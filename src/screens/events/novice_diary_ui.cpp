@@ -1,5 +1,6 @@
 #include "screens/events/novice_diary_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "engine/containers.h"
@@ -12,7 +13,6 @@
 #include "screens/shop/shop_packs.h"
 #include "screens/shop/shop_packs_seal.h"
 #include "shop/offers.h"
-#include "ui/ascii_caps.h"
 #include "ui/claim_reveal.h"
 #include "ui/gold_plate.h"
 #include "ui/host_feedback.h"
@@ -591,7 +591,7 @@ void show(ScreenHost &host) {
     const List key = reuse_key(*game, day);
     if (host.routes().window_reuse(PARK_ID, key))
         return;
-    VBoxContainer *box = wk::window(host, ascii_caps::upper(nd::title(*game)), "NoviceDiaryPass");
+    VBoxContainer *box = wk::window(host, ascii_case::upper(nd::title(*game)), "NoviceDiaryPass");
     if (!box)
         return;
     wk::pin_top(host, DIARY_TOP);

@@ -1,5 +1,6 @@
 #include "screens/growth/promotion_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "engine/canvas.h"
@@ -16,7 +17,6 @@
 #include "growth/promotion.h"
 #include "presentation/actor_portrait.h"
 #include "relics/runes.h"
-#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -91,7 +91,7 @@ void begin_trial(ScreenHost &host) {
 void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview) {
     const promotion::TrialPlan &plan = preview.plan;
     VBoxContainer *box =
-        dungeon_kit::entry_window(host, ascii_caps::upper(plan.name), "PromotionTrialHelpWindow");
+        dungeon_kit::entry_window(host, ascii_case::upper(plan.name), "PromotionTrialHelpWindow");
     host.modals().set_modal_back([&host] { show_intro(host); });
     if (!plan.story.empty()) {
         auto story = ui_kit::plain_label(*box, plan.story, ui_kit::FONT_SMALL, ui_kit::BONE);
@@ -177,7 +177,7 @@ void show_intro(ScreenHost &host) {
     const Dict next = json::rec(preview->info, "next");
     const std::string rank_name = json::text(next, "name_en");
     VBoxContainer *box = dungeon_kit::entry_window(
-        host, fill(translated(host, "TRIAL OF %s"), {ascii_caps::upper(rank_name)}), "PromotionTrialIntro");
+        host, fill(translated(host, "TRIAL OF %s"), {ascii_case::upper(rank_name)}), "PromotionTrialIntro");
 
     auto corner = rank_badge::badge(host, plan.rank_index, PROMOTION_INTRO_BADGE);
     corner->set_name("PromotionTrialBadge");
@@ -188,9 +188,9 @@ void show_intro(ScreenHost &host) {
         [&host, shown] { show_trial_help(host, shown); }, "PromotionTrialHelp");
 
     auto *band = dungeon_kit::card_column(*box, "PromotionTrialBand", false);
-    auto name = ui_kit::label(*box, ascii_caps::upper(plan.name), 30, ui_kit::GOLD);
+    auto name = ui_kit::label(*box, ascii_case::upper(plan.name), 30, ui_kit::GOLD);
     name->set_horizontal_alignment(TextAlign::Center);
-    dungeon_kit::fit(*name, ascii_caps::upper(plan.name), PROMOTION_BAND_WIDTH, 30, 18);
+    dungeon_kit::fit(*name, ascii_case::upper(plan.name), PROMOTION_BAND_WIDTH, 30, 18);
     band->add_child(std::move(name));
 
     HBoxContainer *chips = dungeon_kit::centered_row(*box, "PromotionTrialInfo");
@@ -342,7 +342,7 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     badge_->set_name("CeremonyBadge");
     badge_->set_pivot({BADGE * 0.5f, BADGE * 0.5f});
 
-    name_ = centred("CeremonyRankName", ascii_caps::upper(now.name_en), 34, rank_badge::tint(rank));
+    name_ = centred("CeremonyRankName", ascii_case::upper(now.name_en), 34, rank_badge::tint(rank));
     ui_kit::as_name(*name_);
 
     auto *lines = column->make_child<VBoxContainer>("CeremonyLines");

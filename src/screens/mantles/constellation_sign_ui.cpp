@@ -1,6 +1,7 @@
 // A sign's window (its nodes on one winding path and what completing it gives) and a node's window
 // (what is engraved there and the stars in hand to engrave).
 
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -8,7 +9,6 @@
 #include "mantles/constellation.h"
 #include "mantles/memory_tree.h"
 #include "screens/mantles/constellation_ui.h"
-#include "ui/ascii_caps.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/screen_host.h"
@@ -164,7 +164,7 @@ void sign_window(ScreenHost &host, int64_t index) {
     const ContentDB *db = game->data().get();
     const constellation::Sign *sign = constellation::sign_def(db, index);
     VBoxContainer *box =
-        window_kit::window(host, sign ? ascii_caps::upper(sign->name) : std::string("?"), SIGN_NAME);
+        window_kit::window(host, sign ? ascii_case::upper(sign->name) : std::string("?"), SIGN_NAME);
     if (!box)
         return;
     auto back = [&host] { show(host); };
@@ -213,7 +213,7 @@ void slot_window(ScreenHost &host, int64_t node_index) {
     const constellation::Node *n = constellation::node(db, node_index);
     const constellation::Sign *sign = constellation::sign_def(db, constellation::sign_of(node_index));
     VBoxContainer *box =
-        window_kit::window(host, sign ? ascii_caps::upper(sign->name) : std::string("?"), SLOT_NAME);
+        window_kit::window(host, sign ? ascii_case::upper(sign->name) : std::string("?"), SLOT_NAME);
     if (!box)
         return;
     const int64_t back_to = constellation::sign_of(node_index);

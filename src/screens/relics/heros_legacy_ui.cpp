@@ -1,5 +1,6 @@
 #include "screens/relics/heros_legacy_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "engine/containers.h"
 #include "engine/layout.h"
@@ -7,7 +8,6 @@
 #include "game/game_state.h"
 #include "relics/heros_legacy.h"
 #include "shop/proposed_economy.h"
-#include "ui/ascii_caps.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -191,7 +191,7 @@ void legacy_run_panel(ScreenHost &host, GameState &game, VBoxContainer &box, con
     const std::string relic = json::text(run, "relic");
     auto *panel = box.make_child<VBoxContainer>("LegacyRunPanel");
     panel->add_theme_constant_override("separation", ui_kit::GAP);
-    auto title = ui_kit::plain_label(host, ascii_caps::upper(game.part<ProposedEconomy>().relic_name(relic)),
+    auto title = ui_kit::plain_label(host, ascii_case::upper(game.part<ProposedEconomy>().relic_name(relic)),
                                      ui_kit::FONT_HEADER, ui_kit::GOLD);
     title->set_name("LegacyRunRelic");
     title->set_horizontal_alignment(TextAlign::Center);

@@ -3,6 +3,7 @@
 // fund strips beside the pack art, the price button (or "Open" for a pass) with the value sticker
 // and the limit line. A sold-out card greys its art and icons and drops the sticker and the shine.
 
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "base/json.h"
 #include "engine/containers.h"
@@ -19,7 +20,6 @@
 #include "screens/shop/shop_packs_keys.h"
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/offers.h"
-#include "ui/ascii_caps.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
@@ -170,12 +170,12 @@ void ware_title(ScreenHost &host, VBoxContainer &header, const Dict &offer, floa
         return ware_text_width(header, t, size);
     });
     const float room = head_room(clock_w);
-    if (!head.empty() && ware_text_width(header, ascii_caps::upper(head), ui_kit::FONT_BODY) > room) {
+    if (!head.empty() && ware_text_width(header, ascii_case::upper(head), ui_kit::FONT_BODY) > room) {
         head.clear();
         rest = title;
     }
     if (!head.empty()) {
-        auto word = _text(host, ascii_caps::upper(head), 28, WARE_TITLE_GOLD, 4);
+        auto word = _text(host, ascii_case::upper(head), 28, WARE_TITLE_GOLD, 4);
         word->set_name("WareTitleHead");
         word->set_auto_translate(AutoTranslate::Off);
         word->set_horizontal_alignment(TextAlign::Center);

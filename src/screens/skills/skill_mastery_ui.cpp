@@ -1,5 +1,6 @@
 #include "screens/skills/skill_mastery_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/format.h"
 #include "engine/canvas.h"
 #include "engine/containers.h"
@@ -10,7 +11,6 @@
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "skills/skill_mastery.h"
-#include "ui/ascii_caps.h"
 #include "ui/growth_stat_icon.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
@@ -498,7 +498,7 @@ void mastery_page_card(ScreenHost &host, VBoxContainer &box, GameState &game, co
     col->add_theme_constant_override("separation", 6);
     auto *head = col->make_child<HBoxContainer>("MasteryPageHead");
     head->add_theme_constant_override("separation", 12);
-    auto name = widgets::label(host.kit(), ascii_caps::upper(element), ui_kit::FONT_HEADER, color);
+    auto name = widgets::label(host.kit(), ascii_case::upper(element), ui_kit::FONT_HEADER, color);
     name->set_name("MasteryPageName");
     head->add_child(std::move(name));
     head->add(std::make_unique<MasteryPips>("MasteryPips_" + element, p.steps(), s, color));

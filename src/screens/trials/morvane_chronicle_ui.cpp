@@ -1,5 +1,6 @@
 #include "screens/trials/morvane_chronicle_ui.h"
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "engine/containers.h"
@@ -10,7 +11,6 @@
 #include "presentation/actor_portrait.h"
 #include "screens/trials/morvane_chronicle_player.h"
 #include "trials/morvane_chronicle.h"
-#include "ui/ascii_caps.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -396,7 +396,7 @@ void tale_chapters(ScreenHost &host, std::string_view id) {
     const mc::Tale &t = mc::tale(book, id);
     const std::string tale(id);
     ScreenHost *h = &host;
-    VBoxContainer &box = book_page(host, "ChronicleTale", "", ascii_caps::upper(t.title));
+    VBoxContainer &box = book_page(host, "ChronicleTale", "", ascii_case::upper(t.title));
     const std::string face = tale_face(host, t);
     book_scene(host, box, wk::Icon(face), 200);
     VBoxContainer *list = dk::list_well(box, "ChronicleTaleList");
