@@ -69,7 +69,7 @@ std::shared_ptr<EmulatedPlugin> EmulatedPlugin::on_folder(FileSystem &data, cons
 }
 
 void EmulatedPlugin::deliver_due() {
-    device_->server().drain();
+    device_->server().drain_due(clock_->monotonic_ms());
 }
 
 EmulatedPlugin::~EmulatedPlugin() {

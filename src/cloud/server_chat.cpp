@@ -262,6 +262,13 @@ void Mock::chat_stop(std::string_view channel) {
     since.erase(std::string(channel));
 }
 
+void EmulatedServer::drain_due(double monotonic_ms) {
+    if (drained_at_ms_ >= 0 && monotonic_ms - drained_at_ms_ < DRAIN_EVERY_MS)
+        return;
+    drained_at_ms_ = monotonic_ms;
+    drain();
+}
+
 void EmulatedServer::drain() {
     std::vector<std::string> channels;
     for (const std::string &path : store().announcements()) {
@@ -271,19 +278,6 @@ void EmulatedServer::drain() {
         const std::string channel((*segs)[1]);
         if (std::find(channels.begin(), channels.end(), channel) == channels.end())
             channels.push_back(channel);
-    }
-    // Two games on one SQLite file have no way to tell each other: every stored message takes the
-    // next number of the store's sequence, so a moved sequence sends each listened channel again.
-    if (store().engine_name() == "sqlite") {
-        const std::optional<Value> seq = store().key("seq");
-        const int64_t now = seq ? json::whole(*seq, 0) : 0;
-        if (store().last_error().empty() && now != drained_seq_) {
-            drained_seq_ = now;
-            for (Mock *device : devices())
-                for (const auto &[channel, limit] : device->listening)
-                    if (std::find(channels.begin(), channels.end(), channel) == channels.end())
-                        channels.push_back(channel);
-        }
     }
     for (const std::string &channel : channels)
         server_chat::deliver_all(*this, channel);

@@ -58,8 +58,12 @@ public:
     void set_purchase_key(std::string key) { purchase_key_ = std::move(key); }
 
     // Delivers to this server's listeners the chat messages other server processes on the same
-    // database stored since the last drain. The frame drain calls it.
+    // database stored since the last drain.
     void drain();
+    // The frame's drain: asks the store at most every DRAIN_EVERY_MS, since each ask may reach the
+    // database.
+    static constexpr double DRAIN_EVERY_MS = 250.0;
+    void drain_due(double monotonic_ms);
 
 private:
     std::shared_ptr<ServerStore> store_;
@@ -67,8 +71,8 @@ private:
     TranslateHandler translate_handler_;
     std::string purchase_key_;
     std::vector<std::weak_ptr<Mock>> devices_;
-    // The store's sequence at the last drain (-1: none yet), for a store that cannot announce.
-    int64_t drained_seq_ = -1;
+    // When the frame's drain last asked the store (-1: never).
+    double drained_at_ms_ = -1.0;
 };
 
 namespace server_emulation {
@@ -118,7 +122,7 @@ public:
     std::optional<double> server_time() override { return now(); }
     bool network_online() override;
     // The frame's drain of the server this device is on.
-    void poll() override { server_->drain(); }
+    void poll() override { server_->drain_due(clock_->monotonic_ms()); }
     // Document requests and the callable functions, answered inside the call (`server_documents`,
     // `server_functions`).
     void op(std::string_view name, const Dict &args, cloud_backend::OpCallback callback) override;

@@ -16,7 +16,12 @@ constexpr const char *LITE_SCHEMA =
     "NULL, ord INTEGER NOT NULL, body TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, ord);"
     "CREATE TABLE IF NOT EXISTS save_slots(account TEXT PRIMARY KEY, body TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS store_keys(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS store_keys(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS announcements(id INTEGER PRIMARY KEY, origin TEXT NOT NULL, path TEXT NOT "
+    "NULL);";
+
+// How many announcements the file keeps; a reader further behind misses the oldest.
+constexpr int LITE_ANNOUNCEMENTS_KEPT = 1000;
 
 // How long a statement waits for another connection's write lock.
 constexpr int LITE_BUSY_MS = 10000;
@@ -149,10 +154,56 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string &file, std::str
         sqlite3_free(message);
         return refuse(std::move(why));
     }
-    return std::unique_ptr<SqliteStore>(new SqliteStore(db));
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    db = nullptr;
+    // Only what is announced from now on is news to this connection.
+    const std::optional<std::string> last =
+        store->one_text("SELECT COALESCE(MAX(id), 0) FROM announcements", {});
+    const std::optional<std::string> version = store->one_text("PRAGMA data_version", {});
+    if (!last || !version)
+        return refuse(store->last_error());
+    store->heard_id_ = *last;
+    store->data_version_ = *version;
+    return store;
 }
 
-SqliteStore::SqliteStore(sqlite3 *db) : db_(db) {}
+SqliteStore::SqliteStore(sqlite3 *db) : db_(db) {
+    // Tells this connection's own announcements from the others' in the shared file.
+    unsigned char bytes[8];
+    sqlite3_randomness(int(sizeof bytes), bytes);
+    static constexpr char HEX[] = "0123456789abcdef";
+    for (unsigned char b : bytes) {
+        origin_ += HEX[b >> 4];
+        origin_ += HEX[b & 15];
+    }
+}
+
+bool SqliteStore::announce(std::string_view path) {
+    return run("INSERT INTO announcements(origin, path) VALUES(?1, ?2)", {origin_, path}) &&
+           run("DELETE FROM announcements WHERE id <= (SELECT MAX(id) FROM announcements) - ?1",
+               {std::to_string(LITE_ANNOUNCEMENTS_KEPT)});
+}
+
+std::vector<std::string> SqliteStore::announcements() {
+    std::vector<std::string> paths;
+    // The data version moves only when another connection commits, so a quiet file costs no read.
+    const std::optional<std::string> version = one_text("PRAGMA data_version", {});
+    if (!version || *version == data_version_)
+        return paths;
+    data_version_ = *version;
+    std::string heard = heard_id_;
+    const bool read = each_row("SELECT id, CASE WHEN origin = ?2 THEN '' ELSE path END FROM announcements "
+                               "WHERE id > CAST(?1 AS INTEGER) ORDER BY id",
+                               {heard_id_, origin_}, [&](std::string id, std::string path) {
+                                   heard = std::move(id);
+                                   if (!path.empty())
+                                       paths.push_back(std::move(path));
+                               });
+    if (!read)
+        return {};
+    heard_id_ = std::move(heard);
+    return paths;
+}
 
 SqliteStore::~SqliteStore() {
     for (auto &[sql, stmt] : statements_)

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +26,10 @@ public:
     ~SqliteStore() override;
 
     std::string engine_name() const override { return "sqlite"; }
+    // Announcements are rows of the shared file, written in the announcing transaction; a store
+    // skips what its own connection announced.
+    bool announce(std::string_view path) override;
+    std::vector<std::string> announcements() override;
 
 protected:
     bool begin() override;
@@ -43,4 +49,9 @@ private:
 
     sqlite3 *db_;
     std::map<const char *, sqlite3_stmt *> statements_;
+    // This connection's mark on its announcements, the last announcement read and the file's data
+    // version at that read.
+    std::string origin_;
+    std::string heard_id_ = "0";
+    std::string data_version_;
 };

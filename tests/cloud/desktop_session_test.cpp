@@ -121,7 +121,7 @@ TEST(DesktopSession, AFailedSessionIsAskedAgainWithoutPausingOrHoldingTheSaveAnd
     EXPECT_EQ(d.gate_changes, 0);
 }
 
-TEST(DesktopSession, ChatFromAnotherGameOnTheSameStoreFileArrivesAtTheFramesPoll) {
+TEST(DesktopSession, ChatFromAnotherGameOnTheSameStoreFileArrivesAtTheNextDrain) {
     test_support::SqliteEngine engine;
     Desktop mine(engine.open());
     mine.start();
@@ -153,7 +153,8 @@ TEST(DesktopSession, ChatFromAnotherGameOnTheSameStoreFileArrivesAtTheFramesPoll
     ASSERT_TRUE(json::flag(*sent, "ok")) << json::print(Value(*sent)).text;
     EXPECT_TRUE(heard.empty()) << "nothing reaches the other process inside the send";
 
-    mine.run(0.1);
+    // The frames ask the store a few times a second, not every frame.
+    mine.run(EmulatedServer::DRAIN_EVERY_MS / 1000.0);
     ASSERT_EQ(heard.size(), 1u);
     const List &messages = json::list(heard[0], "messages");
     ASSERT_FALSE(messages.empty());

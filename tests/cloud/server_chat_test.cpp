@@ -316,8 +316,13 @@ TYPED_TEST(ServerChat, AGuildsChannelIsHeardByItsMembersOnly) {
     EXPECT_FALSE(ann->mock.listening.count("g_G0001"));
 }
 
-TEST(ServerChatAcrossServers, TwoServersOnOneDatabaseHearEachOthersMessages) {
-    PostgresEngine engine;
+// Engines that several server processes share.
+template <typename Engine> class ServerChatAcrossServers : public ::testing::Test {};
+using SharedStoreEngines = ::testing::Types<SqliteEngine, PostgresEngine>;
+TYPED_TEST_SUITE(ServerChatAcrossServers, SharedStoreEngines, StoreEngineNames);
+
+TYPED_TEST(ServerChatAcrossServers, TwoServersOnOneDatabaseHearEachOthersMessages) {
+    TypeParam engine;
     DRAVIK_SKIP_UNAVAILABLE_ENGINE(engine);
     ManualClock clock;
     auto first = std::make_shared<EmulatedServer>(engine.open());
@@ -344,6 +349,29 @@ TEST(ServerChatAcrossServers, TwoServersOnOneDatabaseHearEachOthersMessages) {
     // The sending server does not hear its own message again.
     first->drain();
     EXPECT_EQ(cal.updates.size(), 2u);
+}
+
+TYPED_TEST(ServerChatAcrossServers, TheFrameDrainAsksTheStoreAFewTimesASecond) {
+    TypeParam engine;
+    DRAVIK_SKIP_UNAVAILABLE_ENGINE(engine);
+    ManualClock clock;
+    auto first = std::make_shared<EmulatedServer>(engine.open());
+    auto second = std::make_shared<EmulatedServer>(engine.open());
+    ASSERT_TRUE(first->store().set_key("clock", Value(CHAT_NOW)));
+    EmulatedDevice bob(first, clock), ann(second, clock);
+    bob.sign_in_as("u1");
+    ann.sign_in_as("u2");
+    ASSERT_TRUE(first->store().put("users/u1", Dict{{"profile", Dict{{"name", "Bob"}}}}));
+    ann.mock.chat_listen("world", 50);
+    ann.mock.poll();
+    ASSERT_TRUE(
+        json::flag(bob.op("chat_send", Dict{{"channel", "world"}, {"doc", chat_message("hi")}}), "ok"));
+    clock.advance_ms(EmulatedServer::DRAIN_EVERY_MS - 1);
+    ann.mock.poll();
+    EXPECT_EQ(ann.updates.size(), 1u) << "too soon after the last ask";
+    clock.advance_ms(1);
+    ann.mock.poll();
+    EXPECT_EQ(ann.updates.size(), 2u);
 }
 
 TEST(ServerNotifications, TheDeviceKeepsItsPermissionAndLocalNotifications) {
