@@ -215,7 +215,8 @@ void details(ScreenHost &host) {
           "one "
           "card. Upgrades spend cards and Hollow Jade, never Gold. Deathless skills are not in this pool."})
         box->add_child(wk::_row_label(host, paragraph, ui_kit::FONT_SMALL, ui_kit::MUTED));
-    const List &weights = json::list(game->skill_summon_quote(1), "next_weights");
+    const Dict single = game->skill_summon_quote(1);
+    const List &weights = json::list(single, "next_weights");
     ScreenHost *h = &host;
     for (size_t tier = 0; tier < 6; ++tier) {
         const std::string rarity(skill_rarity::ORDER[tier]);
