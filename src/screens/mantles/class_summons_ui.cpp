@@ -101,9 +101,7 @@ void run_draw(ScreenHost &host, const Dict &quote) {
         return;
     const Dict result = game->part<ClassSummons>().draw(*game, quote);
     if (!json::flag(result, "ok")) {
-        summon_reveal::shared(host).auto_on = false;
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_message(json::text(result, "message"));
+        summon_reveal::refused(host, json::text(result, "message"));
         show(host);
         return;
     }
@@ -323,9 +321,7 @@ void results(ScreenHost &host, const std::vector<std::string> &ids, int64_t coun
         options.repeat.push_back(std::move(entry));
     }
     options.on_confirm = [h] { show(*h); };
-    summon_reveal::open(host, rows, options);
-    if (summon_reveal::SummonReveal *reveal = summon_reveal::find(host))
-        reward_readability::apply(*reveal);
+    summon_reveal::open_readable(host, rows, options);
 }
 
 void _help(ScreenHost &host) {

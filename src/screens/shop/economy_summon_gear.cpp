@@ -102,9 +102,7 @@ void repeat_gear(ScreenHost &host, int64_t count, const std::string &category) {
     const Dict result =
         json::flag(quote, "ok") ? draw_of(*game, category, count, json::whole(quote, "sequence")) : quote;
     if (!json::flag(result, "ok")) {
-        summon_reveal::shared(host).auto_on = false;
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_answer(json::text(result, "message"));
+        summon_reveal::refused(host, json::text(result, "message"));
         return;
     }
     host.session()._update_hud();
@@ -182,16 +180,7 @@ void show_talisman(ScreenHost &host, const std::string &message) {
         return;
     box->add_theme_constant_override("separation", wk::LIST_GAP);
     sqc::wallet(host, *box, control_quote(single));
-    if (json::flag(single, "locked")) {
-        auto why = wk::_row_label(host, json::text(single, "message"), ui_kit::FONT_BODY, ui_kit::MUTED);
-        why->set_name("EconomyUnlockReason");
-        box->add_child(std::move(why));
-    }
-    if (!message.empty()) {
-        auto error = wk::_row_label(host, message, ui_kit::FONT_BODY, ui_kit::RED);
-        error->set_name("EconomySummonError");
-        box->add_child(std::move(error));
-    }
+    quote_notes(host, *box, single, message);
     level_row(host, *box, single);
     std::vector<int64_t> counts{1};
     for (int64_t n : public_counts(single))
@@ -376,9 +365,7 @@ void _gear_results(ScreenHost &host, const Dict &result, std::string_view catego
         else
             _back(*h, cat);
     };
-    summon_reveal::open(host, rows, options);
-    if (summon_reveal::SummonReveal *shown = summon_reveal::find(host))
-        reward_readability::apply(*shown);
+    summon_reveal::open_readable(host, rows, options);
 }
 
 } // namespace economy_summon_panel

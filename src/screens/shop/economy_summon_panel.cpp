@@ -135,9 +135,7 @@ void relic_draw(ScreenHost &host, int64_t count) {
     const Dict result =
         json::flag(quote, "ok") ? game->summon_relics(count, json::whole(quote, "sequence")) : quote;
     if (!json::flag(result, "ok")) {
-        summon_reveal::shared(host).auto_on = false;
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_answer(json::text(result, "message"));
+        summon_reveal::refused(host, json::text(result, "message"));
         return;
     }
     host.session()._update_hud();
@@ -145,6 +143,19 @@ void relic_draw(ScreenHost &host, int64_t count) {
 }
 
 } // namespace
+
+void quote_notes(ScreenHost &host, VBoxContainer &box, const Dict &quote, const std::string &message) {
+    if (json::flag(quote, "locked")) {
+        auto why = wk::_row_label(host, json::text(quote, "message"), ui_kit::FONT_BODY, ui_kit::MUTED);
+        why->set_name("EconomyUnlockReason");
+        box.add_child(std::move(why));
+    }
+    if (!message.empty()) {
+        auto error = wk::_row_label(host, message, ui_kit::FONT_BODY, ui_kit::RED);
+        error->set_name("EconomySummonError");
+        box.add_child(std::move(error));
+    }
+}
 
 void show_relic_hall(ScreenHost &host) {
     show_relic_hall(host, "");
@@ -180,16 +191,7 @@ void show_relic_hall(ScreenHost &host, const std::string &message) {
         shrine->tooltip = "Hushed Reliquary";
         top->add_child(std::move(shrine));
     }
-    if (json::flag(quote, "locked")) {
-        auto why = wk::_row_label(host, json::text(quote, "message"), ui_kit::FONT_BODY, ui_kit::MUTED);
-        why->set_name("EconomyUnlockReason");
-        box->add_child(std::move(why));
-    }
-    if (!message.empty()) {
-        auto error = wk::_row_label(host, message, ui_kit::FONT_BODY, ui_kit::RED);
-        error->set_name("EconomySummonError");
-        box->add_child(std::move(error));
-    }
+    quote_notes(host, *box, quote, message);
     for (const Value &v : json::list(quote, "catalog"))
         if (v.is_object())
             relic_card(host, *box, *game, relic_row(v.get_object()));
@@ -297,9 +299,7 @@ void _relic_results(ScreenHost &host, const Dict &result) {
         else
             show_relic_hall(*h);
     };
-    summon_reveal::open(host, rows, options);
-    if (summon_reveal::SummonReveal *shown = summon_reveal::find(host))
-        reward_readability::apply(*shown);
+    summon_reveal::open_readable(host, rows, options);
 }
 
 } // namespace economy_summon_panel

@@ -18,6 +18,7 @@
 #include <vector>
 
 class ScreenHost;
+class VBoxContainer;
 
 namespace economy_summon_panel {
 
@@ -64,6 +65,9 @@ void _back(ScreenHost &host, std::string_view family);
 // The button of a category's milestones: "MILESTONES | n" in the primary look while n can be claimed.
 window_kit::ButtonSpec _milestone_spec(ScreenHost &host, std::string_view category);
 void show_milestones(ScreenHost &host, std::string_view category = "weapon", const std::string &message = "");
+
+// Under a summon quote's wallet: its lock message while `locked`, then `message` as an error line.
+void quote_notes(ScreenHost &host, VBoxContainer &box, const Dict &quote, const std::string &message);
 
 // What the odds window browses, kept on the host for the run of the game screen.
 struct OddsBrowse {

@@ -45,6 +45,14 @@ std::string skill_rarity_of(const GameState &game, const std::string &id) {
     return game.data() ? json::text(json::rec(game.data()->skills, id), "rarity", "Common") : "Common";
 }
 
+std::vector<std::string> ids_of(const Dict &result) {
+    std::vector<std::string> ids;
+    for (const Value &v : json::list(result, "ids"))
+        if (v.is_string())
+            ids.emplace_back(v.get_string());
+    return ids;
+}
+
 void draw(ScreenHost &host, int64_t count, int64_t revision) {
     GameState *game = host.session().game();
     if (!game)
@@ -55,11 +63,7 @@ void draw(ScreenHost &host, int64_t count, int64_t revision) {
         return;
     }
     host.session()._update_hud();
-    std::vector<std::string> ids;
-    for (const Value &v : json::list(result, "ids"))
-        if (v.is_string())
-            ids.emplace_back(v.get_string());
-    show_results(host, ids);
+    show_results(host, ids_of(result));
 }
 
 void repeat(ScreenHost &host, int64_t count) {
@@ -70,16 +74,11 @@ void repeat(ScreenHost &host, int64_t count) {
     const Dict result =
         json::flag(quote, "ok") ? game->summon_skill_cards(count, json::whole(quote, "revision")) : quote;
     if (!json::flag(result, "ok")) {
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_answer(json::text(result, "message"));
+        summon_reveal::refused(host, json::text(result, "message"));
         return;
     }
     host.session()._update_hud();
-    std::vector<std::string> ids;
-    for (const Value &v : json::list(result, "ids"))
-        if (v.is_string())
-            ids.emplace_back(v.get_string());
-    show_results(host, ids);
+    show_results(host, ids_of(result));
 }
 
 void rates_row(ScreenHost &host, VBoxContainer &box) {
@@ -195,9 +194,7 @@ void show_results(ScreenHost &host, const std::vector<std::string> &ids) {
         options.repeat.push_back(std::move(entry));
     }
     options.on_confirm = [h] { done(*h); };
-    summon_reveal::open(host, rows, options);
-    if (summon_reveal::SummonReveal *shown = summon_reveal::find(host))
-        reward_readability::apply(*shown);
+    summon_reveal::open_readable(host, rows, options);
 }
 
 void details(ScreenHost &host) {

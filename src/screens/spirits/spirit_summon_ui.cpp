@@ -76,9 +76,7 @@ void back_to_spirits(ScreenHost &host, std::function<void()> elsewhere) {
 // A summon's answer: a refusal toasts and rebuilds the window, a success opens the reveal.
 void answer(ScreenHost &host, const Dict &result) {
     if (!json::flag(result, "ok")) {
-        summon_reveal::shared(host).auto_on = false;
-        host.feedback().play_ui_cue("error");
-        host.feedback()._toast_answer(json::text(result, "message"));
+        summon_reveal::refused(host, json::text(result, "message"));
         show(host);
         return;
     }
@@ -237,9 +235,7 @@ void reveal(ScreenHost &host, const List &got) {
         options.repeat.push_back(std::move(entry));
     }
     options.on_confirm = [h, got] { show(*h, got); };
-    summon_reveal::open(host, rows, options);
-    if (summon_reveal::SummonReveal *shown = summon_reveal::find(host))
-        reward_readability::apply(*shown);
+    summon_reveal::open_readable(host, rows, options);
 }
 
 void odds(ScreenHost &host) {
