@@ -6,6 +6,7 @@
 // from the shop closes on back; the milestones button counts what can be claimed and a claim on a
 // changed sequence is refused. Each window is shot once and probed.
 
+#include "debug/summon_windows_scene.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -338,6 +339,37 @@ TEST(SummonMilestones, TheButtonCountsClaimsAndAStaleClaimIsRefused) {
     const Image shot = s.run.shot("talisman_milestones");
     EXPECT_TRUE(warm(Summons::inside(shot, *s.run.find<Control>("ClaimSummonMilestone_1"))))
         << "the claimable row's button wears the ember plate";
+}
+
+} // namespace
+
+namespace {
+
+// Every summon window of the developer scenes, on their summoning state, covers the fight under it:
+// the panel's middle is drawn by the window, not by the page behind it.
+TEST(SummonWindowShots, EachWindowIsDrawnOverThePage) {
+    Summons s;
+    summon_windows_scene::seed(s.game());
+    s.run.frames(2);
+    const Image bare = s.run.shot("summon_bare");
+    for (std::string_view window : summon_windows_scene::WINDOWS) {
+        SCOPED_TRACE(window);
+        ASSERT_TRUE(summon_windows_scene::open(s.run.screen(), window));
+        s.run.frames(3);
+        auto *panel = s.run.find<Control>("ModalPanel");
+        ASSERT_TRUE(panel && panel->is_visible_in_tree());
+        const Image shot = s.run.shot("summon_" + std::string(window));
+        const Rect2 r = panel->global_rect();
+        int differ = 0;
+        for (int k = 1; k <= 8; ++k) {
+            const int x = int(r.left() + r.size.x * 0.1f * float(k)), y = int(r.top() + r.size.y * 0.5f);
+            const Color a = shot.get_pixel(x, y), b = bare.get_pixel(x, y);
+            differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.05f;
+        }
+        EXPECT_GE(differ, 4);
+        s.run.screen()._close_modal();
+        s.run.frames(1);
+    }
 }
 
 } // namespace
