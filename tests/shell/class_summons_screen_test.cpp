@@ -9,6 +9,7 @@
 #include "game_run.h"
 #include "mantles/class_summons.h"
 #include "screens/mantles/class_summons_ui.h"
+#include "screens/tutorial/help_library_ui.h"
 #include "ui/help_sheet.h"
 #include "ui/letter_plate.h"
 #include "ui/summon_counts.h"
@@ -197,6 +198,14 @@ TEST(ClassSummonWindow, TheHelpPageFillsItsValuesAndListsEveryGrade) {
     s.run.back();
     s.run.frames(1);
     EXPECT_TRUE(s.run.find(ui::NAME)) << "leaving the help comes back";
+
+    // The help library opens the same page with its odds, and leaving it goes back to the library.
+    help_library_ui::open_page(s.run.screen(), ui::HELP_PAGE);
+    s.run.frames(2);
+    EXPECT_TRUE(s.run.find("ClassOddsTable"));
+    s.run.back();
+    s.run.frames(1);
+    EXPECT_TRUE(s.run.find("HelpGrid"));
 }
 
 // The window's shot: the funded ×1 button wears the ember plate, the ×10 one short of Diamonds the

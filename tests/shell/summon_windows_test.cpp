@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "screens/shop/economy_summon_panel.h"
+#include "screens/shop/equipment_summon_chrome.h"
 #include "screens/skills/skill_summons_ui.h"
 #include "screens/spirits/spirit_summon_ui.h"
 #include "shop/ad_summons.h"
@@ -344,6 +345,31 @@ TEST(SummonMilestones, TheButtonCountsClaimsAndAStaleClaimIsRefused) {
 } // namespace
 
 namespace {
+
+// The talisman window's header adapter is one per overlay, and the wallet keeps to the header's room.
+TEST(EquipmentSummonChrome, OneAdapterPerOverlayAndAWalletWithinTheHeader) {
+    EXPECT_EQ(equipment_summon_chrome::wallet_width(120, 400, 6, 20), 120);
+    EXPECT_EQ(equipment_summon_chrome::wallet_width(500, 400, 6, 20), 374);
+    EXPECT_EQ(equipment_summon_chrome::wallet_width(50, 10, 6, 20), 1);
+    Summons s;
+    esp::show_talisman(s.run.screen());
+    s.run.frames(2);
+    esp::show_talisman(s.run.screen());
+    s.run.frames(2);
+    Control *overlay = s.run.screen().overlay();
+    ASSERT_TRUE(overlay);
+    int adapters = 0;
+    for (Node *n : overlay->children())
+        adapters += n->name() == equipment_summon_chrome::NAME;
+    EXPECT_EQ(adapters, 1);
+    auto *adapter = dynamic_cast<equipment_summon_chrome::ChromeAdapter *>(
+        overlay->find_child(equipment_summon_chrome::NAME));
+    ASSERT_TRUE(adapter);
+    EXPECT_GT(adapter->refreshes(), 0);
+    auto *milestones = s.run.find<Control>("SummonMilestones_accessory");
+    ASSERT_TRUE(milestones);
+    EXPECT_TRUE(milestones->h_size_flags().expand) << "the milestones button fills its row";
+}
 
 // Every summon window of the developer scenes, on their summoning state, covers the fight under it:
 // the panel's middle is drawn by the window, not by the page behind it.
