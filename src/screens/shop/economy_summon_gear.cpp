@@ -77,7 +77,7 @@ Dict draw_of(GameState &game, std::string_view category, int64_t count, int64_t 
                                : game.summon_collection_weapons(count, sequence);
 }
 
-void commit(ScreenHost &host, const sqc::Quote &shown, int64_t sequence, std::string category) {
+void commit(ScreenHost &host, const sqc::Quote &shown, int64_t sequence, const std::string &category) {
     GameState *game = host.session().game();
     if (!game)
         return;
