@@ -11,6 +11,7 @@
 #include "debug/shop_packs_scene.h"
 #include "debug/special_battle_scene.h"
 #include "debug/story_window_scene.h"
+#include "debug/summon_windows_scene.h"
 #include "engine/tree.h"
 #include "screens/presets/battle_presets_ui.h"
 #include "screens/shop/mailbox_ui.h"
@@ -70,6 +71,10 @@ void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make)
                          page.empty() ? std::string(familiars_scene::NAME)
                                       : std::string(familiars_scene::NAME) + ":" + std::string(page),
                          make, [page](AtlasMain &s) { familiars_scene::dress(s, page); });
+    // The game on a fixed summoning state with one of the summon windows open.
+    for (std::string_view window : summon_windows_scene::WINDOWS)
+        register_dressed(tree, std::string(summon_windows_scene::PREFIX) + std::string(window), make,
+                         [window](AtlasMain &s) { summon_windows_scene::dress(s, window); });
     // The game with an arena rival standing in for its enemies.
     register_dressed(tree, arena_rival_scene::SCENE, make, arena_rival_scene::dress);
 }

@@ -34,6 +34,7 @@
 #include "screens/growth/promotion_page.h"
 #include "screens/growth/promotion_ui.h"
 #include "screens/growth/wyrmblood_ui.h"
+#include "screens/mantles/class_summons_ui.h"
 #include "screens/mantles/constellation_ui.h"
 #include "screens/mantles/memory_tree_ui.h"
 #include "screens/mantles/seal_mantles_ui.h"
@@ -54,7 +55,9 @@
 #include "screens/skills/skill_grounds_ui.h"
 #include "screens/skills/skill_mastery_ui.h"
 #include "screens/skills/skill_mods_ui.h"
+#include "screens/skills/skill_summons_ui.h"
 #include "screens/spirits/bound_lanterns_ui.h"
+#include "screens/spirits/spirit_summon_ui.h"
 #include "screens/trials/dungeons_ui.h"
 #include "screens/trials/morvane_chronicle_ui.h"
 #include "screens/trials/raven_errands_ui.h"
@@ -199,6 +202,8 @@ void MainScreen::_register_screens() {
         rows::window("skill_brand", skill_brands_ui::show_sample),
         rows::window("skill_grounds", skill_grounds_ui::show),
         rows::window("skill_grounds_pick", skill_grounds_ui::_pick),
+        rows::window("skill_summons", [](ScreenHost &host) { skill_summons_ui::show_page(host); }),
+        rows::window("skill_card_odds", skill_summons_ui::details),
         rows::page("hero", 5, route_pages::build_hero),
         rows::window("drill_ledger", drill_ledger_ui::show),
         rows::window("morvane_lore", morvane_lore_ui::show),
@@ -328,6 +333,16 @@ void MainScreen::_register_screens() {
             },
             {}, [](ScreenHost &host, const Args &a) { skill_detail_ui::show(host, a.record); }),
         rows::window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); }),
+        rows::window("relic_odds", economy_summon_panel::_relic_odds),
+        rows::window("talismans", [](ScreenHost &host) { economy_summon_panel::show_talisman(host); }),
+        rows::window("weapon_odds",
+                     [](ScreenHost &host) { economy_summon_panel::_weapon_odds(host, "weapon"); }),
+        rows::window("talisman_odds",
+                     [](ScreenHost &host) { economy_summon_panel::_weapon_odds(host, "accessory"); }),
+        rows::window("weapon_milestones",
+                     [](ScreenHost &host) { economy_summon_panel::show_milestones(host, "weapon"); }),
+        rows::window("talisman_milestones",
+                     [](ScreenHost &host) { economy_summon_panel::show_milestones(host, "accessory"); }),
         rows::window("soul_forge", soul_forge_ui::show),
         rows::window("engraving", engraving_ui::show),
         rows::window("essences", [](ScreenHost &host) { essence_ui::show(host); }),
@@ -346,6 +361,11 @@ void MainScreen::_register_screens() {
             "constellation_slot", [](ScreenHost &host) { constellation_ui::slot_window(host, 101); },
             constellation_ui::_sample),
         rows::window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); }),
+        rows::window("class_summons", class_summons_ui::show),
+        rows::window("spirit_summon", [](ScreenHost &host) { spirit_summon_ui::show(host); }),
+        rows::window("spirit_summon_odds", spirit_summon_ui::odds),
+        rows::window("spirit_summon", [](ScreenHost &host) { spirit_summon_ui::show(host); }),
+        rows::window("spirit_summon_odds", spirit_summon_ui::odds),
         rows::window(
             "oath_inscriptions", [](ScreenHost &host) { oath_inscriptions_ui::show_page(host); },
             oath_sample),
@@ -415,6 +435,8 @@ void MainScreen::_register_screens() {
                      [](ScreenHost &host, const Args &) { drill_ledger_ui::_help(host); }),
         rows::record("heros_legacy_help",
                      [](ScreenHost &host, const Args &) { heros_legacy_ui::_help(host); }),
+        rows::record("class_summons_help",
+                     [](ScreenHost &host, const Args &) { class_summons_ui::_help(host); }),
         rows::record(
             "world_boss", [](ScreenHost &host, const Args &) { world_boss_ui::show(host); },
             world_boss_ui::prefetch),

@@ -1,5 +1,7 @@
 #include "ui/summon_reveal.h"
 
+#include "ui/reward_readability.h"
+
 #include "base/big_number.h"
 #include "base/clock.h"
 #include "base/json.h"
@@ -614,6 +616,18 @@ void SummonReveal::_auto_fire() {
 void SummonReveal::_sound(std::string_view cue) {
     if (options_.sound)
         options_.sound(cue);
+}
+
+void open_readable(ScreenHost &host, const std::vector<Row> &rows, const Options &options) {
+    open(host, rows, options);
+    if (SummonReveal *shown = find(host))
+        reward_readability::apply(*shown);
+}
+
+void refused(ScreenHost &host, const std::string &message) {
+    shared(host).auto_on = false;
+    host.feedback().play_ui_cue("error");
+    host.feedback()._toast_answer(message);
 }
 
 SummonReveal *find(ScreenHost &host) {

@@ -159,6 +159,10 @@ private:
 };
 
 void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options);
+// `open`, then the readability adapter over the reveal: how the summon windows show their results.
+void open_readable(ScreenHost &host, const std::vector<Row> &rows, const Options &options);
+// A summon window's refused draw: ends an auto-repeat chain, plays "error" and toasts the message.
+void refused(ScreenHost &host, const std::string &message);
 // The reveal shown in the host's overlay, or null.
 SummonReveal *find(ScreenHost &host);
 

@@ -3,7 +3,6 @@
 #include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
-#include "cloud/game_analytics.h"
 #include "cloud/plugin.h"
 #include "companions/familiars.h"
 #include "engine/containers.h"
@@ -14,10 +13,9 @@
 #include "game/game_state.h"
 #include "screens/companions/familiar_extras_ui.h"
 #include "screens/companions/familiar_portrait.h"
-#include "shop/ad_service.h"
 #include "shop/ad_summons.h"
-#include "shop/offers.h"
 #include "skills/skill_rarity.h"
+#include "ui/advert_summon_button.h"
 #include "ui/content_unlocks_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -957,35 +955,21 @@ void fam_free_summon(ScreenHost &host) {
     GameState *game = host.session().game();
     if (!game || fam_free_left(host) <= 0)
         return;
-    if (!ad_service::can_show(host.adverts())) {
-        host.feedback()._toast_answer("No ad available right now. Try again soon.");
-        return;
-    }
-    // The advert may end after this page and its host moved on: the answer finds the host again.
-    NodeRef host_ref(&host);
-    ad_service::show_at(host.adverts(), FAM_AD_PLACEMENT, [host_ref] {
-        auto *h = host_ref.as<ScreenHost>();
-        if (!h || !h->session().game())
-            return;
-        const Dict result = ad_summons::family(*h->session().game(), FAM_AD_FAMILY,
+    advert_summon_button::play(host, FAM_AD_PLACEMENT, [](ScreenHost &h) {
+        const Dict result = ad_summons::family(*h.session().game(), FAM_AD_FAMILY,
                                                [](GameState &g) { return fm::summon(g, 1, true); });
         if (!json::flag(result, "ok")) {
-            h->feedback().play_ui_cue("error");
-            h->feedback()._toast_answer(json::text(result, "message"));
+            h.feedback().play_ui_cue("error");
+            h.feedback()._toast_answer(json::text(result, "message"));
             return;
         }
-        h->session()._update_hud();
+        h.session()._update_hud();
         std::vector<std::string> got;
         for (const Value &v : json::list(result, "got"))
             if (v.is_string())
                 got.emplace_back(v.get_string());
-        _results(*h, got);
+        _results(h, got);
     });
-}
-
-double fam_now(const ScreenHost &host) {
-    const Clock *clock = host.session().services().clock;
-    return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
 void fam_summon_page(ScreenHost &host) {
@@ -1027,26 +1011,13 @@ void fam_summon_page(ScreenHost &host) {
     odds_button->tooltip = "PROBABILITIES";
     pity->add_child(std::move(odds_button));
 
-    const int64_t left = fam_free_left(host);
-    const bool ad_free = offers::ad_free(*game);
-    if (left > 0)
-        game->analytics().ad_offer(FAM_AD_PLACEMENT, ad_free, fam_now(host));
-    auto free = widgets::small_button(
-        host.kit(), fill("FREE ×1  %d/%d", {left, ad_summons::FAMILY_DAILY}), [h] { fam_free_summon(*h); },
-        false, 300, 64);
-    free->set_name("FamiliarFreeSummon");
-    free->set_auto_translate(AutoTranslate::Off);
-    free->set_disabled(left <= 0);
-    free->set_h_size_flags(SizeFlags{Place::Center, false});
-    Button *shown = box.add(std::move(free));
-    if (!ad_free) {
-        auto badge = wk::_art(wk::Icon(AD_BADGE), 28);
-        badge->set_name("FamiliarAdBadge");
-        badge->set_anchors_and_offsets_preset(LayoutPreset::TopRight);
-        shown->add_child(std::move(badge));
-    }
-    if (left > 0)
-        ui_kit::red_dot(*shown);
+    advert_summon_button::add(host, box,
+                              {.name = "FamiliarFreeSummon",
+                               .badge_name = "FamiliarAdBadge",
+                               .placement = std::string(FAM_AD_PLACEMENT),
+                               .left = fam_free_left(host),
+                               .daily = ad_summons::FAMILY_DAILY,
+                               .tap = [h] { fam_free_summon(*h); }});
 
     if (page.actions)
         for (int64_t n : {int64_t(1), int64_t(11)}) {

@@ -57,6 +57,7 @@ constexpr FeatureHelp FEATURE_HELP[] = {
     {"ember_cradle", "ember_cradle_help"},
     {"drill_ledger", "drill_ledger_help"},
     {"heros_legacy", "heros_legacy_help"},
+    {"class_summons", "class_summons_help"},
 };
 
 // The feature's own help for the ids that have one; false for the rest.
