@@ -479,7 +479,7 @@ void _development(ScreenHost &host, const std::string &uid) {
 
     // The rows follow the saved state while the window is open; the timer goes with it.
     auto *timer = box->make_child<Timer>("SpiritGrowthTimer", REFRESH_SECONDS, false);
-    timer->set_autostart(true);
+    timer->start();
     NodeRef box_ref(box);
     timer->timeout.connect([h, box_ref, uid] {
         if (auto *b = box_ref.as<Control>(); b && b->inside_tree() && h->modals().modal_box() == b)
