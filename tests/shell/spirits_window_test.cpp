@@ -8,6 +8,8 @@
 #include "equipment/equipment_collection.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "presentation/atlas_battle_view.h"
+#include "screens/combat/battle_analysis.h"
 #include "screens/spirits/bound_lanterns_ui.h"
 #include "spirits/bound_lanterns.h"
 #include "trials/vigil_font.h"
@@ -457,4 +459,22 @@ TEST(SpiritHelp, TheRulesPageOpensWithItsValuesFilled) {
     EXPECT_EQ(all.find('{'), std::string::npos) << all;
     s.run.back();
     EXPECT_EQ(s.window(), ui::WINDOW_NAME) << "leaving the page returns to the window";
+}
+
+TEST(SpiritInPlay, ASpiritSlottedFromTheWindowFloatsBesideTheHeroAndIsNamedInTheAnalysis) {
+    Spirits s(20);
+    s.own({{MOTH, MOTH}}, List{"", "", ""}, {}, List{true, false, false});
+    s.run.tap("Nav_ALLIES");
+    s.run.frames(2);
+    s.run.tap("AlliesSpirits");
+    s.run.tap("SpiritQuickEquip_" + std::string(MOTH));
+    ASSERT_EQ(s.slot(0), MOTH);
+    s.run.screen()._close_modal();
+    s.run.tap("Nav_BATTLE");
+    s.run.frames(10);
+    auto *view = dynamic_cast<AtlasBattleView *>(s.run.screen().battle_view());
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->spirit_pets.pets().size(), 1u);
+    EXPECT_EQ(view->spirit_pets.pets().front().id, MOTH);
+    EXPECT_EQ(battle_analysis::_name_icon(s.host(), std::string("spirit:") + MOTH).name, "Ember Moth");
 }

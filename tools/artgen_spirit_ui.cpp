@@ -1,0 +1,131 @@
+#include "artgen_spirit_ui.h"
+
+#include "artgen_files.h"
+#include "engine/image.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace artgen_spirit_ui {
+
+namespace {
+
+Color spirit_rgb(int r, int g, int b, float a = 1.0f) {
+    return Color(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, a);
+}
+
+// The signs drawn inside a badge, x and y from -1 to 1.
+using Sign = std::function<bool(float x, float y)>;
+
+Sign spirit_plus() {
+    return [](float x, float y) {
+        return (std::fabs(x) < 0.14f && std::fabs(y) < 0.5f) || (std::fabs(y) < 0.14f && std::fabs(x) < 0.5f);
+    };
+}
+Sign spirit_drop() {
+    return [](float x, float y) {
+        return std::hypot(x, y - 0.15f) < 0.38f ||
+               (y < 0.15f && y > -0.65f && std::fabs(x) < 0.38f * (y + 0.65f) / 0.8f);
+    };
+}
+Sign spirit_bolt() {
+    return [](float x, float y) { return std::fabs(x + y * 0.45f) < 0.14f && std::fabs(y) < 0.6f; };
+}
+Sign spirit_ring_sign() {
+    return [](float x, float y) {
+        const float r = std::hypot(x, y);
+        return r > 0.3f && r < 0.5f;
+    };
+}
+Sign spirit_star() {
+    return [](float x, float y) {
+        const float r = std::hypot(x, y);
+        float a = std::atan2(x, -y);
+        const float step = float(M_PI) / 4.0f;
+        a = std::fmod(std::fabs(a), 2 * step);
+        const float t = std::fabs(a - step) / step;
+        return r < 0.6f * (0.35f + 0.65f * t * t);
+    };
+}
+Sign spirit_bars() {
+    return [](float x, float y) {
+        return std::fabs(x) < 0.5f &&
+               (std::fabs(y + 0.3f) < 0.09f || std::fabs(y - 0.05f) < 0.09f || std::fabs(y - 0.4f) < 0.09f);
+    };
+}
+
+// A round badge of `fill` with a bone rim and `sign` in pale gold.
+Image spirit_badge(Color fill, const Sign &sign) {
+    const Color rim = spirit_rgb(236, 226, 200), ink = spirit_rgb(255, 236, 170);
+    return artgen_files::covered(ICON_SIDE, ICON_SIDE, [&](float x, float y, Color &c) {
+        const float r = std::hypot(x, y);
+        if (r > 0.95f)
+            return false;
+        c = r > 0.85f ? rim : sign(x, y) ? ink : fill;
+        return true;
+    });
+}
+
+// A flat glowing ring seen from above, lighter at its front.
+Image spirit_ring() {
+    return artgen_files::painted(RING_SIDE, RING_SIDE, [](float x, float y) {
+        const float ex = x, ey = (y - 0.35f) * 2.6f;
+        const float r = std::hypot(ex, ey);
+        const float band = 1.0f - std::fabs(r - 0.8f) / 0.12f;
+        if (band <= 0)
+            return Color(0, 0, 0, 0);
+        const float front = ey > 0 ? 1.0f : 0.7f;
+        return spirit_rgb(201, 154, 75, std::min(1.0f, band * 1.5f) * front);
+    });
+}
+
+struct Badge {
+    const char *path;
+    Color fill;
+    Sign sign;
+};
+
+} // namespace
+
+int write(const std::string &root) {
+    const std::vector<Badge> badges = {
+        {"assets/presentation/icons/spirit_ui/spirit_level.png", spirit_rgb(58, 92, 150), spirit_star()},
+        {"assets/presentation/icons/spirit_ui/spirit_equip.png", spirit_rgb(96, 70, 150), spirit_plus()},
+        {"assets/presentation/icons/spirit_ui/spirit_role_freeze.png", spirit_rgb(70, 150, 190),
+         spirit_star()},
+        {"assets/presentation/icons/spirit_ui/spirit_role_boss_skill.png", spirit_rgb(150, 40, 40),
+         spirit_bolt()},
+        {"assets/presentation/icons/spirit_ui/element_light.png", spirit_rgb(220, 190, 90),
+         spirit_ring_sign()},
+        {"assets/presentation/growth_stats_v01/stat_health_v01.png", spirit_rgb(170, 40, 50), spirit_plus()},
+        {"assets/presentation/growth_stats_v01/stat_death_strike_v01.png", spirit_rgb(60, 30, 60),
+         spirit_bolt()},
+        {"assets/presentation/growth_stats_v01/stat_death_strike_chance_v01.png", spirit_rgb(90, 40, 90),
+         spirit_drop()},
+        {"assets/presentation/growth_stats_v01/stat_sealstrike_cooldown_v01.png", spirit_rgb(40, 110, 120),
+         spirit_ring_sign()},
+        {"assets/presentation/growth_stats_v01/stat_crit_chance_v01.png", spirit_rgb(190, 110, 30),
+         spirit_star()},
+        {"assets/presentation/growth_stats_v01/stat_crit_multiplier_v01.png", spirit_rgb(200, 70, 30),
+         spirit_bars()},
+        {"assets/presentation/growth_stats_v01/stat_focus_on_hit_v01.png", spirit_rgb(50, 80, 170),
+         spirit_drop()},
+        {"assets/presentation/growth_stats_v01/stat_luck_v01.png", spirit_rgb(50, 140, 70), spirit_star()},
+    };
+    auto keep_or_save = [&root](const char *path, const Image &image) {
+        // A picture drawn before, by this run or another step of it, is kept.
+        if (std::filesystem::exists(std::filesystem::path(root) / path))
+            return true;
+        return artgen_files::save(root, path, image);
+    };
+    if (!keep_or_save(RING, spirit_ring()))
+        return 1;
+    for (const Badge &b : badges)
+        if (!keep_or_save(b.path, spirit_badge(b.fill, b.sign)))
+            return 1;
+    return 0;
+}
+
+} // namespace artgen_spirit_ui
