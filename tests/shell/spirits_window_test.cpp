@@ -4,6 +4,8 @@
 // page's values, and a slotted spirit reaching the fight.
 
 #include "base/format.h"
+#include "debug/spirits_scene.h"
+#include "engine/image.h"
 #include "engine/timer.h"
 #include "equipment/equipment_collection.h"
 #include "game/game_state.h"
@@ -477,4 +479,57 @@ TEST(SpiritInPlay, ASpiritSlottedFromTheWindowFloatsBesideTheHeroAndIsNamedInThe
     ASSERT_EQ(view->spirit_pets.pets().size(), 1u);
     EXPECT_EQ(view->spirit_pets.pets().front().id, MOTH);
     EXPECT_EQ(battle_analysis::_name_icon(s.host(), std::string("spirit:") + MOTH).name, "Ember Moth");
+}
+
+namespace {
+
+// The shot's pixel under a point of the canvas.
+Color shot_at(const Image &shot, const Control &on, Vec2 canvas) {
+    const float scale = float(shot.width()) / on.size().x;
+    return shot.get_pixel(int(std::floor(canvas.x * scale)), int(std::floor(canvas.y * scale)));
+}
+
+} // namespace
+
+TEST(SpiritShots, TheWindowAndThePartnerPickerShowTheirParts) {
+    Spirits s(20);
+    spirits_scene::seed(s.run.game());
+    s.open();
+    s.run.frames(3);
+    const Image window = s.run.shot("spirits_window");
+    ASSERT_FALSE(window.empty());
+    // The slot ready to buy carries its dot; the partner's tile wears the Legendary rim.
+    auto *dot = dynamic_cast<Control *>(s.in("SpiritSlot2", "RedDot"));
+    ASSERT_TRUE(dot);
+    const Color red = shot_at(window, s.run.screen(), dot->global_rect().center());
+    EXPECT_GT(red.r, red.g + 0.3f);
+    auto *tile = s.run.find("SpiritDetail_" + std::string(spirits_scene::PARTNER));
+    ASSERT_TRUE(tile);
+    const Rect2 t = tile->global_rect();
+    const Color rim = shot_at(window, s.run.screen(), t.position + Vec2{1.5f, t.size.y / 2});
+    EXPECT_GT(rim.r, rim.b + 0.4f) << "e09a2a";
+    EXPECT_GT(rim.g, rim.b + 0.2f);
+    // The ring glows gold under the partner.
+    auto *ring = s.in("SpiritSlot0", "SlotRing");
+    ASSERT_TRUE(ring);
+    const Rect2 r = ring->global_rect();
+    const Color glow = shot_at(window, s.run.screen(), r.position + Vec2{r.size.x * 0.1f, r.size.y * 0.675f});
+    EXPECT_GT(glow.r, glow.b + 0.2f);
+
+    ui::_choose(s.host(), 0);
+    s.run.frames(3);
+    const Image picker = s.run.shot("spirits_picker0");
+    ASSERT_FALSE(picker.empty());
+    // The partner's own card is disabled and darker than the card beside it; the empty button is ember.
+    auto *here = s.run.find("ChooseSpirit_" + std::string(spirits_scene::PARTNER));
+    auto *free = s.run.find("ChooseSpirit_spirit_storm_kite");
+    auto *clear = s.run.find("ClearSpiritSlot");
+    ASSERT_TRUE(here && free && clear);
+    auto fill_of = [&](Control *c) {
+        return shot_at(picker, s.run.screen(), c->global_rect().position + Vec2{8, 90});
+    };
+    const Color dim = fill_of(here), lit = fill_of(free);
+    EXPECT_LT(dim.r + dim.g + dim.b, lit.r + lit.g + lit.b);
+    const Color ember = shot_at(picker, s.run.screen(), clear->global_rect().position + Vec2{12, 20});
+    EXPECT_GT(ember.r, ember.b + 0.2f);
 }
