@@ -1,5 +1,6 @@
 #include "screens/spirits/bound_lanterns_parts.h"
 
+#include "base/format.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
@@ -17,6 +18,10 @@
 #include <algorithm>
 
 namespace bound_lanterns_ui::parts {
+
+std::string slot_caption(int64_t index) {
+    return index == 0 ? std::string("PARTNER") : fill("SLOT %d", {index + 1});
+}
 
 Dict snapshot(ScreenHost &host) {
     GameState *game = host.session().game();

@@ -15,6 +15,8 @@ class VBoxContainer;
 
 namespace bound_lanterns_ui::parts {
 
+// A battle slot's caption: "PARTNER" for slot 0, else "SLOT %d" counted from 1.
+std::string slot_caption(int64_t index);
 // A fresh snapshot of the host's game: {ok false} without a game.
 Dict snapshot(ScreenHost &host);
 // The slot of the view holding `uid`, or -1.

@@ -272,11 +272,11 @@ void _choose_active(ScreenHost &host, const std::string &uid) {
     for (const Value &slot : json::list(view, "slots")) {
         const Dict &s = slot.get_object();
         const int64_t index = json::whole(s, "index");
-        const std::string caption = index == 0 ? std::string("PARTNER") : fill("SLOT %d", {index + 1});
-        auto button = widgets::small_button(host.kit(), caption, [h, uid, index, revision] {
-            if (GameState *g = h->session().game())
-                _finish(*h, g->part<BoundLanterns>().equip_slot(*g, uid, index, revision));
-        });
+        auto button =
+            widgets::small_button(host.kit(), parts::slot_caption(index), [h, uid, index, revision] {
+                if (GameState *g = h->session().game())
+                    _finish(*h, g->part<BoundLanterns>().equip_slot(*g, uid, index, revision));
+            });
         button->set_name(fill("ChooseActiveSlot%d", {index}));
         button->set_disabled(!json::flag(s, "unlocked"));
         _add_action(host, *box, std::move(button));

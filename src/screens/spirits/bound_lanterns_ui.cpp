@@ -45,11 +45,6 @@ constexpr float QUICK_SIDE = 40, BADGE_PX = 30, FOOT_ICON = 26;
 
 // Slot cards.
 
-std::string slot_caption(const Dict &slot) {
-    const int64_t index = json::whole(slot, "index");
-    return index == 0 ? std::string("PARTNER") : fill("SLOT %d", {index + 1});
-}
-
 // Opened, or its stage reached and the wallet holding its price.
 bool affordable(const GameState &game, const BoundLanterns &runtime, const Dict &slot) {
     if (json::flag(slot, "unlocked"))
@@ -101,7 +96,7 @@ std::unique_ptr<Button> slot_card(ScreenHost &host, const GameState &game, const
     auto card = std::make_unique<Button>(fill("SpiritSlot%d", {index}));
     card->set_custom_minimum_size({SLOT_W, SLOT_H});
     button_states::one_look(*card, ui_kit::edged(wk::ROW_BG, open ? wk::ROW_EDGE : wk::ROW_DONE_EDGE, 2, 10));
-    const std::string caption = slot_caption(slot);
+    const std::string caption = parts::slot_caption(index);
     card->accessible_name = caption;
     auto *column = card->make_child<VBoxContainer>("SlotColumn");
     column->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 8);
