@@ -24,12 +24,6 @@ Sign spirit_plus() {
         return (std::fabs(x) < 0.14f && std::fabs(y) < 0.5f) || (std::fabs(y) < 0.14f && std::fabs(x) < 0.5f);
     };
 }
-Sign spirit_drop() {
-    return [](float x, float y) {
-        return std::hypot(x, y - 0.15f) < 0.38f ||
-               (y < 0.15f && y > -0.65f && std::fabs(x) < 0.38f * (y + 0.65f) / 0.8f);
-    };
-}
 Sign spirit_bolt() {
     return [](float x, float y) { return std::fabs(x + y * 0.45f) < 0.14f && std::fabs(y) < 0.6f; };
 }
@@ -49,12 +43,6 @@ Sign spirit_star() {
         return r < 0.6f * (0.35f + 0.65f * t * t);
     };
 }
-Sign spirit_bars() {
-    return [](float x, float y) {
-        return std::fabs(x) < 0.5f &&
-               (std::fabs(y + 0.3f) < 0.09f || std::fabs(y - 0.05f) < 0.09f || std::fabs(y - 0.4f) < 0.09f);
-    };
-}
 
 // A round badge of `fill` with a bone rim and `sign` in pale gold.
 Image spirit_badge(Color fill, const Sign &sign) {
@@ -68,16 +56,13 @@ Image spirit_badge(Color fill, const Sign &sign) {
     });
 }
 
-// A flat glowing ring seen from above, lighter at its front.
+// A thin gold ring near the picture's edge, the colour the battle settings draw theirs in.
 Image spirit_ring() {
-    return artgen_files::painted(RING_SIDE, RING_SIDE, [](float x, float y) {
-        const float ex = x, ey = (y - 0.35f) * 2.6f;
-        const float r = std::hypot(ex, ey);
-        const float band = 1.0f - std::fabs(r - 0.8f) / 0.12f;
-        if (band <= 0)
-            return Color(0, 0, 0, 0);
-        const float front = ey > 0 ? 1.0f : 0.7f;
-        return spirit_rgb(201, 154, 75, std::min(1.0f, band * 1.5f) * front);
+    const Color gold = spirit_rgb(201, 154, 75);
+    return artgen_files::covered(RING_SIDE, RING_SIDE, [&gold](float x, float y, Color &c) {
+        const float r = std::hypot(x, y);
+        c = gold;
+        return r > 0.76f && r < 0.94f;
     });
 }
 
@@ -99,20 +84,6 @@ int write(const std::string &root) {
          spirit_bolt()},
         {"assets/presentation/icons/spirit_ui/element_light.png", spirit_rgb(220, 190, 90),
          spirit_ring_sign()},
-        {"assets/presentation/growth_stats_v01/stat_health_v01.png", spirit_rgb(170, 40, 50), spirit_plus()},
-        {"assets/presentation/growth_stats_v01/stat_death_strike_v01.png", spirit_rgb(60, 30, 60),
-         spirit_bolt()},
-        {"assets/presentation/growth_stats_v01/stat_death_strike_chance_v01.png", spirit_rgb(90, 40, 90),
-         spirit_drop()},
-        {"assets/presentation/growth_stats_v01/stat_sealstrike_cooldown_v01.png", spirit_rgb(40, 110, 120),
-         spirit_ring_sign()},
-        {"assets/presentation/growth_stats_v01/stat_crit_chance_v01.png", spirit_rgb(190, 110, 30),
-         spirit_star()},
-        {"assets/presentation/growth_stats_v01/stat_crit_multiplier_v01.png", spirit_rgb(200, 70, 30),
-         spirit_bars()},
-        {"assets/presentation/growth_stats_v01/stat_focus_on_hit_v01.png", spirit_rgb(50, 80, 170),
-         spirit_drop()},
-        {"assets/presentation/growth_stats_v01/stat_luck_v01.png", spirit_rgb(50, 140, 70), spirit_star()},
     };
     auto keep_or_save = [&root](const char *path, const Image &image) {
         // A picture drawn before, by this run or another step of it, is kept.

@@ -1,9 +1,9 @@
 #pragma once
-// The placeholder pictures of the spirit window: the ring under a slotted spirit, the level icon
-// every spirit picture falls back on, the equip and light element badges, the role icons the roster
-// and the cards show and the stat icons of the equip effect and development rows. Each is a round
-// badge in its own colour with a plain sign, so a shot shows which one is drawn. A picture another
-// step drew first is kept. Drawn by artgen into the packaged root.
+// The placeholder pictures of the spirit window: the ring under a slotted spirit (a plain circle), the level
+// icon every spirit picture falls back on, the equip and light element badges, the spirit role icons the
+// roster and the cards show (the growth stat icons other screens draw in code when they are missing stay
+// undrawn). Each is a round badge in its own colour with a plain sign, so a shot shows which one is drawn. A
+// picture another step drew first is kept. Drawn by artgen into the packaged root.
 
 #include <string>
 

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 namespace {
 
 using namespace game_run;
@@ -443,6 +446,58 @@ TEST(SpiritDevelopment, TheCapTheTopRarityAndTheClosedPathsSayWhy) {
     const ui::GrowthTexts texts = ui::growth_texts(s.run.game(), s.lanterns(), MOTH);
     EXPECT_EQ(texts.rows.front().title, "Level · 20 / 20");
     EXPECT_EQ(texts.rows.front().tooltip, "Evolve or awaken this Spirit to raise its Lv.20 cap.");
+}
+
+// The shipped spirits keep growth switched off; a pack that switches it on shows why a path is shut.
+TEST(SpiritDevelopment, TheUniqueSkillAndAwakeningLinesSayWhatTheyWaitFor) {
+    Scratch pack;
+    const fs::path doc = fs::path(std::string(bound_lanterns::DATA_PATH));
+    mirror_pack(DRAVIK_PACK_DIR, pack.path, {doc});
+    Value content = json::parse(read_file(fs::path(DRAVIK_PACK_DIR) / doc)).value;
+    content.as_object()["growth_enabled"] = true;
+    // Without the rarity a skill step asks for, the skill's own rule speaks.
+    for (Value &recipe : content.as_object()["progression"].as_object()["unique_rank_recipes"].as_array())
+        recipe.as_object()["requires"] = Dict{};
+    std::ofstream(pack.path / doc) << json::print(content).text;
+    Scratch data;
+    GameRun run(data.str(), pack.str());
+    create(run);
+    run.game().state()["highest_stage"] = 90;
+    run.frames(1);
+    BoundLanterns &lanterns = run.game().part<BoundLanterns>();
+    auto texts_for = [&](const Dict &fields) {
+        Dict record = lanterns._record(MOTH);
+        for (const auto &f : fields)
+            record[f.key()] = f.value();
+        run.game().state()["bound_lanterns"] = Dict{{"version", 2},
+                                                    {"revision", 0},
+                                                    {"owned", List{MOTH}},
+                                                    {"instances", Dict{{MOTH, record}}},
+                                                    {"slots", List{MOTH, "", ""}},
+                                                    {"cooldowns", Dict{}},
+                                                    {"equipped", ""},
+                                                    {"cooldown_remaining", 0.0}};
+        const ui::GrowthTexts texts = ui::growth_texts(run.game(), lanterns, MOTH);
+        std::map<std::string, ui::GrowthRow> rows;
+        for (const ui::GrowthRow &r : texts.rows)
+            rows[r.axis] = r;
+        return rows;
+    };
+    auto unique = texts_for(Dict{{"normal_level", 20}})["unique_rank"];
+    EXPECT_EQ(unique.cost.substr(0, unique.cost.find('\n')), ui::_glue("Same-element copies · 0 / 2"))
+        << unique.cost;
+    EXPECT_NE(unique.cost.find("\nIts skill opens at Legendary."), std::string::npos) << unique.cost;
+    EXPECT_FALSE(unique.enabled);
+    EXPECT_EQ(unique.tooltip, "Its skill opens at Legendary.");
+    auto awakening = texts_for(Dict{{"normal_level", 120},
+                                    {"rarity", 5},
+                                    {"evolution_stage", 5},
+                                    {"awakening", 6},
+                                    {"unique_rank", 5}})["awakening"];
+    EXPECT_NE(awakening.cost.find("\nCollect all twelve Spirits at Mythic first."), std::string::npos)
+        << awakening.cost;
+    EXPECT_EQ(awakening.cost.rfind(ui::_glue("Copies · "), 0), 0u) << awakening.cost;
+    EXPECT_FALSE(awakening.enabled);
 }
 
 TEST(SpiritHelp, TheRulesPageOpensWithItsValuesFilled) {

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "screens/spirits/bound_lanterns_ui.h"
 #include "spirits/bound_lanterns.h"
+#include "ui/growth_stat_icon.h"
 #include "ui/host_session.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -59,6 +60,20 @@ std::unique_ptr<Control> spirit_art(ScreenHost &host, const Dict &record, float 
     art->set_custom_minimum_size({px, px});
     art->set_mouse_filter(MouseFilter::Ignore);
     return art;
+}
+
+std::unique_ptr<Control> icon(ScreenHost &host, std::string_view path, float px) {
+    static constexpr std::string_view GROWTH = "assets/presentation/growth_stats_v01/";
+    if (!path.starts_with(GROWTH) || window_kit::_tex(host, window_kit::Icon(path)))
+        return window_kit::_art(window_kit::Icon(path), px);
+    std::string kind = "level";
+    for (std::string_view k : {"attack", "health", "crit_chance", "crit_multiplier"})
+        if (path.substr(GROWTH.size()) == "stat_" + std::string(k) + "_v01.png")
+            kind = k;
+    auto drawn = std::make_unique<GrowthStatIcon>(kind);
+    drawn->set_custom_minimum_size({px, px});
+    drawn->set_mouse_filter(MouseFilter::Ignore);
+    return drawn;
 }
 
 GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &name, int want, float cell) {

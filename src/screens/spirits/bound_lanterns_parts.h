@@ -23,6 +23,9 @@ Dict snapshot(ScreenHost &host);
 int64_t slot_of(const Dict &view, std::string_view uid);
 // The record's art (its form's portrait, else the level icon), `px` square, taking no touches.
 std::unique_ptr<Control> spirit_art(ScreenHost &host, const Dict &record, float px, const std::string &name);
+// The picture of a stat or role icon `px` square; a growth stat picture that is not packaged is drawn
+// in code as the growth rows draw it, so no row goes without its sign.
+std::unique_ptr<Control> icon(ScreenHost &host, std::string_view path, float px);
 // A centred grid added to `box`, at most `want` columns of `cell` wide that fit the window.
 GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &name, int want, float cell);
 

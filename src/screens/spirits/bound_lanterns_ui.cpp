@@ -214,7 +214,7 @@ std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const Boun
         if (slotted)
             foot->add_child(ui_kit::plain_label(host, "E", 18, ui_kit::GOLD))->set_name("TileEquipped");
         const CardStat stat = card_stat(runtime, entry, view);
-        auto icon = wk::_art(wk::Icon(stat.icon), FOOT_ICON);
+        auto icon = parts::icon(host, stat.icon, FOOT_ICON);
         icon->set_name("TileRole");
         if (!spirit_role_rules::skill_open(record))
             icon->set_modulate(Color{1, 1, 1, 0.35f});
@@ -269,7 +269,7 @@ void totals_strip(ScreenHost &host, const BoundLanterns &runtime, const GameStat
         cell->set_h_size_flags(EXPAND_FILL);
         cell->set_alignment(BoxAlign::Center);
         cell->tooltip = std::string(STAT_ROWS[i].caption);
-        cell->add_child(wk::_art(wk::Icon(STAT_ROWS[i].icon), 28));
+        cell->add_child(parts::icon(host, STAT_ROWS[i].icon, 28));
         auto value = ui_kit::plain_label(host, "+" + stat_pct(values[i]), ui_kit::FONT_BODY,
                                          values[i] > 0 ? ui_kit::GREEN : ui_kit::MUTED);
         value->set_name("SpiritTotalValue");
