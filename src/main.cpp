@@ -74,6 +74,8 @@ constexpr const char *USAGE =
     "                  familiars, familiars:summon, familiars:combine, familiars:odds, familiars:kinship,\n"
     "                  familiars:ossuary, familiars:crypt, familiars:covens (a wraithkin page on a fixed\n"
     "                  collection that is not saved),\n"
+    "                  spirits, spirits:picker0, spirits:picker1, spirits:development (a spirit view on a\n"
+    "                  fixed collection that is not saved),\n"
     "                  summon_reveal:<n>[:low], reward_reveal, reward_purchase (the reward sheet and its\n"
     "                  purchase look), liquid_orbs (the hero's resource row), forge:soul,\n"
     "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"

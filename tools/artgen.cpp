@@ -43,6 +43,7 @@
 #include "artgen_scenes.h"
 #include "artgen_shop_kit.h"
 #include "artgen_skill_fx.h"
+#include "artgen_spirit_ui.h"
 #include "artgen_summon_reveal.h"
 #include "artgen_support_art.h"
 #include "artgen_tutorial.h"
@@ -274,6 +275,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_adventure_map::write(argv[2]))
         return failed;
     if (const int failed = artgen_ally_kit::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_spirit_ui::write(argv[2]))
         return failed;
     if (const int failed = artgen_summon_reveal::write(argv[2], frame_tabs))
         return failed;

@@ -10,6 +10,7 @@
 #include "debug/screen_tour.h"
 #include "debug/shop_packs_scene.h"
 #include "debug/special_battle_scene.h"
+#include "debug/spirits_scene.h"
 #include "debug/story_window_scene.h"
 #include "debug/summon_windows_scene.h"
 #include "engine/tree.h"
@@ -75,6 +76,12 @@ void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make)
     for (std::string_view window : summon_windows_scene::WINDOWS)
         register_dressed(tree, std::string(summon_windows_scene::PREFIX) + std::string(window), make,
                          [window](AtlasMain &s) { summon_windows_scene::dress(s, window); });
+    // The game on a fixed spirit collection with a view of the spirit window open.
+    for (std::string_view page : spirits_scene::PAGES)
+        register_dressed(tree,
+                         page.empty() ? std::string(spirits_scene::NAME)
+                                      : std::string(spirits_scene::NAME) + ":" + std::string(page),
+                         make, [page](AtlasMain &s) { spirits_scene::dress(s, page); });
     // The game with an arena rival standing in for its enemies.
     register_dressed(tree, arena_rival_scene::SCENE, make, arena_rival_scene::dress);
 }

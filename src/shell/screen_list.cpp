@@ -236,7 +236,13 @@ void MainScreen::_register_screens() {
         rows::window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); }),
         rows::window("character_status", [this](ScreenHost &) { _show_character_status(); }),
         rows::window("attribute_info", [](ScreenHost &host) { host.routes()._show_attribute_info(); }),
-        rows::window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); }),
+        // The spirit window over a claimed spirit in the first slot (which also opens its gate).
+        rows::window(
+            "bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); },
+            [](ScreenHost &host) {
+                if (host.session().game())
+                    bound_lanterns_ui::sample(*host.session().game());
+            }),
         rows::window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); }),
         rows::window("language_list", [this](ScreenHost &) { _show_language_list(); }),
         // A lost boss fight of the stage the player stands on, when no fight has lost one.

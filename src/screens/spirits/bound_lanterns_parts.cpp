@@ -1,0 +1,89 @@
+#include "screens/spirits/bound_lanterns_parts.h"
+
+#include "base/format.h"
+#include "engine/containers.h"
+#include "engine/resources.h"
+#include "engine/tree.h"
+#include "engine/widgets.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "screens/spirits/bound_lanterns_ui.h"
+#include "spirits/bound_lanterns.h"
+#include "ui/growth_stat_icon.h"
+#include "ui/host_session.h"
+#include "ui/screen_content.h"
+#include "ui/screen_host.h"
+#include "ui/spirit_portrait_ui.h"
+#include "ui/window_kit.h"
+
+#include <algorithm>
+
+namespace bound_lanterns_ui::parts {
+
+std::string slot_caption(int64_t index) {
+    return index == 0 ? std::string("PARTNER") : fill("SLOT %d", {index + 1});
+}
+
+Dict snapshot(ScreenHost &host) {
+    GameState *game = host.session().game();
+    if (!game)
+        return Dict{{"ok", false}};
+    const ContentDB *db = host.session().db();
+    return game->part<BoundLanterns>().snapshot(game->state(), db ? db->max_stage() : 0);
+}
+
+int64_t slot_of(const Dict &view, std::string_view uid) {
+    if (uid.empty())
+        return -1;
+    for (const Value &slot : json::list(view, "slots"))
+        if (slot.is_object() && json::text(slot.get_object(), "uid") == uid)
+            return json::whole(slot.get_object(), "index");
+    return -1;
+}
+
+std::unique_ptr<Control> spirit_art(ScreenHost &host, const Dict &record, float px, const std::string &name) {
+    ResourceCache *files = host.tree() ? host.tree()->service<ResourceCache>() : nullptr;
+    const ScreenContent *content = host.session().screen_content();
+    TextureRegion frame;
+    if (files && content && !record.empty())
+        frame = spirit_portrait_ui::frame(*files, content->spirit_pets, record);
+    if (!frame) {
+        auto art = window_kit::_art(window_kit::Icon(LEVEL_ICON), px);
+        art->set_name(name);
+        return art;
+    }
+    auto art = std::make_unique<TextureRect>(name);
+    art->set_texture(frame.texture);
+    art->set_region(frame.region);
+    art->set_ignore_texture_size(true);
+    art->set_stretch_mode(StretchMode::KeepAspectCentered);
+    art->set_custom_minimum_size({px, px});
+    art->set_mouse_filter(MouseFilter::Ignore);
+    return art;
+}
+
+std::unique_ptr<Control> icon(ScreenHost &host, std::string_view path, float px) {
+    static constexpr std::string_view GROWTH = "assets/presentation/growth_stats_v01/";
+    if (!path.starts_with(GROWTH) || window_kit::_tex(host, window_kit::Icon(path)))
+        return window_kit::_art(window_kit::Icon(path), px);
+    std::string kind = "level";
+    for (std::string_view k : {"attack", "health", "crit_chance", "crit_multiplier"})
+        if (path.substr(GROWTH.size()) == "stat_" + std::string(k) + "_v01.png")
+            kind = k;
+    auto drawn = std::make_unique<GrowthStatIcon>(kind);
+    drawn->set_custom_minimum_size({px, px});
+    drawn->set_mouse_filter(MouseFilter::Ignore);
+    return drawn;
+}
+
+GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &name, int want, float cell) {
+    auto *grid = box.make_child<GridContainer>(name);
+    const float room = std::max(200.0f, host.size().x - 2 * window_kit::SHEET_SIDE - 48);
+    grid->set_columns(std::clamp(int(room / (cell + 8)), 1, want));
+    grid->add_theme_constant_override("h_separation", 8);
+    grid->add_theme_constant_override("v_separation", 8);
+    grid->set_h_size_flags(SizeFlags{Place::Center, false});
+    return grid;
+}
+
+} // namespace bound_lanterns_ui::parts
