@@ -19,16 +19,15 @@ Dict recorded_reply(FileSystem &pack) {
 }
 
 void dress(AtlasMain &host) {
-    host_scene::once_started(host, "arena_duel_scene", [](AtlasMain &screen) {
-        screen._finish_story_scene("skipped");
-        FileSystem *pack = screen.services().pack;
+    host_scene::when_playing(host, [&host](GameState &game) {
+        host._finish_story_scene("skipped");
+        FileSystem *pack = host.services().pack;
         const Dict reply = pack ? recorded_reply(*pack) : Dict{};
-        GameState *game = screen.game();
-        if (reply.empty() || !game) {
+        if (reply.empty()) {
             log_line::info("SCENE", "arena_duel: no recorded reply at scenes/arena_duel_reply.json");
             return;
         }
-        const Dict started = arena_duel::start(*game, reply);
+        const Dict started = arena_duel::start(game, reply);
         if (!json::flag(started, "ok"))
             log_line::info("SCENE", "arena_duel: " + json::text(started, "message"));
     });
