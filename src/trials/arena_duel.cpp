@@ -389,7 +389,7 @@ void tick(GameState &game, double dt) {
         c.hero_action = duel_swinging(c) ? HeroAction::Attack : HeroAction::Idle;
     if (size_t(run.i) >= count) {
         run.beat -= dt;
-        if (run.beat <= 0.0)
+        if (run.beat <= DUEL_CLOCK_SLACK)
             finish(game);
     }
 }

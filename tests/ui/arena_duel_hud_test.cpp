@@ -9,6 +9,7 @@
 #include "combat/combat_state.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "screens/cloud/arena_ui.h"
 #include "sized_run.h"
 #include "trials/arena_duel.h"
 
@@ -109,9 +110,15 @@ TEST(ArenaDuelHud, ADuelBringsTheHudAndItsEndTakesItAwayAtEverySize) {
         EXPECT_NEAR(at.position.y, r.position.y + 134, 0.5);
         skip->press();
         skip->release();
-        phone.frames(40);
-        EXPECT_FALSE(arena_duel::active(phone.game()));
-        EXPECT_FALSE(hud_of(phone));
+        for (int step = 0; step < 7 && arena_duel::active(phone.game()); ++step)
+            phone.game().tick(arena_duel::MAX_STEP);
+        EXPECT_FALSE(arena_duel::active(phone.game())) << "over within the skip's beat";
+        ASSERT_TRUE(phone.screen().toast());
+        EXPECT_EQ(phone.screen().toast()->text(), "Victory · Points +20")
+            << "the result, until its sheet exists";
+        EXPECT_TRUE(hud_of(phone)) << "no HUD update has seen the end yet";
+        arena_ui::sync_hud(phone.screen());
+        EXPECT_FALSE(hud_of(phone)) << "the first HUD update after the duel takes it";
         EXPECT_FALSE(phone.find("ArenaCount"));
         if (Control *plate = phone.find("BattleStageOverlay")) {
             EXPECT_TRUE(plate->is_visible());
@@ -120,6 +127,7 @@ TEST(ArenaDuelHud, ADuelBringsTheHudAndItsEndTakesItAwayAtEverySize) {
             if (Control *c = piece(phone, *space, name)) {
                 EXPECT_EQ(c->modulate().a, 1.0f) << name;
             }
+        phone.frames(2);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "combat/combat_events.h"
+#include "engine/tree.h"
 #include "game/game_state.h"
 #include "screens/cloud/arena_duel_hud.h"
 #include "trials/arena_duel.h"
@@ -70,7 +71,11 @@ void sync_hud(ScreenHost &host) {
         ArenaDuelHud *made = space->add(std::make_unique<ArenaDuelHud>(host));
         made->build();
     } else if (!duel && hud) {
-        space->remove_child(hud);
+        // Taken out now, freed at the end of the frame: this update may run while the HUD's own
+        // frame work is still listed.
+        std::unique_ptr<Node> taken = space->remove_child(hud);
+        if (Tree *tree = space->tree())
+            tree->free_later(std::move(taken));
     }
 }
 
