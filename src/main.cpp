@@ -54,6 +54,7 @@ constexpr const char *USAGE =
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
+    "                  arena_duel (an arena duel played back from a recorded reply of the server),\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
     "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"

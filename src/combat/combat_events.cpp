@@ -210,6 +210,8 @@ Dict to_json(const SkillEvent &e) {
     p["catalogue"] = e.catalogue;
     if (e.presentation_only)
         p["presentation_only"] = true;
+    if (!e.arena_by.empty())
+        p["arena_by"] = e.arena_by;
     return p;
 }
 
@@ -304,8 +306,14 @@ Dict to_json(const DungeonDropEvent &e) {
     return Dict{{"id", e.id}, {"mantle", e.mantle}, {"grade", e.grade}};
 }
 
+Dict to_json(const ArenaStartEvent &e) {
+    return Dict{{"them", e.them}};
+}
+
 Dict to_json(const ArenaResultEvent &e) {
-    return Dict{{"success", e.success}};
+    Dict p = e.result;
+    p["success"] = e.success;
+    return p;
 }
 
 Dict to_json(const AdvanceStartEvent &e) {

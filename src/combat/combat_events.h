@@ -239,6 +239,8 @@ struct SkillEvent {
     // A skill of the skill catalogue; every cast the fight makes is one.
     bool catalogue = true;
     bool presentation_only = false;
+    // An arena duel's show of a skill: "a" the player's, "d" the rival's; "" outside a duel.
+    std::string arena_by;
 };
 // A supplemental skill's passive effect; `target_uid` "" when it strikes no enemy. A classic skill's
 // phased proc (a blizzard pulse, a storm or beam contact) also names its phase and its use, and a
@@ -379,9 +381,16 @@ struct DungeonResultEvent {
     // False when the settlement could not be saved: nothing was paid, so nothing may be doubled.
     bool saved = true;
 };
+// An arena duel began playing back; `them` is the rival's name.
+struct ArenaStartEvent {
+    static constexpr std::string_view KIND = "arena_start";
+    std::string them;
+};
+// An arena duel's end: the server's result, with `winner`, `won`, `names` and `skipped`.
 struct ArenaResultEvent {
     static constexpr std::string_view KIND = "arena_result";
     bool success = false;
+    Dict result;
 };
 // A companion advancement duel took over the field.
 struct AdvanceStartEvent {
@@ -455,18 +464,17 @@ struct AdventureResultEvent {
     std::string reason;
 };
 
-using CombatEventVariant =
-    std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
-                 NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent,
-                 DeathEvent, WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent,
-                 BossSkillEvent, ActionEvent, KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent,
-                 KnockbackDodgeEvent, BossTraitEvent, SkillEvent, SkillProcEvent, FieldProgressEvent,
-                 SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent, NormalGoldGainEvent,
-                 EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
-                 WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
-                 ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
-                 AdventureResultEvent, BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent,
-                 TrialFinaleEvent, LanternProcEvent, BeastSkillEvent, AdvanceStartEvent, SummonCommitEvent>;
+using CombatEventVariant = std::variant<
+    StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
+    NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent, DeathEvent,
+    WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent, BossSkillEvent, ActionEvent,
+    KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent, KnockbackDodgeEvent, BossTraitEvent, SkillEvent,
+    SkillProcEvent, FieldProgressEvent, SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent,
+    NormalGoldGainEvent, EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent,
+    StageResultEvent, WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
+    ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent,
+    BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent, TrialFinaleEvent, LanternProcEvent,
+    BeastSkillEvent, AdvanceStartEvent, SummonCommitEvent, ArenaStartEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -510,6 +518,7 @@ Dict to_json(const DungeonStartEvent &e);
 Dict to_json(const DungeonResultEvent &e);
 Dict to_json(const RiftLineEvent &e);
 Dict to_json(const DungeonDropEvent &e);
+Dict to_json(const ArenaStartEvent &e);
 Dict to_json(const ArenaResultEvent &e);
 Dict to_json(const AdvanceStartEvent &e);
 Dict to_json(const AdvanceResultEvent &e);

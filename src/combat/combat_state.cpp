@@ -329,6 +329,8 @@ Dict to_json(const CombatState &c) {
     if (c.hero_death_beat)
         d["hero_death_beat"] = *c.hero_death_beat;
     d["advance"] = c.advance ? to_json(*c.advance) : Dict{};
+    if (c.arena)
+        d["arena"] = to_json(*c.arena);
     return d;
 }
 
@@ -367,5 +369,7 @@ CombatState combat_state_from(const Dict &d) {
             c.hero_death_beat = *seconds;
     if (const Dict &advance = json::rec(d, "advance"); !advance.empty())
         c.advance = advance_duel_from(advance);
+    if (const Value *arena = d.if_contains("arena"); arena && arena->is_object())
+        c.arena = arena_duel_run_from(arena->get_object());
     return c;
 }

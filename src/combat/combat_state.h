@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "combat/advance_duel.h"
+#include "combat/arena_duel_run.h"
 #include "combat/beast_buff.h"
 #include "combat/brand_marks.h"
 #include "combat/catalogue_battle.h"
@@ -276,6 +277,8 @@ public:
     DungeonRun dungeon;
     // Present while a companion advancement duel runs.
     std::optional<AdvanceDuel> advance;
+    // Present while an arena duel plays back.
+    std::optional<ArenaDuelRun> arena;
 
     bool operator==(const CombatState &) const = default;
 

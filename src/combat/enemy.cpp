@@ -107,6 +107,7 @@ constexpr RecordFields STATUS_FIELDS{field("burn_time", &Enemy::burn_time),
                                      field("mirror_x", &Enemy::mirror_x)};
 // After an arena rival's look: its next swing, and whether it is an add called in or a hunted boss.
 constexpr RecordFields ADD_FIELDS{field("swing_combo", &Enemy::swing_combo),
+                                  field("art_status", &Enemy::art_status),
                                   field("summoned", &Enemy::summoned), field("wanted", &Enemy::wanted)};
 // A boss trait's counters after the skill actions it has seen.
 constexpr RecordFields TRAIT_FIELDS{

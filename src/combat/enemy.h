@@ -127,6 +127,8 @@ struct Enemy {
     };
     std::optional<ArenaLook> arena_look;
     std::optional<int64_t> swing_combo;
+    // "arena_hero": drawn as a hero figure rather than from enemy art.
+    std::optional<std::string> art_status;
     std::optional<double> physical_reduction_bonus;
     // The role of a footprint probe, read when `type` is empty.
     std::optional<EnemyKind> role;

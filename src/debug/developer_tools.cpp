@@ -1,5 +1,6 @@
 #include "debug/developer_tools.h"
 
+#include "debug/arena_duel_scene.h"
 #include "debug/arena_rival_scene.h"
 #include "debug/change_body_scene.h"
 #include "debug/debug_test_panel.h"
@@ -84,6 +85,8 @@ void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make)
                          make, [page](AtlasMain &s) { spirits_scene::dress(s, page); });
     // The game with an arena rival standing in for its enemies.
     register_dressed(tree, arena_rival_scene::SCENE, make, arena_rival_scene::dress);
+    // The game playing an arena duel back from a recorded reply of the server.
+    register_dressed(tree, arena_duel_scene::SCENE, make, arena_duel_scene::dress);
 }
 
 } // namespace

@@ -55,9 +55,8 @@ void deliver(GameState &game, const OpenFight &open) {
     if (open.empty())
         return;
     if (open.event == ArenaResultEvent::KIND) {
-        ArenaResultEvent result;
-        result.success = json::flag(open.payload, "won");
-        game.emit_combat(result);
+        game.emit_combat(
+            ArenaResultEvent{.success = json::flag(open.payload, "won"), .result = open.payload});
         return;
     }
     game.emit_combat(combat_events::boss_attempt_result(open.event, open.payload));

@@ -135,7 +135,7 @@ TEST(BossResume, ADuelKeepsNothingOnPauseAndItsHeldResultComesBackAsTheArenaResu
     b.f.rec = {};
     boss_resume::on_pause(*b.game, p.social());
     EXPECT_TRUE(competitive_client::pending(p.files).empty()) << "the server settled the duel already";
-    // Nothing plays a duel back yet, so none holds a result: the duel ends with the reload.
+    // The arena mode without a playback holds no result: the duel ends with the reload.
     EXPECT_TRUE(boss_resume::open_result(*b.game).empty());
 
     for (const bool won : {true, false}) {

@@ -1,6 +1,6 @@
 #pragma once
-// The arena's result, settled by the arena screen; until it arrives only logged.
-// It presents its own sheet after the host's result beat.
+// The arena's screen side that the battle page needs: the duel HUD's switch and the result of a
+// duel. The arena window itself and its result sheet are not built yet: the result shows as a toast.
 
 #include "base/json.h"
 
@@ -8,9 +8,13 @@ class ScreenHost;
 struct ArenaResultEvent;
 
 namespace arena_ui {
-// A finished fight's result event, handed over whole.
+// A finished duel's result: a toast with the outcome and the change of points.
 void on_result(ScreenHost &host, const ArenaResultEvent &result);
-// Brings the HUD in step with an arena duel; no duel runs here yet, so it leaves the HUD alone.
+// The toast's text, translated in `host`'s language.
+std::string result_text(ScreenHost &host, const Dict &result);
+// On every HUD update: while a duel plays, the duel HUD is over the battle space and the stage
+// plate, the gold readouts, the power-saving button and the feed of gains stand aside; after it,
+// they return and the HUD goes.
 void sync_hud(ScreenHost &host);
 // Opens the arena screen; until it arrives only logged.
 void show(ScreenHost &host);
