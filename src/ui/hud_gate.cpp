@@ -494,7 +494,7 @@ Control *arena_of(const ScreenHost &host) {
     return host.battle().battle_space();
 }
 
-bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
+bool place_grid_button(Control &button, const ScreenHost &host, bool wanted, bool ignores_gear_prompt) {
     Control *arena = arena_of(host);
     const bool blocked = live_on_screen(host.modals().overlay());
     if (!wanted || !live_on_screen(arena) || blocked) {
@@ -523,7 +523,7 @@ bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
         return false;
     }
     if (const auto *prompt = dynamic_cast<const Control *>(host.find_child("BestGearPrompt"));
-        prompt && prompt->is_visible() && prompt->global_rect().intersects(Rect2(at, button.size()))) {
+        !ignores_gear_prompt && prompt && prompt->is_visible() && prompt->global_rect().intersects(Rect2(at, button.size()))) {
         button.set_visible(false);
         return false;
     }
