@@ -523,7 +523,8 @@ bool place_grid_button(Control &button, const ScreenHost &host, bool wanted, boo
         return false;
     }
     if (const auto *prompt = dynamic_cast<const Control *>(host.find_child("BestGearPrompt"));
-        !ignores_gear_prompt && prompt && prompt->is_visible() && prompt->global_rect().intersects(Rect2(at, button.size()))) {
+        !ignores_gear_prompt && prompt && prompt->is_visible() &&
+        prompt->global_rect().intersects(Rect2(at, button.size()))) {
         button.set_visible(false);
         return false;
     }

@@ -184,6 +184,7 @@ Control *arena_of(const ScreenHost &host);
 // shows the button at its cell when `wanted`, the arena shows and no window blocks it, kept to the
 // screen's right edge and giving way to the grid buttons before it; answers whether it shows. A
 // button that `ignores_gear_prompt` stays over the best-gear prompt's cards.
-bool place_grid_button(Control &button, const ScreenHost &host, bool wanted, bool ignores_gear_prompt = false);
+bool place_grid_button(Control &button, const ScreenHost &host, bool wanted,
+                       bool ignores_gear_prompt = false);
 
 } // namespace hud_gate

@@ -181,8 +181,9 @@ HeroLook hero_look(const std::vector<LookTier> &tiers) {
     for (const LookTier &t : sorted) {
         const std::string_view item = t.item;
         const std::string_view rank = item.starts_with(GARB) ? item.substr(GARB.size()) : std::string_view();
-        const bool number = !rank.empty() && rank.size() <= 3 &&
-                            std::all_of(rank.begin(), rank.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool number =
+            !rank.empty() && rank.size() <= 3 &&
+            std::all_of(rank.begin(), rank.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (number)
             look.garb = std::stoll(std::string(rank));
         else if (!item.empty())
@@ -200,7 +201,8 @@ std::vector<std::string> split_middle(std::string_view text) {
     double best_off = 0;
     for (const Cut &c : cuts) {
         // A space's place is the space itself; a hyphen's is the hyphen.
-        const double at = c.first_end == c.second_begin ? double(c.first_end) - 0.5 : double(c.first_end) + 0.5;
+        const double at =
+            c.first_end == c.second_begin ? double(c.first_end) - 0.5 : double(c.first_end) + 0.5;
         const double off = std::abs(at - middle);
         if (!best || off < best_off) {
             best = &c;
@@ -230,7 +232,8 @@ RowLabel row_label(std::string_view text, bool paid, float run, const TextMeasur
     float best_w = 0;
     for (const Cut &c : cuts) {
         const std::vector<std::string> lines = label_lines(text, c);
-        const float w = std::max(seal_width(measure, lines[0], LABEL_MIN), seal_width(measure, lines[1], LABEL_MIN));
+        const float w =
+            std::max(seal_width(measure, lines[0], LABEL_MIN), seal_width(measure, lines[1], LABEL_MIN));
         if (!best || w < best_w) {
             best = &c;
             best_w = w;

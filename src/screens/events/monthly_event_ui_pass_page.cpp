@@ -61,10 +61,9 @@ void as_shown(Label &label) {
 
 TextMeasure pass_measure(const Control &near) {
     const FontRef font = ui_kit::label_font(near);
-    return TextMeasure{[font](std::string_view text, int size) {
-                           return font ? font->string_width(text, size) : 0.0f;
-                       },
-                       [font](int size) { return font ? font->height(size) : 1.2f * float(size); }};
+    return TextMeasure{
+        [font](std::string_view text, int size) { return font ? font->string_width(text, size) : 0.0f; },
+        [font](int size) { return font ? font->height(size) : 1.2f * float(size); }};
 }
 
 std::shared_ptr<StyleBoxFlat> pass_style(Color fill, Color edge, float border, float radius) {
@@ -115,7 +114,8 @@ public:
         const float end = std::min(to, fill_ * w);
         if (end > from)
             canvas.draw_rect(Rect2({from, y - h / 2}, {end - from, h}), ui_kit::GOLD);
-        const Vec2 diamond[] = {{mid, y - DIAMOND_R}, {mid + DIAMOND_R, y}, {mid, y + DIAMOND_R}, {mid - DIAMOND_R, y}};
+        const Vec2 diamond[] = {
+            {mid, y - DIAMOND_R}, {mid + DIAMOND_R, y}, {mid, y + DIAMOND_R}, {mid - DIAMOND_R, y}};
         canvas.draw_colored_polygon(diamond, reached_ ? ui_kit::GOLD : DIAMOND_OFF);
     }
     static std::string fill_name(int64_t tier) { return fill("EventTierLine_%d", {tier}); }
@@ -230,7 +230,8 @@ std::unique_ptr<Button> vigil_action(ScreenHost &host, GameState &game) {
         buy->set_name("EventPassBuy");
         gold_plate::dress(*buy, 32, files);
         if (buy->text() != "Sold out") {
-            const std::string caption = fill("%s - %s", {ui_kit::tr_text(host, "UNLOCK VIGIL PASS"), buy->text()});
+            const std::string caption =
+                fill("%s - %s", {ui_kit::tr_text(host, "UNLOCK VIGIL PASS"), buy->text()});
             buy->set_text(caption);
             buy->set_auto_translate(AutoTranslate::Off);
             ui_kit::_fit_now(*buy, caption, 460, 32, 20, false);
@@ -239,8 +240,8 @@ std::unique_ptr<Button> vigil_action(ScreenHost &host, GameState &game) {
     }
     if (!me::pass_ready(game))
         return nullptr;
-    auto claim = widgets::small_button(host.kit(), "Claim all", [&host] { _claim_pass(host); }, true,
-                                       PASS_ACTION_W, PASS_ACTION_H);
+    auto claim = widgets::small_button(
+        host.kit(), "Claim all", [&host] { _claim_pass(host); }, true, PASS_ACTION_W, PASS_ACTION_H);
     claim->set_name("EventPassClaim");
     gold_plate::dress(*claim, 32, files);
     return claim;
@@ -280,9 +281,8 @@ void vigil_stage(ScreenHost &host, VBoxContainer &box, GameState &game) {
     plate->set_content_margins(Sides(14, 6, 14, 6));
     clock->add_theme_stylebox_override("panel", plate);
     clock->set_mouse_filter(MouseFilter::Ignore);
-    const std::string left = reset_clock::span(me::seconds_left(game), [&box](std::string_view t) {
-        return ui_kit::tr_text(box, t);
-    });
+    const std::string left = reset_clock::span(
+        me::seconds_left(game), [&box](std::string_view t) { return ui_kit::tr_text(box, t); });
     auto clock_text = ui_kit::label(box, fill(ui_kit::tr_text(box, "Ends in %s"), {left}), ui_kit::FONT_SMALL,
                                     ui_kit::BONE);
     clock_text->set_name("VigilClockText");
@@ -310,7 +310,8 @@ std::unique_ptr<Control> vigil_tile(ScreenHost &host, GameState &game, int64_t t
     const std::string name = fill(paid ? "EventPaidChip_%d" : "EventFreeChip_%d", {tier});
     // The paid row is filled in gold across the track.
     auto slot = std::make_unique<PanelContainer>(name + "Slot");
-    slot->add_theme_stylebox_override("panel", pass_style(paid ? PAID_FILL : Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+    slot->add_theme_stylebox_override(
+        "panel", pass_style(paid ? PAID_FILL : Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     slot->set_custom_minimum_size({COL_W, paid ? TRACK_PASS_H : TRACK_FREE_H});
     slot->set_mouse_filter(MouseFilter::Pass);
     auto *centre = slot->make_child<CenterContainer>("EventTileCentre");
@@ -338,7 +339,8 @@ std::unique_ptr<Control> vigil_tile(ScreenHost &host, GameState &game, int64_t t
     }
     if (claimed || (paid && !owned)) {
         const bool check = claimed;
-        auto mark = wk::glyph(check ? wk::Glyph::Check : wk::Glyph::Lock, MARK, check ? ui_kit::GREEN : ui_kit::BONE);
+        auto mark =
+            wk::glyph(check ? wk::Glyph::Check : wk::Glyph::Lock, MARK, check ? ui_kit::GREEN : ui_kit::BONE);
         mark->set_name(check ? "EventTierCheck" : "EventTierLock");
         mark->set_custom_minimum_size({MARK, MARK});
         mark->set_rect(Rect2(TRACK_TILE - MARK - 2, 2, MARK, MARK));
@@ -471,8 +473,9 @@ void vigil_track(ScreenHost &host, VBoxContainer &box, GameState &game) {
 
     const std::vector<LookTier> looks = look_tiers(game);
     const Dict &state = game.state();
-    const int64_t focus = pass_focus(me::earned(state), me::step(me::doc(game)), me::pass_owned(state),
-                                     [&state](int64_t tier, bool paid) { return me::tier_claimed(state, tier, paid); });
+    const int64_t focus =
+        pass_focus(me::earned(state), me::step(me::doc(game)), me::pass_owned(state),
+                   [&state](int64_t tier, bool paid) { return me::tier_claimed(state, tier, paid); });
     auto scroll = std::make_unique<VigilScroll>(focus);
     scroll->set_horizontal_mode(ScrollMode::Never);
     scroll->set_vertical_mode(ScrollMode::Off);
