@@ -19,6 +19,7 @@
 #include "screens/shop/shop_packs.h"
 #include "shell/main_screen.h"
 #include "shop/offers.h"
+#include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
 
 #include <gtest/gtest.h>
@@ -525,7 +526,7 @@ TEST(EventWindowScreen, AReadyTileClaimsItsTierAndAnyOtherTileInspectsItsReward)
     ui::set_tab(v.host(), "pass");
     v.open();
     ASSERT_TRUE(v.run.find("EventFreeChip_1"));
-    EXPECT_TRUE(v.run.find("EventPaidChip_1")->find("EventTierLock"))
+    EXPECT_TRUE(v.run.find("EventPaidChip_1Slot")->find("EventTierLock"))
         << "a paid tile is locked without the pass";
     v.run.tap("EventFreeChip_1");
     v.run.frames(1);
@@ -536,7 +537,7 @@ TEST(EventWindowScreen, AReadyTileClaimsItsTierAndAnyOtherTileInspectsItsReward)
     v.run.tap("RevealOk");
     ASSERT_FALSE(reward_reveal::is_open(v.host()));
     ASSERT_EQ(v.window(), ui::NAME);
-    EXPECT_TRUE(v.run.find("EventFreeChip_1")->find("EventTierCheck"));
+    EXPECT_TRUE(v.run.find("EventFreeChip_1Slot")->find("EventTierCheck"));
     v.run.tap("EventFreeChip_2");
     v.run.frames(1);
     EXPECT_FALSE(me::tier_claimed(v.game().state(), 2, false));
@@ -576,4 +577,30 @@ TEST(EventWindowScreen, TheTrackPinsTierTwentyAndOpensOnTheFirstTierToClaim) {
     v.run.back();
     EXPECT_EQ(ui::tab(v.host()), "tasks");
     EXPECT_EQ(v.host().modal_title_text()->text(), ui::TITLE);
+}
+
+TEST(EventWindowScreen, TheHudButtonStaysOverTheBestGearPromptThatHidesItsNeighbours) {
+    Vigil v;
+    v.run.frames(75);
+    auto *button = v.run.find<EventButton>(EventButton::NODE_NAME);
+    auto *prompt = v.run.find<Control>("BestGearPrompt");
+    ASSERT_TRUE(button && prompt);
+    ASSERT_TRUE(button->is_visible_in_tree());
+    auto *quest = v.run.find<Control>("QuestButton");
+    const bool quest_shown = quest && quest->is_visible_in_tree();
+    // The prompt's cards stacked up to the arena's top, over the right column (as on a short
+    // screen), held there.
+    prompt->set_process(false);
+    const Rect2 cell = button->global_rect();
+    const Vec2 origin = prompt->global_position() - prompt->position();
+    prompt->set_rect(Rect2(cell.position - Vec2(100, 10) - origin, {cell.size.x + 104, 400}));
+    v.clock.advance_ms(600);
+    v.run.frames(3);
+    ASSERT_TRUE(prompt->is_visible_in_tree());
+    ASSERT_TRUE(prompt->global_rect().intersects(button->global_rect()));
+    EXPECT_TRUE(button->is_visible_in_tree());
+    if (quest_shown)
+        EXPECT_FALSE(quest->is_visible_in_tree()) << "the family's rule still holds for the others";
+    EXPECT_FALSE(hud_gate::place_grid_button(*button, v.host(), true)) << "without the flag it would hide";
+    EXPECT_TRUE(hud_gate::place_grid_button(*button, v.host(), true, true));
 }

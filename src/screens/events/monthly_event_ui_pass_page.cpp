@@ -47,6 +47,8 @@ constexpr Color PAID_FILL = Color::bytes(0x3b, 0x2a, 0x12);
 constexpr Color LINE_DARK = Color::bytes(0x3a, 0x2c, 0x1c);
 constexpr Color DIAMOND_OFF = Color::bytes(0x6e, 0x52, 0x35);
 constexpr float SEAL_TURN = -6.0f * std::numbers::pi_v<float> / 180;
+// The turned seal reaches this far past its own box; it keeps inside the stage.
+constexpr float SEAL_INSET = 18;
 constexpr float PLATE_W = 230;
 constexpr float PLATE_PAD = 18;
 constexpr float LABEL_COL_W = 68;
@@ -107,6 +109,20 @@ public:
         set_mouse_filter(MouseFilter::Ignore);
         set_custom_minimum_size({COL_W, TRACK_LINE_H});
     }
+    // The tier's number on its diamond.
+    void number(const Node &near) {
+        auto label = ui_kit::label(near, std::to_string(tier_), 16, reached_ ? SEAL_TEXT : ui_kit::BONE);
+        label->set_name("EventTierNumber");
+        label->set_auto_translate(AutoTranslate::Off);
+        label->set_horizontal_alignment(TextAlign::Center);
+        label->set_vertical_alignment(TextVAlign::Center);
+        label->set_mouse_filter(MouseFilter::Ignore);
+        Label *shown = add(std::move(label));
+        resized.connect([this, shown] {
+            shown->set_rect(
+                Rect2(size().x / 2 - DIAMOND_R, size().y / 2 - DIAMOND_R, 2 * DIAMOND_R, 2 * DIAMOND_R));
+        });
+    }
     void draw(Canvas &canvas) override {
         const float w = size().x, mid = w / 2, y = size().y / 2, h = 10;
         const float from = tier_ == 1 ? mid : 0, to = tier_ == me::TIERS ? mid : w;
@@ -155,7 +171,7 @@ public:
             backdrop->set_rect(Rect2(left, 0, band, h));
         const float foot = h - PASS_ACTION_H - 40;
         if (dais)
-            dais->set_rect(Rect2(w / 2 - 150, foot - 22, 300, 44));
+            dais->set_rect(Rect2(w / 2 - 150, foot - 62, 300, 40));
         if (hero)
             hero_portrait::stand_in_light(*hero, {w / 2, foot}, HERO_SCALE, w);
         if (sparkles)
@@ -163,13 +179,14 @@ public:
         if (clock)
             clock->set_position({left + 12, 12});
         if (seal)
-            seal->set_rect(Rect2(left + band - SEAL_BOX - 6, 6, SEAL_BOX, SEAL_BOX));
+            seal->set_rect(Rect2(left + band - SEAL_BOX - SEAL_INSET, SEAL_INSET, SEAL_BOX, SEAL_BOX));
         if (garb_plate)
             garb_plate->set_position({left + 12, 90});
         if (other_plate)
             other_plate->set_position({left + band - PLATE_W - 12, SEAL_BOX + 40});
         if (action) {
             const float aw = std::min(PASS_ACTION_W, w - 16);
+            action->set_custom_minimum_size({aw, PASS_ACTION_H});
             action->set_rect(Rect2((w - aw) / 2, h - PASS_ACTION_H - 12, aw, PASS_ACTION_H));
         }
     }
@@ -337,6 +354,12 @@ std::unique_ptr<Control> vigil_tile(ScreenHost &host, GameState &game, int64_t t
     } else {
         wk::inspectable(*tile, reward, [&host] { show(host); });
     }
+    // The tile and its corner mark share a plain holder: the tile's own frame would stretch the mark.
+    auto *holder = centre->make_child<Control>("EventTileHolder");
+    holder->set_custom_minimum_size({TRACK_TILE, TRACK_TILE});
+    holder->set_mouse_filter(MouseFilter::Pass);
+    tile->set_rect(Rect2(0, 0, TRACK_TILE, TRACK_TILE));
+    holder->add(std::move(tile));
     if (claimed || (paid && !owned)) {
         const bool check = claimed;
         auto mark =
@@ -345,9 +368,8 @@ std::unique_ptr<Control> vigil_tile(ScreenHost &host, GameState &game, int64_t t
         mark->set_custom_minimum_size({MARK, MARK});
         mark->set_rect(Rect2(TRACK_TILE - MARK - 2, 2, MARK, MARK));
         mark->set_mouse_filter(MouseFilter::Ignore);
-        tile->add(std::move(mark));
+        holder->add(std::move(mark));
     }
-    centre->add(std::move(tile));
     return slot;
 }
 
@@ -385,7 +407,7 @@ std::unique_ptr<Control> vigil_column(ScreenHost &host, GameState &game, int64_t
     rows->add_theme_constant_override("separation", 0);
     rows->set_mouse_filter(MouseFilter::Pass);
     rows->add(vigil_tile(host, game, tier, false, reached, owned));
-    rows->add(std::make_unique<VigilLine>(tier, tier_fill(earned, tier, step), reached));
+    rows->add(std::make_unique<VigilLine>(tier, tier_fill(earned, tier, step), reached))->number(host);
     rows->add(vigil_tile(host, game, tier, true, reached, owned));
     column->add(std::move(body));
     column->make_child<Control>("EventTierGap")->set_custom_minimum_size({COL_W, TRACK_LEVEL_GAP});
