@@ -527,6 +527,14 @@ void _take_offer(ScreenHost &host, const std::string &id) {
     show(host);
 }
 
+std::unique_ptr<Button> _price_button(ScreenHost &host, const Dict &offer, float width, float height) {
+    return shop_packs::price_button(host, offer, width, height, true, _take_offer);
+}
+
+std::string _amount_text(const Dict &reward) {
+    return shop_packs::amount_text(reward);
+}
+
 void _buy(ScreenHost &host, const std::string &id, int64_t count) {
     GameState *game = host.session().game();
     if (!game)

@@ -8,13 +8,17 @@
 // PACKS open only while the tasks do: outside that the window opens on the shop. The tab is kept on
 // the host, so the window reopens where it was left; every action rebuilds the whole window.
 
+#include "base/json.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class Button;
 class GameState;
 class ScreenHost;
 
@@ -92,6 +96,10 @@ void _claim_tasks(ScreenHost &host, const std::string &id);
 void _claim_pass(ScreenHost &host);
 // Takes the offer `id` (the Vigil Pass, a pack) through the host's store and shows the outcome.
 void _take_offer(ScreenHost &host, const std::string &id);
+// The shop's gold price button for `offer`, taken through `_take_offer`, and a reward row's short
+// amount, for the pass page.
+std::unique_ptr<Button> _price_button(ScreenHost &host, const Dict &offer, float width, float height);
+std::string _amount_text(const Dict &reward);
 // Buys `count` units of the shop row `id` and shows the outcome.
 void _buy(ScreenHost &host, const std::string &id, int64_t count);
 // Asks before exchanging the most units at once.

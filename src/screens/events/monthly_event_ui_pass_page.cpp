@@ -13,7 +13,6 @@
 #include "presentation/hero_portrait.h"
 #include "screens/events/monthly_event_ui.h"
 #include "screens/events/monthly_event_ui_pass.h"
-#include "screens/shop/shop_packs.h"
 #include "shop/offers.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/gold_plate.h"
@@ -243,7 +242,7 @@ std::unique_ptr<Button> vigil_action(ScreenHost &host, GameState &game) {
     const Dict &pass = offers::offer(game, me::OFFER_PASS);
     ResourceCache *files = host.tree() ? host.tree()->service<ResourceCache>() : nullptr;
     if (!me::pass_owned(game.state()) && me::purchasable(game) && !pass.empty()) {
-        auto buy = shop_packs::price_button(host, pass, PASS_ACTION_W, PASS_ACTION_H, true, _take_offer);
+        auto buy = _price_button(host, pass, PASS_ACTION_W, PASS_ACTION_H);
         buy->set_name("EventPassBuy");
         gold_plate::dress(*buy, 32, files);
         if (buy->text() != "Sold out") {
@@ -341,8 +340,8 @@ std::unique_ptr<Control> vigil_tile(ScreenHost &host, GameState &game, int64_t t
     std::string icon = offers::reward_icon(&game, reward);
     if (json::text(reward, "type") == "moon_wax")
         icon = me::doc(game).currency_icon;
-    auto tile = wk::reward_chip(host, wk::Icon(icon), shop_packs::amount_text(reward), claimed,
-                                look ? 84 : 44, TRACK_TILE);
+    auto tile =
+        wk::reward_chip(host, wk::Icon(icon), _amount_text(reward), claimed, look ? 84 : 44, TRACK_TILE);
     tile->set_name(name);
     tile->set_custom_minimum_size({TRACK_TILE, TRACK_TILE});
     if (ready) {
