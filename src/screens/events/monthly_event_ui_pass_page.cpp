@@ -67,15 +67,6 @@ TextMeasure pass_measure(const Control &near) {
         [font](int size) { return font ? font->height(size) : 1.2f * float(size); }};
 }
 
-std::shared_ptr<StyleBoxFlat> pass_style(Color fill, Color edge, float border, float radius) {
-    auto style = std::make_shared<StyleBoxFlat>();
-    style->bg_color = fill;
-    style->border_color = edge;
-    style->set_border_width_all(border);
-    style->set_corner_radius_all(radius);
-    return style;
-}
-
 // The look tiers: tiers whose paid reward is a look, lowest first.
 std::vector<LookTier> look_tiers(const GameState &game) {
     std::vector<LookTier> tiers;
@@ -194,7 +185,7 @@ public:
 // "PASS\nEXCLUSIVE" in the seal's disc, turned a little.
 std::unique_ptr<Control> vigil_seal(const Control &near) {
     auto seal = std::make_unique<Panel>("VigilSeal");
-    seal->add_theme_stylebox_override("panel", pass_style(SEAL_FACE, SEAL_RIM, 6, SEAL_BOX / 2));
+    seal->add_theme_stylebox_override("panel", ui_kit::edged(SEAL_FACE, SEAL_RIM, 6, SEAL_BOX / 2));
     seal->set_size({SEAL_BOX, SEAL_BOX});
     seal->set_pivot({SEAL_BOX / 2, SEAL_BOX / 2});
     seal->set_rotation(SEAL_TURN);
@@ -219,7 +210,7 @@ std::unique_ptr<Control> vigil_seal(const Control &near) {
 std::unique_ptr<Control> vigil_plate(ScreenHost &host, const GameState &game, int64_t tier, bool garb) {
     const Dict reward = me::paid_reward(game, tier);
     auto plate = std::make_unique<PanelContainer>(fill("VigilLook_%d", {tier}));
-    auto style = pass_style(PLATE_FILL, ui_kit::GOLD, 2, 8);
+    auto style = ui_kit::edged(PLATE_FILL, ui_kit::GOLD, 2, 8);
     style->set_content_margins(Sides(PLATE_PAD, 8, PLATE_PAD, 8));
     plate->add_theme_stylebox_override("panel", style);
     plate->set_custom_minimum_size({PLATE_W, 0});
@@ -266,11 +257,11 @@ std::unique_ptr<Button> vigil_action(ScreenHost &host, GameState &game) {
 void vigil_stage(ScreenHost &host, VBoxContainer &box, GameState &game) {
     VigilStage &stage = *box.add(std::make_unique<VigilStage>());
     auto backdrop = std::make_unique<Panel>("VigilBackdrop");
-    backdrop->add_theme_stylebox_override("panel", pass_style(STAGE_FILL, STAGE_EDGE, 2, 12));
+    backdrop->add_theme_stylebox_override("panel", ui_kit::edged(STAGE_FILL, STAGE_EDGE, 2, 12));
     backdrop->set_mouse_filter(MouseFilter::Ignore);
     stage.backdrop = stage.add(std::move(backdrop));
     auto dais = std::make_unique<Panel>("VigilDais");
-    dais->add_theme_stylebox_override("panel", pass_style(DAIS_FILL, STAGE_EDGE, 2, 22));
+    dais->add_theme_stylebox_override("panel", ui_kit::edged(DAIS_FILL, STAGE_EDGE, 2, 22));
     dais->set_mouse_filter(MouseFilter::Ignore);
     stage.dais = stage.add(std::move(dais));
 
@@ -293,7 +284,7 @@ void vigil_stage(ScreenHost &host, VBoxContainer &box, GameState &game) {
     }
 
     auto clock = std::make_unique<PanelContainer>("VigilClock");
-    auto plate = pass_style(PLATE_FILL, ui_kit::GOLD, 2, 8);
+    auto plate = ui_kit::edged(PLATE_FILL, ui_kit::GOLD, 2, 8);
     plate->set_content_margins(Sides(14, 6, 14, 6));
     clock->add_theme_stylebox_override("panel", plate);
     clock->set_mouse_filter(MouseFilter::Ignore);
@@ -327,7 +318,7 @@ std::unique_ptr<Control> vigil_tile(ScreenHost &host, GameState &game, int64_t t
     // The paid row is filled in gold across the track.
     auto slot = std::make_unique<PanelContainer>(name + "Slot");
     slot->add_theme_stylebox_override(
-        "panel", pass_style(paid ? PAID_FILL : Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+        "panel", ui_kit::edged(paid ? PAID_FILL : Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     slot->set_custom_minimum_size({COL_W, paid ? TRACK_PASS_H : TRACK_FREE_H});
     slot->set_mouse_filter(MouseFilter::Pass);
     auto *centre = slot->make_child<CenterContainer>("EventTileCentre");
@@ -395,7 +386,7 @@ std::unique_ptr<Control> vigil_column(ScreenHost &host, GameState &game, int64_t
     column->make_child<Control>("EventTierGap")->set_custom_minimum_size({COL_W, 5});
 
     auto body = std::make_unique<PanelContainer>("EventTierBody");
-    auto style = pass_style(Color(0, 0, 0, 0), gold ? ui_kit::GOLD : Color(0, 0, 0, 0), gold ? 2 : 0, 6);
+    auto style = ui_kit::edged(Color(0, 0, 0, 0), gold ? ui_kit::GOLD : Color(0, 0, 0, 0), gold ? 2 : 0, 6);
     if (gold) {
         style->shadow_color = Color(ui_kit::GOLD.r, ui_kit::GOLD.g, ui_kit::GOLD.b, 0.3f);
         style->shadow_size = 5;
@@ -468,7 +459,7 @@ private:
 
 void vigil_track(ScreenHost &host, VBoxContainer &box, GameState &game) {
     auto track = std::make_unique<PanelContainer>("EventPassTrack");
-    auto style = pass_style(TRACK_FILL, flow_chrome_kit::FRAME_EDGE, 2, 10);
+    auto style = ui_kit::edged(TRACK_FILL, flow_chrome_kit::FRAME_EDGE, 2, 10);
     style->set_content_margins(Sides(4, 10, 4, 10));
     track->add_theme_stylebox_override("panel", style);
     track->set_custom_minimum_size({0, TRACK_H});
