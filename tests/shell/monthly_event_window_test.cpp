@@ -5,6 +5,7 @@
 // on sale cheapest first with their art, rewards, price and limit, and the HUD's event button shows
 // only while the event does and advances it once a second.
 
+#include "base/files.h"
 #include "base/unicode.h"
 #include "engine/containers.h"
 #include "engine/font.h"
@@ -36,8 +37,10 @@ namespace {
 
 struct Vigil {
     Scratch data;
+    RealFileSystem disk{data.str()};
+    FaultyFileSystem faulty{disk};
     ManualClock clock{1'700'000'000'000.0};
-    GameRun run{data.str(), DRAVIK_PACK_DIR, nullptr, &clock};
+    GameRun run{data.str(), DRAVIK_PACK_DIR, &faulty, &clock};
     int64_t t0 = 0;
 
     Vigil() {
@@ -603,4 +606,20 @@ TEST(EventWindowScreen, TheHudButtonStaysOverTheBestGearPromptThatHidesItsNeighb
         EXPECT_FALSE(quest->is_visible_in_tree()) << "the family's rule still holds for the others";
     EXPECT_FALSE(hud_gate::place_grid_button(*button, v.host(), true)) << "without the flag it would hide";
     EXPECT_TRUE(hud_gate::place_grid_button(*button, v.host(), true, true));
+}
+
+TEST(EventWindowScreen, AClaimWhoseSaveFailsShowsWhyAndClaimsNothing) {
+    Vigil v;
+    v.record()["earned"] = 2 * me::step(me::doc(v.game()));
+    ui::set_tab(v.host(), "pass");
+    v.open();
+    v.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    v.run.tap("EventFreeChip_1");
+    v.run.frames(1);
+    v.faulty.clear();
+    EXPECT_EQ(v.toast(), me::NOT_SAVED);
+    EXPECT_FALSE(reward_reveal::is_open(v.host()));
+    for (int64_t tier : {1, 2})
+        EXPECT_FALSE(me::tier_claimed(v.game().state(), tier, false)) << tier;
+    EXPECT_TRUE(v.run.find("EventFreeChip_1")) << "the page stands rebuilt";
 }
