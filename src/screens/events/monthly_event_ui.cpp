@@ -445,6 +445,14 @@ void show(ScreenHost &host) {
             set_tab(host, "tasks");
             show(host);
         });
+        // Nearly the screen's width, so the stage and the track keep their band.
+        if (MarginContainer *frame = host.modals().modal_frame(); frame && host.modals().modal_panel()) {
+            Sides m = frame->margins();
+            m.left = m.right = PASS_SIDE;
+            m = wk::frame_margins(host, m);
+            const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
+            host.modals().modal_panel()->set_custom_minimum_size({view.x - m.horizontal(), 0});
+        }
         wk::pin_top(host, PASS_TOP);
         wk::lock_size(host);
         pass_page(host, *box, *game);

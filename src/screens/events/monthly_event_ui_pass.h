@@ -20,6 +20,8 @@ namespace monthly_event_ui {
 
 inline constexpr const char *PASS_TITLE = "VIGIL PASS";
 inline constexpr float PASS_TOP = 46;
+// The showcase window's side margins.
+inline constexpr float PASS_SIDE = 3;
 inline constexpr float SEAL_DISC = 0.59f;
 inline constexpr float SEAL_BOX = 180;
 inline constexpr float COL_W = 115;

@@ -136,12 +136,22 @@ private:
 // clock, the seal, the plates and the action button.
 class VigilStage : public Control {
 public:
-    VigilStage() : Control("VigilStage") {
+    explicit VigilStage(ScreenHost &host) : Control("VigilStage"), host_(&host) {
         set_custom_minimum_size({0, STAGE_MIN_H});
         set_h_size_flags(EXPAND_FILL);
         set_mouse_filter(MouseFilter::Pass);
         set_clip_contents(true);
         resized.connect([this] { arrange(); });
+        set_process(true);
+    }
+    // Once placed, the stage reaches down to the design line, measured as if the body were not
+    // scrolled so scrolling never reshapes it.
+    void process(double) override {
+        const ScrollContainer *scroll = host_->modals().modal_scroll();
+        const float top = global_rect().position.y + (scroll ? float(scroll->scroll_vertical()) : 0.0f);
+        const float wanted = STAGE_BOTTOM - top;
+        if (wanted > 100 && std::fabs(wanted - size().y) > 0.5f)
+            set_custom_minimum_size({0, std::max(STAGE_MIN_H, wanted)});
     }
     Control *backdrop = nullptr;
     Control *dais = nullptr;
@@ -152,6 +162,7 @@ public:
     Control *garb_plate = nullptr;
     Control *other_plate = nullptr;
     Control *action = nullptr;
+    ScreenHost *host_;
 
     void arrange() {
         const float w = size().x, h = size().y;
@@ -255,7 +266,7 @@ std::unique_ptr<Button> vigil_action(ScreenHost &host, GameState &game) {
 }
 
 void vigil_stage(ScreenHost &host, VBoxContainer &box, GameState &game) {
-    VigilStage &stage = *box.add(std::make_unique<VigilStage>());
+    VigilStage &stage = *box.add(std::make_unique<VigilStage>(host));
     auto backdrop = std::make_unique<Panel>("VigilBackdrop");
     backdrop->add_theme_stylebox_override("panel", ui_kit::edged(STAGE_FILL, STAGE_EDGE, 2, 12));
     backdrop->set_mouse_filter(MouseFilter::Ignore);
