@@ -56,6 +56,7 @@ constexpr const char *USAGE =
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
+    "                  monthly_event:pass (its VIGIL PASS page, the pass half filled),\n"
     "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"
     "                  sample packs that are not saved),\n"
     "                  ad_gold (the battle page with the advert gold pill up),\n"
