@@ -1,6 +1,8 @@
 // The monthly event: the whole frame with the event window up on each tab (tasks, pass, shop and
-// packs), redrawn in full on the software renderer at 720 × 1280, and one `tick` of an event in
+// packs), redrawn in full on the software renderer at 720 × 1280, the VIGIL PASS page again with the
+// pass half filled as its scene shows it (target under 4 ms), and one `tick` of an event in
 // progress, which the HUD button runs once a second.
+#include "debug/monthly_event_scene.h"
 #include "events/monthly_event.h"
 #include "game/game_state.h"
 #include "headless_game.h"
@@ -35,6 +37,12 @@ void BM_MonthlyEventFrame(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_MonthlyEventFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_MonthlyEventPassFrame(benchmark::State &state) {
+    headless_game::window_frames(state, vigil_run(),
+                                 [](MainScreen &host) { monthly_event_scene::build_pass(host); });
+}
+BENCHMARK(BM_MonthlyEventPassFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MonthlyEventTick(benchmark::State &state) {
     GameState &game = *vigil_run().shell.screen()->game();

@@ -57,6 +57,7 @@ constexpr const char *USAGE =
     "                  arena_duel (an arena duel played back from a recorded reply of the server),\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
+    "                  monthly_event:pass (its VIGIL PASS page, the pass half filled),\n"
     "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"
     "                  sample packs that are not saved),\n"
     "                  ad_gold (the battle page with the advert gold pill up),\n"

@@ -282,6 +282,13 @@ void MainScreen::_register_screens() {
         rows::window("new_path", new_path_ui::show),
         rows::window("quests", [](ScreenHost &host) { quest_board_ui::show(host); }),
         rows::window("monthly_event", monthly_event_ui::show, monthly_event_ui::prepare_sample),
+        rows::window(
+            "monthly_event_pass",
+            [](ScreenHost &host) {
+                monthly_event_ui::set_tab(host, "pass");
+                monthly_event_ui::show(host);
+            },
+            monthly_event_ui::prepare_sample),
         rows::window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); }),
         rows::window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); }),
         rows::window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); }),

@@ -88,10 +88,15 @@ std::string compute_signature(const ScreenHost &host) {
     } else {
         out += "-|";
     }
-    for (std::string_view name : ORDER) {
+    auto shown = [&host](std::string_view name) {
         const auto *child = dynamic_cast<const Control *>(host.find_child(name));
-        out += child && !child->queued_for_freeing() && child->is_visible() ? '1' : '0';
-    }
+        return child && !child->queued_for_freeing() && child->is_visible() ? '1' : '0';
+    };
+    // The event button heads the column without being in the order: the corner button gives way to
+    // it as soon as it shows.
+    out += shown(COLUMN.front());
+    for (std::string_view name : ORDER)
+        out += shown(name);
     for (std::string_view name : QUIT_NAMES)
         out += live_on_screen(quit_node(host, name)) ? '1' : '0';
     const GameState *game = host.session().game();
@@ -494,7 +499,7 @@ Control *arena_of(const ScreenHost &host) {
     return host.battle().battle_space();
 }
 
-bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
+bool place_grid_button(Control &button, const ScreenHost &host, bool wanted, bool ignores_gear_prompt) {
     Control *arena = arena_of(host);
     const bool blocked = live_on_screen(host.modals().overlay());
     if (!wanted || !live_on_screen(arena) || blocked) {
@@ -523,7 +528,8 @@ bool place_grid_button(Control &button, const ScreenHost &host, bool wanted) {
         return false;
     }
     if (const auto *prompt = dynamic_cast<const Control *>(host.find_child("BestGearPrompt"));
-        prompt && prompt->is_visible() && prompt->global_rect().intersects(Rect2(at, button.size()))) {
+        !ignores_gear_prompt && prompt && prompt->is_visible() &&
+        prompt->global_rect().intersects(Rect2(at, button.size()))) {
         button.set_visible(false);
         return false;
     }

@@ -182,7 +182,9 @@ Control *arena_of(const ScreenHost &host);
 
 // The grid button protocol's placement steps (4 to 9), after the button's own poll and `settled`:
 // shows the button at its cell when `wanted`, the arena shows and no window blocks it, kept to the
-// screen's right edge and giving way to the grid buttons before it; answers whether it shows.
-bool place_grid_button(Control &button, const ScreenHost &host, bool wanted);
+// screen's right edge and giving way to the grid buttons before it; answers whether it shows. A
+// button that `ignores_gear_prompt` stays over the best-gear prompt's cards.
+bool place_grid_button(Control &button, const ScreenHost &host, bool wanted,
+                       bool ignores_gear_prompt = false);
 
 } // namespace hud_gate

@@ -53,8 +53,9 @@ void EventButton::process(double dt) {
     const bool live = look();
     if (hud_gate::settled(this, host) && is_visible() == live)
         return;
-    // Its own rules, not the family's: only a quit button over its cell hides it, never a neighbour.
-    if (!hud_gate::place_grid_button(*this, *host, live && !hud_gate::special_fight(host)))
+    // Its own rules, not the family's: only a quit button over its cell hides it, never a neighbour
+    // nor the best-gear prompt.
+    if (!hud_gate::place_grid_button(*this, *host, live && !hud_gate::special_fight(host), true))
         return;
     const Rect2 mine = global_rect().grown(4);
     for (std::string_view name : hud_gate::QUIT_NAMES)

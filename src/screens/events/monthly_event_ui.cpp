@@ -1,5 +1,7 @@
 #include "screens/events/monthly_event_ui.h"
 
+#include "screens/events/monthly_event_ui_pass.h"
+
 #include "base/big_number.h"
 #include "base/format.h"
 #include "cloud/reset_clock.h"
@@ -185,41 +187,6 @@ void event_tasks(ScreenHost &host, VBoxContainer &box, GameState &game) {
 
 void event_take_offer(ScreenHost &host, const std::string &id);
 
-// The pass level, and what can be done with the pass now: unlock it while it is on sale, or claim
-// the tiers that wait.
-void event_pass_page(ScreenHost &host, VBoxContainer &box, GameState &game) {
-    const me::Document &d = me::doc(game);
-    auto line = wk::_row_label(
-        box, fill(ui_kit::tr_text(box, "Pass level %d / %d"), {me::reached_tier(game.state(), d), me::TIERS}),
-        ui_kit::FONT_BODY, ui_kit::BONE);
-    line->set_name("EventPassLevel");
-    line->set_auto_translate(AutoTranslate::Off);
-    box.add(std::move(line));
-    auto row = std::make_unique<HBoxContainer>("EventPassActions");
-    row->set_alignment(BoxAlign::Center);
-    row->set_mouse_filter(MouseFilter::Ignore);
-    row->add_theme_constant_override("separation", 12);
-    const Dict &pass = offers::offer(game, me::OFFER_PASS);
-    if (!me::pass_owned(game.state()) && me::purchasable(game) && !pass.empty()) {
-        auto buy = shop_packs::price_button(host, pass, PASS_BUTTON_W, CLAIM_ALL_H, true, event_take_offer);
-        buy->set_name("EventPassBuy");
-        if (buy->text() != "Sold out") {
-            buy->set_text(fill("%s - %s", {ui_kit::tr_text(box, "UNLOCK VIGIL PASS"), buy->text()}));
-            buy->set_auto_translate(AutoTranslate::Off);
-        }
-        row->add(std::move(buy));
-    }
-    // Without the track's tiles to tap, the claim stands beside the unlock.
-    if (me::pass_ready(game)) {
-        auto claim = widgets::small_button(
-            host.kit(), "Claim all", [&host] { _claim_pass(host); }, true, CLAIM_ALL_W, CLAIM_ALL_H);
-        claim->set_name("EventPassClaim");
-        row->add(std::move(claim));
-    }
-    if (row->child_count() > 0)
-        box.add(std::move(row));
-}
-
 void event_shop(ScreenHost &host, VBoxContainer &box, GameState &game) {
     auto list = std::make_unique<VBoxContainer>("EventShopRows");
     list->add_theme_constant_override("separation", wk::LIST_GAP);
@@ -278,14 +245,8 @@ std::vector<const Dict *> event_pack_offers(const GameState &game) {
     return packs;
 }
 
-// An offer is taken by the offers module through the host's store; the window shows what came of it.
 void event_take_offer(ScreenHost &host, const std::string &id) {
-    GameState *game = host.session().game();
-    if (!game)
-        return;
-    host.session()._perform([game, id, &host] { return offers::buy(*game, id, host.session().purchases()); },
-                            "reward", false);
-    show(host);
+    _take_offer(host, id);
 }
 
 // The pack's picture on its stage: its own art, the shop's chest for event packs when that is missing.
@@ -473,6 +434,31 @@ void show(ScreenHost &host) {
         current = "shop";
         set_tab(host, current);
     }
+    if (current == "pass") {
+        // A showcase of its own: no banner, wallet, help, clock line or tabs; leaving it goes back
+        // to the tasks (the shop once the tasks have closed).
+        VBoxContainer *box = wk::window(host, PASS_TITLE, NAME);
+        if (!box)
+            return;
+        box->add_theme_constant_override("separation", wk::LIST_GAP);
+        host.modals().set_modal_back([&host] {
+            set_tab(host, "tasks");
+            show(host);
+        });
+        // Nearly the screen's width, so the stage and the track keep their band.
+        if (MarginContainer *frame = host.modals().modal_frame(); frame && host.modals().modal_panel()) {
+            Sides m = frame->margins();
+            m.left = m.right = PASS_SIDE;
+            m = wk::frame_margins(host, m);
+            const Vec2 view = host.tree() ? host.tree()->platform().view_size() : host.size();
+            host.modals().modal_panel()->set_custom_minimum_size({view.x - m.horizontal(), 0});
+        }
+        wk::pin_top(host, PASS_TOP);
+        wk::lock_size(host);
+        pass_page(host, *box, *game);
+        flow_chrome_kit::dress_window(host);
+        return;
+    }
     VBoxContainer *box = wk::window(host, TITLE, NAME);
     if (!box)
         return;
@@ -482,8 +468,6 @@ void show(ScreenHost &host) {
     wk::lock_size(host);
     if (current == "tasks")
         event_tasks(host, *box, *game);
-    else if (current == "pass")
-        event_pass_page(host, *box, *game);
     else if (current == "shop")
         event_shop(host, *box, *game);
     else
@@ -539,6 +523,24 @@ void _claim_pass(ScreenHost &host) {
             rows.emplace_back(std::move(shown));
         }
     claim_reveal::show(host, "event_pass", std::move(rows));
+}
+
+// An offer is taken by the offers module through the host's store; the window shows what came of it.
+void _take_offer(ScreenHost &host, const std::string &id) {
+    GameState *game = host.session().game();
+    if (!game)
+        return;
+    host.session()._perform([game, id, &host] { return offers::buy(*game, id, host.session().purchases()); },
+                            "reward", false);
+    show(host);
+}
+
+std::unique_ptr<Button> _price_button(ScreenHost &host, const Dict &offer, float width, float height) {
+    return shop_packs::price_button(host, offer, width, height, true, _take_offer);
+}
+
+std::string _amount_text(const Dict &reward) {
+    return shop_packs::amount_text(reward);
 }
 
 void _buy(ScreenHost &host, const std::string &id, int64_t count) {

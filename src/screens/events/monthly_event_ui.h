@@ -2,19 +2,23 @@
 // The monthly event window "PALE MOON VIGIL": the banner, the Moon Wax wallet with its help, the
 // clock line with the pass progress, and four tabs. TASKS lists the all-tasks bonus and the daily
 // tasks with "Claim all"; SHOP exchanges Moon Wax for the shop's rows, one unit or as many as a
-// purchase takes; PASS shows the pass level with the Vigil Pass's unlock while it is on sale, or a
-// claim of the tiers that wait; PACKS shows the event packs on sale as cards,
+// purchase takes; PASS is a showcase of its own, "VIGIL PASS" (monthly_event_ui_pass.h), left back
+// to the tasks; PACKS shows the event packs on sale as cards,
 // two to a row, each bought through the offers and the device's store. TASKS and
 // PACKS open only while the tasks do: outside that the window opens on the shop. The tab is kept on
 // the host, so the window reopens where it was left; every action rebuilds the whole window.
 
+#include "base/json.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class Button;
 class GameState;
 class ScreenHost;
 
@@ -30,7 +34,6 @@ inline constexpr float TAB_H = 56;
 inline constexpr float CLAIM_ALL_W = 240, CLAIM_ALL_H = 56;
 inline constexpr float TASK_ACTION_W = 160;
 inline constexpr float BUY_W = 130, ALL_W = 96;
-inline constexpr float PASS_BUTTON_W = 320;
 inline constexpr int PAGE_SHOP = 7;
 
 // The pack cards: at least this size, reward tiles of `PACK_TILE`, an art stage `PACK_STAGE_H` high
@@ -91,6 +94,12 @@ void prepare_sample(ScreenHost &host);
 void _claim_tasks(ScreenHost &host, const std::string &id);
 // Claims every ready tier of the pass and shows the outcome.
 void _claim_pass(ScreenHost &host);
+// Takes the offer `id` (the Vigil Pass, a pack) through the host's store and shows the outcome.
+void _take_offer(ScreenHost &host, const std::string &id);
+// The shop's gold price button for `offer`, taken through `_take_offer`, and a reward row's short
+// amount, for the pass page.
+std::unique_ptr<Button> _price_button(ScreenHost &host, const Dict &offer, float width, float height);
+std::string _amount_text(const Dict &reward);
 // Buys `count` units of the shop row `id` and shows the outcome.
 void _buy(ScreenHost &host, const std::string &id, int64_t count);
 // Asks before exchanging the most units at once.
