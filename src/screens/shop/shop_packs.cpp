@@ -376,7 +376,10 @@ Control *_first_gift(ScreenHost &host, VBoxContainer &column, const Dict &offer)
 }
 
 void _open_pass(ScreenHost &host, const Dict &offer) {
-    // The pass screens are not built yet: the pass shows its detail window meanwhile.
+    if (json::text(offer, "kind") == "promotion_pass") {
+        promotion_pass(host, json::text(offer, "id"));
+        return;
+    }
     show_detail(host, json::text(offer, "id"));
 }
 

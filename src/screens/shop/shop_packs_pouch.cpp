@@ -249,10 +249,7 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
             _place(*canvas, std::move(line), Rect2(0, 748, w, 26));
         }
     }
-    ScreenHost *h = &host;
-    auto view = widgets::button(host.kit(), "View in Shop", [h] { h->modals()._close_modal(); });
-    view->set_name("OfferViewInShop");
-    _place(*canvas, std::move(view), Rect2(w / 2 - 102.5f, 786, 205, 46));
+    view_link(host, *canvas, w / 2, 792);
     if (animate(pouch_cache(host)))
         offer_fx::entrance(host.modals().modal_panel(), plate);
     return canvas;
