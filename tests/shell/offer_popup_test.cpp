@@ -88,7 +88,8 @@ TEST(OfferPopup, BuildsItsGridOnTheCanvasByRewardCount) {
     for (int count : {4, 9}) {
         SCOPED_TRACE(count);
         shop_packs::popup_sample(s.host(), count);
-        s.run.frames(2);
+        // Past the window's icon passes.
+        s.run.frames(60);
         ASSERT_TRUE(s.popup());
         Control *grid = s.run.find("OfferRewards");
         ASSERT_TRUE(grid);
@@ -263,4 +264,27 @@ TEST(ShortageEntries, AnswerFalseWithoutACharacter) {
     ASSERT_TRUE(!s.run.screen().game() || s.game().state().empty());
     EXPECT_FALSE(shop_packs::need_diamonds(s.host()));
     EXPECT_FALSE(need_offers::open(s.host(), "gear_short"));
+}
+
+TEST(OfferPopupShot, ThePricePlateIsDrawnOverTheFrame) {
+    Offers s;
+    shop_packs::popup_sample(s.host(), 4);
+    // Past the entrance.
+    s.run.frames(60);
+    auto *buy = s.run.find<Button>("OfferBuy_session_pack");
+    Control *frame = s.run.find("OfferFrame");
+    ASSERT_TRUE(buy && frame);
+    const Image shot = s.run.shot("offer_popup_four");
+    ASSERT_GT(shot.width(), 0);
+    const Vec2 scale{float(shot.width()) / s.host().size().x, float(shot.height()) / s.host().size().y};
+    const Rect2 plate = buy->global_rect();
+    const Rect2 on_shot(plate.position * scale, plate.size * scale);
+    EXPECT_GE(shot_colours(shot, on_shot), 4u) << "the plate and its caption are drawn";
+    // The plate is not the frame's fill: its middle differs from the frame just above it.
+    const Color middle = shot.get_pixel(int(on_shot.position.x + on_shot.size.x * 0.15f),
+                                        int(on_shot.position.y + on_shot.size.y * 0.5f));
+    const Color above = shot.get_pixel(int(on_shot.position.x + on_shot.size.x * 0.15f),
+                                       int(frame->global_rect().position.y * scale.y + 12));
+    EXPECT_GT(std::abs(middle.r - above.r) + std::abs(middle.g - above.g) + std::abs(middle.b - above.b),
+              0.08f);
 }

@@ -207,3 +207,32 @@ TEST(PromotionPass, APassCardOpenOnThePacksTabShowsTheQuiz) {
     s.run.frames(2);
     EXPECT_TRUE(s.run.find(PASS_NAME));
 }
+
+TEST(PromotionPassShot, AClaimableBandIsDrawnInGreen) {
+    Pass s;
+    s.open();
+    s.pick(0, "skill_s01");
+    s.pick(0, "skill_s04");
+    auto *answer = s.run.find<Button>("PassAnswer_0");
+    ASSERT_TRUE(answer);
+    answer->press();
+    answer->release();
+    s.run.frames(2);
+    test_support::own_offer(s.game(), PASS);
+    s.open();
+    s.run.frames(2);
+    ASSERT_EQ(s.band("PassPaid_0"), "Claimable ✓");
+    auto *band = dynamic_cast<Label *>(s.run.find("PassPaid_0")->find("PassStateBand"));
+    ASSERT_TRUE(band);
+    const Image shot = s.run.shot("promotion_pass_claimable");
+    ASSERT_GT(shot.width(), 0);
+    const Vec2 scale{float(shot.width()) / s.host().size().x, float(shot.height()) / s.host().size().y};
+    const Rect2 r = band->global_rect();
+    int green = 0;
+    for (int y = int(r.top() * scale.y); y < int(r.bottom() * scale.y); ++y)
+        for (int x = int(r.left() * scale.x); x < int(r.right() * scale.x); ++x) {
+            const Color c = shot.get_pixel(x, y);
+            green += c.g > 0.75f && c.g > c.r + 0.1f && c.g > c.b + 0.25f;
+        }
+    EXPECT_GT(green, 10) << "the band's text is drawn in its green";
+}

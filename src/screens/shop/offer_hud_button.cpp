@@ -164,7 +164,7 @@ void OfferHudButton::place(GameState &game) {
     _start_animation();
 }
 
-void OfferHudButton::process(double dt) {
+void OfferHudButton::step(double dt) {
     const bool step = scheduler_.advance(dt);
     if (!host || !host->session().game() || host->session().game()->state().empty())
         return;

@@ -91,9 +91,11 @@ public:
     bool animated() const { return animated_; }
     // The tap: one listed offer opens its popup, any other number the shop's packs tab.
     void _open();
+    // One frame of the button: its clock, the once-a-second listing and popup test, its place.
+    void step(double dt);
 
 protected:
-    void process(double dt) override;
+    void process(double dt) override { step(dt); }
     bool poll() override { return !offers_.empty(); }
     void open() override { _open(); }
 

@@ -390,6 +390,9 @@ void popup_sample(ScreenHost &host, int rewards);
 bool need_diamonds(ScreenHost &host);
 // Closes the open window and shows the shop on its packs tab.
 void view_in_shop(ScreenHost &host);
+// A window with an empty title whose body is `body`, without its chrome, on the flow chrome frame
+// with a 16 px inset: the frame of the popups, the pass screen and the no-ads detail.
+VBoxContainer *_framed_window(ScreenHost &host, const std::string &body);
 // `OfferViewInShop`: the underlined link to `view_in_shop`, centred on `centre_x`.
 Button *view_link(ScreenHost &host, Control &canvas, float centre_x, float top);
 

@@ -215,9 +215,13 @@ void question_card(ScreenHost &host, Control &canvas, const GameState &game, con
                    const Dict &row, int index) {
     const int64_t q = json::whole(row, "q", 0);
     const bool answered = offers::_has(v.done, q);
-    auto card = std::make_unique<PanelContainer>(fill("PassQuestion_%d", {q}));
-    card->add_theme_stylebox_override("panel", flow_chrome_kit::row_box(!answered && v.owned));
+    // A plain control, so its parts keep the places given them; the plate is drawn under them.
+    auto card = std::make_unique<Control>(fill("PassQuestion_%d", {q}));
     card->set_mouse_filter(MouseFilter::Pass);
+    auto *plate = card->make_child<Panel>("PassCardPlate");
+    plate->add_theme_stylebox_override("panel", flow_chrome_kit::row_box(!answered && v.owned));
+    plate->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    plate->set_mouse_filter(MouseFilter::Ignore);
     const float top = PASS_CARDS_TOP + float(index) * PASS_CARD_STEP;
     auto *placed = _place(canvas, std::move(card), Rect2(PASS_CARD_X, top, PASS_CARD_W, PASS_CARD_H));
 
@@ -270,10 +274,8 @@ void question_card(ScreenHost &host, Control &canvas, const GameState &game, con
     _place(*placed, std::move(answer), slot.button);
     if (!slot.moved)
         return;
-    placed->set_size({PASS_CARD_W, slot.card_h});
-    placed->set_custom_minimum_size({PASS_CARD_W, slot.card_h});
-    label->set_custom_minimum_size({PROMPT_W_MOVED, 84});
-    label->set_size({PROMPT_W_MOVED, 84});
+    placed->set_offsets(Sides(PASS_CARD_X, top, PASS_CARD_X + PASS_CARD_W, top + slot.card_h));
+    label->set_offsets(Sides(PROMPT_X, PROMPT_Y, PROMPT_X + PROMPT_W_MOVED, PROMPT_Y + 84));
     ui_kit::fit_lines(*label, prompt, PROMPT_W_MOVED - 2, 3, ui_kit::FONT_BODY, ui_kit::BODY_MIN);
 }
 
@@ -341,12 +343,9 @@ void promotion_pass(ScreenHost &host, const std::string &id) {
     if (!offer)
         return;
     _trim_window(host);
-    VBoxContainer *box = window_kit::window(host, "", std::string(PASS_NAME));
+    VBoxContainer *box = _framed_window(host, PASS_NAME);
     if (!box)
         return;
-    _bare_window(host);
-    if (PanelContainer *panel = host.modals().modal_panel())
-        panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
     PassView v;
     v.id = id;
     v.offer = offer;
@@ -358,8 +357,11 @@ void promotion_pass(ScreenHost &host, const std::string &id) {
     const List &quiz = json::list(*offer, "quiz");
     Control *canvas = popup_layout(host, *box, pass_height(quiz.size()), PASS_W, Rect2(602, 18, 52, 51));
 
-    _place(*canvas, title_plaque(host, display_name(host, *offer), "", PASS_PLAQUE_W),
-           Rect2((PASS_W - PASS_PLAQUE_W) / 2, -24, PASS_PLAQUE_W, 96));
+    const std::string name = display_name(host, *offer);
+    auto plaque = title_plaque(host, name, "", PASS_PLAQUE_W);
+    if (auto *title = dynamic_cast<Label *>(plaque->find("OfferRibbonTitle")))
+        ui_kit::_fit_now(*title, name, PASS_PLAQUE_W - 124, 56, 22);
+    _place(*canvas, std::move(plaque), Rect2((PASS_W - PASS_PLAQUE_W) / 2, -24, PASS_PLAQUE_W, 96));
     ScreenHost *h = &host;
     const std::string help = ui_kit::tr_text(host, HELP_TEXT);
     auto help_button = widgets::small_button(

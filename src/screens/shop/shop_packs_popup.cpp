@@ -57,7 +57,8 @@ bool value_help_shown(const GameState &game, const Dict &offer) {
 namespace {
 
 constexpr float POPUP_PLATE_TOP = 140, POPUP_PLATE_H = 400, POPUP_PLATE_X = 24;
-constexpr float POPUP_GRID_TOP = 170;
+// Below the "?" at the frame's top right.
+constexpr float POPUP_GRID_TOP = 192, POPUP_ART_TOP = 170;
 constexpr float POPUP_PRICE_W = 230, POPUP_PRICE_H = 73, POPUP_PRICE_Y = 594;
 constexpr double POPUP_SHOW_GAP_S = 600;
 
@@ -143,6 +144,16 @@ void send_show(ScreenHost &host, GameState &game, const std::string &id, const D
 
 } // namespace
 
+VBoxContainer *_framed_window(ScreenHost &host, const std::string &body) {
+    VBoxContainer *box = window_kit::window(host, "", body);
+    if (!box)
+        return nullptr;
+    _bare_window(host);
+    if (PanelContainer *panel = host.modals().modal_panel())
+        panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
+    return box;
+}
+
 Button *view_link(ScreenHost &host, Control &canvas, float centre_x, float top) {
     ScreenHost *h = &host;
     auto link = std::make_unique<Button>("OfferViewInShop");
@@ -185,8 +196,15 @@ Dict sample_offer(const GameState &game, int rewards) {
 }
 
 void popup_sample(ScreenHost &host, int rewards) {
-    if (GameState *game = host.session().game(); game && !offers::offer(*game, SAMPLE_OFFER).empty())
-        show_popup(host, sample_offer(*game, rewards));
+    GameState *game = host.session().game();
+    if (!game || offers::offer(*game, SAMPLE_OFFER).empty())
+        return;
+    // The sample shows the window at rest, without its entrance.
+    ResourceCache *files = popup_cache(host);
+    const bool was = animate(files);
+    set_animate(files, false);
+    show_popup(host, sample_offer(*game, rewards));
+    set_animate(files, was);
 }
 
 void show_popup(ScreenHost &host, const Dict &offer) {
@@ -204,12 +222,9 @@ void show_popup(ScreenHost &host, const Dict &offer) {
     if (kind == "stage" && region.empty())
         return;
     send_show(host, *game, id, offer);
-    VBoxContainer *box = window_kit::window(host, "", std::string(POPUP_NAME));
+    VBoxContainer *box = _framed_window(host, POPUP_NAME);
     if (!box)
         return;
-    _bare_window(host);
-    if (PanelContainer *panel = host.modals().modal_panel())
-        panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
     if (id == "funds_short") {
         _pouch_window(host, offer, *box, confirm);
         return;
@@ -218,8 +233,11 @@ void show_popup(ScreenHost &host, const Dict &offer) {
     const bool region_pack = kind == "stage";
     const std::string title =
         region_pack ? region_name(region, words_of(*canvas)) : display_name(host, offer);
-    _place(*canvas, title_plaque(host, title, region_pack ? "Region Pack" : "", PLAQUE_W),
-           Rect2((POP_W - PLAQUE_W) / 2, 0, PLAQUE_W, 96));
+    auto plaque = title_plaque(host, title, region_pack ? "Region Pack" : "", PLAQUE_W);
+    // One line, so the plaque keeps its height above the subtitle.
+    if (auto *name = dynamic_cast<Label *>(plaque->find("OfferRibbonTitle")))
+        ui_kit::_fit_now(*name, title, PLAQUE_W - 124, region_pack ? 36 : 56, 22);
+    _place(*canvas, std::move(plaque), Rect2((POP_W - PLAQUE_W) / 2, 0, PLAQUE_W, 96));
     const std::string subtitle = ui_kit::tr_text(*canvas, offer_subtitle(offer));
     if (!subtitle.empty()) {
         auto line = _text(host, subtitle, 24, ui_kit::BONE, 3);
@@ -237,10 +255,12 @@ void show_popup(ScreenHost &host, const Dict &offer) {
     add_shine(*plate);
 
     const RewardGrid grid = reward_grid(int(json::list(offer, "rewards").size()));
-    const float art_x = POPUP_PLATE_X + 16, art_y = POPUP_GRID_TOP;
+    const float art_x = POPUP_PLATE_X + 16, art_y = POPUP_ART_TOP;
+    // The halo without the wide rays: the art stands at the frame's left, where rays would leave the
+    // window.
     _place(*canvas,
            _chest_stage(host, popup_art(host, offer), Color::bytes(0xf0, 0xa0, 0x40), grid.art_px,
-                        "OfferKeyArt"),
+                        "OfferKeyArt", false),
            Rect2(art_x, art_y, grid.art_px, grid.art_px));
     if (const std::string value = value_text(*game, offer); !value.empty())
         _place(*canvas, offer_fx::sticker(host, popup_cache(host), value, 110),
