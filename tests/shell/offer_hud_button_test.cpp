@@ -1,6 +1,7 @@
 // The HUD offer button and its popup scheduler. The scheduler runs on a hand-driven clock and a
 // hand-made view of the host; the button runs in the game headless, at the players' sizes.
 
+#include "combat/combat_events.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -246,4 +247,16 @@ TEST(OfferHudButton, TakesItsGateCellOrHidesRatherThanCoverANeighbour) {
                 EXPECT_FALSE(other->global_rect().intersects(mine)) << name;
         }
     }
+}
+
+TEST(OfferHudButton, HearsTheGamesCompetitiveResults) {
+    Hud h;
+    h.seconds(2);
+    ASSERT_TRUE(h.button());
+    const double before = h.button()->scheduler().calm_until();
+    h.game().combat_event().emit(CombatEvent{StageResultEvent{}});
+    EXPECT_EQ(h.button()->scheduler().calm_until(), before) << "an ordinary stage result calms nothing";
+    h.game().combat_event().emit(CombatEvent{ArenaResultEvent{}});
+    EXPECT_DOUBLE_EQ(h.button()->scheduler().calm_until(),
+                     h.button()->scheduler().clock() + offer_hud::COMPETITIVE_CALM);
 }

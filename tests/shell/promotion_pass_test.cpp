@@ -9,6 +9,8 @@
 #include "offer_state.h"
 #include "screens/shop/shop_packs.h"
 #include "screens/shop/shop_packs_pass.h"
+#include "screens/shop/shop_packs_seal.h"
+#include "screens/shop/shop_packs_tab.h"
 #include "shell/main_screen.h"
 #include "shop/offers.h"
 
@@ -195,7 +197,7 @@ TEST(PromotionPass, TheLedgerBoughtLaterClaimsWhatWasAnsweredBefore) {
     EXPECT_GT(json::whole(json::rec(s.game().state(), "wallets"), "diamond", 0), diamonds);
 }
 
-TEST(PromotionPass, APassCardOpenOnThePacksTabShowsTheQuiz) {
+TEST(PromotionPass, APassCardOpenOnThePacksTabShowsItsPassScreen) {
     Pass s;
     test_support::own_offer(s.game(), PASS);
     s.host().routes()._show_shop_tab("packs");
@@ -206,6 +208,13 @@ TEST(PromotionPass, APassCardOpenOnThePacksTabShowsTheQuiz) {
     open->release();
     s.run.frames(2);
     EXPECT_TRUE(s.run.find(PASS_NAME));
+    s.host()._close_modal();
+    s.run.frames(2);
+    // A diary pass opens the Ember Seal of the diary's tier.
+    _open_pass(s.host(), offers::offer(s.game(), "diary_pass_novice"));
+    s.run.frames(2);
+    EXPECT_TRUE(s.run.find(SEAL_WINDOW));
+    EXPECT_FALSE(s.run.find(PASS_NAME));
 }
 
 TEST(PromotionPassShot, AClaimableBandIsDrawnInGreen) {

@@ -127,9 +127,9 @@ void OfferHudButton::_open() {
 }
 
 void OfferHudButton::listen(GameState &game) {
-    if (events_game_.lock().get() == &game)
+    if (events_game_ == &game && events_.connected())
         return;
-    events_game_ = host->session().game_handle();
+    events_game_ = &game;
     events_ = game.combat_event().connect([this](const CombatEvent &event) {
         if (competitive(event))
             scheduler_.competitive_result();

@@ -107,7 +107,8 @@ private:
 
     offer_hud::PopupScheduler scheduler_;
     std::vector<std::string> offers_;
-    std::weak_ptr<GameState> events_game_;
+    // The game whose combat events it hears; compared only, never followed.
+    const GameState *events_game_ = nullptr;
     ScopedConnection events_;
     Label *clock_label_ = nullptr;
     Control *art_ = nullptr;

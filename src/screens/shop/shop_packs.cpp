@@ -18,6 +18,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
+#include "screens/shop/shop_packs_seal.h"
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
@@ -380,7 +381,8 @@ void _open_pass(ScreenHost &host, const Dict &offer) {
         promotion_pass(host, json::text(offer, "id"));
         return;
     }
-    show_detail(host, json::text(offer, "id"));
+    // Every diary pass opens the pass of the diary's present tier.
+    diary_pass(host);
 }
 
 } // namespace shop_packs
