@@ -4,6 +4,8 @@
 // the shortage entries that open their offer only at the shortfall that opens it.
 
 #include "analytics_fixture.h"
+#include "base/files.h"
+#include "base/log.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -287,4 +289,31 @@ TEST(OfferPopupShot, ThePricePlateIsDrawnOverTheFrame) {
                                        int(frame->global_rect().position.y * scale.y + 12));
     EXPECT_GT(std::abs(middle.r - above.r) + std::abs(middle.g - above.g) + std::abs(middle.b - above.b),
               0.08f);
+}
+
+TEST(ShortageEntries, AFailedSaveStillShowsTheOfferAndIsLoggedOnceAMinute) {
+    Scratch data;
+    RealFileSystem disk{data.str()};
+    FaultyFileSystem faulty{disk};
+    ManualClock clock{1'700'000'000'000.0};
+    GameRun run{data.str(), DRAVIK_PACK_DIR, &faulty, &clock};
+    create(run);
+    run.game().set_auto_save_enabled(false);
+    run.frames(2);
+    // Past the first check, which passes over shortage offers already due.
+    offers::check(run.game());
+    run.game().state()["highest_stage"] = 10;
+    faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    log_line::TestSink sink;
+    auto failed_lines = [&] {
+        int n = 0;
+        for (const std::string &line : sink.lines())
+            n += line.find("OFFER_SAVE") != std::string::npos;
+        return n;
+    };
+    EXPECT_TRUE(shop_packs::need_diamonds(run.screen()));
+    EXPECT_TRUE(run.find(shop_packs::POPUP_NAME)) << "the offer is open whatever the save did";
+    EXPECT_EQ(failed_lines(), 1);
+    EXPECT_TRUE(need_offers::open(run.screen(), "gear_short"));
+    EXPECT_EQ(failed_lines(), 1) << "a second failure within the minute is not logged again";
 }
