@@ -199,26 +199,28 @@ TEST(OfferHudButton, ATapOpensTheOneOfferOrThePacksTab) {
     EXPECT_EQ(dynamic_cast<AtlasMain &>(h.host()).shop.tab, "packs");
 }
 
-TEST(OfferHudButton, OpensAQueuedPopupByItselfAtTheFirstCalmMoment) {
+TEST(OfferHudButton, OpensQueuedPopupsByThemselvesAtCalmMomentsFiveMinutesApart) {
     Hud h;
-    // A timed offer opened now queues its popup.
-    offers::check(h.game());
-    const List &queue = json::list(offers::view(h.game().state()), "queue");
-    const bool queued = !queue.empty();
-    if (!queued) {
-        test_support::open_offer(h.game(), "session_pack");
-        json::list_mut(json::rec_mut(h.game().state(), offers::KEY), "queue").emplace_back("session_pack");
+    // Two timed offers opened together queue their popups.
+    Dict &record = json::rec_mut(h.game().state(), offers::KEY);
+    for (const char *id : {"session_pack", "away_pack"}) {
+        test_support::open_offer(h.game(), id);
+        json::list_mut(record, "queue").emplace_back(id);
     }
-    h.seconds(60);
-    EXPECT_FALSE(h.run.find(shop_packs::POPUP_NAME)) << "not within the start calm";
-    h.seconds(40);
-    EXPECT_GE(h.button()->scheduler().clock(), offer_hud::START_CALM);
-    if (h.run.find(shop_packs::POPUP_NAME) == nullptr) {
-        // A tutorial or the fight's rhythm may hold it; it comes at the first free moment.
-        h.seconds(240);
+    std::vector<double> opened;
+    for (int s = 0; s < 900 && opened.size() < 2; ++s) {
+        h.seconds(1);
+        if (h.run.find(shop_packs::POPUP_NAME)) {
+            opened.push_back(h.button()->scheduler().clock());
+            // The player closes it at once.
+            h.host()._close_modal();
+            h.run.frames(1);
+        }
     }
-    EXPECT_TRUE(h.run.find(shop_packs::POPUP_NAME)) << "the popup came by itself";
-    EXPECT_GE(h.button()->scheduler().next_popup(), h.button()->scheduler().clock());
+    ASSERT_EQ(opened.size(), 2u) << "both came by themselves";
+    EXPECT_GE(opened[0], offer_hud::START_CALM) << "not within the start calm";
+    EXPECT_GE(opened[1] - opened[0], offer_hud::OFFER_GAP - 1e-6);
+    EXPECT_TRUE(json::list(offers::view(h.game().state()), "queue").empty()) << "each left the queue";
 }
 
 TEST(OfferHudButton, TakesItsGateCellOrHidesRatherThanCoverANeighbour) {
