@@ -176,6 +176,8 @@ TEST(OfferHudButton, CountsDownTheOfferThatEndsFirstAndLightsItsDot) {
     h.drawer(true);
     h.seconds(2);
     EXPECT_TRUE(h.button()->is_visible());
+    EXPECT_TRUE(h.button()->find_child("OfferHudSparkles")) << "the packaged sparkles rise over it";
+    EXPECT_TRUE(h.button()->animated()) << "its idle animation started when it first showed";
     EXPECT_EQ(h.button()->offers(), std::vector<std::string>{"session_pack"});
 }
 

@@ -3,6 +3,8 @@
 #include "base/json.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
+#include "engine/particles.h"
+#include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/tween.h"
 #include "game/game_state.h"
@@ -14,6 +16,7 @@
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
+#include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 
 #include <algorithm>
@@ -164,7 +167,19 @@ void OfferHudButton::place(GameState &game) {
     _start_animation();
 }
 
+void OfferHudButton::add_sparkles() {
+    sparkles_tried_ = true;
+    ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
+    if (!files || !files->files().exists(offer_hud::SPARKLE))
+        return;
+    auto *glints = add(offer_fx::sparkles(files, {SIZE * 0.2f, SIZE * 0.15f}, 5));
+    glints->set_name("OfferHudSparkles");
+    glints->set_position({SIZE * 0.5f, SIZE * 0.5f});
+}
+
 void OfferHudButton::step(double dt) {
+    if (!sparkles_tried_ && tree())
+        add_sparkles();
     const bool step = scheduler_.advance(dt);
     if (!host || !host->session().game() || host->session().game()->state().empty())
         return;

@@ -104,6 +104,8 @@ private:
     void second(GameState &game);
     void place(GameState &game);
     void _start_animation();
+    // Five sparkles rising from the middle, when their art is packaged.
+    void add_sparkles();
 
     offer_hud::PopupScheduler scheduler_;
     std::vector<std::string> offers_;
@@ -113,4 +115,5 @@ private:
     Label *clock_label_ = nullptr;
     Control *art_ = nullptr;
     bool animated_ = false;
+    bool sparkles_tried_ = false;
 };
