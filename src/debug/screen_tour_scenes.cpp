@@ -400,6 +400,16 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
              shop_packs::show_detail(host, "growth_fund");
              return tour_nothing();
          }},
+        {"shop_offer_popup",
+         [](MainScreen &host) {
+             shop_packs::popup_sample(host, 4);
+             return tour_nothing();
+         }},
+        {"shop_promotion_pass",
+         [](MainScreen &host) {
+             shop_packs::promotion_pass(host, "promotion_pass_footman");
+             return tour_nothing();
+         }},
         {"shop_pack_confirm",
          [](MainScreen &host) {
              tour_confirm_store_pack(host);

@@ -24,6 +24,7 @@
 #include "screens/events/novice_diary_button.h"
 #include "screens/quests/guide_button.h"
 #include "screens/quests/guide_tracker.h"
+#include "screens/shop/offer_hud_button.h"
 #include "screens/skills/skill_menu_chrome.h"
 #include "screens/trials/errand_button.h"
 #include "screens/tutorial/tutorial_director_ui.h"
@@ -158,6 +159,8 @@ void AtlasMain::_host_additions() {
     hud_entry::setup<GuideButton>(*this);
     hud_entry::setup<ErrandButton>(*this);
     hud_entry::setup<NoviceDiaryButton>(*this);
+    // The offer button, which also opens queued offer popups at a calm moment of field play.
+    hud_entry::setup<OfferHudButton>(*this);
     // The side icons' drawer button, its work after theirs in each frame.
     hud_fold_button::setup(*this);
     // The chat strip at the bottom of the arena; it shows while an account is signed in.
@@ -190,6 +193,16 @@ void AtlasMain::_navigate(int index) {
     // On the request, so the map route, which opens the map without switching pages, fades too.
     if (index != before && _started && _page)
         _fade_page_in();
+}
+
+void AtlasMain::_show_shop_tab(std::string_view tab) {
+    shop.tab = std::string(tab);
+    // Already on the shop: the visit still plays as an arrival, with the tab cue and the fade.
+    if (_page_index == ROUTE_SHOP) {
+        play_ui_cue("ui_tab");
+        _page_index = -99;
+    }
+    _navigate(ROUTE_SHOP);
 }
 
 void AtlasMain::_open_equipment_category(std::string_view category) {

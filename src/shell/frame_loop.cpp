@@ -242,3 +242,7 @@ void MainScreen::_cover_battle_redraw() {
         hz = 20.0;
     _battle->covered_hz = hz;
 }
+
+bool MainScreen::tutorial_running() const {
+    return !tutorial_director_ui::active_id(*this).empty();
+}

@@ -279,6 +279,7 @@ public:
 
     int expanded_panel_route() const override { return _expanded_panel_route; }
     bool story_scene_active() const override { return !_story_active.empty(); }
+    bool tutorial_running() const override;
 
     // The frame loop's steps owned by the battle page, the HUD and the router (least forms until
     // those arrive in their files).
@@ -342,6 +343,7 @@ public:
     void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
                     std::function<void()> after = {});
     Node *defeat_panel_kept() const override { return _defeat_panel_cache.get(); }
+    bool boss_result_pending() const override { return !_boss_result_pending.empty(); }
     std::unique_ptr<Node> take_defeat_panel() override { return std::move(_defeat_panel_cache); }
     void keep_defeat_panel(std::unique_ptr<Node> panel) override { _defeat_panel_cache = std::move(panel); }
     // Emptied, the page is rebuilt at the next signature check.

@@ -48,6 +48,7 @@
 #include "screens/shop/ad_items_ui.h"
 #include "screens/shop/economy_summon_panel.h"
 #include "screens/shop/mailbox_ui.h"
+#include "screens/shop/shop_packs.h"
 #include "screens/shop/shop_packs_detail.h"
 #include "screens/shop/shop_packs_seal.h"
 #include "screens/skills/skill_brands_ui.h"
@@ -293,6 +294,18 @@ void MainScreen::_register_screens() {
         rows::window("morvane_guide", [this](ScreenHost &) { _show_morvane_guide(); }),
         rows::window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); }),
         rows::window("ember_seal", [](ScreenHost &host) { shop_packs::diary_pass(host); }),
+        // The offer popup on the timed session pack, with four rewards and with nine.
+        rows::window(
+            "offer_popup", [](ScreenHost &host) { shop_packs::popup_sample(host, 4); }, {},
+            [](ScreenHost &host, const Args &a) {
+                if (a.record.empty())
+                    shop_packs::popup_sample(host, a.number > 0 ? int(a.number) : 4);
+                else
+                    shop_packs::popup(host, a.record);
+            }),
+        rows::window("offer_popup_9", [](ScreenHost &host) { shop_packs::popup_sample(host, 9); }),
+        rows::window("promotion_pass",
+                     [](ScreenHost &host) { shop_packs::promotion_pass(host, "promotion_pass_footman"); }),
         rows::window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); }),
         rows::window("errand_recharge", [](ScreenHost &host) { raven_errands_ui::_recharge(host); }),
         rows::window("summon", open_sample_summon),

@@ -56,4 +56,6 @@ public:
     virtual Node *defeat_panel_kept() const = 0;
     virtual std::unique_ptr<Node> take_defeat_panel() = 0;
     virtual void keep_defeat_panel(std::unique_ptr<Node> panel) = 0;
+    // A boss result waits to be shown after what covers the fight now.
+    virtual bool boss_result_pending() const { return false; }
 };

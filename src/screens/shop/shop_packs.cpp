@@ -18,6 +18,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "save/game_saver.h"
+#include "screens/shop/shop_packs_seal.h"
 #include "screens/shop/shop_packs_tab.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
@@ -376,8 +377,12 @@ Control *_first_gift(ScreenHost &host, VBoxContainer &column, const Dict &offer)
 }
 
 void _open_pass(ScreenHost &host, const Dict &offer) {
-    // The pass screens are not built yet: the pass shows its detail window meanwhile.
-    show_detail(host, json::text(offer, "id"));
+    if (json::text(offer, "kind") == "promotion_pass") {
+        promotion_pass(host, json::text(offer, "id"));
+        return;
+    }
+    // Every diary pass opens the pass of the diary's present tier.
+    diary_pass(host);
 }
 
 } // namespace shop_packs

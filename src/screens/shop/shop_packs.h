@@ -353,6 +353,53 @@ void _bare_window(ScreenHost &host);
 void _strip_header(ScreenHost &host);
 void _keep_title(ScreenHost &host, const std::string &text);
 
+// The offer popup and its doors (shop_packs_popup.cpp). `popup` shows one offer on its own: the
+// pouch window for the diamond pouch, the quiz for a promotion pass, nothing for an id the catalogue
+// lacks or a stage pack without a region; it changes no offer state (callers that show a queued offer
+// pop it first) and sends "offer_show" at most once per 600 s an offer.
+inline constexpr const char *POPUP_NAME = "OfferPopup";
+inline constexpr float POPUP_H = 705;
+inline constexpr float PLAQUE_W = 517;
+inline constexpr float GRID_H = 340;
+// The reward grid of the popup by reward count: two columns up to four rewards, three from five,
+// rows shrunk to fit the 340 px grid area; more than four rewards make the art 200 px, more than two
+// rows the tiles' icons 40 px (0: the tile's own size).
+struct RewardGrid {
+    int columns = 2;
+    int rows = 0;
+    float tile_w = 120;
+    float tile_h = 160;
+    float col_gap = 14;
+    float row_gap = 14;
+    float area_w = 254;
+    int icon = 0;
+    float art_px = 280;
+};
+RewardGrid reward_grid(int count);
+// The "?" value help shows only on a timed offer with a value multiple.
+bool value_help_shown(const GameState &game, const Dict &offer);
+void popup(ScreenHost &host, const std::string &id);
+// The same for an offer record at hand (the layout samples).
+void show_popup(ScreenHost &host, const Dict &offer);
+// The timed session pack with its rewards repeated to `rewards` rows, for the screen table's samples.
+inline constexpr std::string_view SAMPLE_OFFER = "session_pack";
+Dict sample_offer(const GameState &game, int rewards);
+void popup_sample(ScreenHost &host, int rewards);
+// Counts one refused spend of diamonds; true when that count opened the diamond pouch just now (its
+// popup is then shown and the game saved), so the caller shows nothing more.
+bool need_diamonds(ScreenHost &host);
+// Closes the open window and shows the shop on its packs tab.
+void view_in_shop(ScreenHost &host);
+// A window with an empty title whose body is `body`, without its chrome, on the flow chrome frame
+// with a 16 px inset: the frame of the popups, the pass screen and the no-ads detail.
+VBoxContainer *_framed_window(ScreenHost &host, const std::string &body);
+// `OfferViewInShop`: the underlined link to `view_in_shop`, centred on `centre_x`.
+Button *view_link(ScreenHost &host, Control &canvas, float centre_x, float top);
+
+// The promotion pass screen (shop_packs_pass.cpp): the quiz of pass offer `id`, rebuilt in place
+// after every pick, answer and claim.
+void promotion_pass(ScreenHost &host, const std::string &id);
+
 // The shop's pack tabs and detail windows. The packs tab (shop_packs.cpp) and the Ember Key tab
 // (shop_packs_keys.cpp) fill a page the shop builds; `confirm` takes a pack the way a tap on its
 // card or price button does; `show_detail` opens the detail window of a pack (shop_packs_detail.cpp).

@@ -375,12 +375,9 @@ void _card_detail(ScreenHost &host, const Dict &offer, VBoxContainer &box) {
 }
 
 void _adfree_detail(ScreenHost &host, const Dict &offer) {
-    VBoxContainer *box = window_kit::window(host, "", std::string(DETAIL_NAME));
+    VBoxContainer *box = _framed_window(host, std::string(DETAIL_NAME));
     if (!box)
         return;
-    _bare_window(host);
-    if (PanelContainer *panel = host.modals().modal_panel())
-        panel->add_theme_stylebox_override("panel", flow_chrome_kit::frame_box(16, &host));
     ResourceCache *files = detail_cache(host);
     const std::vector<AdFreeTile> tiles = adfree_tiles(offer);
     const int tile_rows = int((tiles.size() + ADFREE_TILES_A_ROW - 1) / ADFREE_TILES_A_ROW);

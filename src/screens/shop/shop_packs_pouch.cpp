@@ -132,7 +132,11 @@ std::unique_ptr<PanelContainer> offer_tile(ScreenHost &host, const Dict &reward,
     icon->set_h_size_flags(SizeFlags{Place::Center, false});
     column->add(std::move(icon));
     auto *band = column->make_child<PanelContainer>("OfferTileBand");
-    band->add_theme_stylebox_override("panel", ui_kit::flat(Color(0, 0, 0, 0.6f), Color(0, 0, 0, 0), 0, 4));
+    // No side margins: the band's lines already keep 4 px in from the tile's rim, so the tile stays
+    // the width it is given.
+    auto band_box = ui_kit::flat(Color(0, 0, 0, 0.6f), Color(0, 0, 0, 0), 0, 4);
+    band_box->set_content_margins(Sides(0, 2, 0, 2));
+    band->add_theme_stylebox_override("panel", band_box);
     auto *lines = band->make_child<VBoxContainer>("OfferTileLines");
     lines->add_theme_constant_override("separation", 0);
     auto count = centred(host, tile_count_text(reward, !icon_path.empty(), BigNumber::abbreviate),
@@ -249,10 +253,7 @@ Control *_pouch_window(ScreenHost &host, const Dict &offer, VBoxContainer &box, 
             _place(*canvas, std::move(line), Rect2(0, 748, w, 26));
         }
     }
-    ScreenHost *h = &host;
-    auto view = widgets::button(host.kit(), "View in Shop", [h] { h->modals()._close_modal(); });
-    view->set_name("OfferViewInShop");
-    _place(*canvas, std::move(view), Rect2(w / 2 - 102.5f, 786, 205, 46));
+    view_link(host, *canvas, w / 2, 792);
     if (animate(pouch_cache(host)))
         offer_fx::entrance(host.modals().modal_panel(), plate);
     return canvas;
