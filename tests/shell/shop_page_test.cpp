@@ -5,6 +5,7 @@
 
 #include "analytics_fixture.h"
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -465,4 +466,51 @@ TEST(ShopRoutes, TheTaskRewardsWeaponSummonLandsOnConjureArms) {
     EXPECT_EQ(s.atlas().shop.tab, "summon");
     EXPECT_EQ(s.atlas().shop.sub, "equipment");
     EXPECT_TRUE(s.run.find("ShopSummon_weapon"));
+}
+
+namespace {
+
+// The mean colour of a control's middle half in a shot.
+Color mean_in(const Image &shot, const Control &c) {
+    const Rect2 r = c.global_rect();
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = int(r.position.y + r.size.y * 0.25f); y < int(r.position.y + r.size.y * 0.75f); ++y)
+        for (int x = int(r.position.x + r.size.x * 0.25f); x < int(r.position.x + r.size.x * 0.75f); ++x) {
+            if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height())
+                continue;
+            const Color p = shot.get_pixel(x, y);
+            sum[0] += p.r;
+            sum[1] += p.g;
+            sum[2] += p.b;
+            ++n;
+        }
+    return n ? Color(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1) : Color(0, 0, 0, 0);
+}
+
+} // namespace
+
+TEST(ShopShots, ConjureShowsItsTabDotAndWaresGreysASpentGood) {
+    Shop s;
+    s.stage(1);
+    s.open();
+    auto *dot = dynamic_cast<Control *>(s.run.find("ShopTab_summon")->find_child("RedDot"));
+    ASSERT_TRUE(dot);
+    const Color red = mean_in(s.run.shot("shop_conjure"), *dot);
+    EXPECT_GT(red.r, 0.6f) << "the Conjure tab's dot is drawn red";
+    EXPECT_GT(red.r - red.g, 0.3f);
+
+    s.open("goods");
+    auto icon = [&s] {
+        return dynamic_cast<Control *>(s.run.find("ShopGoods_diamond")->find("ShopGoodsIcon"));
+    };
+    ASSERT_TRUE(icon());
+    const Color open = mean_in(s.run.shot("shop_wares_open"), *icon());
+    Dict used;
+    used["diamond"] = 10;
+    s.game().state()[shop_goods::KEY] =
+        Dict{{"version", 1}, {"day", shop_goods::today(s.game())}, {"used", used}};
+    s.open("goods");
+    const Color spent = mean_in(s.run.shot("shop_wares"), *icon());
+    EXPECT_LT(spent.r + spent.g + spent.b, (open.r + open.g + open.b) * 0.75f) << "the spent good is greyed";
 }

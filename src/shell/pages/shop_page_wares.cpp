@@ -129,7 +129,7 @@ void _ad_card(ScreenHost &host, GameState &game, Control &strip, const shop_good
     Button *placed = col->add(std::move(button));
     _inside(*placed, std::move(face));
     if (open)
-        ui_kit::red_dot(*card);
+        ui_kit::red_dot(*placed);
 }
 
 void _topup_cards(ScreenHost &host, GameState &game, Control &grid) {
@@ -174,13 +174,12 @@ void _topup_cards(ScreenHost &host, GameState &game, Control &grid) {
         if (first) {
             auto ribbon = std::make_unique<PanelContainer>("ShopTopupFirst");
             ribbon->add_theme_stylebox_override("panel", ui_kit::edged(RIBBON, ui_kit::GOLD, 2, 0));
-            ribbon->set_anchors({0, 0, 1, 0});
-            ribbon->set_offsets({0, 0, 0, 24});
             ribbon->set_mouse_filter(MouseFilter::Ignore);
             auto word = _text(host, "FIRST BUY", 16, Color::bytes(0xff, 0xf3, 0xd8));
             word->set_horizontal_alignment(TextAlign::Center);
             ribbon->add(std::move(word));
-            card->add(std::move(ribbon));
+            col->add(std::move(ribbon));
+            col->move_child(col->find_child("ShopTopupFirst"), 0);
             auto sticker = _text(host, "×2", 22, LIGHT_GOLD);
             sticker->set_name("ShopTopupX2");
             sticker->set_custom_minimum_size({44, 44});
