@@ -19,6 +19,7 @@
 #include "shop/ad_bonus.h"
 #include "shop/ad_summons.h"
 #include "shop/offers.h"
+#include "shop/proposed_economy.h"
 #include "shop/shop_goods.h"
 #include "ui/proto_audio.h"
 
@@ -349,23 +350,30 @@ TEST(Relics, BelowTheUnlockStageTheSceneIsLockedAndTheFavourBlocked) {
     EXPECT_EQ(favour->get_meta("blocked_reason"), Value(lock));
 }
 
-TEST(Coffer, TheWindowShowsEightSlotsAndAClaimPaysOnce) {
+TEST(Coffer, TheBrokersCofferOpensTheMilestonesAndAClaimPaysOnce) {
     Shop s;
     s.stage(1);
+    s.game().state()[ProposedEconomy::KEY].as_object()["weapon_draws"] = 100000;
+    s.game().state()[ProposedEconomy::KEY].as_object()["accessory_draws"] = 100000;
     s.open();
-    shop_page::gift_box(s.host());
-    s.run.frames(2);
+    Button *coffer = s.run.find<Button>("ShopGiftBox");
+    ASSERT_TRUE(coffer) << "the coffer sits on the broker's picture";
+    EXPECT_TRUE(coffer->find_child("RedDot")) << "a milestone waits";
+    s.press("ShopGiftBox");
     ASSERT_TRUE(s.run.find("ShopGiftBoxWindow"));
-    EXPECT_TRUE(s.run.find("GiftTab_weapon"));
     EXPECT_TRUE(s.run.find("GiftLevelStrip"));
     for (int slot = 0; slot < 8; ++slot)
         EXPECT_TRUE(s.run.find("GiftRow_" + std::to_string(slot))) << slot;
-    // A tap on a row not reached tells why.
-    s.press("GiftReward_7");
-    EXPECT_FALSE(s.toast().empty());
+    ASSERT_TRUE(s.run.find("GiftClaim_0"));
+    s.press("GiftClaim_0");
+    const Dict preview = s.game().collection_milestone_preview("weapon");
+    EXPECT_TRUE(json::flag(json::list(preview, "rows")[0].as_object(), "accepted"));
+    EXPECT_FALSE(s.run.find("GiftClaim_0")) << "a claimed row has no claim button";
+    EXPECT_TRUE(s.run.find("GiftReward_0")->find_child("GiftClaimed"));
+    // The other category's tab opens the window again on its milestones.
     s.press("GiftTab_accessory");
     EXPECT_EQ(s.atlas().shop.gift_tab, "accessory");
-    EXPECT_TRUE(s.run.find("ShopGiftBoxWindow")) << "the window opens again on the other tab";
+    EXPECT_TRUE(s.run.find("GiftClaim_0")) << "the talismans' first milestone is still open";
 }
 
 TEST(Wares, GoodsGreyWhenSpentTopUpsAreRefusedAndChestsClaim) {

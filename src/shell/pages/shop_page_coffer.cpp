@@ -12,6 +12,7 @@
 #include "screens/shop/shop_packs.h"
 #include "shell/pages/shop_page.h"
 #include "shell/pages/shop_page_parts.h"
+#include "ui/button_states.h"
 #include "ui/host_modals.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -160,16 +161,20 @@ bool coffer_ready(GameState &game) {
 
 void _gift_button(ScreenHost &host, Control &picture) {
     GameState *game = host.session().game();
-    TextureRef art = shop_packs::picture(host, COFFER_ART);
-    if (!game || !art)
+    if (!game || !shop_packs::picture(host, COFFER_ART))
         return;
     const bool ready = coffer_ready(*game);
     ScreenHost *h = &host;
-    auto button = widgets::small_button(
-        host.kit(), "", [h] { gift_box(*h); }, false, GIFT_SIDE, GIFT_SIDE);
-    button->set_name("ShopGiftBox");
+    auto button = std::make_unique<Button>("ShopGiftBox");
+    button_states::bare(*button);
+    button->set_custom_minimum_size({GIFT_SIDE, GIFT_SIDE});
     button->tooltip = "Cindra's coffer";
-    button->set_icon(art);
+    button->pressed.connect([h] { gift_box(*h); });
+    if (auto face = shop_packs::_art(host, COFFER_ART, GIFT_SIDE)) {
+        face->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        face->set_mouse_filter(MouseFilter::Ignore);
+        button->add(std::move(face));
+    }
     Button *placed = picture.add(std::move(button));
     // At the picture's lower right, a little inside its edges.
     placed->set_anchors({1, 1, 1, 1});
