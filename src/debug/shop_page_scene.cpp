@@ -3,11 +3,10 @@
 #include "base/json.h"
 #include "composition/scene_seed.h"
 #include "debug/host_scene.h"
+#include "debug/shop_packs_scene.h"
 #include "game/game_state.h"
-#include "game/save_mode.h"
 #include "shell/atlas_main.h"
 #include "shop/ad_summons.h"
-#include "shop/offers.h"
 #include "shop/shop_goods.h"
 
 #include <string>
@@ -15,12 +14,8 @@
 namespace shop_page_scene {
 
 void seed(GameState &game) {
-    game.set_auto_save_enabled(false);
-    if (SaveMode *mode = game.services().save_mode)
-        mode->read_only = true;
-    offers::check(game);
-    scene_seed::apply(game, Dict{{"highest_stage",
-                                  std::max<int64_t>(json::whole(game.state(), "highest_stage", 0), STAGE)}});
+    // The packs tab's sample (unsaved, past stage 60, three caches, a daily pack sold out) under it.
+    shop_packs_scene::seed(game);
     ad_summons::gear(game, "weapon");
     Dict used;
     used["diamond"] = shop_goods::daily("diamond");

@@ -10,7 +10,6 @@
 #include "screens/shop/shop_packs.h"
 #include "shell/pages/shop_page.h"
 #include "shell/pages/shop_page_parts.h"
-#include "shop/ad_service.h"
 #include "shop/ad_summons.h"
 #include "skills/skill_progression.h"
 #include "ui/screen_host.h"
@@ -102,27 +101,14 @@ void _commit_gear(ScreenHost &host, const Quote &quote, const std::string &categ
     const Dict r = quote.free_first       ? game->summon_free_first_weapon()
                    : category == "weapon" ? game->summon_collection_weapons(quote.count, sequence)
                                           : game->summon_collection_talismans(quote.count, sequence);
-    if (!json::flag(r, "ok")) {
-        host.feedback()._toast_message(json::text(r, "message", std::string(NOT_AVAILABLE)));
-        return;
-    }
-    host.session()._update_hud();
-    open_results(host, r);
-    rebuild(host);
+    drawn(host, r);
 }
 
 void commit_skill(ScreenHost &host, const Quote &quote) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict r = game->summon_skill_cards(quote.count, json::whole(quote.raw, "revision"));
-    if (!json::flag(r, "ok")) {
-        host.feedback()._toast_message(json::text(r, "message", std::string(NOT_AVAILABLE)));
-        return;
-    }
-    host.session()._update_hud();
-    open_results(host, r);
-    rebuild(host);
+    drawn(host, game->summon_skill_cards(quote.count, json::whole(quote.raw, "revision")));
 }
 
 void gear_card(ScreenHost &host, VBoxContainer &column, const std::string &key, const std::string &title) {
@@ -167,24 +153,11 @@ void skill_card(ScreenHost &host, VBoxContainer &column) {
     _ad_button(
         host, *parts.head, skill_progression::ADVERT_CARDS, 0, ad_summons::skill_left(*game),
         [h, revision] {
-            ad_service::show_at(
-                h->adverts(), SKILL_PLACEMENT, [alive = h->adverts().advert_handle(), revision] {
-                    auto *host = dynamic_cast<ScreenHost *>(ad_service::host_of(alive));
-                    GameState *g = host ? host->session().game() : nullptr;
-                    if (!g)
-                        return;
-                    const Dict r = ad_summons::skill(*g, [revision](GameState &game) {
-                        return skill_progression::summon(game, skill_progression::ADVERT_CARDS, revision,
-                                                         true);
-                    });
-                    if (!json::flag(r, "ok")) {
-                        host->feedback()._toast_message(json::text(r, "message", std::string(NOT_AVAILABLE)));
-                        return;
-                    }
-                    host->session()._update_hud();
-                    open_results(*host, r);
-                    rebuild(*host);
+            favour_advert(*h, SKILL_PLACEMENT, [revision](GameState &game) {
+                return ad_summons::skill(game, [revision](GameState &g) {
+                    return skill_progression::summon(g, skill_progression::ADVERT_CARDS, revision, true);
                 });
+            });
         },
         "ShopAd_skill");
     _draw_row(
@@ -317,6 +290,16 @@ void _equipment(ScreenHost &host, VBoxContainer &column) {
     gear_card(host, column, "weapon", "Blades · ATK");
     gear_card(host, column, "accessory", "Talismans · HP");
     skill_card(host, column);
+}
+
+void drawn(ScreenHost &host, const Dict &result) {
+    if (!json::flag(result, "ok")) {
+        host.feedback()._toast_message(json::text(result, "message", std::string(NOT_AVAILABLE)));
+        return;
+    }
+    host.session()._update_hud();
+    open_results(host, result);
+    rebuild(host);
 }
 
 void open_results(ScreenHost &host, const Dict &result) {

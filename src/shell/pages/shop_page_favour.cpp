@@ -45,6 +45,21 @@ void report_offer(ScreenHost &host, std::string_view placement, bool ad_free) {
 
 } // namespace
 
+void favour_advert(ScreenHost &host, std::string_view placement, std::function<Dict(GameState &)> draw,
+                   bool close_window) {
+    ad_service::show_at(host.adverts(), placement,
+                        [alive = host.adverts().advert_handle(), draw = std::move(draw), close_window] {
+                            auto *h = dynamic_cast<ScreenHost *>(ad_service::host_of(alive));
+                            GameState *game = h ? h->session().game() : nullptr;
+                            if (!game)
+                                return;
+                            const Dict r = draw(*game);
+                            if (close_window)
+                                h->modals()._close_modal();
+                            drawn(*h, r);
+                        });
+}
+
 Button *_ad_button(ScreenHost &host, Control &parent, int64_t count, int64_t wait, int64_t left,
                    std::function<void()> action, const std::string &id, const std::string &block) {
     GameState *game = host.session().game();
@@ -114,21 +129,8 @@ void _ad_popup(ScreenHost &host, const std::string &category) {
     auto go = _plain_button(
         host, "ShopAdSummonGo",
         [h, cat] {
-            ad_service::show_at(h->adverts(), GEAR_PLACEMENT, [alive = h->adverts().advert_handle(), cat] {
-                auto *host = dynamic_cast<ScreenHost *>(ad_service::host_of(alive));
-                GameState *g = host ? host->session().game() : nullptr;
-                if (!g)
-                    return;
-                const Dict r = ad_summons::gear(*g, cat);
-                host->modals()._close_modal();
-                if (!json::flag(r, "ok")) {
-                    host->feedback()._toast_message(json::text(r, "message", std::string(NOT_AVAILABLE)));
-                    return;
-                }
-                host->session()._update_hud();
-                open_results(*host, r);
-                rebuild(*host);
-            });
+            favour_advert(
+                *h, GEAR_PLACEMENT, [cat](GameState &game) { return ad_summons::gear(game, cat); }, true);
         },
         ready ? "ember" : "iron", 72);
     go->set_custom_minimum_size({340, 72});

@@ -8,7 +8,6 @@
 #include "screens/shop/shop_packs.h"
 #include "shell/pages/shop_page.h"
 #include "shell/pages/shop_page_parts.h"
-#include "shop/ad_service.h"
 #include "shop/ad_summons.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -27,31 +26,11 @@ void commit_relic(ScreenHost &host, const Quote &quote) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    const Dict r = game->summon_relics(quote.count, json::whole(quote.raw, "sequence"));
-    if (!json::flag(r, "ok")) {
-        host.feedback()._toast_message(json::text(r, "message", std::string(NOT_AVAILABLE)));
-        return;
-    }
-    host.session()._update_hud();
-    open_results(host, r);
-    rebuild(host);
+    drawn(host, game->summon_relics(quote.count, json::whole(quote.raw, "sequence")));
 }
 
 void relic_favour(ScreenHost &host) {
-    ad_service::show_at(host.adverts(), "shop_relic", [alive = host.adverts().advert_handle()] {
-        auto *h = dynamic_cast<ScreenHost *>(ad_service::host_of(alive));
-        GameState *g = h ? h->session().game() : nullptr;
-        if (!g)
-            return;
-        const Dict r = ad_summons::family(*g, "relic");
-        if (!json::flag(r, "ok")) {
-            h->feedback()._toast_message(json::text(r, "message", std::string(NOT_AVAILABLE)));
-            return;
-        }
-        h->session()._update_hud();
-        open_results(*h, r);
-        rebuild(*h);
-    });
+    favour_advert(host, "shop_relic", [](GameState &game) { return ad_summons::family(game, "relic"); });
 }
 
 } // namespace
