@@ -67,6 +67,8 @@ constexpr const char *USAGE =
     "                  the game),\n"
     "                  novice_diary (the novice diary on its third day over the game),\n"
     "                  shop_packs (the shop's packs tab with three stage caches on the banner),\n"
+    "                  shop_page, shop_page:relic, shop_page:goods, shop_page:packs, shop_page:keys\n"
+    "                  (the shop page on a tab, a favour's wait running, a spent good greyed),\n"
     "                  familiars, familiars:summon, familiars:combine, familiars:odds, familiars:kinship,\n"
     "                  familiars:ossuary, familiars:crypt, familiars:covens (a wraithkin page on a fixed\n"
     "                  collection that is not saved),\n"
