@@ -180,6 +180,14 @@ TEST(ShopPage, DotsFollowTheFreeThingsAndPacksOnlyWhenNotSelected) {
     auto *icon = dynamic_cast<Control *>(s.run.find("ShopGoods_diamond")->find("ShopGoodsIcon"));
     ASSERT_TRUE(icon);
     EXPECT_LT(icon->modulate().r, 0.6f) << "a spent good's icon is greyed";
+    // New stage caches on sale: the Packs dot shows only while another tab is selected.
+    offers::check(s.game());
+    s.stage(65);
+    offers::check(s.game());
+    s.open("summon");
+    EXPECT_TRUE(has_dot(s, "ShopTab_packs"));
+    s.open("packs");
+    EXPECT_FALSE(has_dot(s, "ShopTab_packs"));
 }
 
 TEST(ShopPage, ShopOpenIsReportedOncePerTabAndSubTabEvery300Seconds) {
