@@ -442,6 +442,26 @@ TEST(Wares, GoodsGreyWhenSpentTopUpsAreRefusedAndChestsClaim) {
     EXPECT_TRUE(playtime_gifts::is_claimed(s.game().state(), 10));
 }
 
+TEST(Wares, AnAdFreePlayerClaimsGoodsWithoutAnAdvertBadge) {
+    Shop s;
+    s.stage(1);
+    Dict &record = json::rec_mut(s.game().state().edit(), offers::KEY);
+    json::rec_mut(record, "bought")["remove_ads"] = 1;
+    ASSERT_TRUE(offers::ad_free(s.game()));
+    s.open("goods");
+    for (const shop_goods::Good &g : shop_goods::GOODS) {
+        SCOPED_TRACE(g.id);
+        const std::string card = "ShopGoods_" + std::string(g.id);
+        EXPECT_EQ(s.text_in(card, "ShopGoodsAdCaption"), "Claim");
+        EXPECT_EQ(s.run.find("ShopGoodsAd_" + std::string(g.id))->find("ShopGoodsAdFace")->child_count(), 2)
+            << "the caption and the count, no badge";
+    }
+    const int64_t diamonds = s.wallet("diamond");
+    s.press("ShopGoodsAd_diamond");
+    EXPECT_EQ(s.wallet("diamond"), diamonds + 250);
+    EXPECT_EQ(s.toast(), "+250 Diamonds");
+}
+
 TEST(Wares, AFramePurchaseConfirmsThenBuysOrRefuses) {
     Shop s;
     s.stage(1);

@@ -22,6 +22,7 @@
 #include "shop/ad_summons.h"
 #include "ui/host_widgets.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -175,6 +176,14 @@ VBoxContainer *with_broker(ScreenHost &host, VBoxContainer &page) {
     cards->add_theme_constant_override("separation", 8);
     cards->set_h_size_flags(EXPAND_FILL);
     return cards;
+}
+
+// A part of the kept page that the host has parked is not shown, so its clocks wait.
+bool in_parked(const Node &node, const Node &page) {
+    for (const Node *n = &node; n && n != &page; n = n->parent())
+        if (screen_pass::parked(*n))
+            return true;
+    return false;
 }
 
 void report_open(ScreenHost &host, const State &shop) {
@@ -383,7 +392,7 @@ void shop_page::refresh_counters(State &shop, ScreenHost &host, VBoxContainer &p
         return;
     for (std::string_view key : {"weapon", "accessory", "relic"}) {
         auto *button = dynamic_cast<Button *>(page.find(std::string(FAVOUR_PREFIX) + std::string(key)));
-        if (!button)
+        if (!button || in_parked(*button, page))
             continue;
         const bool relic = key == "relic";
         const int64_t wait =
