@@ -47,11 +47,6 @@ constexpr std::string_view TICKET_TITLE = "Skill tickets";
 constexpr std::string_view TICKET_HELP = "Spent on skill card draws.";
 constexpr std::string_view FAVOUR_PREFIX = "ShopAd_";
 
-std::string page_tab(ScreenHost &host) {
-    State *shop = state_of(host);
-    return shop ? shown_tab(*shop) : std::string(DEFAULT_TAB);
-}
-
 // One tab button of a strip; `dot` lights the red dot.
 void tab_button(ScreenHost &host, HBoxContainer &strip, std::string_view id, bool selected, bool dot,
                 std::function<void()> pick) {
@@ -67,10 +62,15 @@ void tab_button(ScreenHost &host, HBoxContainer &strip, std::string_view id, boo
         ui_kit::red_dot(*placed);
 }
 
-void tabs(ScreenHost &host, VBoxContainer &page, const std::string &current) {
-    auto *strip = page.make_child<HBoxContainer>("ShopTabStrip");
+HBoxContainer *strip_of(VBoxContainer &page, const char *name) {
+    auto *strip = page.make_child<HBoxContainer>(name);
     strip->add_theme_constant_override("separation", 6);
     strip->set_h_size_flags(EXPAND_FILL);
+    return strip;
+}
+
+void tabs(ScreenHost &host, VBoxContainer &page, const std::string &current) {
+    HBoxContainer *strip = strip_of(page, "ShopTabStrip");
     GameState *game = host.session().game();
     ScreenHost *h = &host;
     for (std::string_view id : TABS) {
@@ -96,9 +96,7 @@ void tabs(ScreenHost &host, VBoxContainer &page, const std::string &current) {
 }
 
 void sub_tabs(ScreenHost &host, VBoxContainer &page, const std::string &current) {
-    auto *strip = page.make_child<HBoxContainer>("ShopSubTabs");
-    strip->add_theme_constant_override("separation", 6);
-    strip->set_h_size_flags(EXPAND_FILL);
+    HBoxContainer *strip = strip_of(page, "ShopSubTabs");
     GameState *game = host.session().game();
     ScreenHost *h = &host;
     for (std::string_view id : SUBS) {

@@ -38,20 +38,12 @@ struct CardParts {
 // A summon card: the odds button and title over the card picture and the action column.
 CardParts _card(ScreenHost &host, Control &parent, const std::string &title, std::string_view icon_key,
                 const std::string &name, std::function<void()> odds) {
-    auto made = window_kit::row_card();
-    made->set_name(name);
-    made->set_custom_minimum_size({0, 0});
-    PanelContainer *card = parent.add(std::move(made));
-    auto *inner = card->make_child<VBoxContainer>("ShopCardInner");
-    inner->add_theme_constant_override("separation", 6);
+    VBoxContainer *inner = summon_card(parent, name, 6);
+    auto *card = dynamic_cast<PanelContainer *>(inner->parent());
     auto *head = inner->make_child<HBoxContainer>("ShopCardHead");
     head->add_theme_constant_override("separation", 8);
-    if (odds) {
-        auto button = widgets::small_button(host.kit(), "%", std::move(odds), false, ODDS_SIDE, ODDS_SIDE);
-        button->set_name("ShopOdds_" + std::string(icon_key));
-        button->tooltip = "Draw odds";
-        head->add(std::move(button));
-    }
+    if (odds)
+        head->add(odds_button(host, icon_key, std::move(odds)));
     auto heading = ui_kit::label(host, title, 22, ui_kit::BONE);
     heading->set_name("ShopCardTitle");
     heading->set_h_size_flags(EXPAND_FILL);
@@ -174,6 +166,23 @@ bool has_ticket(std::string_view text) {
 }
 
 } // namespace
+
+VBoxContainer *summon_card(Control &parent, const std::string &name, int gap) {
+    auto made = window_kit::row_card();
+    made->set_name(name);
+    made->set_custom_minimum_size({0, 0});
+    PanelContainer *card = parent.add(std::move(made));
+    auto *inner = card->make_child<VBoxContainer>("ShopCardInner");
+    inner->add_theme_constant_override("separation", gap);
+    return inner;
+}
+
+std::unique_ptr<Button> odds_button(ScreenHost &host, std::string_view key, std::function<void()> open) {
+    auto button = widgets::small_button(host.kit(), "%", std::move(open), false, ODDS_SIDE, ODDS_SIDE);
+    button->set_name("ShopOdds_" + std::string(key));
+    button->tooltip = "Draw odds";
+    return button;
+}
 
 Quote read_quote(const Dict &raw, int64_t count) {
     Quote q;

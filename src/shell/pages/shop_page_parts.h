@@ -59,6 +59,10 @@ std::unique_ptr<Button> _plain_button(ScreenHost &host, const std::string &name,
                                       std::string_view variant, float height);
 // Lays `content` over the button inside a 4-pixel margin; the button grows to hold it.
 void _inside(Button &button, std::unique_ptr<BoxContainer> content);
+// A summon card's plain plate named `name` under `parent` and the column inside it, `gap` apart.
+VBoxContainer *summon_card(Control &parent, const std::string &name, int gap);
+// The square "%" odds button named "ShopOdds_" + `key`.
+std::unique_ptr<Button> odds_button(ScreenHost &host, std::string_view key, std::function<void()> open);
 // A disabled control's reason, shown as a toast with the error cue when it is tapped.
 void set_blocked(Control &control, const std::string &reason);
 

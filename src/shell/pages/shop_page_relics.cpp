@@ -70,12 +70,7 @@ void _relic(ScreenHost &host, VBoxContainer &column) {
         why->set_custom_minimum_size({380, 0});
         inner->add(std::move(why));
     }
-    auto made = window_kit::row_card();
-    made->set_name("ShopRelicCard");
-    made->set_custom_minimum_size({0, 0});
-    PanelContainer *card = column.add(std::move(made));
-    auto *inner = card->make_child<VBoxContainer>("ShopRelicInner");
-    inner->add_theme_constant_override("separation", 10);
+    VBoxContainer *inner = summon_card(column, "ShopRelicCard", 10);
     auto *note = inner->make_child<HBoxContainer>("ShopRelicNote");
     note->add_theme_constant_override("separation", 8);
     auto line = ui_kit::label(host, std::string(NO_FAVOURITE), 18, ui_kit::MUTED, 0);
@@ -83,10 +78,7 @@ void _relic(ScreenHost &host, VBoxContainer &column) {
     line->set_h_size_flags(EXPAND_FILL);
     note->add(std::move(line));
     ScreenHost *h = &host;
-    auto odds = widgets::small_button(
-        host.kit(), "%", [h] { screen_registry::open(*h, "relic_hall"); }, false, 48, 48);
-    odds->set_name("ShopOdds_relic");
-    odds->tooltip = "Draw odds";
+    auto odds = odds_button(host, "relic", [h] { screen_registry::open(*h, "relic_hall"); });
     note->add(std::move(odds));
     auto *draws = inner->make_child<VBoxContainer>("ShopSummon_relic");
     draws->tooltip = std::string(NO_FAVOURITE);
