@@ -73,6 +73,8 @@ constexpr const char *USAGE =
     "                  summon:talisman_odds, summon:weapon_odds, summon:relics, summon:relic_odds,\n"
     "                  summon:milestones, summon:talisman_milestones, summon:skill_cards, summon:card_odds\n"
     "                  (a summon window on a fixed summoning state that is not saved),\n"
+    "                  shop_page, shop_page:relic, shop_page:goods, shop_page:packs, shop_page:keys\n"
+    "                  (the shop page on a tab, a favour's wait running, a spent good greyed),\n"
     "                  familiars, familiars:summon, familiars:combine, familiars:odds, familiars:kinship,\n"
     "                  familiars:ossuary, familiars:crypt, familiars:covens (a wraithkin page on a fixed\n"
     "                  collection that is not saved),\n"

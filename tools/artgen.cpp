@@ -42,6 +42,7 @@
 #include "artgen_reward_reveal.h"
 #include "artgen_scenes.h"
 #include "artgen_shop_kit.h"
+#include "artgen_shop_page.h"
 #include "artgen_skill_fx.h"
 #include "artgen_spirit_ui.h"
 #include "artgen_summon_reveal.h"
@@ -285,6 +286,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_shop_kit::write(argv[2]))
         return failed;
     if (const int failed = artgen_key_chests::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_shop_page::write(argv[2]))
         return failed;
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;

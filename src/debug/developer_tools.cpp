@@ -10,6 +10,7 @@
 #include "debug/page_cache_scene.h"
 #include "debug/screen_tour.h"
 #include "debug/shop_packs_scene.h"
+#include "debug/shop_page_scene.h"
 #include "debug/special_battle_scene.h"
 #include "debug/spirits_scene.h"
 #include "debug/story_window_scene.h"
@@ -58,6 +59,12 @@ void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make)
     register_dressed(tree, novice_diary_scene::SCENE, make, novice_diary_scene::dress);
     // The shop's packs tab with three stage caches on its banner.
     register_dressed(tree, shop_packs_scene::SCENE, make, shop_packs_scene::dress);
+    // The shop page on each of its tabs, a favour wait running and a spent good greyed.
+    for (std::string_view tab : shop_page_scene::TABS)
+        register_dressed(tree,
+                         tab.empty() ? std::string(shop_page_scene::SCENE)
+                                     : std::string(shop_page_scene::SCENE) + ":" + std::string(tab),
+                         make, [tab](AtlasMain &s) { shop_page_scene::dress(s, tab); });
     // The game with the daily check-in or the new path open over it.
     for (const char *window : {"attendance", "new_path"})
         register_dressed(tree, window, make,

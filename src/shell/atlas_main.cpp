@@ -213,6 +213,19 @@ void AtlasMain::_open_equipment_category(std::string_view category) {
     _navigate(ROUTE_GEAR);
 }
 
+// A route to a named tab is the player's choice: the first entry's switch to the packs leaves it.
+void AtlasMain::_open_shop(std::string_view tab, std::string_view sub) {
+    shop.tab = std::string(tab);
+    if (!sub.empty())
+        shop.sub = std::string(sub);
+    _shop_tab_chosen = true;
+    clear_page_signature();
+    if (_page_index == ROUTE_SHOP)
+        _rebuild_page();
+    else
+        _navigate(ROUTE_SHOP);
+}
+
 int AtlasMain::_shown_route() const {
     // A live map over the page is the open route; a parked one is off the host.
     if (const AdventureStoryMap *map = AdventureStoryMap::on(const_cast<AtlasMain &>(*this));

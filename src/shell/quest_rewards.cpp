@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int TASK_ROUTE_SHOP = 7;
-
 // Every ready row claimed in turn, each through `claim`; answers the claims made.
 template <class Claim> int claim_ready_tasks(GameState &game, const Claim &claim) {
     int claims = 0;
@@ -55,7 +53,7 @@ void MainScreen::_show_quest_rewards() {
         kit(), "WEAPON SUMMON",
         [this] {
             _close_modal();
-            _navigate(TASK_ROUTE_SHOP);
+            _open_shop("summon", "equipment");
         },
         true, 0, 52);
     summon->set_name("OpenWeaponSummon");

@@ -42,6 +42,12 @@ public:
         (void)category;
         _navigate(1);
     }
+    // The shop on a tab ("summon", "packs", "goods", "keys") and, for "summon", a sub-tab.
+    virtual void _open_shop(std::string_view tab, std::string_view sub = "") {
+        (void)tab;
+        (void)sub;
+        _navigate(7);
+    }
     // "Attribute Info": the element matchups, with BACK.
     virtual void _show_attribute_info() = 0;
     // The detail window of a learned skill: its name, EQUIP into a slot or REMOVE from one.

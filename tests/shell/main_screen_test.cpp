@@ -402,7 +402,8 @@ TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
         SCOPED_TRACE(c.asked);
         screen._navigate(c.asked);
         EXPECT_EQ(screen.page_index(), c.route);
-        EXPECT_TRUE(run.find("PageHeading"));
+        // The shop leads with its tab strip, pinned above the page, in place of a heading.
+        EXPECT_TRUE(run.find(c.route == 7 ? "ShopTabStrip" : "PageHeading"));
         EXPECT_EQ(AdventureStoryMap::on(screen) != nullptr, c.asked == 4);
     }
     EXPECT_EQ(tabs() - tabs_before, 6);

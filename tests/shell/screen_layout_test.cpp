@@ -15,6 +15,7 @@
 #include "screens/combat/defeat_panel.h"
 #include "screens/growth/promotion_ui.h"
 #include "screens/trials/morvane_chronicle_player.h"
+#include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 #include "support/late_game.h"
@@ -106,27 +107,42 @@ ScrollContainer *page_body(MainScreen &screen) {
     return dynamic_cast<ScrollContainer *>(screen.find("PageScroll"));
 }
 
-// The page as it opens (""), then each tab of the strips straight under it.
-std::vector<std::string> tabs(MainScreen &screen) {
-    std::vector<std::string> out{""};
+// The page's strips: those straight under it and those the host pinned above the scroll area.
+std::vector<Node *> strips(MainScreen &screen) {
+    std::vector<Node *> out;
     if (ScrollContainer *body = page_body(screen))
         if (Node *page = body->find_child("Page"))
-            for (Node *strip : page->children()) {
-                if (!dynamic_cast<HBoxContainer *>(strip))
-                    continue;
-                for (Node *n : strip->children())
-                    if (auto *b = dynamic_cast<Button *>(n);
-                        b && b->toggle_mode() && b->has_meta("selected") && !b->disabled())
-                        out.push_back(b->name());
-            }
+            for (Node *strip : page->children())
+                out.push_back(strip);
+    if (Node *pinned = screen.find(AtlasMain::STICKY_ROWS))
+        for (Node *strip : pinned->children())
+            out.push_back(strip);
+    return out;
+}
+
+// The page as it opens (""), then each tab of its strips, the lower strips first: a sub-tab row
+// belongs to the tab that opens with the page, which a tap on another tab takes away.
+std::vector<std::string> tabs(MainScreen &screen) {
+    std::vector<std::string> out{""};
+    const std::vector<Node *> all = strips(screen);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (!dynamic_cast<HBoxContainer *>(*it))
+            continue;
+        for (Node *n : (*it)->children())
+            if (auto *b = dynamic_cast<Button *>(n);
+                b && b->toggle_mode() && b->has_meta("selected") && !b->disabled())
+                out.push_back(b->name());
+    }
     return out;
 }
 
 void select_tab(MainScreen &screen, const std::string &name) {
     if (name.empty())
         return;
-    ScrollContainer *body = page_body(screen);
-    auto *tab = body ? dynamic_cast<Button *>(body->find(name)) : nullptr;
+    Button *tab = nullptr;
+    for (Node *strip : strips(screen))
+        if (!tab)
+            tab = dynamic_cast<Button *>(strip->find(name));
     ASSERT_TRUE(tab) << name;
     tab->pressed.emit();
 }

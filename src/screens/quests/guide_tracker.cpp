@@ -102,7 +102,6 @@ namespace {
 
 namespace gt = guide_tracker;
 
-constexpr int ROUTE_SHOP = 7;
 constexpr int PROMOTION_SECTION = 2;
 constexpr Vec2 FIRST_SIZE{240, 24};
 // An arena at most this tall counts as not shown.
@@ -351,10 +350,10 @@ void GuideTracker::tap() {
         return;
     }
     const std::string &kind = task_.kind;
-    // The summon panels open from the shop.
+    // The summon cards are the shop's Conjure tab.
     if (kind == "summon_weapon" || kind == "summon_accessory") {
         host_.modals()._close_modal();
-        host_.routes()._navigate(ROUTE_SHOP);
+        host_.routes()._open_shop("summon", "equipment");
     } else if (kind == "promotion") {
         host_.modals()._close_modal();
         host_.routes()._open_character_section(PROMOTION_SECTION);
