@@ -261,6 +261,12 @@ int64_t OnlineSocial::next_cost(bool first_online) const {
     return social_rules::rename_cost(name_changes(), rename_wait_s());
 }
 
+std::string OnlineSocial::name_error(std::string_view display) const {
+    const SocialGame *g = sync_ ? &sync_->game().social : nullptr;
+    return social_rules::name_error(cloud_text::trimmed(display),
+                                    g && g->words ? *g->words : social_rules::NO_WORDS);
+}
+
 void OnlineSocial::check_name(std::string_view display, Done done) {
     const SocialGame *g = sync_ ? &sync_->game().social : nullptr;
     const std::string name = cloud_text::trimmed(display);

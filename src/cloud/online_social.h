@@ -179,6 +179,8 @@ public:
     int64_t rename_wait_s() const;
     // The rename wait of any saved state at `now`.
     static int64_t local_rename_wait_s(const Dict &state, int64_t now);
+    // The online name rule's message for a typed name ("" when it may be asked for).
+    std::string name_error(std::string_view display) const;
     // Calls back with `ok`, `available`, `message`.
     void check_name(std::string_view display, Done done);
     // Calls back with `ok`, `message`.
@@ -242,6 +244,9 @@ public:
     };
     // Shows the pre-prompt (through `push_prompt_wanted`) or registers at once; the poll calls it.
     void offer_push();
+    // A happy moment (an advert blessing, a review moment the card may not take): the poll makes the
+    // push offer when notices are not granted yet and an ask is allowed.
+    void want_push_offer();
     // The pre-prompt's two answers.
     void push_allow();
     void push_later();

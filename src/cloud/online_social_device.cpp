@@ -92,6 +92,12 @@ void OnlineSocial::offer_push() {
     push_prompt_step("shown", fill("ask_%d", {meta_.push_asks}));
 }
 
+void OnlineSocial::want_push_offer() {
+    cloud_backend::Backend *transport = sync_ ? sync_->backend() : nullptr;
+    if (transport && transport->notification_status() != "granted" && push_ask_allowed(meta_, now_s()))
+        push_offer_due_ = true;
+}
+
 void OnlineSocial::push_allow() {
     push_prompt_step("allow", fill("ask_%d", {meta_.push_asks}));
     push_answer_due_ = true;

@@ -57,6 +57,16 @@ public:
     int profile_failures = 0;
     int profile_reads = 0;
     std::vector<std::string> ops;
+    // While set, the name checks' reads wait in `held` until `answer_held` lets the oldest through.
+    bool hold_name_reads = false;
+    std::vector<std::pair<Dict, cloud_backend::OpCallback>> held;
+    void answer_held() {
+        if (held.empty())
+            return;
+        auto [args, callback] = std::move(held.front());
+        held.erase(held.begin());
+        inner_->op("get_doc", args, std::move(callback));
+    }
     // Runs once, just before the next document write goes out (another device getting in first).
     std::function<void()> before_write;
 
@@ -102,6 +112,10 @@ public:
             const std::function<void()> first = std::move(before_write);
             before_write = nullptr;
             first();
+        }
+        if (hold_name_reads && name == "get_doc" && json::text(args, "path").starts_with("names/")) {
+            held.push_back({args, std::move(callback)});
+            return;
         }
         if (name == "get_doc" && json::text(args, "path") == "users/" + inner_->uid) {
             ++profile_reads;
