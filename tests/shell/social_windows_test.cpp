@@ -7,6 +7,8 @@
 #include "engine/platform.h"
 #include "engine/text_field.h"
 #include "engine/tree.h"
+#include "game/game_state.h"
+#include "game/name_choice.h"
 #include "game_run.h"
 #include "screens/cloud/name_picker_ui.h"
 #include "screens/cloud/push_prompt_ui.h"
@@ -208,4 +210,23 @@ TEST(KeyboardLift, AFocusedFieldRaisesTheWindowExactlyClearOfTheKeyboard) {
     p.run.frames(2);
     if (Control *next = p.screen().modals().overlay())
         EXPECT_FLOAT_EQ(next->position().y, 0);
+}
+
+// Signed out, a rename keeps the local rules the creation screen uses, so a Turkish name stays
+// allowed; signed in, the online rule answers.
+TEST(NamePicker, ASignedOutRenameKeepsTheLocalNameRules) {
+    Windows p;
+    p.sign_in();
+    p.cloud().sign_out();
+    p.run.frames(1);
+    ASSERT_FALSE(p.cloud().signed_in());
+    Dict answer;
+    name_choice::choose_name(p.run.game(), "Şahin_7", false, [&](const Dict &r) { answer = r; });
+    EXPECT_TRUE(json::flag(answer, "ok")) << json::text(answer, "message");
+    EXPECT_EQ(json::text(json::rec(p.run.game().state(), "player_profile"), "nickname"), "Şahin_7");
+
+    p.sign_in();
+    ASSERT_TRUE(p.cloud().signed_in());
+    name_choice::choose_name(p.run.game(), "Çınar_7", false, [&](const Dict &r) { answer = r; });
+    EXPECT_FALSE(json::flag(answer, "ok"));
 }
