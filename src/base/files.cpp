@@ -564,3 +564,17 @@ std::string path_name(std::string_view path) {
 std::string path_join(std::string_view folder, std::string_view name) {
     return folder.empty() ? std::string(name) : std::string(folder) + "/" + std::string(name);
 }
+
+FileResult replace_text(FileSystem &files, std::string_view path, std::string_view content) {
+    const std::string tmp = std::string(path) + ".tmp";
+    FileResult done = files.write_text(tmp, content);
+    if (done.ok)
+        done = files.rename(tmp, path);
+    if (!done.ok) {
+        files.remove(tmp);
+        return done;
+    }
+    // The rename is in place; a folder that cannot be synced only risks it on a power cut.
+    files.sync_dir(path_folder(path));
+    return done;
+}

@@ -79,6 +79,11 @@ public:
     virtual std::optional<std::vector<FolderEntry>> entries(std::string_view) { return std::nullopt; }
 };
 
+// Replaces the file whole: the text goes to `path` + ".tmp" (written and synced), which is then renamed
+// over `path` and the folder synced. A failure at any step removes the ".tmp" and leaves the file that
+// was there readable as it was.
+FileResult replace_text(FileSystem &files, std::string_view path, std::string_view content);
+
 // No files at all: reads find nothing and every write is refused with `why`.
 class EmptyFileSystem : public FileSystem {
 public:

@@ -4,6 +4,8 @@
 #include "base/log.h"
 #include "cloud/arena_client.h"
 #include "cloud/cloud_answers.h"
+#include "cloud/cloud_meta.h"
+#include "cloud/online_social_files.h"
 
 #include <algorithm>
 #include <array>
@@ -75,7 +77,8 @@ void CloudSync::setup(Setup s) {
     }
     if (files_)
         meta_ = cloud_meta::load(*files_, cloud_meta::FILE_NAME);
-    social_->setup(*this, files_);
+    const social_files::Paths social_paths = social_files::paths_for(cloud_meta::FILE_NAME);
+    social_->setup(*this, files_, social_paths.meta, social_paths.prefs);
     if (game_.live)
         game_.live->set(this);
     // A transport handed in by the developer tools keeps the switches the tools set.

@@ -242,6 +242,7 @@ public:
     const CloudHost &host() const { return host_; }
     const ServerClock *server_clock() const { return server_clock_; }
     const Clock *clock() const { return clock_; }
+    const std::string &app_version() const { return app_version_; }
 
     Signal<> status_changed;
     // Once per run, when the gate opens for the first time.

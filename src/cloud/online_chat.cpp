@@ -7,6 +7,7 @@
 #include "cloud/cloud_save_logic.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/online_social.h"
+#include "cloud/online_social_files.h"
 
 #include <algorithm>
 #include <array>
@@ -41,13 +42,7 @@ const Dict *ochat_newest_by(const List &list, std::string_view account) {
 } // namespace
 
 void OnlineSocial::setup_chat() {
-    prefs_ = chat_channels::Prefs{};
-    if (files_)
-        if (std::optional<std::string> text = files_->read_text(prefs_path_)) {
-            json::Parsed parsed = json::parse_object(*text);
-            if (parsed.ok())
-                prefs_ = chat_channels::prefs_of(parsed.value.get_object());
-        }
+    prefs_ = files_ ? social_files::read_prefs(*files_, prefs_path_) : chat_channels::Prefs{};
     if (cloud_backend::Backend *transport = sync_->backend())
         links_.emplace_back(transport->chat_update.connect([this](const Dict &update) { _on_chat(update); }));
 }
@@ -55,8 +50,7 @@ void OnlineSocial::setup_chat() {
 void OnlineSocial::_save_prefs() {
     if (!files_)
         return;
-    const json::Printed printed = json::print(Value(chat_channels::record_of(prefs_)));
-    if (printed.ok() && !files_->write_text(prefs_path_, printed.text).ok)
+    if (!social_files::write(*files_, prefs_path_, chat_channels::record_of(prefs_)))
         log_line::warn(OCHAT_LOG, "the chat preferences could not be written");
 }
 

@@ -5,6 +5,7 @@
 #include "cloud/cloud_text.h"
 #include "cloud/competitive_client.h"
 #include "cloud/game_analytics.h"
+#include "cloud/online_social_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,30 +25,6 @@ Dict social_answer(bool ok, std::string_view message) {
 
 } // namespace
 
-OnlineSocial::Meta OnlineSocial::meta_of(const Dict &r) {
-    Meta m;
-    m.uid = json::text(r, "uid");
-    m.online_name = json::text(r, "online_name");
-    m.published = json::rec(r, "published");
-    m.published_at = json::whole(r, "published_at", 0);
-    m.push_asked = json::flag(r, "push_asked");
-    m.push_asks = json::whole(r, "push_asks", 0);
-    m.push_asked_at = json::whole(r, "push_asked_at", 0);
-    m.device_id = json::text(r, "device_id");
-    return m;
-}
-
-Dict OnlineSocial::record_of(const Meta &m) {
-    return Dict{{"uid", m.uid},
-                {"online_name", m.online_name},
-                {"published", m.published},
-                {"published_at", m.published_at},
-                {"push_asked", m.push_asked},
-                {"push_asks", m.push_asks},
-                {"push_asked_at", m.push_asked_at},
-                {"device_id", m.device_id}};
-}
-
 void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_path, std::string prefs_path) {
     sync_ = &sync;
     files_ = files;
@@ -55,11 +32,7 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
     prefs_path_ = std::move(prefs_path);
     links_.clear();
     if (files_) {
-        if (std::optional<std::string> text = files_->read_text(meta_path_)) {
-            json::Parsed parsed = json::parse_object(*text);
-            if (parsed.ok())
-                meta_ = meta_of(parsed.value.get_object());
-        }
+        meta_ = social_files::read_meta(*files_, meta_path_);
         if (std::optional<std::string> text = files_->read_text(PENDING_FILE)) {
             json::Parsed parsed = json::parse(*text);
             if (parsed.ok() && parsed.value.is_array())
@@ -83,13 +56,14 @@ void OnlineSocial::setup(CloudSync &sync, FileSystem *files, std::string meta_pa
             before(update);
     };
     setup_chat();
+    setup_device();
 }
 
 void OnlineSocial::save_meta() {
     if (!files_)
         return;
-    const json::Printed printed = json::print(Value(record_of(meta_)));
-    if (printed.ok() && !files_->write_text(meta_path_, printed.text).ok)
+    // A failed write keeps the previous file; the record is written again at the next change.
+    if (!social_files::write(*files_, meta_path_, record_of(meta_)))
         log_line::warn(SOCIAL_LOG, "the social record could not be written");
 }
 
@@ -141,14 +115,9 @@ void OnlineSocial::on_status() {
 }
 
 void OnlineSocial::start_session() {
-    if (meta_.uid != session_uid_) {
-        // Push fields and the device id belong to the device, not the account.
-        meta_.uid = session_uid_;
-        meta_.online_name.clear();
-        meta_.published = Dict{};
-        meta_.published_at = 0;
+    // Push fields and the device id belong to the device, not the account.
+    if (social_files::for_account(meta_, session_uid_))
         save_meta();
-    }
     profile_loaded_ = false;
     online_name_.clear();
     arena_client::load_owned(*this, sync_->meta());
@@ -263,6 +232,7 @@ void OnlineSocial::poll() {
     if (!online_name_.empty() && current_name() != online_name_)
         adopt_online_name();
     publish_board(publish_pending_);
+    poll_windows();
 }
 
 // Names.
@@ -289,6 +259,12 @@ int64_t OnlineSocial::next_cost(bool first_online) const {
     if (first_online)
         return 0;
     return social_rules::rename_cost(name_changes(), rename_wait_s());
+}
+
+std::string OnlineSocial::name_error(std::string_view display) const {
+    const SocialGame *g = sync_ ? &sync_->game().social : nullptr;
+    return social_rules::name_error(cloud_text::trimmed(display),
+                                    g && g->words ? *g->words : social_rules::NO_WORDS);
 }
 
 void OnlineSocial::check_name(std::string_view display, Done done) {
@@ -449,10 +425,4 @@ void OnlineSocial::claim_bonus() {
             }
             changed.emit();
         });
-}
-
-// Push.
-
-void OnlineSocial::refresh_push_language(std::string language) {
-    push_language_ = std::move(language);
 }

@@ -36,6 +36,26 @@ class Shelf;
 struct Broadcast;
 } // namespace broadcasts
 
+// The game's times and amounts the local reminders are planned from, read when the app goes to the
+// background. Times are server Unix seconds.
+struct ReminderFacts {
+    // The monthly event's window once known, and the Moon Wax its wallet holds.
+    bool event_known = false;
+    int64_t event_start = 0;
+    int64_t event_end = 0;
+    int64_t event_shop_end = 0;
+    int64_t moon_wax = 0;
+    // The latest end among the advert blessings still running, 0 when none runs.
+    int64_t blessing_end = 0;
+    // The Ash Hour's server switch, and whether the boost runs now.
+    bool ash_enabled = false;
+    bool ash_running = false;
+    // The offline chest's cap, the offline gold per minute and the seconds to the daily gift.
+    int64_t offline_cap_s = 0;
+    double gold_per_minute = 0.0;
+    int64_t to_daily_gift_s = 0;
+};
+
 // What the social node needs of the game beyond the cloud sync node's link (`CloudGame`): the
 // composition root fills it from a game state; a missing function counts as a game without it.
 struct SocialGame {
@@ -57,6 +77,10 @@ struct SocialGame {
     const social_rules::WordList *words = nullptr;
     // What the guild client asks of the game.
     guild_client::GuildGame guild;
+    // The interface's translation of a reminder's text (the text itself when unset).
+    std::function<std::string(std::string_view)> translate;
+    // What the reminders read of the game at server second `now_s`; none without a game.
+    std::function<ReminderFacts(int64_t now_s)> reminder_facts;
 };
 
 // What the social node asks of the screen that holds the game.
@@ -66,6 +90,10 @@ struct SocialHost {
     // Opens the offline reward window on the next frame.
     std::function<void()> show_offline;
     std::function<void()> update_hud;
+    // The host finished starting and shows no window: the poll may open one.
+    std::function<bool()> window_free;
+    // The device's offset from UTC in minutes, east positive (the system's zone when unset).
+    std::function<int64_t()> utc_offset_min;
 };
 
 class OnlineSocial {
@@ -151,6 +179,8 @@ public:
     int64_t rename_wait_s() const;
     // The rename wait of any saved state at `now`.
     static int64_t local_rename_wait_s(const Dict &state, int64_t now);
+    // The online name rule's message for a typed name ("" when it may be asked for).
+    std::string name_error(std::string_view display) const;
     // Calls back with `ok`, `available`, `message`.
     void check_name(std::string_view display, Done done);
     // Calls back with `ok`, `message`.
@@ -191,9 +221,59 @@ public:
     // Counts one showing of the pre-prompt at now.
     void note_push_ask();
 
-    // The interface language changed: the next push registration carries it.
+    // Push notices and local reminders (online_social_device.cpp).
+    static constexpr const char *PUSH_TOPIC = "weekly_ranking";
+    static constexpr const char *PUSH_TOPIC_V2 = "weekly_ranking_v2";
+    static constexpr int64_t PUSH_V = 2;
+    static constexpr int64_t QUIET_FROM = 22;
+    static constexpr int64_t QUIET_UNTIL = 9;
+    static constexpr int64_t REMIND_GAP_S = 3 * 3600;
+    static constexpr int64_t AWAY_4H_S = 4 * 3600;
+    static constexpr int64_t AWAY_8H_S = 8 * 3600;
+    static constexpr const char *GOLD_WAITING = "%s Gold is waiting in your offline chest.";
+    static constexpr int64_t NOTIFY_FIRST = 1;
+    static constexpr int64_t NOTIFY_LAST = 13;
+    // A reminder row: its id, its delay in seconds from now, its texts and the fill of a "%s" in the body.
+    struct Reminder {
+        int64_t id = 0;
+        int64_t delay = 0;
+        std::string title;
+        std::string body;
+        std::string fill;
+        bool operator==(const Reminder &) const = default;
+    };
+    // Shows the pre-prompt (through `push_prompt_wanted`) or registers at once; the poll calls it.
+    void offer_push();
+    // A happy moment (an advert blessing, a review moment the card may not take): the poll makes the
+    // push offer when notices are not granted yet and an ask is allowed.
+    void want_push_offer();
+    // The pre-prompt's two answers.
+    void push_allow();
+    void push_later();
+    // The transport's push events: {event, status}.
+    void _on_push_event(const Dict &r);
+    void register_push();
+    // The interface language changed: a device registered for this account registers it again.
     void refresh_push_language(std::string language);
     const std::string &push_language() const { return push_language_; }
+    const std::string &push_session() const { return push_session_; }
+    // The app went to the background (plans the reminders) or came back (cancels them).
+    void set_paused(bool paused);
+    bool paused() const { return paused_; }
+    void cancel_reminders();
+    void _schedule_reminders();
+    void _remind(int64_t id, int64_t delay, std::string_view title, std::string_view body,
+                 std::string_view fill = "");
+    static std::string gold_waiting(double gold_per_minute, int64_t seconds, int64_t cap);
+    static std::vector<Reminder> reminder_candidates(int64_t cap, int64_t to_reset,
+                                                     double gold_per_minute = 0.0);
+    static std::vector<Reminder> event_candidates(const ReminderFacts &facts, int64_t now_s);
+    static std::vector<Reminder> plan_reminders(const std::vector<Reminder> &cands, int64_t now_unix,
+                                                int64_t bias_min);
+    static int64_t quiet_delay(int64_t seconds, int64_t now_unix, int64_t bias_min);
+    // The poll's windows: the first-time name picker (with `first_online`) and the notice pre-prompt.
+    Signal<bool> name_picker_wanted;
+    Signal<> push_prompt_wanted;
 
     // What the competitive clients hold while the app runs, never saved: the board rows and the
     // arena's advert credit and owned cosmetics.
@@ -277,6 +357,11 @@ private:
     void named_steps();
     void adopt_online_name();
     void poll();
+    // online_social_device.cpp
+    void setup_device();
+    void poll_windows();
+    std::string language() const;
+    void push_prompt_step(std::string_view step, std::string_view status);
 
     // server_mail.cpp
     void on_mail_rows(const std::string &asked_for, const Dict &reply);
@@ -312,6 +397,10 @@ private:
     double profile_retry_ = -1.0;
     double poll_timer_ = 0.0;
     std::string push_language_;
+    bool push_answer_due_ = false;
+    std::string push_session_;
+    std::string push_lang_;
+    bool paused_ = false;
 
     bool bonus_busy_ = false;
     std::string bonus_denied_;

@@ -170,8 +170,9 @@ bool OnlineSocial::push_ask_allowed(const Meta &meta, int64_t now) {
 }
 
 void OnlineSocial::note_push_ask() {
+    // A record from before the counter holds only the flag: that was one ask.
+    meta_.push_asks = std::max<int64_t>(meta_.push_asks, meta_.push_asked ? 1 : 0) + 1;
     meta_.push_asked = true;
-    meta_.push_asks = std::max<int64_t>(meta_.push_asks, 0) + 1;
     meta_.push_asked_at = now_s();
     save_meta();
 }

@@ -5,8 +5,10 @@
 #include "game/game_state.h"
 #include "game/social_word_content.h"
 #include "presets/arena_snapshot.h"
+#include "quests/attendance.h"
 #include "rewards/ash_hour.h"
 #include "save/game_saver.h"
+#include "shop/ad_items.h"
 #include "shop/mailbox.h"
 
 CloudGame cloud_game_of(GameState &game) {
@@ -83,6 +85,29 @@ CloudGame cloud_game_of(GameState &game) {
     social.guild.recalculate = [g] {
         if (!g->state().empty())
             g->recalculate();
+    };
+    social.reminder_facts = [g](int64_t now) {
+        ReminderFacts f;
+        if (g->state().empty())
+            return f;
+        const Dict &state = g->state().view();
+        if (const std::optional<monthly_event::Window> w = monthly_event::window(*g)) {
+            f.event_known = true;
+            f.event_start = w->start;
+            f.event_end = w->end;
+            f.event_shop_end = w->shop_end;
+            f.moon_wax = monthly_event::wallet(state);
+        }
+        f.blessing_end = ad_items::last_end(state, double(now));
+        f.ash_enabled = g->part<ash_hour::Switch>().enabled;
+        f.ash_running = ash_hour::active_at(now);
+        if (g->data())
+            f.offline_cap_s =
+                std::clamp<int64_t>(json::whole(json::rec(g->data()->balance, "offline"), "cap_seconds"), 0,
+                                    GameState::CURRENCY_CAP);
+        f.gold_per_minute = json::num(g->offline_rates(), "gold_per_minute", 0.0);
+        f.to_daily_gift_s = attendance::seconds_to_reset(*g);
+        return f;
     };
     link.analytics = &g->analytics();
     link.live = &g->cloud_live();

@@ -8,7 +8,9 @@
 #include "engine/containers.h"
 #include "game/game_state.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/name_picker_ui.h"
 #include "screens/cloud/online_gate_ui.h"
+#include "screens/cloud/push_prompt_ui.h"
 #include "screens/cloud/reset_clock_ui.h"
 #include "ui/host_session.h"
 #include "ui/screen_host.h"
@@ -74,7 +76,33 @@ bool chat_with_rival(ScreenHost &host, std::string_view text) {
     return json::flag(said, "ok");
 }
 
+bool social_window(ScreenHost &host, std::string_view which) {
+    GameState *game = host.session().game();
+    CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
+    auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
+    if (!home)
+        return false;
+    if (!cloud->signed_in())
+        cloud->sign_in();
+    if (which == NAME_PICKER_SCENE) {
+        name_picker_ui::show(host, cloud->social(), true);
+        return true;
+    }
+    // The emulation's phone has not answered yet; a folder that was asked before shows the window
+    // without counting another ask.
+    home->notify_status = "ask";
+    cloud->social().offer_push();
+    if (!host.find(push_prompt_ui::NAME))
+        push_prompt_ui::show(host, cloud->social());
+    return true;
+}
+
 void register_scenes(Tree &tree) {
+    for (std::string_view which : {NAME_PICKER_SCENE, PUSH_PROMPT_SCENE}) {
+        const std::string w(which);
+        host_scene::register_playing_scene(tree, w, "SocialWindowScene", SETTLE_FRAMES,
+                                           [w](ScreenHost &host, GameState &) { social_window(host, w); });
+    }
     for (std::string_view mode : online_gate_ui::MODES) {
         const std::string m(mode);
         // Over a bearer in play, as a lost connection finds the game.

@@ -5,7 +5,9 @@
 // server clock. Both wait for a bearer in play (one is awakened, never saved, on an empty folder).
 // "chat_rival" signs this device in on the emulated store, opens the chat panel, and has a second
 // ("rival") device sign in on the same store and post to the world channel, so the message arrives
-// in the panel as another player's would. The emulation only: a real store is never touched.
+// in the panel as another player's would. "name_picker" and "push_prompt" sign in the same way and
+// open the first-time name picker or the notice pre-prompt. The emulation only: a real store is
+// never touched.
 //
 //   dravik --headless --scene online_gate:signin --frames 30 --shot gate.png
 //   dravik --headless --scene chat_rival --frames 30 --shot chat.png
@@ -28,6 +30,8 @@ inline constexpr std::string_view CHIP_PREFIX = "reset_chip:";
 inline constexpr std::string_view CHIP_KINDS[] = {"daily", "weekly"};
 inline constexpr int SETTLE_FRAMES = 2;
 inline constexpr std::string_view CHAT_SCENE = "chat_rival";
+inline constexpr std::string_view NAME_PICKER_SCENE = "name_picker";
+inline constexpr std::string_view PUSH_PROMPT_SCENE = "push_prompt";
 inline constexpr const char *RIVAL_ACCOUNT = "rival-device";
 inline constexpr const char *RIVAL_NAME = "Rival";
 inline constexpr const char *RIVAL_WORDS = "Well met! Race you to the next boss.";
@@ -41,6 +45,9 @@ Dict rival_says(Mock &home, const Clock &clock, std::string_view text);
 // Signs the host's game in when it runs on the emulation, opens the chat panel and lets the rival
 // speak; false (and nothing posted) without an emulated store or a clock.
 bool chat_with_rival(ScreenHost &host, std::string_view text = RIVAL_WORDS);
+// Signs in on the emulation and opens the social node's window `which` (one of the two scenes); false
+// without an emulated store.
+bool social_window(ScreenHost &host, std::string_view which);
 void register_scenes(Tree &tree);
 
 } // namespace online_scenes

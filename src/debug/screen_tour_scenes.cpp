@@ -415,6 +415,17 @@ std::vector<SceneRow> scenes(const EntryRegistry &entries, const std::vector<std
              tour_confirm_store_pack(host);
              return tour_nothing();
          }},
+        // Signed in on the emulated store: the first-time name picker and the notice pre-prompt.
+        {"name_picker",
+         [](MainScreen &host) {
+             online_scenes::social_window(host, online_scenes::NAME_PICKER_SCENE);
+             return tour_nothing();
+         }},
+        {"push_prompt",
+         [](MainScreen &host) {
+             online_scenes::social_window(host, online_scenes::PUSH_PROMPT_SCENE);
+             return tour_nothing();
+         }},
         // Signs in on the emulated store and has a rival device speak into the open chat panel.
         {"chat",
          [](MainScreen &host) {

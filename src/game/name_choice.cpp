@@ -40,9 +40,11 @@ void choose_name(GameState &game, std::string_view display, bool first_online,
         if (done)
             done(r);
     };
-    if (CloudSync *node = game.cloud_live().node())
+    // Signed out, a name stays a local one: the profile's rules, which the creation screen also keeps,
+    // rather than the stricter online rule.
+    if (CloudSync *node = game.cloud_live().node(); node && node->signed_in())
         return node->social().choose_name(display, first_online, answer);
-    // No node: the save alone, all or nothing, through the profile's own checks.
+    // No account: the save alone, all or nothing, through the profile's own checks.
     const int64_t cost = next_cost(game, first_online);
     const Dict kept = game.state();
     Dict changed = kept;

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/wave_density.h"

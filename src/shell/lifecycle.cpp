@@ -122,9 +122,10 @@ void MainScreen::_application_event(Notice notice) {
         _cloud->app_closing();
     else if (_cloud && notice == Notice::AppResumed)
         _cloud->app_resumed();
-    // Chat listeners rest while the app is away and resume from where they stopped.
+    // Chat listeners rest while the app is away and resume from where they stopped; reminders are
+    // planned for the time away and cancelled on the return.
     if (_cloud && (notice == Notice::AppPaused || notice == Notice::AppResumed))
-        _cloud->social().set_chat_paused(notice == Notice::AppPaused);
+        _cloud->social().set_paused(notice == Notice::AppPaused);
     if (notice == Notice::AppResumed)
         play_update_ui::resumed(*this);
     // 5. The rest concerns a game in play.

@@ -25,6 +25,8 @@
 #include "screens/cloud/analytics_sessions_ui.h"
 #include "screens/cloud/cloud_sync_ui.h"
 #include "screens/cloud/leaderboard_ui.h"
+#include "screens/cloud/name_picker_ui.h"
+#include "screens/cloud/push_prompt_ui.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
 #include "screens/shop/ad_service_ui.h"
@@ -220,6 +222,11 @@ void MainScreen::_create_cloud_sync() {
                 tree()->change_scene(Shell::SCENE);
         },
         [this] { _on_cloud_restored(); }, [this] { _show_offline(); });
+    // The social node's own windows: the first-time name picker and the notice pre-prompt.
+    links_.emplace_back(_cloud->social().name_picker_wanted.connect(
+        [this](bool first_online) { name_picker_ui::show(*this, _cloud->social(), first_online); }));
+    links_.emplace_back(_cloud->social().push_prompt_wanted.connect(
+        [this] { push_prompt_ui::show(*this, _cloud->social()); }));
 }
 
 // Another save now lies under the game: play starts over from it on the first page.

@@ -13,6 +13,8 @@
 #include "screens/cloud/chat_panel.h"
 #include "screens/cloud/guild_ui.h"
 #include "screens/cloud/invite_ui.h"
+#include "screens/cloud/name_picker_ui.h"
+#include "screens/cloud/push_prompt_ui.h"
 #include "screens/cloud/world_boss_ui.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
@@ -224,6 +226,8 @@ void MainScreen::_register_screens() {
         rows::window("help_library", [](ScreenHost &host) { help_library_ui::open(host); }),
         rows::window("invite", [](ScreenHost &host) { invite_ui::show(host); }),
         rows::window("chat", chat_panel::open),
+        rows::window("name_picker", name_picker_ui::show_sample),
+        rows::window("push_prompt", push_prompt_ui::show_sample),
         rows::window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); }),
         rows::window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); }),
         rows::window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); }),

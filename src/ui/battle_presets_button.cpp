@@ -5,6 +5,8 @@
 #include "game/saved_state.h"
 #include "presets/battle_presets.h"
 #include "ui/button_skin_v2.h"
+#include "ui/host_feedback.h"
+#include "ui/host_session.h"
 #include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"

@@ -452,3 +452,28 @@ TEST_F(FilesTest, FaultyCountsCallsFromSeveralThreads) {
 }
 
 } // namespace
+
+// Whatever step of a replace fails, the file that was there still reads whole and no ".tmp" stays.
+TEST_F(FilesTest, ReplaceTextKeepsThePreviousFileWhenAnyStepFails) {
+    RealFileSystem real(root_);
+    ASSERT_TRUE(real.write_text("state/small.json", "{\"v\":1}").ok);
+    struct Row {
+        const char *name;
+        FaultyFileSystem::Op op;
+        const char *path;
+    };
+    for (const Row &row : {Row{"the write", FaultyFileSystem::Op::Write, "state/small.json.tmp"},
+                           Row{"the rename", FaultyFileSystem::Op::Rename, "state/small.json"}}) {
+        SCOPED_TRACE(row.name);
+        FaultyFileSystem faulty(real);
+        faulty.fail_on(row.op, row.path);
+        EXPECT_FALSE(replace_text(faulty, "state/small.json", "{\"v\":2}").ok);
+        EXPECT_EQ(real.read_text("state/small.json").value_or(""), "{\"v\":1}");
+        EXPECT_FALSE(real.exists("state/small.json.tmp"));
+    }
+    FaultyFileSystem faulty(real);
+    ASSERT_TRUE(replace_text(faulty, "state/small.json", "{\"v\":2}").ok);
+    EXPECT_EQ(real.read_text("state/small.json").value_or(""), "{\"v\":2}");
+    EXPECT_FALSE(real.exists("state/small.json.tmp"));
+    EXPECT_EQ(faulty.calls(FaultyFileSystem::Op::SyncDir), 1) << "the rename is made durable";
+}

@@ -15,6 +15,7 @@
 #include "support/analytics_fixture.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,22 @@ public:
         links_.emplace_back(inner_->read_done.connect([this](const Dict &d) { read_done.emit(d); }));
         links_.emplace_back(inner_->write_done.connect([this](const Dict &d) { write_done.emit(d); }));
         links_.emplace_back(inner_->chat_update.connect([this](const Dict &d) { chat_update.emit(d); }));
+        links_.emplace_back(inner_->push_event.connect([this](const Dict &d) { push_event.emit(d); }));
     }
     Mock &mock() { return *inner_; }
     int profile_failures = 0;
     int profile_reads = 0;
     std::vector<std::string> ops;
+    // While set, the name checks' reads wait in `held` until `answer_held` lets the oldest through.
+    bool hold_name_reads = false;
+    std::vector<std::pair<Dict, cloud_backend::OpCallback>> held;
+    void answer_held() {
+        if (held.empty())
+            return;
+        auto [args, callback] = std::move(held.front());
+        held.erase(held.begin());
+        inner_->op("get_doc", args, std::move(callback));
+    }
     // Runs once, just before the next document write goes out (another device getting in first).
     std::function<void()> before_write;
 
@@ -73,6 +85,18 @@ public:
         inner_->log_event(name, params);
     }
     std::string notification_status() override { return inner_->notification_status(); }
+    void request_notification_permission() override { inner_->request_notification_permission(); }
+    void schedule_local(int64_t id, int64_t seconds, std::string_view title, std::string_view body) override {
+        inner_->schedule_local(id, seconds, title, body);
+        bodies[id] = std::string(body);
+    }
+    void cancel_local(int64_t id) override {
+        inner_->cancel_local(id);
+        cancelled.push_back(id);
+    }
+    // The body of each local notice scheduled, and every id cancelled, in order.
+    std::map<int64_t, std::string> bodies;
+    std::vector<int64_t> cancelled;
     std::optional<double> server_time() override { return inner_->server_time(); }
     bool network_online() override { return inner_->network_online(); }
     void chat_listen(std::string_view channel, int64_t limit, double since_s = 0.0) override {
@@ -88,6 +112,10 @@ public:
             const std::function<void()> first = std::move(before_write);
             before_write = nullptr;
             first();
+        }
+        if (hold_name_reads && name == "get_doc" && json::text(args, "path").starts_with("names/")) {
+            held.push_back({args, std::move(callback)});
+            return;
         }
         if (name == "get_doc" && json::text(args, "path") == "users/" + inner_->uid) {
             ++profile_reads;
@@ -125,6 +153,12 @@ struct Device {
     Mock *mock = nullptr;
     Relay *relay = nullptr;
     int profile_failures = 0;
+    // The game's analytics channel, attached at each start when set.
+    game_analytics::Analytics *analytics = nullptr;
+    // What the screen answers the node: a free screen and the device's zone.
+    bool window_free = true;
+    int64_t utc_offset_min = 0;
+    std::function<ReminderFacts(int64_t)> facts;
 
     static constexpr const char *SAVE = "hero_save.json";
 
@@ -184,6 +218,8 @@ struct Device {
         };
         s.shelf = &shelf;
         s.locale = [this] { return locale; };
+        s.reminder_facts = [this](int64_t now_s) { return facts ? facts(now_s) : ReminderFacts{}; };
+        g.analytics = analytics;
         return g;
     }
 
@@ -209,9 +245,13 @@ struct Device {
         s.host.toast = [this](const std::string &t) { toasts.push_back(t); };
         s.host.social.cue = [this](std::string_view c) { cues.emplace_back(c); };
         s.host.social.show_offline = [this] { ++offline_windows; };
+        s.host.social.window_free = [this] { return window_free; };
+        s.host.social.utc_offset_min = [this] { return utc_offset_min; };
         s.files = &files;
         s.clock = &world->clock;
         node->setup(std::move(s));
+        if (analytics)
+            node->attach_analytics(*analytics, world->clock, &files, [this] { return &state; });
     }
     void restart() {
         node.reset();

@@ -1,15 +1,19 @@
 #include "screens/cloud/cloud_sync_ui.h"
 
+#include "base/device.h"
 #include "cloud/app_version.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/reset_clock.h"
 #include "composition/cloud_game.h"
 #include "engine/tree.h"
 #include "screens/cloud/online_gate_ui.h"
 #include "screens/cloud/play_update_ui.h"
 #include "ui/host_feedback.h"
+#include "ui/host_modals.h"
 #include "ui/host_session.h"
 #include "ui/i18n_ui.h"
 #include "ui/screen_host.h"
+#include "ui/ui_kit.h"
 
 namespace cloud_sync_ui {
 
@@ -71,6 +75,12 @@ CloudSyncNode &start(ScreenHost &host, CloudSync &cloud, GameState *game, Server
             tree->defer(h, show_offline);
     };
     s.host.social.update_hud = [h] { h->session()._update_hud(); };
+    s.host.social.window_free = [h] { return h->session().started() && !h->modals().overlay(); };
+    s.host.social.utc_offset_min = [h]() -> int64_t {
+        return h->session().device() ? h->session().device()->utc_offset_seconds() / 60
+                                     : reset_clock::device_bias();
+    };
+    s.game.social.translate = [h](std::string_view text) { return ui_kit::tr_text(*h, text); };
     s.game.social.locale = [h]() -> std::string {
         const I18nUi *language = h->tree() ? h->tree()->service<I18nUi>() : nullptr;
         return language ? language->current() : "en";

@@ -66,6 +66,12 @@ void boot(ScreenHost &host) {
         if (auto *h = at.as<ScreenHost>(); h && h->session().game())
             h->session().game()->analytics().track("review_ask", Dict{{"after", std::string(kind)}});
     };
+    // A moment the review card may not take may offer notices instead.
+    setup.blocked_moment = [at] {
+        if (auto *h = at.as<ScreenHost>())
+            if (OnlineSocial *social = chat_panel::social_of(*h))
+                social->want_push_offer();
+    };
     prompt->start(std::move(setup));
     // Added at the end of the frame: the host is still building its own children.
     tree->defer(&host, [tree, at] {

@@ -1,6 +1,8 @@
 #include "screens/shop/ad_items_ui.h"
 
 #include "base/format.h"
+#include "cloud/cloud_live.h"
+#include "cloud/cloud_sync.h"
 #include "engine/timer.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -34,6 +36,9 @@ void watch(ScreenHost &host, std::string id) {
         const bool ok = json::flag(result, "ok");
         h->feedback().play_ui_cue(ok ? "reward" : "error");
         h->feedback()._toast_message(json::text(result, "message"));
+        // A fresh blessing is a good moment to offer notices.
+        if (CloudSync *cloud = ok ? h->session().game()->cloud_live().node() : nullptr)
+            cloud->social().want_push_offer();
         h->session()._update_hud();
         show(*h);
     });
