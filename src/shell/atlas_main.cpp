@@ -195,16 +195,6 @@ void AtlasMain::_navigate(int index) {
         _fade_page_in();
 }
 
-void AtlasMain::_show_shop_tab(std::string_view tab) {
-    shop.tab = std::string(tab);
-    // Already on the shop: the visit still plays as an arrival, with the tab cue and the fade.
-    if (_page_index == ROUTE_SHOP) {
-        play_ui_cue("ui_tab");
-        _page_index = -99;
-    }
-    _navigate(ROUTE_SHOP);
-}
-
 void AtlasMain::_open_equipment_category(std::string_view category) {
     if (category == "weapon" || category == "accessory")
         _collection_category = std::string(category);

@@ -182,7 +182,6 @@ public:
     // Host operations.
     void _navigate(int index) override;
     void _open_equipment_category(std::string_view category) override;
-    void _show_shop_tab(std::string_view tab) override;
     void _open_shop(std::string_view tab, std::string_view sub = "") override;
     int _shown_route() const override;
     void _show_creation(bool corrupt) override;

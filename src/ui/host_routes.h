@@ -64,12 +64,6 @@ public:
     virtual void _show_quest_rewards() {}
     // The first-steps guide ("MORVANE GUIDE"); a host without it opens nothing.
     virtual void _show_morvane_guide() {}
-    // The shop page (route 7) on `tab`, built anew and played as an arrival even when the shop is
-    // the page shown; a host without tabs only navigates.
-    virtual void _show_shop_tab(std::string_view tab) {
-        (void)tab;
-        _navigate(7);
-    }
     // The stage selection window, which opens only in field and dungeon fights.
     virtual void _show_stages(std::string_view region_id = "") { (void)region_id; }
     // The soul forge window; `has_soul_weapons` tells whether this host offers it.

@@ -200,7 +200,7 @@ TEST(PromotionPass, TheLedgerBoughtLaterClaimsWhatWasAnsweredBefore) {
 TEST(PromotionPass, APassCardOpenOnThePacksTabShowsItsPassScreen) {
     Pass s;
     test_support::own_offer(s.game(), PASS);
-    s.host().routes()._show_shop_tab("packs");
+    s.host().routes()._open_shop("packs");
     s.run.frames(3);
     auto *open = s.run.find<Button>(std::string("OfferOpen_") + PASS);
     ASSERT_TRUE(open);

@@ -166,7 +166,7 @@ void _back(ScreenHost &host, std::string_view family) {
     } else {
         // The weapon draws live on the shop page's summon counter.
         host.modals()._close_modal();
-        host.routes()._navigate(SHOP_ROUTE);
+        host.routes()._open_shop("summon", "equipment");
     }
 }
 

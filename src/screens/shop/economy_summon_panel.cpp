@@ -212,7 +212,7 @@ void show_relic_hall(ScreenHost &host, const std::string &message) {
             host.kit(), "SUMMON",
             [h] {
                 h->modals()._close_modal();
-                h->routes()._navigate(SHOP_ROUTE);
+                h->routes()._open_shop("summon", "relic");
             },
             true, 180, 80);
         summon->set_name("RelicOpenSummon");

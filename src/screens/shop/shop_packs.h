@@ -407,8 +407,5 @@ void build(ScreenHost &host, VBoxContainer &page);
 void build_keys(ScreenHost &host, VBoxContainer &page);
 void confirm(ScreenHost &host, const std::string &offer_id);
 void show_detail(ScreenHost &host, const std::string &offer_id);
-// The diamond shortage entry: opens the offer that answers a want of diamonds; false when it opened
-// nothing, so the caller says what is missing itself.
-bool need_diamonds(ScreenHost &host);
 
 } // namespace shop_packs

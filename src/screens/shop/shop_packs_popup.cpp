@@ -298,7 +298,7 @@ bool need_diamonds(ScreenHost &host) {
 
 void view_in_shop(ScreenHost &host) {
     host.modals()._close_modal();
-    host.routes()._show_shop_tab("packs");
+    host.routes()._open_shop("packs");
 }
 
 } // namespace shop_packs

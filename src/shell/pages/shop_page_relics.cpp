@@ -78,7 +78,7 @@ void _relic(ScreenHost &host, VBoxContainer &column) {
     line->set_h_size_flags(EXPAND_FILL);
     note->add(std::move(line));
     ScreenHost *h = &host;
-    auto odds = odds_button(host, "relic", [h] { screen_registry::open(*h, "relic_hall"); });
+    auto odds = odds_button(host, "relic", [h] { screen_registry::open(*h, "relic_odds"); });
     note->add(std::move(odds));
     auto *draws = inner->make_child<VBoxContainer>("ShopSummon_relic");
     draws->tooltip = std::string(NO_FAVOURITE);
