@@ -80,7 +80,9 @@ void _level_bar(ScreenHost &host, Control &parent, int64_t level, int64_t have, 
 }
 
 void open_odds(ScreenHost &host, std::string_view key) {
-    const char *window = key == "accessory" ? "talisman_odds" : key == "skill" ? "skill_card_odds" : "weapon_odds";
+    const char *window = key == "accessory" ? "talisman_odds"
+                         : key == "skill"   ? "skill_card_odds"
+                                            : "weapon_odds";
     if (screen_registry::open(host, window))
         return;
     host.feedback()._toast_message(std::string(NOT_AVAILABLE));
