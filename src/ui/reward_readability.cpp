@@ -1,6 +1,7 @@
 #include "ui/reward_readability.h"
 
 #include "engine/control.h"
+#include "engine/defer_once.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
@@ -111,13 +112,8 @@ void RewardReadability::notification(Notice n) {
 }
 
 void RewardReadability::queue_refresh() {
-    if (queued_ || !tree())
-        return;
-    queued_ = true;
-    tree()->defer(this, [this] {
-        queued_ = false;
-        refresh();
-    });
+    if (tree())
+        defer_once(*tree(), this, queued_, [this] { refresh(); });
 }
 
 void RewardReadability::refresh() {

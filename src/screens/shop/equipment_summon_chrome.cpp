@@ -1,6 +1,7 @@
 #include "screens/shop/equipment_summon_chrome.h"
 
 #include "engine/containers.h"
+#include "engine/defer_once.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "ui/relic_menu_controls.h"
@@ -28,13 +29,8 @@ void ChromeAdapter::notification(Notice n) {
 }
 
 void ChromeAdapter::queue_refresh() {
-    if (queued_ || !tree())
-        return;
-    queued_ = true;
-    tree()->defer(this, [this] {
-        queued_ = false;
-        refresh();
-    });
+    if (tree())
+        defer_once(*tree(), this, queued_, [this] { refresh(); });
 }
 
 void ChromeAdapter::refresh() {
