@@ -210,10 +210,13 @@ void AtlasMain::_open_shop(std::string_view tab, std::string_view sub) {
         shop.sub = std::string(sub);
     _shop_tab_chosen = true;
     clear_page_signature();
-    if (_page_index == ROUTE_SHOP)
+    if (_page_index == ROUTE_SHOP) {
+        // Already on the shop: the tab still changes with its cue.
+        play_ui_cue("ui_tab");
         _rebuild_page();
-    else
+    } else {
         _navigate(ROUTE_SHOP);
+    }
 }
 
 int AtlasMain::_shown_route() const {
