@@ -7,7 +7,9 @@
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "screens/shop/economy_summon_panel.h"
 #include "screens/shop/shop_packs.h"
+#include "screens/skills/skill_summons_ui.h"
 #include "shell/pages/shop_page.h"
 #include "shell/pages/shop_page_parts.h"
 #include "shop/ad_summons.h"
@@ -96,14 +98,24 @@ void _commit_gear(ScreenHost &host, const Quote &quote, const std::string &categ
     const Dict r = quote.free_first       ? game->summon_free_first_weapon()
                    : category == "weapon" ? game->summon_collection_weapons(quote.count, sequence)
                                           : game->summon_collection_talismans(quote.count, sequence);
-    drawn(host, r);
+    // The gear reveal offers the repeats and leads back here.
+    drawn(host, r, [category](ScreenHost &h, const Dict &got) {
+        economy_summon_panel::_gear_results(h, got, category);
+    });
 }
 
 void commit_skill(ScreenHost &host, const Quote &quote) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    drawn(host, game->summon_skill_cards(quote.count, json::whole(quote.raw, "revision")));
+    drawn(host, game->summon_skill_cards(quote.count, json::whole(quote.raw, "revision")),
+          [](ScreenHost &h, const Dict &got) {
+              std::vector<std::string> ids;
+              for (const Value &v : json::list(got, "ids"))
+                  if (v.is_string())
+                      ids.emplace_back(v.get_string());
+              skill_summons_ui::show_results(h, ids);
+          });
 }
 
 void gear_card(ScreenHost &host, VBoxContainer &column, const std::string &key, const std::string &title) {
@@ -304,13 +316,16 @@ void _equipment(ScreenHost &host, VBoxContainer &column) {
     skill_card(host, column);
 }
 
-void drawn(ScreenHost &host, const Dict &result) {
+void drawn(ScreenHost &host, const Dict &result, const Reveal &reveal) {
     if (!json::flag(result, "ok")) {
         host.feedback()._toast_message(json::text(result, "message", std::string(NOT_AVAILABLE)));
         return;
     }
     host.session()._update_hud();
-    open_results(host, result);
+    if (reveal)
+        reveal(host, result);
+    else
+        open_results(host, result);
     rebuild(host);
 }
 

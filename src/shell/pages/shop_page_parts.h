@@ -109,8 +109,10 @@ void _goods(ScreenHost &host, VBoxContainer &page);
 
 // The reveal of drawn gear or relics (the `received` rows of a draw).
 void open_results(ScreenHost &host, const Dict &result);
-// What follows a draw: a refusal's message as a toast, else the HUD, the reveal and a new page.
-void drawn(ScreenHost &host, const Dict &result);
+// What follows a draw: a refusal's message as a toast, else the HUD, the reveal (`reveal`, the
+// landed reveal when empty) and a new page.
+using Reveal = std::function<void(ScreenHost &, const Dict &)>;
+void drawn(ScreenHost &host, const Dict &result, const Reveal &reveal = {});
 // A favour's advert at `placement`; once watched, `draw` runs on the game and `drawn` follows (the
 // open window closes first when `close_window`).
 void favour_advert(ScreenHost &host, std::string_view placement, std::function<Dict(GameState &)> draw,

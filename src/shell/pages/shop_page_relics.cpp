@@ -5,6 +5,7 @@
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "screens/shop/economy_summon_panel.h"
 #include "screens/shop/shop_packs.h"
 #include "shell/pages/shop_page.h"
 #include "shell/pages/shop_page_parts.h"
@@ -26,7 +27,8 @@ void commit_relic(ScreenHost &host, const Quote &quote) {
     GameState *game = host.session().game();
     if (!game)
         return;
-    drawn(host, game->summon_relics(quote.count, json::whole(quote.raw, "sequence")));
+    drawn(host, game->summon_relics(quote.count, json::whole(quote.raw, "sequence")),
+          economy_summon_panel::_relic_results);
 }
 
 void relic_favour(ScreenHost &host) {
