@@ -1,6 +1,7 @@
 #include "cloud/account_saves.h"
 
 #include "base/digest.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "cloud/cloud_save_logic.h"
 
@@ -43,14 +44,7 @@ void saves_call(const std::function<void()> &f) {
 
 // Written through ".tmp" and renamed into place, so a failure leaves what was there.
 bool saves_write_replacing(FileSystem &files, const std::string &path, std::string_view text) {
-    const std::string tmp = path + ".tmp";
-    if (!files.write_text(tmp, text))
-        return false;
-    if (!files.rename(tmp, path)) {
-        files.remove(tmp);
-        return false;
-    }
-    return true;
+    return replace_text(files, path, text).ok;
 }
 
 std::string saves_json(const Value &raw) {

@@ -1,5 +1,6 @@
 #include "cloud/cloud_meta.h"
 
+#include "base/files.h"
 #include "base/log.h"
 
 namespace cloud_meta {
@@ -67,13 +68,8 @@ bool save(FileSystem &files, std::string_view path, const Meta &meta) {
     json::Printed printed = json::print(Value(to_json(meta)));
     if (!printed.ok())
         return false;
-    const std::string tmp = std::string(path) + ".tmp";
-    FileResult written = files.write_text(tmp, printed.text);
-    if (written.ok)
-        written = files.rename(tmp, path);
-    if (!written.ok) {
+    if (FileResult written = replace_text(files, path, printed.text); !written.ok) {
         log_line::warn("MORVANE_CLOUD", "cloud meta not kept: " + written.error);
-        files.remove(tmp);
         return false;
     }
     return true;

@@ -486,13 +486,8 @@ bool GameAnalytics::save_meta() {
     if (!dirty_ || !files_ || meta_path_.empty())
         return false;
     const json::Printed printed = json::print(Value(to_json(meta_)));
-    const std::string tmp = meta_path_ + ".tmp";
-    if (FileResult w = files_->write_text(tmp, printed.text); !w) {
+    if (FileResult w = replace_text(*files_, meta_path_, printed.text); !w) {
         log_line::warn("MORVANE_ANALYTICS", "meta not written: " + w.error);
-        return false;
-    }
-    if (FileResult r = files_->rename(tmp, meta_path_); !r) {
-        log_line::warn("MORVANE_ANALYTICS", "meta not written: " + r.error);
         return false;
     }
     dirty_ = false;

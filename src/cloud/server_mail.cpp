@@ -1,5 +1,6 @@
 #include "cloud/server_mail.h"
 
+#include "base/files.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "base/unicode.h"
@@ -328,14 +329,9 @@ void OnlineSocial::store_pending() {
         return;
     }
     const json::Printed printed = json::print(Value(pending_));
-    const std::string temp = std::string(PENDING_FILE) + ".tmp";
     // Written whole and synced under another name, then moved over the old one.
-    if (!printed.ok() || !files_->write_text(temp, printed.text).ok ||
-        !files_->rename(temp, PENDING_FILE).ok) {
+    if (!printed.ok() || !replace_text(*files_, PENDING_FILE, printed.text).ok)
         log_line::warn("MORVANE_SOCIAL", "the claimed mail could not be kept aside");
-        return;
-    }
-    files_->sync_dir(path_folder(PENDING_FILE));
 }
 
 void OnlineSocial::settle_pending() {
