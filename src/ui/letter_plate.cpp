@@ -1,5 +1,6 @@
 #include "ui/letter_plate.h"
 
+#include "base/ascii_case.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "ui/screen_host.h"
@@ -20,12 +21,9 @@ constexpr std::array<Color, 6> TINTS = {Color::bytes(0x5a, 0x2e, 0x24), Color::b
 } // namespace
 
 std::string initial(std::string_view name) {
-    for (char c : name) {
-        if (c >= 'a' && c <= 'z')
-            return std::string(1, char(c - 'a' + 'A'));
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            return std::string(1, c);
-    }
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            return ascii_case::upper(std::string_view(&c, 1));
     return "?";
 }
 

@@ -4,6 +4,7 @@
 
 #include "shell/pages/shop_page.h"
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/clock.h"
 #include "base/format.h"
@@ -202,10 +203,7 @@ std::string caption(std::string_view id) {
     for (const Caption &c : CAPTIONS)
         if (c.id == id)
             return std::string(c.text);
-    std::string out(id);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z')
-        out[0] = char(out[0] - 'a' + 'A');
-    return out;
+    return ascii_case::upper_first(std::string(id));
 }
 
 std::string shown_tab(const State &shop) {

@@ -2,6 +2,7 @@
 // favour button, draw buttons and (for gear) the summon level; and the draw buttons the relic summon
 // shares. A draw presents the quote it was built from, so a state that moved on is refused unspent.
 
+#include "base/ascii_case.h"
 #include "base/big_number.h"
 #include "base/format.h"
 #include "engine/containers.h"
@@ -21,7 +22,6 @@
 #include "ui/window_kit.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace shop_page {
 
@@ -174,10 +174,7 @@ void skill_card(ScreenHost &host, VBoxContainer &column) {
 }
 
 bool has_ticket(std::string_view text) {
-    std::string low(text);
-    std::transform(low.begin(), low.end(), low.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return low.find("ticket") != std::string::npos;
+    return ascii_case::lower(text).find("ticket") != std::string::npos;
 }
 
 } // namespace
