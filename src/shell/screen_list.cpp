@@ -35,6 +35,7 @@
 #include "screens/growth/morvane_lore_ui.h"
 #include "screens/growth/promotion_page.h"
 #include "screens/growth/promotion_ui.h"
+#include "screens/growth/wyrmblood_awakening_ui.h"
 #include "screens/growth/wyrmblood_ui.h"
 #include "screens/mantles/class_summons_ui.h"
 #include "screens/mantles/constellation_ui.h"
@@ -60,6 +61,7 @@
 #include "screens/skills/skill_mods_ui.h"
 #include "screens/skills/skill_summons_ui.h"
 #include "screens/spirits/bound_lanterns_ui.h"
+#include "screens/spirits/spirit_evolution_ui.h"
 #include "screens/spirits/spirit_summon_ui.h"
 #include "screens/trials/dungeons_ui.h"
 #include "screens/trials/morvane_chronicle_ui.h"
@@ -213,6 +215,9 @@ void MainScreen::_register_screens() {
         rows::window("morvane_lore_detail",
                      [](ScreenHost &host) { morvane_lore_ui::_detail(host, "might", 1); }),
         rows::window("wyrmblood", wyrmblood_ui::show),
+        rows::window("wyrmblood_choice", wyrmblood_ui::show_choice_sample),
+        rows::window("wyrmblood_awakening", wyrmblood_awakening_ui::show),
+        rows::window("wyrmblood_odds", wyrmblood_awakening_ui::_odds),
         rows::window("vigil_font", vigil_font_ui::show),
         rows::page("companions", 6, route_pages::build_companions),
         rows::page("shop", 7, route_pages::build_shop),
@@ -248,6 +253,12 @@ void MainScreen::_register_screens() {
                 if (host.session().game())
                     bound_lanterns_ui::sample(*host.session().game());
             }),
+        // The evolution window over the same claimed spirit.
+        rows::window("spirit_evolution", spirit_evolution_ui::show,
+                     [](ScreenHost &host) {
+                         if (host.session().game())
+                             bound_lanterns_ui::sample(*host.session().game());
+                     }),
         rows::window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); }),
         rows::window("language_list", [this](ScreenHost &) { _show_language_list(); }),
         // A lost boss fight of the stage the player stands on, when no fight has lost one.

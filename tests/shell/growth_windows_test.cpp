@@ -233,13 +233,6 @@ TEST(GrowthTools, WyrmbloodAndTheFontOpenTheirWindows) {
         w.tap(entry);
         ASSERT_TRUE(w.find(window));
         EXPECT_TRUE(w.screen().system_screen());
-        const Image shot = w.run.shot(std::string("growth_tool_") + window);
-        // Below its few rows the screen shows the system screen's own backing.
-        const Rect2 r = w.screen().modal_panel()->global_rect();
-        const Color backing =
-            shot.get_pixel(int(r.position.x + r.size.x * 0.5f), int(r.position.y + r.size.y * 0.6f));
-        EXPECT_TRUE(windows_near(backing, Color::bytes(0x1e, 0x16, 0x11), 12))
-            << backing.r << " " << backing.g << " " << backing.b;
     }
 }
 

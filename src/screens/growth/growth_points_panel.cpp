@@ -193,8 +193,8 @@ std::array<bool, 4> entry_flags(const GameState &game) {
     const bool ledger = drill_ledger::unlocked(game);
     const bool ledger_waits =
         ledger && (drill_ledger::pending(game) > 0 || drill_ledger::over_available(db, state) > 0);
-    return {ledger, ledger_waits, wyrmblood_ui::needs_attention(state),
-            vigil_font_ui::needs_attention(state)};
+    return {ledger, ledger_waits, wyrmblood_ui::needs_attention(db, state),
+            vigil_font_ui::needs_attention(db, state)};
 }
 
 std::string _structure(const ScreenHost &host, const Dict &summary) {

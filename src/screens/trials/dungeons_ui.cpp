@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "growth/content_unlocks.h"
 #include "presentation/actor_portrait.h"
+#include "screens/trials/vigil_font_ui.h"
 #include "shop/ad_service.h"
 #include "shop/dungeon_keys.h"
 #include "shop/offers.h"
@@ -362,6 +363,13 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
     dk::ember_button(host, *actions->add(std::move(plate)));
 
     auto *tools = dk::centered_row(*lobby.bar, "DungeonTools");
+    if (id == "vigil_grove") {
+        ScreenHost *h = &host;
+        auto font = widgets::small_button(
+            host.kit(), "VIGIL FONT", [h] { vigil_font_ui::show(*h); }, false);
+        font->set_name("OpenVigilFont");
+        tools->add(std::move(font));
+    }
     tools->add(dk::settings_button(host, dk::MODAL_ORDER + 1))->set_name("DungeonBattleSettings");
 
     // The lobby wears the flow frame, whose plate stands in for the backdrop.
