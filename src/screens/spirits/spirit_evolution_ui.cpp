@@ -314,6 +314,8 @@ void show(ScreenHost &host) {
         button->set_name(all ? "QuickEvolution" : "Evolution");
         const bool enabled = all ? any : can;
         button->set_disabled(!enabled);
+        if (all && !enabled)
+            button->tooltip = "No spirit can evolve yet.";
         if (!enabled)
             button->set_modulate(Color(1, 1, 1, 0.5f));
         ui_kit::hold_button(*button, 22, 18);
