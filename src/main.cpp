@@ -15,6 +15,7 @@
 #include "debug/oaths_scene.h"
 #include "debug/online_scenes.h"
 #include "debug/portrait_frames_scene.h"
+#include "debug/relic_scenes.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/shop_kit_scene.h"
 #include "debug/summon_reveal_scene.h"
@@ -92,6 +93,8 @@ constexpr const char *USAGE =
     "                  support:sera:options, support:sera:auto or support:sera:odds (the companion\n"
     "                  support window on INFO, OPTIONS, the automatic change or the odds, on a fixed\n"
     "                  state that is not saved),\n"
+    "                  wyrmblood, wyrmblood:choice, awakening, font or evolution (a relic window or\n"
+    "                  the spirit evolution window on a fixed state that is not saved),\n"
     "                  online_gate:connecting, online_gate:reconnecting, online_gate:offline,\n"
     "                  online_gate:signin, online_gate:update_required or online_gate:update_available\n"
     "                  (the online gate in that mode over the game), reset_chip:daily or\n"
@@ -348,6 +351,7 @@ int main(int argc, char **argv) {
     tutorial_overlay_scene::register_scene(app.tree());
     oaths_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
+    relic_scenes::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());
     shop_kit_scene::register_scene(app.tree());

@@ -2,7 +2,10 @@
 
 #include "base/format.h"
 #include "engine/canvas.h"
+#include "engine/resources.h"
 #include "engine/text_layout.h"
+#include "engine/tree.h"
+#include "ui/growth_stat_icon.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -18,11 +21,11 @@ namespace relic_stage {
 namespace {
 
 constexpr std::array<StatLook, 5> LOOKS = {{
-    {"str", "STR", "assets/presentation/growth_stats_v01/stat_attack_v01.png"},
-    {"hp", "HP", "assets/presentation/growth_stats_v01/stat_health_v01.png"},
-    {"vit", "VIT", "assets/presentation/growth_stats_v01/stat_vitality_v01.png"},
-    {"cri", "CRI", "assets/presentation/growth_stats_v01/stat_crit_multiplier_v01.png"},
-    {"luk", "LUK", "assets/presentation/growth_stats_v01/stat_luck_v01.png"},
+    {"str", "STR", "assets/presentation/growth_stats_v01/stat_attack_v01.png", "attack"},
+    {"hp", "HP", "assets/presentation/growth_stats_v01/stat_health_v01.png", "health"},
+    {"vit", "VIT", "assets/presentation/growth_stats_v01/stat_vitality_v01.png", "defense"},
+    {"cri", "CRI", "assets/presentation/growth_stats_v01/stat_crit_multiplier_v01.png", "crit_multiplier"},
+    {"luk", "LUK", "assets/presentation/growth_stats_v01/stat_luck_v01.png", "level"},
 }};
 constexpr Color DIM_GREY = Color::bytes(0x80, 0x80, 0x80);
 constexpr Color STAGE_RING = Color::bytes(0xc9, 0x8a, 0x4b);
@@ -80,7 +83,49 @@ std::unique_ptr<Label> value_text(ScreenHost &host, const std::string &text, Col
     return label;
 }
 
+// A glowing disc standing in for a currency's picture.
+class DrawnOrb : public Control {
+public:
+    explicit DrawnOrb(Color hot) : Control("DrawnOrb"), hot_(hot) { set_mouse_filter(MouseFilter::Ignore); }
+
+protected:
+    void on_resized() override { queue_redraw(); }
+    void draw(Canvas &canvas) override {
+        const Vec2 c = size() * 0.5f;
+        const float r = std::min(size().x, size().y) * 0.5f;
+        canvas.draw_circle(c, r, hot_.with_alpha(0.25f));
+        canvas.draw_circle(c, r * 0.72f, hot_.darkened(0.35f));
+        canvas.draw_circle(c, r * 0.56f, hot_);
+        canvas.draw_circle(c - Vec2{r * 0.18f, r * 0.2f}, r * 0.18f, hot_.lightened(0.6f));
+    }
+
+private:
+    Color hot_;
+};
+
 } // namespace
+
+std::unique_ptr<Control> stat_icon(ScreenHost &host, std::string_view stat, float pixels) {
+    const StatLook l = look(stat);
+    std::unique_ptr<Control> picture;
+    if (!l.icon.empty() && window_kit::_tex(host, std::string(l.icon)))
+        picture = _icon(l.icon, pixels);
+    else
+        picture = std::make_unique<GrowthStatIcon>(std::string(l.glyph));
+    picture->set_custom_minimum_size({pixels, pixels});
+    picture->set_mouse_filter(MouseFilter::Ignore);
+    return picture;
+}
+
+std::unique_ptr<Control> _picture(ScreenHost &host, std::string_view path, float pixels, Color hot) {
+    std::unique_ptr<Control> out;
+    if (window_kit::_tex(host, std::string(path)))
+        out = _icon(path, pixels);
+    else
+        out = std::make_unique<DrawnOrb>(hot);
+    out->set_custom_minimum_size({pixels, pixels});
+    return out;
+}
 
 StatLook look(std::string_view stat) {
     for (const StatLook &l : LOOKS)
@@ -158,10 +203,17 @@ std::unique_ptr<Control> circle_stage(const std::string &node_name, float height
     stage->set_custom_minimum_size({circle_px, height});
     stage->set_h_size_flags(EXPAND_FILL);
     stage->set_mouse_filter(MouseFilter::Pass);
-    auto art = _icon(CIRCLE_ART, circle_px);
-    art->set_name("RuneCircle");
-    art->set_modulate(Color(1, 1, 1, alpha));
-    place(*stage, std::move(art), {0, 0}, {circle_px, circle_px});
+    // The painted circle joins the drawn one once the stage is in a tree that has it.
+    CircleStage *at = stage.get();
+    stage->entered.connect([at, circle_px, alpha] {
+        ResourceCache *files = at->tree() ? at->tree()->service<ResourceCache>() : nullptr;
+        if (!files || !files->exists(CIRCLE_ART) || at->find_child("RuneCircle"))
+            return;
+        auto art = _icon(CIRCLE_ART, circle_px);
+        art->set_name("RuneCircle");
+        art->set_modulate(Color(1, 1, 1, alpha));
+        at->move_child(place(*at, std::move(art), {0, 0}, {circle_px, circle_px}), 0);
+    });
     return stage;
 }
 
@@ -179,15 +231,17 @@ std::unique_ptr<VBoxContainer> statue(ScreenHost &host, std::string_view stat,
     auto *plinth = stand->add(std::make_unique<Pedestal>(dim));
     plinth->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     plinth->set_mouse_filter(MouseFilter::Ignore);
-    auto *art = stand->add(_icon(PEDESTAL_ART, 96));
-    art->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    auto *icon = stand->add(_icon(l.icon, 56));
+    if (window_kit::_tex(host, std::string(PEDESTAL_ART))) {
+        auto *art = stand->add(_icon(PEDESTAL_ART, 96));
+        art->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        if (dim)
+            art->set_modulate(DIM_GREY);
+    }
+    auto *icon = stand->add(stat_icon(host, stat, 56));
     icon->set_name("StatueIcon");
     icon->set_anchors_and_offsets_preset(LayoutPreset::CenterTop, 2);
-    if (dim) {
+    if (dim)
         icon->set_modulate(DIM_GREY);
-        art->set_modulate(DIM_GREY);
-    }
     window_kit::tip(*stand, std::string(l.icon), std::string(l.shown));
     if (value_row)
         column->add(std::move(value_row));

@@ -29,6 +29,8 @@ inline constexpr Color NEW_BAR = Color::bytes(0xff, 0x8a, 0x2a);
 // A growth stat as the windows show it.
 struct StatLook {
     std::string_view id, shown, icon;
+    // The drawn glyph shown while the icon is not packaged.
+    std::string_view glyph = "level";
 };
 // The shown name and icon of a stat id; the id itself in capitals and no icon for one outside the set.
 StatLook look(std::string_view stat);
@@ -74,5 +76,9 @@ float _fixed_width(float measured);
 std::unique_ptr<Label> nowrap(std::unique_ptr<Label> label);
 std::unique_ptr<Control> _spacer(float ratio);
 std::unique_ptr<TextureRect> _icon(std::string_view path, float pixels);
+// A growth stat's icon, or its drawn glyph while the icon is not packaged; it takes no touches.
+std::unique_ptr<Control> stat_icon(ScreenHost &host, std::string_view stat, float pixels);
+// The packaged picture, or a glowing disc of `hot` while it is not packaged.
+std::unique_ptr<Control> _picture(ScreenHost &host, std::string_view path, float pixels, Color hot);
 
 } // namespace relic_stage

@@ -435,9 +435,9 @@ TEST(VigilFontWindow, TheCrystalsHideTheirPointsAndTheBasinsPourWhatTheOilCovers
     auto *wick = dynamic_cast<Button *>(r.find("FontBasin_wick")->find("BasinPour"));
     auto *halo = dynamic_cast<Button *>(r.find("FontBasin_halo")->find("BasinPour"));
     ASSERT_TRUE(wick && halo);
-    EXPECT_EQ(wick->text(), "POUR\n100");
+    EXPECT_EQ(r.text_in("FontBasin_wick", "BasinCaption"), "POUR\n100");
     EXPECT_FALSE(wick->disabled());
-    EXPECT_EQ(halo->text(), "POUR\n200");
+    EXPECT_EQ(r.text_in("FontBasin_halo", "BasinCaption"), "POUR\n200");
     EXPECT_TRUE(halo->disabled()) << "open but unaffordable";
     r.tap("BasinPour");
     EXPECT_EQ(vigil_font::level(r.game().state(), "wick"), 1);

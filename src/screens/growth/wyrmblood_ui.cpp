@@ -118,7 +118,7 @@ void awakening_button(ScreenHost &host, Control &box, bool open, int64_t grade) 
         host.kit(), "", [h] { wyrmblood_awakening_ui::show(*h); }, open, 104, 104);
     orb->set_name("WyrmbloodAwaken");
     orb->tooltip = open ? "AWAKENING" : "AWAKEN  ·  PAGE IV";
-    auto *art = orb->add(_icon(CINDER_ICON, 72));
+    auto *art = orb->add(_picture(host, CINDER_ICON, 72, EMBER));
     art->set_anchors_and_offsets_preset(LayoutPreset::Center);
     if (!open) {
         art->set_modulate(Color::bytes(0x80, 0x80, 0x80));
@@ -201,7 +201,7 @@ std::unique_ptr<PanelContainer> choice_panel(ScreenHost &host, const wyrmblood::
         auto *row = column->make_child<HBoxContainer>("ChoiceRow_" + stat);
         row->set_mouse_filter(MouseFilter::Pass);
         row->add_theme_constant_override("separation", 10);
-        auto *icon = row->add(window_kit::_art(std::string(l.icon), 40));
+        auto *icon = row->add(stat_icon(host, stat, 40));
         icon->set_mouse_filter(MouseFilter::Stop);
         window_kit::tip(*icon, std::string(l.icon), std::string(l.shown));
         auto name = value_text(host, std::string(l.shown), ui_kit::BONE, "ChoiceStat");

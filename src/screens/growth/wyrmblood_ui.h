@@ -53,6 +53,7 @@ int64_t _clamped_page(int64_t wanted, int64_t open);
 using relic_stage::_answer;
 using relic_stage::_fixed_width;
 using relic_stage::_icon;
+using relic_stage::_picture;
 using relic_stage::_spacer;
 using relic_stage::AMBER;
 using relic_stage::circle_stage;
@@ -65,6 +66,7 @@ using relic_stage::nowrap;
 using relic_stage::OLD_BAR;
 using relic_stage::place;
 using relic_stage::price_amount_fix;
+using relic_stage::stat_icon;
 using relic_stage::StatLook;
 using relic_stage::statue;
 

@@ -158,7 +158,7 @@ void basin_card(ScreenHost &host, VBoxContainer &box, const ContentDB *db, const
     ScreenHost *h = &host;
     const std::string id = b.id;
     auto button = widgets::small_button(
-        host.kit(), _basin_caption(retired, open, full, price, b.unlock_depth),
+        host.kit(), "",
         [h, id, depth] {
             if (GameState *g = h->session().game()) {
                 const Dict result = vf::raise(*g, id, depth);
@@ -167,9 +167,21 @@ void basin_card(ScreenHost &host, VBoxContainer &box, const ContentDB *db, const
             }
         },
         open && !full && !retired && oil >= price, window_kit::ACTION_W, window_kit::ACTION_H);
+    button->accessible_name = _basin_caption(retired, open, full, price, b.unlock_depth);
     button->set_name("BasinPour");
     button->set_disabled(retired || !open || full || oil < price);
     button->set_v_size_flags(SizeFlags{Place::Center, false});
+    // Two lines for a price: the word over the amount.
+    const bool lit = open && !full && !retired && oil >= price;
+    auto caption = ui_kit::label(host, _basin_caption(retired, open, full, price, b.unlock_depth),
+                                 ui_kit::FONT_BUTTON, lit ? ui_kit::BONE : ui_kit::MUTED);
+    caption->set_name("BasinCaption");
+    caption->set_auto_translate(AutoTranslate::Off);
+    caption->set_autowrap(TextWrap::None);
+    caption->set_horizontal_alignment(TextAlign::Center);
+    caption->set_vertical_alignment(TextVAlign::Center);
+    caption->set_mouse_filter(MouseFilter::Ignore);
+    button->add(std::move(caption))->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     row->add(std::move(button));
 }
 
