@@ -12,6 +12,7 @@
 #include "screens/growth/growth_panel.h"
 #include "screens/growth/growth_points_panel.h"
 #include "screens/growth/morvane_lore_ui.h"
+#include "screens/growth/wyrmblood_awakening_ui.h"
 #include "screens/growth/wyrmblood_ui.h"
 #include "screens/trials/vigil_font_ui.h"
 #include "ui/help_sheet.h"
@@ -257,6 +258,12 @@ TEST(GrowthHelp, EveryWindowsQuestionMarkOpensItsFilledPageAndBackReopensIt) {
          "Growth Points", false},
         {"the Enhance tab", 25, 0, [](Windows &) {}, growth_panel::HELP, "GrowthStat_attack", "Enhance",
          false},
+        {"Wyrmblood", 25, 1, [](Windows &w) { wyrmblood_ui::show(w.screen()); }, help_sheet::BUTTON,
+         wyrmblood_ui::NAME, "Wyrmblood", true},
+        {"the awakening", 25, 1, [](Windows &w) { wyrmblood_awakening_ui::show(w.screen()); },
+         help_sheet::BUTTON, wyrmblood_awakening_ui::NAME, "Awakening", true},
+        {"the Vigil Font", 25, 1, [](Windows &w) { vigil_font_ui::show(w.screen()); }, help_sheet::BUTTON,
+         vigil_font_ui::NAME, "Vigil Font", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
