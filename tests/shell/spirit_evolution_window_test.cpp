@@ -3,6 +3,7 @@
 // count, one evolution, quick evolution over several spirits and passes, and the shipped pack's
 // refusal while growth stays off.
 
+#include "base/files.h"
 #include "base/save_check.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -42,9 +43,11 @@ std::string growth_pack(Scratch &pack) {
 
 struct Evolution {
     Scratch pack, data;
+    RealFileSystem disk{data.str()};
+    FaultyFileSystem faulty{disk};
     GameRun run;
     explicit Evolution(bool growth = true)
-        : run(data.str(), growth ? growth_pack(pack) : std::string(DRAVIK_PACK_DIR)) {
+        : run(data.str(), growth ? growth_pack(pack) : std::string(DRAVIK_PACK_DIR), &faulty) {
         create(run);
         run.game().state()["highest_stage"] = 90;
         run.frames(1);
@@ -182,6 +185,23 @@ TEST(SpiritEvolutionWindow, QuickEvolutionOfThreeSpiritsTwiceEachMakesSixInTwoPa
     EXPECT_FALSE(w.enabled("QuickEvolution"));
     w.tap("QuickEvolution");
     EXPECT_EQ(w.toast(), "No spirit can evolve yet.") << "the disabled button says why";
+}
+
+TEST(SpiritEvolutionWindow, AFailedSaveStopsQuickEvolutionAndKeepsTheStepsSavedBeforeIt) {
+    Evolution e;
+    e.own({EMBER_MOTH, FROST_WISP, STORM_KITE}, 1, List{1});
+    e.open();
+    // A rename of a later save fails: the steps before it stay, the failed one is put back.
+    e.faulty.fail_nth(FaultyFileSystem::Op::Rename, 3);
+    e.tap("QuickEvolution");
+    int64_t raised = 0;
+    for (const std::string &id : {EMBER_MOTH, FROST_WISP, STORM_KITE})
+        raised += e.rarity(id) == 2 ? 1 : 0;
+    EXPECT_GT(raised, 0);
+    EXPECT_LT(raised, 3) << "the run stopped at the failed save";
+    EXPECT_EQ(e.toast(), std::to_string(raised) + " evolution(s).") << "the count so far";
+    e.faulty.clear();
+    EXPECT_EQ(se::quick(e.run.game(), 90).count, 3 - raised) << "the rest evolve once saves work again";
 }
 
 TEST(SpiritEvolutionWindow, QuickEvolutionStopsAtFortyPassesWhateverTheCopies) {

@@ -173,8 +173,8 @@ Quick quick(GameState &game, int64_t max_stage) {
                 return done;
             }
             ++this_pass;
+            ++done.count;
         }
-        done.count += this_pass;
         if (this_pass == 0)
             break;
     }
