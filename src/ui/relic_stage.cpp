@@ -5,6 +5,7 @@
 #include "engine/resources.h"
 #include "engine/text_layout.h"
 #include "engine/tree.h"
+#include "game/saved_state.h"
 #include "ui/growth_stat_icon.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -74,15 +75,6 @@ private:
     bool dim_;
 };
 
-std::unique_ptr<Label> value_text(ScreenHost &host, const std::string &text, Color color,
-                                  const std::string &name) {
-    auto label = nowrap(ui_kit::label(host, text, ui_kit::FONT_BODY, color));
-    label->set_name(name);
-    label->set_auto_translate(AutoTranslate::Off);
-    label->set_horizontal_alignment(TextAlign::Center);
-    return label;
-}
-
 // A glowing disc standing in for a currency's picture.
 class DrawnOrb : public Control {
 public:
@@ -132,6 +124,11 @@ StatLook look(std::string_view stat) {
         if (l.id == stat)
             return l;
     return {stat, stat, ""};
+}
+
+const Dict *_state(const ScreenHost &host) {
+    const SavedState *s = host.session().saved_state();
+    return s ? &s->view() : nullptr;
 }
 
 void _answer(ScreenHost &host, const Dict &result, bool toast_success) {
@@ -288,6 +285,15 @@ void price_amount_fix(Button &button) {
         fix();
     else
         button.entered.connect(fix);
+}
+
+std::unique_ptr<Label> value_text(ScreenHost &host, const std::string &text, Color color,
+                                  const std::string &name, int size) {
+    auto label = nowrap(ui_kit::label(host, text, size, color));
+    label->set_name(name);
+    label->set_auto_translate(AutoTranslate::Off);
+    label->set_horizontal_alignment(TextAlign::Center);
+    return label;
 }
 
 std::unique_ptr<Label> nowrap(std::unique_ptr<Label> label) {

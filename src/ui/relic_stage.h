@@ -35,6 +35,8 @@ struct StatLook {
 // The shown name and icon of a stat id; the id itself in capitals and no icon for one outside the set.
 StatLook look(std::string_view stat);
 
+// The saved state the windows are built from, null without a game.
+const Dict *_state(const ScreenHost &host);
 // The answer of an operation these windows ran: "upgrade" or "error", the message toasted on a refusal
 // (and on success when `toast_success`), and the HUD refreshed.
 void _answer(ScreenHost &host, const Dict &result, bool toast_success);
@@ -74,6 +76,9 @@ Control *place(Control &stage, std::unique_ptr<Control> control, Vec2 at, Vec2 s
 void price_amount_fix(Button &button);
 float _fixed_width(float measured);
 std::unique_ptr<Label> nowrap(std::unique_ptr<Label> label);
+// A centred one-line number or caption named `name`, shown as written (never translated).
+std::unique_ptr<Label> value_text(ScreenHost &host, const std::string &text, Color color,
+                                  const std::string &name, int size = ui_kit::FONT_BODY);
 std::unique_ptr<Control> _spacer(float ratio);
 std::unique_ptr<TextureRect> _icon(std::string_view path, float pixels);
 // A growth stat's icon, or its drawn glyph while the icon is not packaged; it takes no touches.

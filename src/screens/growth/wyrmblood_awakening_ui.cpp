@@ -29,6 +29,7 @@ namespace {
 
 namespace wb = wyrmblood_ui;
 namespace wa = wyrmblood_awakening;
+using relic_stage::value_text;
 
 constexpr float STAGE_H = 560, CIRCLE_PX = 440, RADIUS = 190;
 constexpr Vec2 STATUE_SIZE{170, 156};
@@ -63,27 +64,18 @@ std::string trimmed(double v, int places) {
     return s == "-0" ? "0" : s;
 }
 
-std::unique_ptr<Label> text(ScreenHost &host, const std::string &t, Color color, const std::string &name,
-                            int size = ui_kit::FONT_BODY) {
-    auto label = wb::nowrap(ui_kit::label(host, t, size, color));
-    label->set_name(name);
-    label->set_auto_translate(AutoTranslate::Off);
-    label->set_horizontal_alignment(TextAlign::Center);
-    return label;
-}
-
 std::unique_ptr<HBoxContainer> value_row(ScreenHost &host, std::string_view stat, const ContentDB *db,
                                          const Dict &state, bool maxed) {
     auto row = std::make_unique<HBoxContainer>("StatueValues");
     row->set_alignment(BoxAlign::Center);
     row->set_mouse_filter(MouseFilter::Ignore);
     row->add_theme_constant_override("separation", 4);
-    row->add(text(host, _value_text(stat, _value(db, state, stat, false)), ui_kit::BONE, "ValueNow",
-                  ui_kit::FONT_SMALL));
-    auto *arrow = row->add(text(host, ">", ui_kit::MUTED, "ValueArrow", ui_kit::FONT_SMALL));
+    row->add(value_text(host, _value_text(stat, _value(db, state, stat, false)), ui_kit::BONE, "ValueNow",
+                        ui_kit::FONT_SMALL));
+    auto *arrow = row->add(value_text(host, ">", ui_kit::MUTED, "ValueArrow", ui_kit::FONT_SMALL));
     arrow->set_visible(!maxed);
-    row->add(text(host, maxed ? std::string() : _value_text(stat, _value(db, state, stat, true)),
-                  ui_kit::GREEN, "ValueNext", ui_kit::FONT_SMALL));
+    row->add(value_text(host, maxed ? std::string() : _value_text(stat, _value(db, state, stat, true)),
+                        ui_kit::GREEN, "ValueNext", ui_kit::FONT_SMALL));
     return row;
 }
 
@@ -105,7 +97,7 @@ void ignite_column(ScreenHost &host, HBoxContainer &actions, bool random, int64_
     button->set_h_size_flags(SizeFlags{Place::Center, false});
     wb::price_amount_fix(*column->add(std::move(button)));
     if (!random) {
-        column->add(text(host, "100%", ui_kit::GREEN, "IgniteOnceOdds"));
+        column->add(value_text(host, "100%", ui_kit::GREEN, "IgniteOnceOdds"));
         return;
     }
     auto odds = widgets::small_button(
@@ -163,10 +155,10 @@ void StarRow::draw(Canvas &canvas) {
 }
 
 void show(ScreenHost &host) {
-    const SavedState *saved = host.session().saved_state();
+    const Dict *saved = relic_stage::_state(host);
     if (!saved)
         return;
-    const Dict &state = saved->view();
+    const Dict &state = *saved;
     const ContentDB *db = host.session().db();
     const wa::Content &table = wa::doc(db);
     const Dict block = wa::view(state);
@@ -182,8 +174,8 @@ void show(ScreenHost &host) {
     wb::header_chip(host, *box, wb::CINDER_ICON, double(cinder), "Wyrm Cinder", "AwakeningCinder");
     host.modals().set_modal_back([h] { wyrmblood_ui::show(*h); });
 
-    box->add(text(host, fill("GRADE %d", {wa::grade(db, state)}), wb::EMBER, "AwakeningGrade",
-                  ui_kit::FONT_HEADER));
+    box->add(value_text(host, fill("GRADE %d", {wa::grade(db, state)}), wb::EMBER, "AwakeningGrade",
+                        ui_kit::FONT_HEADER));
     auto *stage = box->add(wb::circle_stage("AwakeningStage", STAGE_H, CIRCLE_PX));
     for (const std::string &stat : table.stats) {
         auto column = wb::statue(host, stat, value_row(host, stat, db, state, maxed), !open);
@@ -210,8 +202,8 @@ void show(ScreenHost &host) {
         spark->add(std::make_unique<wb::EmberBar>(maxed ? 20 : sparks, table.sparks_to_awaken, wb::AMBER));
     bar->set_name("SparkBar");
     bar->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    auto *caption =
-        spark->add(text(host, fill("%d / %d", {sparks, table.sparks_to_awaken}), ui_kit::BONE, "SparkText"));
+    auto *caption = spark->add(
+        value_text(host, fill("%d / %d", {sparks, table.sparks_to_awaken}), ui_kit::BONE, "SparkText"));
     caption->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     caption->set_vertical_alignment(TextVAlign::Center);
 
@@ -222,7 +214,7 @@ void show(ScreenHost &host) {
         row->tooltip = "Wyrmblood page IV";
         row->add(window_kit::glyph(window_kit::Glyph::Lock, 36, ui_kit::MUTED));
         row->add(wb::_icon(wb::ASH_ICON, 48));
-        row->add(text(host, "IV", ui_kit::MUTED, "SealedPage", ui_kit::FONT_HEADER));
+        row->add(value_text(host, "IV", ui_kit::MUTED, "SealedPage", ui_kit::FONT_HEADER));
         auto line = window_kit::_row_label(host, "Open the fourth page of Wyrmblood first.",
                                            ui_kit::FONT_BODY, ui_kit::MUTED);
         line->set_name("AwakeningSealedLine");
@@ -246,17 +238,17 @@ void _odds(ScreenHost &host) {
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
     for (size_t i = 0; i < table.random_values.size(); ++i) {
         const int64_t v = table.random_values[i];
-        auto cell = text(host, _signed(v),
-                         v < 0   ? ui_kit::RED
-                         : v > 0 ? ui_kit::GREEN
-                                 : ui_kit::BONE,
-                         "OddsValue" + std::to_string(i), ui_kit::FONT_HEADER);
+        auto cell = value_text(host, _signed(v),
+                               v < 0   ? ui_kit::RED
+                               : v > 0 ? ui_kit::GREEN
+                                       : ui_kit::BONE,
+                               "OddsValue" + std::to_string(i), ui_kit::FONT_HEADER);
         cell->set_custom_minimum_size({64, 0});
         grid->add(std::move(cell));
     }
     for (size_t i = 0; i < table.random_values.size(); ++i) {
         const int64_t w = i < table.random_weights.size() ? table.random_weights[i] : 0;
-        grid->add(text(host, std::to_string(w) + "%", ui_kit::MUTED, "OddsWeight" + std::to_string(i)));
+        grid->add(value_text(host, std::to_string(w) + "%", ui_kit::MUTED, "OddsWeight" + std::to_string(i)));
     }
     window_kit::action_row(host, *box,
                            {{.text = "OK", .call = [h] { show(*h); }, .name = "OddsOk", .primary = true}});

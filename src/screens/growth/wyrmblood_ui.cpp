@@ -26,6 +26,8 @@ namespace wyrmblood_ui {
 
 namespace {
 
+using relic_stage::value_text;
+
 constexpr const char *PAGE_KEY = "wyrmblood_page";
 constexpr float STAGE_H = 580, CIRCLE_PX = 460, RADIUS = 190;
 constexpr Vec2 STATUE_SIZE{124, 156};
@@ -42,20 +44,6 @@ Vec2 corner(std::string_view stat) {
     if (stat == "luk")
         return {RADIUS * std::sin(a36), RADIUS * std::cos(a36)};
     return {0, -RADIUS};
-}
-
-const Dict *game_state_of(const ScreenHost &host) {
-    const SavedState *s = host.session().saved_state();
-    return s ? &s->view() : nullptr;
-}
-
-std::unique_ptr<Label> value_text(ScreenHost &host, const std::string &text, Color color,
-                                  const std::string &name, int size = ui_kit::FONT_BODY) {
-    auto label = nowrap(ui_kit::label(host, text, size, color));
-    label->set_name(name);
-    label->set_auto_translate(AutoTranslate::Off);
-    label->set_horizontal_alignment(TextAlign::Center);
-    return label;
 }
 
 void rebuild_after(ScreenHost &host, const Dict &result, bool toast_success) {
@@ -268,7 +256,7 @@ int64_t _clamped_page(int64_t wanted, int64_t open) {
 }
 
 void show(ScreenHost &host) {
-    const Dict *state = game_state_of(host);
+    const Dict *state = relic_stage::_state(host);
     if (!state)
         return;
     const ContentDB *db = host.session().db();

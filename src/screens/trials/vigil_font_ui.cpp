@@ -208,10 +208,10 @@ bool needs_attention(const ContentDB *db, const Dict &state) {
 }
 
 void show(ScreenHost &host) {
-    const SavedState *saved = host.session().saved_state();
+    const Dict *saved = relic_stage::_state(host);
     if (!saved)
         return;
-    const Dict &state = saved->view();
+    const Dict &state = *saved;
     const ContentDB *db = host.session().db();
     const vf::Content &table = vf::doc(db);
     const int64_t depth = dungeons::level_of(state, "vigil_grove");
