@@ -445,6 +445,23 @@ TEST(VigilFontWindow, TheCrystalsHideTheirPointsAndTheBasinsPourWhatTheOilCovers
     EXPECT_EQ(r.text_in("FontBasin_wick", "BasinEffect"), "Attack +1% per level +1%  ·  Lv. 1");
 }
 
+TEST(VigilFontWindow, AFullyAwakenedFontShowsOnlyItsStepsAndTheLevelCap) {
+    Relics r;
+    const vigil_font::Awakening &a = vigil_font::doc(r.db()).awakening;
+    const int64_t steps = int64_t(a.steps.size());
+    ASSERT_GT(steps, 0);
+    Dict font = vigil_font::empty();
+    font["earned"] = 10;
+    font["awaken"] = Dict{{"step", steps}, {"level", 0}, {"points", 0}, {"picks", 0}};
+    r.game().state()[vigil_font::KEY] = font;
+    vigil_font_ui::show(r.screen());
+    r.settle();
+    EXPECT_TRUE(r.find("FontCapLine"));
+    EXPECT_EQ(r.text("FontCapText"), "Lv +" + std::to_string(a.steps.back().level_expand));
+    EXPECT_FALSE(r.find("AwakeningNeeds"));
+    EXPECT_FALSE(r.find("FontCrystal1"));
+}
+
 TEST(VigilFontWindow, TheFontEntryIsOpenedByEarnedOilAndDottedWhenAnOfferingCanBeMade) {
     Relics r;
     auto with = [](int64_t earned, int mythic, int64_t grove) {
