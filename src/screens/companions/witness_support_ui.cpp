@@ -15,6 +15,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
+#include "screens/companions/witness_support_duel_ui.h"
 #include "screens/companions/witness_support_options_ui.h"
 #include "shop/offers.h"
 #include "ui/ally_menu_kit.h"
@@ -207,10 +208,15 @@ void support_scene(ScreenHost &host, Control &parent, GameState &game, const Req
 
     const std::string element = c ? c->element : std::string(d.catalogue_element);
     std::string caption = ui_kit::tr_text(host, support_capitalised(element));
+    // The APPEARANCE page shows the costume picked there.
     std::optional<co::Costume> worn;
-    if (r.page == "look" && joined)
-        if ((worn = co::worn(game, r.id)))
+    if (r.page == "look" && joined && game.data()) {
+        const std::string picked = witness_support_duel_ui::_look_pick(host, r.id);
+        if (const co::Costume *row = co::costume(co::costumes(*game.data(), r.id), picked))
+            worn = *row;
+        if (worn)
             caption = ui_kit::tr_text(host, worn->name);
+    }
     auto head =
         support_filled(host, caption, ui_kit::FONT_BODY, support_element_colour(element), "SupportElement");
     head->set_horizontal_alignment(TextAlign::Center);
@@ -574,6 +580,11 @@ void show_page(ScreenHost &host, std::string_view id_in, std::string_view page_i
         witness_support_options_ui::options_page(host, *box, r.id);
     else if (info)
         support_info(host, *box, *game, r);
+    else if (r.page == "duel")
+        witness_support_duel_ui::_duel(host, *box, r.id);
+    else if (r.page == "look")
+        witness_support_duel_ui::_appearance(host, *box, r.id,
+                                             witness_support_duel_ui::_look_pick(host, r.id));
 }
 
 void help_page(ScreenHost &host, std::string_view id_in, std::string_view page_in,
