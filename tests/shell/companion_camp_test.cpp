@@ -555,3 +555,28 @@ TEST(Appearance, CostumesArePickedEquippedAndWornInTheCamp) {
     EXPECT_EQ(s.text("SupportEquip"), fill("ADV %d", {rows[1].grade}));
     EXPECT_TRUE(s.get<Button>("SupportEquip").disabled());
 }
+
+TEST(CampShots, TheNextStandIsFramedInGold) {
+    Camp s;
+    s.join("veyra");
+    s.step("veyra", 2);
+    du::advancement(s.host(), 0);
+    s.run.frames(30);
+    const Image shot = s.run.shot("companion_advancement");
+    const float scale = float(shot.width()) / s.host().size().x;
+    auto edge = [&](std::string_view stand) {
+        const Rect2 r = s.get(stand).global_rect();
+        return shot.get_pixel(int((r.position.x + 1.5f) * scale),
+                              int((r.position.y + r.size.y * 0.5f) * scale));
+    };
+    EXPECT_TRUE(camp_close(edge("SupportStand_veyra_3"), du::NEXT_FRAME, 10));
+    EXPECT_FALSE(camp_close(edge("SupportStand_veyra_2"), du::NEXT_FRAME, 40)) << "a won stand has no frame";
+    EXPECT_FALSE(camp_close(edge("SupportStand_sera_1"), du::NEXT_FRAME, 40));
+    s.host()._close_modal();
+    s.open("veyra", "duel");
+    s.run.frames(30);
+    s.run.shot("witness_support_duel");
+    s.open("veyra", "look");
+    s.run.frames(30);
+    s.run.shot("witness_support_appearance");
+}

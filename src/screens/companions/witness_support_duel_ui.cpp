@@ -18,6 +18,7 @@
 #include "ui/icon_help.h"
 #include "ui/option_lines_ui.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -58,6 +59,7 @@ std::unique_ptr<TextureRect> duel_costume(ScreenHost &host, std::string_view id,
                                           bool shown) {
     auto picture = wu::costume_picture(wu::costume_actor(host, id, grade), side);
     picture->set_name("DuelCostume");
+    picture->set_meta(screen_pass::NO_TILE_BACKING, Value(true));
     if (!shown)
         picture->set_modulate(SILHOUETTE);
     return picture;
@@ -108,6 +110,7 @@ void duel_stand(ScreenHost &host, GridContainer &grid, GameState &game, std::str
     else
         button_states::bare(*stand);
     stand->set_h_size_flags(EXPAND_FILL);
+    stand->set_custom_minimum_size({STAND_ART + 8, STAND_H});
     stand->set_meta("won", Value(won));
     stand->set_meta("next", Value(next));
     ScreenHost *h = &host;
@@ -117,15 +120,22 @@ void duel_stand(ScreenHost &host, GridContainer &grid, GameState &game, std::str
         duel_window(*h, cid, grade);
     });
     auto *column = stand->make_child<VBoxContainer>("StandColumn");
+    column->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 4);
     column->add_theme_constant_override("separation", 2);
     column->set_mouse_filter(MouseFilter::Ignore);
     auto *base = column->make_child<PanelContainer>("StandPedestal");
     base->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
     base->set_mouse_filter(MouseFilter::Ignore);
+    base->set_h_size_flags(SizeFlags{Place::Center, false});
     auto pedestal = window_kit::_art(window_kit::Icon(PEDESTAL), STAND_ART);
     pedestal->set_mouse_filter(MouseFilter::Ignore);
+    pedestal->set_meta(screen_pass::NO_TILE_BACKING, Value(true));
     base->add_child(std::move(pedestal));
-    base->add_child(duel_costume(host, id, grade, STAND_ART * 0.8f, won));
+    // The costume stands on the plinth.
+    auto *figure = base->make_child<MarginContainer>("StandFigure");
+    figure->add_theme_constant_override("margin_bottom", int(STAND_ART * 0.18f));
+    figure->set_mouse_filter(MouseFilter::Ignore);
+    figure->add_child(duel_costume(host, id, grade, STAND_ART * 0.8f, won));
     // The grade stays with the word before it.
     const std::string name = costume_name(host, id, grade);
     const size_t space = name.rfind(' ');
@@ -165,6 +175,7 @@ void duel_costume_cell(ScreenHost &host, GridContainer &grid, const Dict &state,
     stack->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 6);
     stack->set_mouse_filter(MouseFilter::Ignore);
     auto picture = wu::costume_picture(row.actor, CELL_ART);
+    picture->set_meta(screen_pass::NO_TILE_BACKING, Value(true));
     if (!open)
         picture->set_modulate(CLOSED_COSTUME);
     stack->add_child(std::move(picture));
@@ -424,6 +435,7 @@ void _appearance(ScreenHost &host, VBoxContainer &body, std::string_view id, con
     auto *detail = body.make_child<HBoxContainer>("SupportCostumeDetail");
     detail->add_theme_constant_override("separation", 10);
     auto picture = wu::costume_picture(chosen->actor, CELL_ART);
+    picture->set_meta(screen_pass::NO_TILE_BACKING, Value(true));
     if (!open)
         picture->set_modulate(CLOSED_COSTUME);
     detail->add_child(std::move(picture));

@@ -35,6 +35,8 @@ inline constexpr Color CELL_FRAME = Color::bytes(0x6a, 0x4c, 0x32);
 inline constexpr Color SILHOUETTE{0, 0, 0};
 inline constexpr Color CLOSED_COSTUME{0.35f, 0.35f, 0.35f};
 inline constexpr float STAND_ART = 84;
+// A stand: the plinth and two lines of its name.
+inline constexpr float STAND_H = STAND_ART + 52;
 inline constexpr float CARD_ART = 150;
 inline constexpr float CELL_ART = 60;
 

@@ -14,7 +14,8 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "presentation/atlas_battle_view.h"
+#include "presentation/companion_party_view.h"
+#include "screens/companions/oath_companions_ui.h"
 #include "screens/companions/witness_support_duel_ui.h"
 #include "screens/companions/witness_support_options_ui.h"
 #include "shop/offers.h"
@@ -22,7 +23,6 @@
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/hold_repeat.h"
-#include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -666,10 +666,10 @@ std::string costume_actor(ScreenHost &host, std::string_view id, std::optional<i
             return "";
         return co::duel_actor(co::costumes(*game->data(), id), *grade);
     }
-    auto *view = dynamic_cast<AtlasBattleView *>(host.battle().battle_view());
-    if (!game || !view || !view->companion_party.ready)
+    const CompanionPartyView &view = oath_companions_ui::party(host);
+    if (!game || !view.ready)
         return "";
-    return view->companion_party.worn_actor(game->state(), id);
+    return view.worn_actor(game->state(), id);
 }
 
 std::unique_ptr<ScrollTapButton> action_button(ScreenHost &host, const std::string &caption,
