@@ -75,9 +75,7 @@ private:
 
 std::unique_ptr<Label> camp_text(ScreenHost &host, const std::string &text, int size, Color colour,
                                  const std::string &name) {
-    auto label = ui_kit::plain_label(host, text, size, colour);
-    label->set_name(name);
-    label->set_mouse_filter(MouseFilter::Ignore);
+    auto label = witness_support_ui::filled_text(host, text, size, colour, name);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_overrun(TextOverrun::Ellipsis);
     label->set_clip_text(true);

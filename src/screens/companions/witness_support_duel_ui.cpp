@@ -42,9 +42,7 @@ constexpr int DUEL_COSTUME_COLUMNS = 5;
 
 std::unique_ptr<Label> duel_text(ScreenHost &host, const std::string &text, int size, Color colour,
                                  const std::string &name) {
-    auto label = ui_kit::plain_label(host, text, size, colour);
-    label->set_name(name);
-    label->set_mouse_filter(MouseFilter::Ignore);
+    auto label = wu::filled_text(host, text, size, colour, name);
     label->set_horizontal_alignment(TextAlign::Center);
     return label;
 }

@@ -127,6 +127,11 @@ std::unique_ptr<TextureRect> costume_picture(std::string_view actor, float side)
 // else the look it wears in battle ("" while the companion screens' party view is not ready).
 std::string costume_actor(ScreenHost &host, std::string_view id, std::optional<int64_t> grade = {});
 
+// A text from our own template with content words in it: shown as filled, never translated again,
+// taking no touches.
+std::unique_ptr<Label> filled_text(ScreenHost &host, const std::string &text, int size, Color colour,
+                                   const std::string &name);
+
 // A full-width action button at least 64 high, safe to tap in a scrolling list, fitted to a finger:
 // `action_button` makes one in the kit's plated look, `add_action` places it.
 std::unique_ptr<ScrollTapButton> action_button(ScreenHost &host, const std::string &caption,
