@@ -544,6 +544,13 @@ TEST(Appearance, CostumesArePickedEquippedAndWornInTheCamp) {
     s.camp();
     EXPECT_EQ(json::text(s.get("CampSlot_veyra").find("CampFigure")->meta(), "actor"), base);
 
+    // A saved look that is no costume of hers never names a picture: the camp shows her open look.
+    Dict record = json::rec(s.state(), co::KEY);
+    json::rec_mut(json::rec_mut(record, "members"), "veyra")["look"] = "../../saves/x";
+    s.state()[co::KEY] = record;
+    s.camp();
+    EXPECT_EQ(json::text(s.get("CampSlot_veyra").find("CampFigure")->meta(), "actor"), next);
+
     // A closed costume is darkened with its grade, its button locked; a stale pick falls back.
     s.step("veyra", 0);
     du::kept(s.host()).look_pick["veyra"] = "no_such_actor";
