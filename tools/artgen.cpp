@@ -11,6 +11,7 @@
 #include "artgen_ally_kit.h"
 #include "artgen_ambient.h"
 #include "artgen_boss_fx.h"
+#include "artgen_camp_art.h"
 #include "artgen_combo.h"
 #include "artgen_companions.h"
 #include "artgen_crests.h"
@@ -302,6 +303,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_oath_companion::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_support_art::write(files, argv[2]))
+        return failed;
+    if (const int failed = artgen_camp_art::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_crests::write(argv[2]))
         return failed;

@@ -33,7 +33,9 @@ Color support_cloak(const std::string &actor) {
     return support_rgb(128 + int(h & 0x7f), 128 + int((h >> 8) & 0x7f), 128 + int((h >> 16) & 0x7f));
 }
 
-Image support_still(const std::string &actor) {
+} // namespace
+
+Image still(const std::string &actor) {
     const int side = STILL_SIDE;
     Image image(side, side);
     const Color cloak = support_cloak(actor), trim = cloak.darkened(0.45f), skin = support_rgb(232, 192, 156);
@@ -53,6 +55,8 @@ Image support_still(const std::string &actor) {
         }
     return image;
 }
+
+namespace {
 
 // A camp at dusk: a sky fading to a dark ground, a row of tents and a fire's glow.
 Image support_backdrop() {
@@ -96,8 +100,7 @@ int write(FileSystem &source, const std::string &root) {
         // Only plain names make file names.
         if (actor.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
             continue;
-        if (!artgen_files::save(root, std::string(FRONT_DIR) + "/" + actor + "_south.png",
-                                support_still(actor)))
+        if (!artgen_files::save(root, std::string(FRONT_DIR) + "/" + actor + "_south.png", still(actor)))
             return 1;
         ++drawn;
     }

@@ -9,9 +9,13 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/save_mode.h"
+#include "screens/companions/witness_support_duel_ui.h"
 #include "screens/companions/witness_support_options_ui.h"
 #include "screens/companions/witness_support_ui.h"
+#include "ui/host_routes.h"
 #include "ui/screen_host.h"
+
+#include <cstdlib>
 
 namespace support_scene {
 
@@ -28,6 +32,10 @@ std::vector<std::string> scenes() {
     for (std::string_view id : witness_support::IDS)
         for (std::string_view variant : VARIANTS)
             out.push_back("support:" + std::string(id) + std::string(variant));
+    out.emplace_back(CAMP);
+    out.emplace_back(ADVANCEMENT);
+    for (int tier = 1; tier <= witness_support_duel_ui::TIERS; ++tier)
+        out.push_back(std::string(ADVANCEMENT) + ":tier" + std::to_string(tier));
     return out;
 }
 
@@ -80,6 +88,16 @@ void sample(GameState &game) {
 }
 
 void open(ScreenHost &host, std::string_view scene) {
+    if (scene == CAMP) {
+        host.routes()._navigate(COMPANIONS_ROUTE);
+        return;
+    }
+    if (scene.starts_with(ADVANCEMENT)) {
+        const std::string_view tier = scene.substr(std::string_view(ADVANCEMENT).size());
+        const int asked = tier.starts_with(":tier") ? std::atoi(std::string(tier.substr(5)).c_str()) - 1 : -1;
+        witness_support_duel_ui::advancement(host, asked);
+        return;
+    }
     std::string_view rest = scene.substr(std::string_view("support:").size());
     const size_t colon = rest.find(':');
     const std::string id(rest.substr(0, colon));

@@ -6,7 +6,8 @@
 //   dravik --headless --scene support:veyra:options --frames 40 --shot support_options.png
 //
 // "support:<id>" is the INFO page; ":options" the OPTIONS page, ":auto" the automatic change window
-// and ":odds" the option odds.
+// and ":odds" the option odds. "camp" is the companions page, "advancement" the duels board at its
+// own tier and "advancement:tier3" at the third.
 
 #include <array>
 #include <string>
@@ -21,6 +22,9 @@ namespace support_scene {
 
 inline constexpr std::array<std::string_view, 4> VARIANTS = {"", ":options", ":auto", ":odds"};
 inline constexpr int SETTLE_FRAMES = 2;
+inline constexpr const char *CAMP = "camp";
+inline constexpr const char *ADVANCEMENT = "advancement";
+inline constexpr int COMPANIONS_ROUTE = 6;
 
 // Every scene name: "support:" + a companion id + a variant.
 std::vector<std::string> scenes();

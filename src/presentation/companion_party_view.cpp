@@ -2,7 +2,6 @@
 
 #include "base/files.h"
 #include "base/log.h"
-#include "companions/companions_v2.h"
 #include "companions/witness_support.h"
 #include "engine/canvas.h"
 #include "engine/json_geometry.h"
@@ -188,8 +187,7 @@ std::string CompanionPartyView::shot_path(std::string_view pattern, std::string_
 
 int64_t CompanionPartyView::tier(const Dict &state, std::string_view id,
                                  const std::vector<int64_t> &thresholds) {
-    const int64_t total =
-        std::max(companion_options::rank_total(state, id), companions_v2::passive_total(state, id));
+    const int64_t total = companion_options::rank_total(state, id);
     int64_t t = 0;
     for (size_t i = 0; i < thresholds.size(); ++i)
         if (total >= thresholds[i])

@@ -21,6 +21,7 @@
 #include "screens/companions/familiar_extras_ui.h"
 #include "screens/companions/familiars_ui.h"
 #include "screens/companions/oath_inscriptions_ui.h"
+#include "screens/companions/witness_support_duel_ui.h"
 #include "screens/companions/witness_support_options_ui.h"
 #include "screens/companions/witness_support_ui.h"
 #include "screens/equipment/engraving_ui.h"
@@ -76,6 +77,7 @@
 #include "ui/dungeon_kit.h"
 #include "ui/help_layer.h"
 #include "ui/help_sheet.h"
+#include "ui/host_routes.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_registry.h"
 #include "ui/summon_reveal.h"
@@ -436,6 +438,19 @@ void MainScreen::_register_screens() {
         rows::window(
             "witness_support_odds",
             [](ScreenHost &host) { witness_support_options_ui::option_odds(host, "veyra"); }, support_sample),
+        rows::window(
+            "witness_support_duel", [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra", "duel"); },
+            support_sample),
+        rows::window(
+            "witness_support_appearance",
+            [](ScreenHost &host) { witness_support_ui::show_page(host, "veyra", "look"); }, support_sample),
+        rows::window(
+            "companion_advancement", [](ScreenHost &host) { witness_support_duel_ui::advancement(host); },
+            support_sample),
+        // The camp is the allies page itself, over the sample companions.
+        rows::window(
+            "companion_camp", [](ScreenHost &host) { host.routes()._navigate(support_scene::COMPANIONS_ROUTE); },
+            support_sample),
         rows::window("promotion_page", open_promotion_page),
         rows::window("promotion_trial_intro", promotion_ui::show_intro),
         rows::window("promotion_trial_help", promotion_ui::show_next_trial_help),

@@ -700,10 +700,10 @@ TEST(SupportRoute, TheAlliesPageListsTheCompanionsAndOpensTheirWindow) {
     s.run.tap("Nav_ALLIES");
     s.run.frames(4);
     for (const char *id : {"mara_bellwatch", "veyra", "neral", "sera"})
-        EXPECT_TRUE(s.find(std::string("CompanionSlot_") + id)) << id;
-    EXPECT_EQ(s.text("CompanionSlot_neral"), "Neral · Stage 20 boss");
-    EXPECT_EQ(s.text("CompanionSlot_veyra"), "Veyra · Lv.0");
-    s.run.tap("CompanionSlot_veyra");
+        EXPECT_TRUE(s.find(std::string("CampSlot_") + id)) << id;
+    EXPECT_EQ(s.inner("CampSlot_neral", "CampLevel"), "STAGE 20");
+    EXPECT_EQ(s.inner("CampSlot_veyra", "CampLevel"), "Lv.0");
+    s.run.tap("CampSlot_veyra");
     s.run.frames(1);
     EXPECT_EQ(s.window_name(), wu::NAME);
     EXPECT_EQ(s.shown("support_id"), "veyra");

@@ -14,14 +14,15 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "presentation/atlas_battle_view.h"
+#include "presentation/companion_party_view.h"
+#include "screens/companions/oath_companions_ui.h"
+#include "screens/companions/witness_support_duel_ui.h"
 #include "screens/companions/witness_support_options_ui.h"
 #include "shop/offers.h"
 #include "ui/ally_menu_kit.h"
 #include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/hold_repeat.h"
-#include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -122,15 +123,6 @@ std::unique_ptr<Label> support_text(ScreenHost &host, const std::string &text, i
     return label;
 }
 
-// A text from our own template with content words in it: shown as filled, never translated again.
-std::unique_ptr<Label> support_filled(ScreenHost &host, const std::string &text, int size, Color colour,
-                                      const std::string &name) {
-    auto label = ui_kit::plain_label(host, text, size, colour);
-    label->set_name(name);
-    label->set_mouse_filter(MouseFilter::Ignore);
-    return label;
-}
-
 void support_toast_result(ScreenHost &host, const Dict &result, bool always) {
     const bool ok = json::flag(result, "ok");
     host.feedback().play_ui_cue(ok ? "upgrade" : "error");
@@ -207,12 +199,17 @@ void support_scene(ScreenHost &host, Control &parent, GameState &game, const Req
 
     const std::string element = c ? c->element : std::string(d.catalogue_element);
     std::string caption = ui_kit::tr_text(host, support_capitalised(element));
+    // The APPEARANCE page shows the costume picked there.
     std::optional<co::Costume> worn;
-    if (r.page == "look" && joined)
-        if ((worn = co::worn(game, r.id)))
+    if (r.page == "look" && joined && game.data()) {
+        const std::string picked = witness_support_duel_ui::_look_pick(host, r.id);
+        if (const co::Costume *row = co::costume(co::costumes(*game.data(), r.id), picked))
+            worn = *row;
+        if (worn)
             caption = ui_kit::tr_text(host, worn->name);
+    }
     auto head =
-        support_filled(host, caption, ui_kit::FONT_BODY, support_element_colour(element), "SupportElement");
+        filled_text(host, caption, ui_kit::FONT_BODY, support_element_colour(element), "SupportElement");
     head->set_horizontal_alignment(TextAlign::Center);
     column->add_child(std::move(head));
 
@@ -255,7 +252,7 @@ void support_scene(ScreenHost &host, Control &parent, GameState &game, const Req
                                   ? fill(ui_kit::tr_text(host, "Lv.%d"), {cv::companion_level(state, r.id)})
                                   : fill(ui_kit::tr_text(host, "Stage %d boss"), {d.stage});
     auto line =
-        support_filled(host, level, ui_kit::FONT_BODY, joined ? ui_kit::BONE : ui_kit::MUTED, "SupportLevel");
+        filled_text(host, level, ui_kit::FONT_BODY, joined ? ui_kit::BONE : ui_kit::MUTED, "SupportLevel");
     line->set_horizontal_alignment(TextAlign::Center);
     column->add_child(std::move(line));
     if (joined) {
@@ -285,8 +282,8 @@ void support_status(ScreenHost &host, Control &parent, GameState &game, const Re
     damage->add_theme_constant_override("separation", 6);
     damage->add(window_kit::_art(window_kit::Icon(STATUS_ICON), SUPPORT_STAT_ICON));
     const std::string name = ascii_case::upper(ui_kit::tr_text(host, support_capitalised(element)));
-    auto damage_text = support_filled(host, fill("%s DMG +%d%%", {name, percent}), ui_kit::FONT_SMALL,
-                                      ui_kit::BONE, "SupportStatusDamageText");
+    auto damage_text = filled_text(host, fill("%s DMG +%d%%", {name, percent}), ui_kit::FONT_SMALL,
+                                   ui_kit::BONE, "SupportStatusDamageText");
     damage_text->set_h_size_flags(EXPAND_FILL);
     Label &placed = *damage->add(std::move(damage_text));
     ui_kit::hold(placed, ui_kit::FONT_SMALL, 12);
@@ -307,7 +304,7 @@ void support_status(ScreenHost &host, Control &parent, GameState &game, const Re
         auto *row = column->make_child<HBoxContainer>("SupportStatus_" + stat);
         row->add_theme_constant_override("separation", 6);
         row->add(window_kit::_art(window_kit::Icon(support_shown_icon(host, stat)), SUPPORT_STAT_ICON));
-        auto text = support_filled(
+        auto text = filled_text(
             host,
             fill("%s %s", {ui_kit::tr_text(host, stat_label(stat)), value_text(stat, sum, &game, true)}),
             ui_kit::FONT_SMALL, ui_kit::BONE, "SupportStatusText");
@@ -368,15 +365,15 @@ void support_recruitment(ScreenHost &host, VBoxContainer &box, HBoxContainer *ba
         for (const cv::Passive &p : c->passives) {
             PanelContainer *card = support_card(host, *list, "SupportPreview_" + p.id, p.stat);
             VBoxContainer *text = support_card_text(*card);
-            text->add_child(support_filled(host, ui_kit::tr_text(host, p.name), ui_kit::FONT_BODY,
-                                           ui_kit::BONE, "SupportPassiveName"));
-            text->add_child(support_filled(host, fill(ui_kit::tr_text(host, "Lv.%d"), {int64_t(0)}),
-                                           ui_kit::FONT_SMALL, ui_kit::MUTED, "SupportPassiveLevel"));
-            text->add_child(support_filled(
-                host,
-                fill(ui_kit::tr_text(host, "%s · Passive %s"),
-                     {ui_kit::tr_text(host, stat_label(p.stat)), std::string(group_of(p.page))}),
-                ui_kit::FONT_SMALL, ui_kit::MUTED, "SupportPassiveLine"));
+            text->add_child(filled_text(host, ui_kit::tr_text(host, p.name), ui_kit::FONT_BODY, ui_kit::BONE,
+                                        "SupportPassiveName"));
+            text->add_child(filled_text(host, fill(ui_kit::tr_text(host, "Lv.%d"), {int64_t(0)}),
+                                        ui_kit::FONT_SMALL, ui_kit::MUTED, "SupportPassiveLevel"));
+            text->add_child(
+                filled_text(host,
+                            fill(ui_kit::tr_text(host, "%s · Passive %s"),
+                                 {ui_kit::tr_text(host, stat_label(p.stat)), std::string(group_of(p.page))}),
+                            ui_kit::FONT_SMALL, ui_kit::MUTED, "SupportPassiveLine"));
             support_card_mark(host, *card, true, std::max<int64_t>(1, p.limit_grade), "SupportPassiveLock");
         }
 
@@ -448,8 +445,8 @@ std::unique_ptr<Button> support_level_up(ScreenHost &host, GameState &game, cons
             if (key == c.stone)
                 icon = std::string(path);
         row->add(window_kit::_art(window_kit::Icon(icon), 28));
-        auto amount = support_filled(host, support_number(double(stone)), ui_kit::FONT_SMALL, ui_kit::BONE,
-                                     "SupportStoneAmount");
+        auto amount = filled_text(host, support_number(double(stone)), ui_kit::FONT_SMALL, ui_kit::BONE,
+                                  "SupportStoneAmount");
         row->add_child(std::move(amount));
     }
     if (!covered)
@@ -486,15 +483,15 @@ void support_info(ScreenHost &host, VBoxContainer &box, GameState &game, const R
         const int64_t level = cv::level_of(state, r.id, p.id);
         PanelContainer *card = support_card(host, *list, "SupportPassive_" + p.id, p.stat);
         VBoxContainer *text = support_card_text(*card);
-        text->add_child(support_filled(host, ui_kit::tr_text(host, p.name), ui_kit::FONT_BODY, ui_kit::BONE,
-                                       "SupportPassiveName"));
-        text->add_child(support_filled(host, fill(ui_kit::tr_text(host, "Lv.%d"), {level}),
-                                       ui_kit::FONT_SMALL, ui_kit::MUTED, "SupportPassiveLevel"));
+        text->add_child(filled_text(host, ui_kit::tr_text(host, p.name), ui_kit::FONT_BODY, ui_kit::BONE,
+                                    "SupportPassiveName"));
+        text->add_child(filled_text(host, fill(ui_kit::tr_text(host, "Lv.%d"), {level}), ui_kit::FONT_SMALL,
+                                    ui_kit::MUTED, "SupportPassiveLevel"));
         text->add_child(
-            support_filled(host,
-                           fill("%s %s", {ui_kit::tr_text(host, stat_label(p.stat)),
-                                          value_text(p.stat, cv::passive_value(p, level), &game, true)}),
-                           ui_kit::FONT_SMALL, ui_kit::BONE, "SupportPassiveLine"));
+            filled_text(host,
+                        fill("%s %s", {ui_kit::tr_text(host, stat_label(p.stat)),
+                                       value_text(p.stat, cv::passive_value(p, level), &game, true)}),
+                        ui_kit::FONT_SMALL, ui_kit::BONE, "SupportPassiveLine"));
         if (!cv::slot_open(state, r.id, p))
             support_card_mark(host, *card, true, p.limit_grade, "SupportPassiveLock");
         else if (level >= p.max)
@@ -574,6 +571,11 @@ void show_page(ScreenHost &host, std::string_view id_in, std::string_view page_i
         witness_support_options_ui::options_page(host, *box, r.id);
     else if (info)
         support_info(host, *box, *game, r);
+    else if (r.page == "duel")
+        witness_support_duel_ui::_duel(host, *box, r.id);
+    else if (r.page == "look")
+        witness_support_duel_ui::_appearance(host, *box, r.id,
+                                             witness_support_duel_ui::_look_pick(host, r.id));
 }
 
 void help_page(ScreenHost &host, std::string_view id_in, std::string_view page_in,
@@ -655,10 +657,18 @@ std::string costume_actor(ScreenHost &host, std::string_view id, std::optional<i
             return "";
         return co::duel_actor(co::costumes(*game->data(), id), *grade);
     }
-    auto *view = dynamic_cast<AtlasBattleView *>(host.battle().battle_view());
-    if (!game || !view || !view->companion_party.ready)
+    const CompanionPartyView &view = oath_companions_ui::party(host);
+    if (!game || !view.ready)
         return "";
-    return view->companion_party.worn_actor(game->state(), id);
+    return view.worn_actor(game->state(), id);
+}
+
+std::unique_ptr<Label> filled_text(ScreenHost &host, const std::string &text, int size, Color colour,
+                                   const std::string &name) {
+    auto label = ui_kit::plain_label(host, text, size, colour);
+    label->set_name(name);
+    label->set_mouse_filter(MouseFilter::Ignore);
+    return label;
 }
 
 std::unique_ptr<ScrollTapButton> action_button(ScreenHost &host, const std::string &caption,

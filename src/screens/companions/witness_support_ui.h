@@ -124,8 +124,13 @@ std::string_view roster_neighbour(std::string_view id, int step);
 std::string still_path(std::string_view actor);
 std::unique_ptr<TextureRect> costume_picture(std::string_view actor, float side);
 // The actor whose still stands for the companion: the duel actor of `grade` when one is asked for,
-// else the look it wears in battle ("" while the battle's party view is not ready).
+// else the look it wears in battle ("" while the companion screens' party view is not ready).
 std::string costume_actor(ScreenHost &host, std::string_view id, std::optional<int64_t> grade = {});
+
+// A text from our own template with content words in it: shown as filled, never translated again,
+// taking no touches.
+std::unique_ptr<Label> filled_text(ScreenHost &host, const std::string &text, int size, Color colour,
+                                   const std::string &name);
 
 // A full-width action button at least 64 high, safe to tap in a scrolling list, fitted to a finger:
 // `action_button` makes one in the kit's plated look, `add_action` places it.
