@@ -9,11 +9,14 @@
 #include "game/game_state.h"
 #include "screens/spirits/bound_lanterns_ui.h"
 #include "spirits/bound_lanterns.h"
+#include "ui/button_states.h"
 #include "ui/growth_stat_icon.h"
+#include "ui/host_feedback.h"
 #include "ui/host_session.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/spirit_portrait_ui.h"
+#include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 #include <algorithm>
@@ -30,6 +33,13 @@ Dict snapshot(ScreenHost &host) {
         return Dict{{"ok", false}};
     const ContentDB *db = host.session().db();
     return game->part<BoundLanterns>().snapshot(game->state(), db ? db->max_stage() : 0);
+}
+
+const Dict *roster_row(const Dict &view, std::string_view id) {
+    for (const Value &entry : json::list(view, "roster"))
+        if (entry.is_object() && json::text(entry.get_object(), "id") == id)
+            return &entry.get_object();
+    return nullptr;
 }
 
 int64_t slot_of(const Dict &view, std::string_view uid) {
@@ -84,6 +94,39 @@ GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &nam
     grid->add_theme_constant_override("v_separation", 8);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
     return grid;
+}
+
+// A picker card: the art over its caption.
+std::unique_ptr<Button> pick_card(ScreenHost &host, const Dict &record, const std::string &caption,
+                                  std::function<void()> call, const std::string &name, bool disabled,
+                                  const std::string &spirit_name) {
+    auto card = std::make_unique<Button>(name);
+    card->set_custom_minimum_size({CARD_W, PICK_H});
+    button_states::one_look(*card, ui_kit::edged(window_kit::ROW_BG, window_kit::ROW_EDGE, 2, 10));
+    card->add_theme_stylebox_override(
+        "disabled", ui_kit::edged(window_kit::ROW_DONE_BG, window_kit::ROW_DONE_EDGE, 2, 10));
+    if (!spirit_name.empty())
+        card->accessible_name = spirit_name;
+    auto *column = card->make_child<VBoxContainer>("PickColumn");
+    column->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 6);
+    column->set_mouse_filter(MouseFilter::Ignore);
+    column->set_alignment(BoxAlign::Center);
+    auto art = spirit_art(host, record, PICK_ART, "PickArt");
+    art->set_h_size_flags(SizeFlags{Place::Center, false});
+    if (disabled)
+        art->set_modulate(Color{0.55f, 0.55f, 0.55f, 1});
+    column->add_child(std::move(art));
+    auto label = ui_kit::plain_label(host, caption, ui_kit::FONT_BODY, ui_kit::BONE);
+    label->set_name("PickCaption");
+    label->set_horizontal_alignment(TextAlign::Center);
+    column->add_child(std::move(label));
+    card->set_disabled(disabled);
+    ScreenHost *h = &host;
+    card->pressed.connect([h, call = std::move(call)] {
+        h->feedback().play_ui_cue("click");
+        call();
+    });
+    return card;
 }
 
 } // namespace bound_lanterns_ui::parts

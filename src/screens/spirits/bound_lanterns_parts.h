@@ -4,10 +4,12 @@
 
 #include "base/json.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class Button;
 class Control;
 class GridContainer;
 class ScreenHost;
@@ -19,6 +21,8 @@ namespace bound_lanterns_ui::parts {
 std::string slot_caption(int64_t index);
 // A fresh snapshot of the host's game: {ok false} without a game.
 Dict snapshot(ScreenHost &host);
+// The roster row of spirit `id` in the view, or null.
+const Dict *roster_row(const Dict &view, std::string_view id);
 // The slot of the view holding `uid`, or -1.
 int64_t slot_of(const Dict &view, std::string_view uid);
 // The record's art (its form's portrait, else the level icon), `px` square, taking no touches.
@@ -28,5 +32,16 @@ std::unique_ptr<Control> spirit_art(ScreenHost &host, const Dict &record, float 
 std::unique_ptr<Control> icon(ScreenHost &host, std::string_view path, float px);
 // A centred grid added to `box`, at most `want` columns of `cell` wide that fit the window.
 GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &name, int want, float cell);
+
+// A picker card `CARD_W` by `PICK_H`: the art "PickArt" (the level icon for an empty record; dimmed
+// when disabled) over the caption "PickCaption" in its column "PickColumn"; a press plays "click" and
+// runs `call`.
+std::unique_ptr<Button> pick_card(ScreenHost &host, const Dict &record, const std::string &caption,
+                                  std::function<void()> call, const std::string &name, bool disabled,
+                                  const std::string &spirit_name);
+// The window "CHOOSE ACTIVE SLOT": one button per battle slot named `prefix` and the index, off while
+// the slot is closed or holds `uid`; a press runs `pick` with the slot and the snapshot's revision.
+void slot_choice(ScreenHost &host, const std::string &prefix, const std::string &uid,
+                 std::function<void(int64_t index, int64_t revision)> pick, std::function<void()> back);
 
 } // namespace bound_lanterns_ui::parts

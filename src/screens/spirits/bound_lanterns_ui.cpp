@@ -284,23 +284,55 @@ void inventory_line(ScreenHost &host, const BoundLanterns &runtime, const GameSt
     auto *line = box.make_child<HBoxContainer>("SpiritInventoryLine");
     line->set_alignment(BoxAlign::Center);
     line->add_theme_constant_override("separation", 10);
-    line->add_child(ui_kit::label(host, "Spirit inventory", ui_kit::FONT_BODY, ui_kit::MUTED));
+    const bool merges = json::whole(spirit_growth_rules::merge_all_preview(saved), "sets") > 0;
+    ScreenHost *h = &host;
+    auto merge = ally_menu_kit::pill(
+        host, "MERGE ALL", merges, [h] { merge_all_window(*h); }, "SpiritMergeAllEntry", PILL_W);
+    merge->set_disabled(!merges);
+    if (merges)
+        ui_kit::red_dot(*merge);
+    line->add_child(std::move(merge));
     const int64_t used = spirit_growth_rules::used_slots(saved),
                   capacity = spirit_growth_rules::capacity(saved);
     auto count = ui_kit::plain_label(host, fill("%d/%d", {used, capacity}), ui_kit::FONT_BODY,
                                      spirit_growth_rules::free_slots(saved) <= 0 ? WARNING : ui_kit::BONE);
     count->set_name("SpiritInventoryCount");
     line->add_child(std::move(count));
+    auto more = widgets::small_button(
+        host.kit(), "+", [h] { expand_window(*h); }, false, PLUS_SIDE, PLUS_SIDE);
+    more->set_name("SpiritInventoryExpand");
+    more->tooltip = "Spirit inventory";
+    more->accessible_name = "Spirit inventory";
+    more->set_disabled(capacity >= spirit_growth_rules::INVENTORY_MAX);
+    line->add_child(std::move(more));
+}
+
+// The copy cards after the roster: by grade from the highest, each owned spirit's slotted copies of
+// that grade, then its spares.
+void copy_cards(ScreenHost &host, const GameState &game, const BoundLanterns &runtime, const Dict &view,
+                GridContainer &grid) {
+    const Dict saved = runtime._saved(game.state());
+    const Dict &instances = json::rec(view, "instances");
+    for (int64_t grade = spirit_growth_rules::GRADES; grade >= 1; --grade)
+        for (const Value &row : json::list(view, "roster")) {
+            if (!row.is_object() || !json::flag(row.get_object(), "owned"))
+                continue;
+            const Dict &entry = row.get_object();
+            const std::string id = json::text(entry, "id");
+            for (const Value &slot : json::list(view, "slots")) {
+                const std::string uid = slot.is_object() ? json::text(slot.get_object(), "uid") : "";
+                const Value *record = uid.empty() ? nullptr : instances.if_contains(uid);
+                if (record && record->is_object() && json::text(record->get_object(), "id") == id &&
+                    spirit_growth_rules::copy_grade_of(record->get_object()) == grade)
+                    grid.add_child(_copy_card(host, runtime, game, entry, grade, 0, uid));
+            }
+            const int64_t spares = spirit_growth_rules::copy_count(saved, id, grade);
+            for (int64_t k = 0; k < spares; ++k)
+                grid.add_child(_copy_card(host, runtime, game, entry, grade, k));
+        }
 }
 
 } // namespace
-
-void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
-    Dict row{{"type", "spirit"}, {"item", id}};
-    if (grade > 0)
-        row["grade"] = grade;
-    window_kit::reward_info(host, row, DETAIL_NAME);
-}
 
 void show(ScreenHost &host) {
     GameState *game = host.session().game();
@@ -336,6 +368,8 @@ void show(ScreenHost &host) {
         ->add_child(ui_kit::plain_label(host, fill("%d/%d", {owned, int64_t(roster.size())}),
                                         ui_kit::FONT_BODY, ui_kit::BONE))
         ->set_name("SpiritOwnedCount");
+    caption->add_child(ally_menu_kit::pill(
+        host, "LEVEL SYNC", false, [h] { _level_sync(*h); }, "SpiritLevelSyncEntry", PILL_W));
 
     GridContainer *slots = parts::grid(host, *box, "SpiritSlots", 3, SLOT_W);
     for (const Value &slot : json::list(view, "slots"))
@@ -349,6 +383,7 @@ void show(ScreenHost &host) {
     for (const Value &entry : roster)
         if (entry.is_object())
             grid->add_child(tile(host, *game, runtime, entry.get_object(), view));
+    copy_cards(host, *game, runtime, view, *grid);
 
     auto evolution = widgets::small_button(
         host.kit(), "SPIRIT EVOLUTION", [h] { spirit_evolution_ui::show(*h); }, false, 230, 80);
@@ -403,11 +438,11 @@ void _quick_equip(ScreenHost &host, const std::string &uid) {
     _choose_active(host, uid);
 }
 
-void sample(GameState &game) {
+std::string sample(GameState &game, bool copies) {
     const BoundLanterns &runtime = game.part<BoundLanterns>();
     const List &catalog = json::list(runtime.content(), "catalog");
     if (catalog.empty() || !catalog.front().is_object())
-        return;
+        return "";
     const std::string id = json::text(catalog.front().get_object(), "id");
     Dict instances;
     instances[id] = runtime._record(id);
@@ -419,7 +454,14 @@ void sample(GameState &game) {
                 {"cooldowns", Dict{}},
                 {"equipped", ""},
                 {"cooldown_remaining", 0.0}};
+    if (copies) {
+        Dict probe = game.state().view();
+        probe[std::string(BoundLanterns::NAMESPACE)] = record;
+        record = runtime._saved(probe);
+        record["copies"] = Dict{{id, List{5, 4, 0, 0, 1}}};
+    }
     scene_seed::apply(game, Dict{{std::string(BoundLanterns::NAMESPACE), std::move(record)}});
+    return id;
 }
 
 } // namespace bound_lanterns_ui
