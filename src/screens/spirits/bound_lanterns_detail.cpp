@@ -25,6 +25,7 @@
 #include "ui/host_widgets.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/spirit_portrait_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -103,6 +104,8 @@ bool animated(ScreenHost &host, Control &area, const BoundLanterns &runtime, con
     picture->set_filter(CanvasItem::FilterMode::Nearest);
     picture->set_mouse_filter(MouseFilter::Ignore);
     picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    // The ring under it shows through.
+    picture->set_meta(screen_pass::NO_TILE_BACKING, true);
     auto *timer = picture->make_child<Timer>(CLIP_TIMER_NAME, CLIP_TICK, false);
     timer->set_autostart(true);
     NodeRef ref(picture.get());
@@ -413,6 +416,7 @@ void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
     if (preview || !animated(host, *area, runtime, record)) {
         auto art = parts::spirit_art(host, record, CLIP_SIDE - 32, "SpiritDetailStill");
         art->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 16);
+        art->set_meta(screen_pass::NO_TILE_BACKING, true);
         if (!json::flag(entry, "owned") && !preview)
             art->set_modulate(UNOWNED_TINT);
         area->add_child(std::move(art));

@@ -438,12 +438,17 @@ void _quick_equip(ScreenHost &host, const std::string &uid) {
     _choose_active(host, uid);
 }
 
+std::string sample_id(const GameState &game) {
+    const List &catalog = json::list(game.part<BoundLanterns>().content(), "catalog");
+    return catalog.empty() || !catalog.front().is_object() ? std::string()
+                                                           : json::text(catalog.front().get_object(), "id");
+}
+
 std::string sample(GameState &game, bool copies) {
     const BoundLanterns &runtime = game.part<BoundLanterns>();
-    const List &catalog = json::list(runtime.content(), "catalog");
-    if (catalog.empty() || !catalog.front().is_object())
+    const std::string id = sample_id(game);
+    if (id.empty())
         return "";
-    const std::string id = json::text(catalog.front().get_object(), "id");
     Dict instances;
     instances[id] = runtime._record(id);
     Dict record{{"version", 2},

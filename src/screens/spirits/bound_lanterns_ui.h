@@ -324,5 +324,7 @@ GrowthTexts growth_texts(const GameState &game, const BoundLanterns &runtime, co
 // A claimed spirit in the first slot of a game (its gate open), for the layout walk and the scenes;
 // answers its id ("" without a catalogue). `copies` also gives it spare copies to merge.
 std::string sample(GameState &game, bool copies = false);
+// The sample's spirit: the first of the catalogue.
+std::string sample_id(const GameState &game);
 
 } // namespace bound_lanterns_ui
