@@ -106,6 +106,7 @@ bool animated(ScreenHost &host, Control &area, const BoundLanterns &runtime, con
     picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     // The ring under it shows through.
     picture->set_meta(screen_pass::NO_TILE_BACKING, true);
+    picture->set_meta(screen_pass::ICON_FILL_OFF, true);
     auto *timer = picture->make_child<Timer>(CLIP_TIMER_NAME, CLIP_TICK, false);
     timer->set_autostart(true);
     NodeRef ref(picture.get());
