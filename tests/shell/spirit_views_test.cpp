@@ -4,6 +4,8 @@
 // purchases and Level Sync.
 
 #include "base/format.h"
+#include "debug/spirits_scene.h"
+#include "engine/image.h"
 #include "engine/timer.h"
 #include "equipment/equipment_collection.h"
 #include "spirits/spirit_growth_rules.h"
@@ -14,6 +16,8 @@
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -388,4 +392,71 @@ TEST(SpiritWindow, ATileOpensItsDetailAndTheActiveSlotChoiceLeadsBackToIt) {
     EXPECT_TRUE(s.run.find<Button>("ChooseActiveSlot1")->disabled()) << "closed";
     s.run.back();
     EXPECT_EQ(s.window(), ui::DETAIL_NAME);
+}
+
+namespace {
+
+Color pixel_at(const Image &shot, const Control &on, Vec2 canvas) {
+    const float scale = float(shot.width()) / on.size().x;
+    return shot.get_pixel(int(std::floor(canvas.x * scale)), int(std::floor(canvas.y * scale)));
+}
+
+float brightness(Color c) {
+    return c.r + c.g + c.b;
+}
+
+} // namespace
+
+TEST(SpiritShots, TheDetailCopiesSyncAndCatalogueShowTheirParts) {
+    Spirits s(20);
+    spirits_scene::seed(s.run.game());
+    const Control &screen = s.run.screen();
+
+    // The partner's clip rests on its first cell: the orb's pale core left of the middle.
+    ui::_pet_detail(s.host(), std::string(spirits_scene::PARTNER));
+    s.run.frames(3);
+    const Image detail = s.run.shot("spirits_detail");
+    ASSERT_FALSE(detail.empty());
+    auto *clip = s.run.find("SpiritAttackClip");
+    ASSERT_TRUE(clip);
+    const Rect2 c = clip->global_rect();
+    const Color core = pixel_at(detail, screen, c.position + Vec2{c.size.x * 0.375f, c.size.y * 0.5f});
+    EXPECT_GT(core.r, 0.85f);
+    EXPECT_GT(core.g, 0.8f);
+    const Color edge = pixel_at(detail, screen, c.position + Vec2{c.size.x * 0.375f, c.size.y * 0.3f});
+    EXPECT_GT(edge.r, edge.b + 0.4f) << "the Legendary orb around it";
+
+    // A Common copy's tile wears the Common grey.
+    ui::copy_detail(s.host(), "spirit_storm_kite", 1);
+    s.run.frames(3);
+    const Image copy = s.run.shot("spirits_copies");
+    auto *tile = s.run.find("SpiritCopyTile");
+    ASSERT_TRUE(tile);
+    const Rect2 t = tile->global_rect();
+    const Color rim = pixel_at(copy, screen, t.position + Vec2{1.5f, t.size.y / 2});
+    EXPECT_NEAR(rim.r, rim.b, 0.06f);
+    EXPECT_GT(rim.r, 0.6f);
+
+    // The open sync slot's "+" is drawn in bone on its card.
+    ui::_level_sync(s.host());
+    s.run.frames(3);
+    const Image sync = s.run.shot("spirits_sync");
+    auto *plus = s.in("SpiritSyncSlot0", "PickCaption");
+    ASSERT_TRUE(plus);
+    const Rect2 p = plus->global_rect();
+    EXPECT_GT(brightness(pixel_at(sync, screen, p.position + p.size * 0.5f)), 2.4f);
+    auto *slot = s.run.find("SpiritSyncSlot0");
+    EXPECT_LT(brightness(pixel_at(sync, screen, slot->global_rect().position + Vec2{12, 60})), 0.8f);
+
+    // An owned spirit's art shows; one not owned is darkened almost to black.
+    ui::_catalogue(s.host());
+    s.run.frames(3);
+    const Image catalogue = s.run.shot("spirits_catalogue");
+    auto *owned = s.in("SpiritDetail_" + std::string(spirits_scene::PARTNER), "CatalogueArt");
+    auto *missing = s.in("SpiritDetail_" + std::string(SHADE), "CatalogueArt");
+    ASSERT_TRUE(owned && missing);
+    const Color lit = pixel_at(catalogue, screen, owned->global_rect().center());
+    const Color dark = pixel_at(catalogue, screen, missing->global_rect().center());
+    EXPECT_GT(brightness(lit), 1.0f);
+    EXPECT_LT(brightness(dark), 0.3f);
 }
