@@ -228,6 +228,7 @@ void _choose(ScreenHost &host, int64_t slot) {
     clear->set_name("ClearSpiritSlot");
     clear->set_disabled(empty);
     _add_action(host, *box, std::move(clear));
+    _style(host, *box);
 }
 
 void _choose_active(ScreenHost &host, const std::string &uid) {
@@ -469,6 +470,7 @@ void _development(ScreenHost &host, const std::string &uid) {
             refresh_growth(*h, *b, uid);
     });
     refresh_growth(host, *box, uid);
+    _style(host, *box);
 }
 
 } // namespace bound_lanterns_ui

@@ -16,7 +16,10 @@
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_widgets.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
+#include "ui/skills_density_layout.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -234,6 +237,20 @@ void _add_action(ScreenHost &host, VBoxContainer &box, std::unique_ptr<Button> b
     button->set_h_size_flags(EXPAND_FILL);
     button->add_theme_font_size_override("font_size", 22);
     line->add_child(std::move(button));
+}
+
+void _style(ScreenHost &host, VBoxContainer &box) {
+    ScreenHost *h = &host;
+    const NodeRef ref(&box);
+    screen_pass::later(ref, "spirit_style_pending", [h, ref](Node &) {
+        auto *surface = ref.as<Control>();
+        // A window replaced before the end of the frame keeps the look it was built with.
+        if (!surface || !surface->inside_tree() || surface->queued_for_freeing() ||
+            h->modals().modal_box() != surface)
+            return;
+        relic_menu_controls::apply_now(*surface);
+        skills_density_layout::apply(*surface);
+    });
 }
 
 void _finish(ScreenHost &host, const Dict &result) {

@@ -230,6 +230,9 @@ Button *_help(ScreenHost &host, VBoxContainer &box, const std::string &page, con
 // action becomes the window's back action.
 void _add_action(ScreenHost &host, VBoxContainer &box, std::unique_ptr<Button> button,
                  std::function<void()> action = {});
+// At the end of the frame, while the window is still the open one, the menu controls' plates and the
+// density layout over its body.
+void _style(ScreenHost &host, VBoxContainer &box);
 // Toasts the answer and builds the spirit window again from the state after it.
 void _finish(ScreenHost &host, const Dict &result);
 // A button 72 high and `width` wide, caption 22 and never cut, added to `row`.
