@@ -39,6 +39,11 @@ std::unique_ptr<PanelContainer> copy_tile(ScreenHost &host, const Dict &record, 
     return tile;
 }
 
+// The spirits' revision at this moment, not the one a window was built on.
+int64_t revision_now(const GameState &game) {
+    return json::whole(game.part<BoundLanterns>()._saved(game.state()), "revision");
+}
+
 // Back to the spirit window after a refusal or a merge of every set.
 void back_with_toast(ScreenHost &host, const std::string &message) {
     show(host);
@@ -93,13 +98,7 @@ std::unique_ptr<Button> _copy_card(ScreenHost &host, const BoundLanterns &runtim
             ui_kit::plain_label(host, fill(ui_kit::tr_text(host, "Lv.%d"), {level}), 18, ui_kit::BONE))
         ->set_name("CopyLevel");
     card->add_child(std::move(foot));
-    const std::string_view badge = element_icon(json::text(entry, "element"));
-    if (!badge.empty()) {
-        auto icon = wk::_art(wk::Icon(badge), 30);
-        icon->set_anchors_and_offsets_preset(LayoutPreset::TopLeft);
-        icon->set_offsets(Sides(4, 4, 34, 34));
-        card->add_child(std::move(icon));
-    }
+    parts::element_badge(*card, json::text(entry, "element"), 30);
     ScreenHost *h = &host;
     auto quick = widgets::small_button(
         host.kit(), equipped.empty() ? "+" : "-",
@@ -113,9 +112,7 @@ std::unique_ptr<Button> _copy_card(ScreenHost &host, const BoundLanterns &runtim
     quick->set_name(fill("SpiritCopyQuick_%s_%d", {id, grade}));
     quick->accessible_name = equipped.empty() ? "Equip" : "Unequip";
     quick->set_custom_minimum_size({QUICK, QUICK});
-    quick->set_anchors_and_offsets_preset(LayoutPreset::TopRight);
-    quick->set_offsets(Sides(-QUICK - 2, 2, -2, QUICK + 2));
-    card->add_child(std::move(quick));
+    card->add_child(parts::corner(std::move(quick), LayoutPreset::TopRight, QUICK, 2));
     card->pressed.connect([h, id, grade] {
         h->feedback().play_ui_cue("click");
         copy_detail(*h, id, grade);
@@ -168,12 +165,10 @@ void copy_detail(ScreenHost &host, const std::string &id, int64_t grade) {
     if (!entry)
         return;
     const BoundLanterns &runtime = game->part<BoundLanterns>();
-    VBoxContainer *box = wk::window(host, ascii_case::upper(json::text(*entry, "name")), COPY_NAME);
+    VBoxContainer *box = parts::view_window(host, ascii_case::upper(json::text(*entry, "name")), COPY_NAME);
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
     auto tier = ui_kit::label(host, std::string(inv_tier(grade)), ui_kit::FONT_BODY, inv_color(grade));
     tier->set_name("SpiritCopyTier");
     box->add_child(std::move(tier));
@@ -203,10 +198,7 @@ void copy_detail(ScreenHost &host, const std::string &id, int64_t grade) {
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                // The revision of the spirits now, not the one the window was built on.
-                const BoundLanterns &lanterns = g->part<BoundLanterns>();
-                const int64_t now = json::whole(lanterns._saved(g->state()), "revision");
-                const Dict result = g->merge_spirit_copies(id, grade, now);
+                const Dict result = g->merge_spirit_copies(id, grade, revision_now(*g));
                 if (!json::flag(result, "ok")) {
                     h->feedback().play_ui_cue("error");
                     h->feedback()._toast_message(json::text(result, "message"));
@@ -229,12 +221,10 @@ void merge_all_window(ScreenHost &host) {
     const BoundLanterns &runtime = game->part<BoundLanterns>();
     const Dict saved = runtime._saved(game->state());
     const Dict preview = spirit_growth_rules::merge_all_preview(saved);
-    VBoxContainer *box = wk::window(host, "MERGE ALL", MERGE_ALL_NAME);
+    VBoxContainer *box = parts::view_window(host, "MERGE ALL", MERGE_ALL_NAME);
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
     const Dict &copies = json::rec(saved, "copies");
     for (const Value &row : json::list(preview, "rows")) {
         if (!row.is_array() || row.get_array().size() < 2)
@@ -273,8 +263,7 @@ void merge_all_window(ScreenHost &host) {
             GameState *g = h->session().game();
             if (!g)
                 return;
-            const int64_t now = json::whole(g->part<BoundLanterns>()._saved(g->state()), "revision");
-            const Dict result = g->merge_all_spirit_copies(now);
+            const Dict result = g->merge_all_spirit_copies(revision_now(*g));
             if (!json::flag(result, "ok")) {
                 h->feedback().play_ui_cue("error");
                 back_with_toast(*h, json::text(result, "message"));
@@ -292,12 +281,10 @@ void expand_window(ScreenHost &host) {
     if (!game || !json::flag(view, "ok"))
         return;
     const BoundLanterns &runtime = game->part<BoundLanterns>();
-    VBoxContainer *box = wk::window(host, "SPIRIT INVENTORY", INVENTORY_NAME);
+    VBoxContainer *box = parts::view_window(host, "SPIRIT INVENTORY", INVENTORY_NAME);
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
     const Dict saved = runtime._saved(game->state());
     const int64_t used = spirit_growth_rules::used_slots(saved),
                   capacity = spirit_growth_rules::capacity(saved);
@@ -334,8 +321,7 @@ void expand_window(ScreenHost &host) {
                 GameState *g = h->session().game();
                 if (!g)
                     return;
-                const int64_t now = json::whole(g->part<BoundLanterns>()._saved(g->state()), "revision");
-                const Dict result = g->expand_spirit_inventory(key, now);
+                const Dict result = g->expand_spirit_inventory(key, revision_now(*g));
                 if (!json::flag(result, "ok")) {
                     h->feedback().play_ui_cue("error");
                     h->feedback()._toast_message(json::text(result, "message"));

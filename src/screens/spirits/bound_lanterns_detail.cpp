@@ -50,16 +50,6 @@ std::string definition_text(const BoundLanterns &runtime, std::string_view id, s
     return definition && definition->is_object() ? json::text(definition->get_object(), key) : std::string();
 }
 
-std::unique_ptr<Control> spirit_corner(std::unique_ptr<Control> child, LayoutPreset at, float side,
-                                       float inset) {
-    child->set_anchors_and_offsets_preset(at);
-    const bool right = at == LayoutPreset::TopRight || at == LayoutPreset::BottomRight;
-    const bool bottom = at == LayoutPreset::BottomLeft || at == LayoutPreset::BottomRight;
-    const float l = right ? -side - inset : inset, t = bottom ? -side - inset : inset;
-    child->set_offsets(Sides(l, t, l + side, t + side));
-    return child;
-}
-
 // The packaged strip of a clip, when its cells divide it; failures are kept too, so a clip without
 // art costs one look-up. Bounded by the content's clip keys.
 struct ClipImages {
@@ -170,13 +160,11 @@ std::unique_ptr<Button> catalogue_card(ScreenHost &host, const BoundLanterns &ru
                                             ui_kit::MUTED))
             ->set_name("CatalogueStage");
     }
-    const std::string_view badge = element_icon(json::text(entry, "element"));
-    if (!badge.empty())
-        card->add_child(spirit_corner(wk::_art(wk::Icon(badge), CORNER), LayoutPreset::TopLeft, CORNER, 4));
+    parts::element_badge(*card, json::text(entry, "element"), CORNER);
     if (_in_slot(view, main_uid(entry))) {
         auto e = ui_kit::plain_label(host, "E", 20, ui_kit::GOLD);
         e->set_name("CatalogueEquipped");
-        card->add_child(spirit_corner(std::move(e), LayoutPreset::TopRight, CORNER, 4));
+        card->add_child(parts::corner(std::move(e), LayoutPreset::TopRight, CORNER, 4));
     }
     if (claimable)
         ui_kit::red_dot(*card);
@@ -339,10 +327,9 @@ void _catalogue(ScreenHost &host) {
     const Dict view = parts::snapshot(host);
     if (!game || !json::flag(view, "ok"))
         return;
-    VBoxContainer *box = wk::window(host, "SPIRIT CATALOGUE", CATALOGUE_NAME);
+    VBoxContainer *box = parts::view_window(host, "SPIRIT CATALOGUE", CATALOGUE_NAME);
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     const BoundLanterns &runtime = game->part<BoundLanterns>();
     ScreenHost *h = &host;
     _help(host, *box, "spirit_catalogue", _rule_args(runtime), [h] { _catalogue(*h); });
@@ -350,7 +337,6 @@ void _catalogue(ScreenHost &host) {
     for (const Value &entry : json::list(view, "roster"))
         if (entry.is_object())
             grid->add_child(catalogue_card(host, runtime, entry.get_object(), view));
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
 }
 
 void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
@@ -373,10 +359,9 @@ void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
                              ? spirit_role_rules::value(definition->get_object(), record, slot == 0)
                              : 0.0;
 
-    VBoxContainer *box = wk::window(host, ascii_case::upper(json::text(entry, "name")), DETAIL_NAME);
+    VBoxContainer *box = parts::view_window(host, ascii_case::upper(json::text(entry, "name")), DETAIL_NAME);
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
     Dict args = _rule_args(runtime);
     args["unlock"] = json::whole(entry, "unlock_stage");
@@ -493,7 +478,6 @@ void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
             _act(
                 host, *row, "EQUIP", "SpiritEquip", [h, main] { _quick_equip(*h, main); }, false, 160);
     }
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
 }
 
 } // namespace bound_lanterns_ui

@@ -13,6 +13,7 @@
 #include "ui/growth_stat_icon.h"
 #include "ui/host_feedback.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/spirit_portrait_ui.h"
@@ -84,6 +85,35 @@ std::unique_ptr<Control> icon(ScreenHost &host, std::string_view path, float px)
     drawn->set_custom_minimum_size({px, px});
     drawn->set_mouse_filter(MouseFilter::Ignore);
     return drawn;
+}
+
+std::unique_ptr<Control> corner(std::unique_ptr<Control> child, LayoutPreset at, float side, float inset) {
+    child->set_anchors_and_offsets_preset(at);
+    const bool right = at == LayoutPreset::TopRight || at == LayoutPreset::BottomRight;
+    const bool bottom = at == LayoutPreset::BottomLeft || at == LayoutPreset::BottomRight;
+    const float l = right ? -side - inset : inset, t = bottom ? -side - inset : inset;
+    child->set_offsets(Sides(l, t, l + side, t + side));
+    return child;
+}
+
+void element_badge(Control &card, std::string_view element, float px) {
+    const std::string_view badge = element_icon(element);
+    if (!badge.empty())
+        card.add_child(corner(window_kit::_art(window_kit::Icon(badge), px), LayoutPreset::TopLeft, px, 4));
+}
+
+// Opens a spirit view whose way back is `back`, else the spirit window.
+VBoxContainer *view_window(ScreenHost &host, const std::string &title, const std::string &name,
+                           std::function<void()> back) {
+    VBoxContainer *box = window_kit::window(host, title, name);
+    if (!box)
+        return nullptr;
+    box->add_theme_constant_override("separation", window_kit::LIST_GAP);
+    ScreenHost *h = &host;
+    if (!back)
+        back = [h] { show(*h); };
+    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), std::move(back));
+    return box;
 }
 
 GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &name, int want, float cell) {

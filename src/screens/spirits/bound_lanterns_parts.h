@@ -3,6 +3,7 @@
 // an instance, a spirit's picture and the grid whose columns fit the window.
 
 #include "base/json.h"
+#include "engine/control.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,14 @@ std::unique_ptr<Control> spirit_art(ScreenHost &host, const Dict &record, float 
 // The picture of a stat or role icon `px` square; a growth stat picture that is not packaged is drawn
 // in code as the growth rows draw it, so no row goes without its sign.
 std::unique_ptr<Control> icon(ScreenHost &host, std::string_view path, float px);
+// `child` `side` square in a corner of its parent, `inset` in from both edges.
+std::unique_ptr<Control> corner(std::unique_ptr<Control> child, LayoutPreset at, float side, float inset);
+// The element's badge in the top left corner of `card`, when the element has one.
+void element_badge(Control &card, std::string_view element, float px);
+// Opens a spirit view at list spacing whose way back (the host's back action) is `back`, else the
+// spirit window; returns its body.
+VBoxContainer *view_window(ScreenHost &host, const std::string &title, const std::string &name,
+                           std::function<void()> back = {});
 // A centred grid added to `box`, at most `want` columns of `cell` wide that fit the window.
 GridContainer *grid(ScreenHost &host, VBoxContainer &box, const std::string &name, int want, float cell);
 

@@ -64,20 +64,6 @@ std::string replaced(std::string text, std::string_view what, std::string_view w
     return text;
 }
 
-// Opens a spirit view whose way back is `back`, else the spirit window.
-VBoxContainer *view_window(ScreenHost &host, const std::string &title, const std::string &name,
-                           std::function<void()> back = {}) {
-    VBoxContainer *box = wk::window(host, title, name);
-    if (!box)
-        return nullptr;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
-    ScreenHost *h = &host;
-    if (!back)
-        back = [h] { show(*h); };
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), std::move(back));
-    return box;
-}
-
 void tag(ScreenHost &host, Button &card, const std::string &text, Color color) {
     auto label = ui_kit::plain_label(host, text, 18, color);
     label->set_name("PickTag");
@@ -163,7 +149,7 @@ void _choose(ScreenHost &host, int64_t slot) {
     if (!game || !json::flag(view, "ok"))
         return;
     const std::string title = slot == 0 ? std::string("PARTNER") : fill("SPIRIT SLOT %d", {slot + 1});
-    VBoxContainer *box = view_window(host, title, PICKER_NAME);
+    VBoxContainer *box = parts::view_window(host, title, PICKER_NAME);
     if (!box)
         return;
     BoundLanterns &runtime = game->part<BoundLanterns>();
@@ -252,7 +238,7 @@ void parts::slot_choice(ScreenHost &host, const std::string &prefix, const std::
     const Dict view = parts::snapshot(host);
     if (!game || !json::flag(view, "ok"))
         return;
-    VBoxContainer *box = view_window(host, "CHOOSE ACTIVE SLOT", CHOICE_NAME, std::move(back));
+    VBoxContainer *box = parts::view_window(host, "CHOOSE ACTIVE SLOT", CHOICE_NAME, std::move(back));
     if (!box)
         return;
     const int64_t revision = json::whole(view, "revision");
@@ -418,7 +404,7 @@ void _development(ScreenHost &host, const std::string &uid) {
     const std::string name = definition && definition->is_object()
                                  ? json::text(definition->get_object(), "name")
                                  : std::string("SPIRIT");
-    VBoxContainer *box = view_window(host, ascii_case::upper(name), DEVELOPMENT_NAME);
+    VBoxContainer *box = parts::view_window(host, ascii_case::upper(name), DEVELOPMENT_NAME);
     if (!box)
         return;
     ScreenHost *h = &host;

@@ -64,14 +64,12 @@ void _level_sync(ScreenHost &host) {
     const Dict view = parts::snapshot(host);
     if (!game || !json::flag(view, "ok"))
         return;
-    VBoxContainer *box = wk::window(host, "LEVEL SYNC", SYNC_NAME);
+    VBoxContainer *box = parts::view_window(host, "LEVEL SYNC", SYNC_NAME);
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     BoundLanterns &runtime = game->part<BoundLanterns>();
     ScreenHost *h = &host;
     _help(host, *box, "spirit_sync", Dict{}, [h] { _level_sync(*h); });
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
     const Dict &sync = json::rec(view, "sync");
     auto header =
         ui_kit::label(host, fill(ui_kit::tr_text(host, "Sync Lv. %d"), {json::whole(sync, "source_level")}),
@@ -145,12 +143,11 @@ void _sync_pick(ScreenHost &host, int64_t index) {
     const Dict view = parts::snapshot(host);
     if (!game || !json::flag(view, "ok"))
         return;
-    VBoxContainer *box = wk::window(host, fill("SYNC %d", {index + 1}), SYNC_PICKER_NAME);
+    ScreenHost *h = &host;
+    VBoxContainer *box =
+        parts::view_window(host, fill("SYNC %d", {index + 1}), SYNC_PICKER_NAME, [h] { _level_sync(*h); });
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
-    ScreenHost *h = &host;
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { _level_sync(*h); });
     const BoundLanterns &runtime = game->part<BoundLanterns>();
     const Dict saved = runtime._saved(game->state());
     const int64_t revision = json::whole(view, "revision");

@@ -170,15 +170,6 @@ std::unique_ptr<Button> slot_card(ScreenHost &host, const GameState &game, const
 
 // Roster tiles.
 
-std::unique_ptr<Control> corner(std::unique_ptr<Control> child, LayoutPreset at, float side, float inset) {
-    child->set_anchors_and_offsets_preset(at);
-    const bool right = at == LayoutPreset::TopRight || at == LayoutPreset::BottomRight;
-    const bool bottom = at == LayoutPreset::BottomLeft || at == LayoutPreset::BottomRight;
-    const float l = right ? -side - inset : inset, t = bottom ? -side - inset : inset;
-    child->set_offsets(Sides(l, t, l + side, t + side));
-    return child;
-}
-
 std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const BoundLanterns &runtime,
                              const Dict &entry, const Dict &view) {
     const std::string id = json::text(entry, "id");
@@ -232,9 +223,7 @@ std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const Boun
     }
     button->add_child(std::move(foot));
 
-    const std::string_view badge = element_icon(json::text(entry, "element"));
-    if (!badge.empty())
-        button->add_child(corner(wk::_art(wk::Icon(badge), BADGE_PX), LayoutPreset::TopLeft, BADGE_PX, 4));
+    parts::element_badge(*button, json::text(entry, "element"), BADGE_PX);
 
     ScreenHost *h = &host;
     if (owned) {
@@ -244,7 +233,7 @@ std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const Boun
         quick->set_name("SpiritQuickEquip_" + id);
         quick->accessible_name = slotted ? "Unequip" : "Equip";
         quick->set_custom_minimum_size({QUICK_SIDE, QUICK_SIDE});
-        auto placed = corner(std::move(quick), LayoutPreset::TopRight, QUICK_SIDE, 2);
+        auto placed = parts::corner(std::move(quick), LayoutPreset::TopRight, QUICK_SIDE, 2);
         button->add_child(std::move(placed));
     }
     if (claimable)
