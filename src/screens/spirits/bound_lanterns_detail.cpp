@@ -42,6 +42,7 @@ constexpr Color CLAIM_EDGE = Color::bytes(0xc9, 0x94, 0x47);
 constexpr Color OWNED_EDGE = Color::bytes(0x6e, 0x52, 0x35);
 constexpr Color SHORT_RED = Color::bytes(0xe0, 0x6a, 0x5a);
 constexpr float CORNER = 30, ROLE_ART = 88;
+constexpr int ROLE_NAME_MIN = 18; // the badge size a long role name steps down to
 constexpr Color UNOWNED_TINT{0.08f, 0.08f, 0.08f, 1};
 constexpr Color CLOSED_TINT{1, 1, 1, 0.4f};
 
@@ -203,9 +204,9 @@ void role_panel(ScreenHost &host, VBoxContainer &box, const BoundLanterns &runti
     name->set_name("SpiritRoleName");
     // One line: the name steps down to the badge size when it is too wide.
     const float room = std::max(120.0f, host.size().x - 2 * wk::SHEET_SIDE - ROLE_ART - 120);
-    for (int size = ui_kit::FONT_BODY; size > 18; --size) {
-        FontRef font = ui_kit::face(*name);
-        if (!font || font->string_width(name->text(), size) <= room)
+    const FontRef font = ui_kit::face(host);
+    for (int size = ui_kit::FONT_BODY; font && size > ROLE_NAME_MIN; --size) {
+        if (font->string_width(name->text(), size) <= room)
             break;
         name->add_theme_font_size_override("font_size", size - 1);
     }
@@ -342,11 +343,13 @@ void _catalogue(ScreenHost &host) {
 void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
     GameState *game = host.session().game();
     const Dict view = parts::snapshot(host);
-    if (!game || !json::flag(view, "ok"))
+    const Dict *found = game && json::flag(view, "ok") ? parts::roster_row(view, id) : nullptr;
+    if (!found) {
+        // A reward's spirit the collection cannot show still tells what the reward is.
+        if (grade > 0)
+            wk::reward_info(host, Dict{{"type", "spirit"}, {"item", id}, {"grade", grade}}, DETAIL_NAME);
         return;
-    const Dict *found = parts::roster_row(view, id);
-    if (!found)
-        return;
+    }
     const Dict entry = *found;
     BoundLanterns &runtime = game->part<BoundLanterns>();
     const bool preview = grade > 0;
