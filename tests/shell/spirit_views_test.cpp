@@ -261,6 +261,10 @@ TEST(SpiritCopies, CardsMergeAndMergeAllLeaveTheCounts) {
     s.open();
     s.press(fill("SpiritCopyQuick_%s_1", {KITE}));
     EXPECT_NE(s.slot(1).find(std::string(KITE) + "~copy1_"), std::string::npos);
+    // Another copy of that spirit takes the slot its spirit already holds.
+    s.press(fill("SpiritCopyQuick_%s_5", {KITE}));
+    EXPECT_NE(s.slot(1).find(std::string(KITE) + "~copy5_"), std::string::npos);
+    EXPECT_EQ(s.slot(2), "");
 }
 
 TEST(SpiritCopies, MergeAllMergesEachGradeOnceAndSaysHowManySets) {
@@ -365,7 +369,14 @@ TEST(SpiritSync, HeaderPurchasePickerRefundAndTheReset) {
     const List placed = json::list(json::rec(s.saved(), "sync"), "slots");
     ASSERT_FALSE(placed.empty());
     EXPECT_EQ(placed[0], Value(MOTH));
-    EXPECT_TRUE(s.in("SpiritSyncSlot0", "SyncArt") || s.in("SpiritSyncSlot0", "PickArt"));
+    EXPECT_TRUE(s.in("SpiritSyncSlot0", "PickArt"));
+    // Its own card is off in the picker now, and the slot can be emptied.
+    s.press("SpiritSyncSlot0");
+    EXPECT_TRUE(s.run.find<Button>(fill("SyncSpirit_%s", {MOTH}))->disabled());
+    EXPECT_FALSE(s.run.find<Button>(fill("SyncSpirit_%s", {WISP}))->disabled());
+    s.press("ClearSyncSlot");
+    EXPECT_EQ(s.window(), ui::SYNC_NAME);
+    EXPECT_EQ(json::list(json::rec(s.saved(), "sync"), "slots")[0], Value(""));
 }
 
 TEST(SpiritSync, NoResetWithoutAStrongerSpiritWaiting) {
