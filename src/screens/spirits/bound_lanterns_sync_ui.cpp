@@ -34,11 +34,11 @@ void sync_answer(ScreenHost &host, const Dict &result) {
 }
 
 // A sync card: a picker card with the slot's number in its corner; an empty record's art is taken
-// out for what the caller puts in its place.
+// out for what the caller puts in its place. `spoken` is its accessible name.
 std::unique_ptr<Button> sync_card(ScreenHost &host, const Dict &record, const std::string &caption,
                                   const std::string &name, const std::string &corner,
-                                  std::function<void()> call, bool disabled) {
-    auto card = parts::pick_card(host, record, caption, std::move(call), name, disabled, "");
+                                  std::function<void()> call, bool disabled, const std::string &spoken) {
+    auto card = parts::pick_card(host, record, caption, std::move(call), name, disabled, spoken);
     if (record.empty())
         if (Node *art = card->find("PickArt"))
             if (Node *parent = art->parent())
@@ -51,6 +51,11 @@ std::unique_ptr<Button> sync_card(ScreenHost &host, const Dict &record, const st
         card->add_child(std::move(number));
     }
     return card;
+}
+
+std::string spoken_name(const Dict &view, const Dict &record) {
+    const Dict *row = parts::roster_row(view, json::text(record, "id"));
+    return row ? json::text(*row, "name") : std::string();
 }
 
 VBoxContainer &column_of(Button &card) {
@@ -99,7 +104,7 @@ void _level_sync(ScreenHost &host) {
                     if (GameState *g = h->session().game())
                         sync_answer(*h, g->part<BoundLanterns>().unlock_sync_slot(*g, index, revision));
                 },
-                !can);
+                !can, fill("SYNC %d", {index + 1}));
             VBoxContainer &column = column_of(*card);
             auto lock = wk::glyph(wk::Glyph::Lock, 56, ui_kit::MUTED);
             lock->set_name("SyncLock");
@@ -122,7 +127,7 @@ void _level_sync(ScreenHost &host) {
             held_one ? fill(ui_kit::tr_text(host, "Lv. %d"), {runtime.effective_level(state, uid)}) : "+";
         auto card = sync_card(
             host, held_one ? instance->get_object() : Dict{}, caption, name, corner,
-            [h, index] { _sync_pick(*h, index); }, false);
+            [h, index] { _sync_pick(*h, index); }, false, fill("SYNC %d", {index + 1}));
         if (!held_one)
             if (auto *plus = dynamic_cast<Label *>(card->find("PickCaption")))
                 plus->add_theme_font_size_override("font_size", 64);
@@ -172,7 +177,7 @@ void _sync_pick(ScreenHost &host, int64_t index) {
                 if (GameState *g = h->session().game())
                     sync_answer(*h, g->part<BoundLanterns>().sync_place(*g, uid, index, revision));
             },
-            uid == here));
+            uid == here, spoken_name(view, record)));
     }
     auto clear = widgets::small_button(host.kit(), "EMPTY THIS SLOT", [h, index, revision] {
         if (GameState *g = h->session().game())
