@@ -66,6 +66,34 @@ Image spirit_ring() {
     });
 }
 
+// One form's attack strip: an orb in the form's rim colour swelling, then a spark thrown to the
+// right; the first cell is the orb at rest, so the resting clip shows it still.
+Image spirit_attack_strip(Color tone) {
+    const Color core = spirit_rgb(255, 244, 210);
+    Image strip(ATTACK_CELL * ATTACK_FRAMES, ATTACK_CELL);
+    for (int f = 0; f < ATTACK_FRAMES; ++f) {
+        const float t = float(f) / float(ATTACK_FRAMES - 1);
+        const float swell = 0.42f + 0.14f * std::sin(t * float(M_PI));
+        const float spark_x = -0.2f + 1.1f * t;
+        const Image cell = artgen_files::covered(ATTACK_CELL, ATTACK_CELL, [&](float x, float y, Color &c) {
+            const float r = std::hypot(x + 0.25f, y);
+            if (r < swell) {
+                c = r < swell * 0.45f ? core : tone;
+                return true;
+            }
+            if (f > 0 && std::hypot(x - spark_x, y) < 0.14f) {
+                c = core;
+                return true;
+            }
+            return false;
+        });
+        for (int py = 0; py < ATTACK_CELL; ++py)
+            for (int px = 0; px < ATTACK_CELL; ++px)
+                strip.set_pixel(f * ATTACK_CELL + px, py, cell.get_pixel(px, py));
+    }
+    return strip;
+}
+
 struct Badge {
     const char *path;
     Color fill;
@@ -82,6 +110,7 @@ int write(const std::string &root) {
          spirit_star()},
         {"assets/presentation/icons/spirit_ui/spirit_role_boss_skill.png", spirit_rgb(150, 40, 40),
          spirit_bolt()},
+        {"assets/presentation/icons/spirit_ui/spirit_partner.png", spirit_rgb(190, 140, 50), spirit_star()},
         {"assets/presentation/icons/spirit_ui/element_light.png", spirit_rgb(220, 190, 90),
          spirit_ring_sign()},
     };
@@ -96,6 +125,14 @@ int write(const std::string &root) {
     for (const Badge &b : badges)
         if (!keep_or_save(b.path, spirit_badge(b.fill, b.sign)))
             return 1;
+    // The rims of forms 4 to 7, as the spirit cards draw them.
+    const Color tones[] = {spirit_rgb(0xe0, 0x9a, 0x2a), spirit_rgb(0xe0, 0x35, 0x2b),
+                           spirit_rgb(0xe0, 0x35, 0x2b), spirit_rgb(0x4f, 0xe3, 0xf0)};
+    for (int form = ATTACK_FIRST_FORM; form <= ATTACK_LAST_FORM; ++form) {
+        const std::string path = std::string(ATTACK_DIR) + "spirit_attack_e" + std::to_string(form) + ".png";
+        if (!keep_or_save(path.c_str(), spirit_attack_strip(tones[form - ATTACK_FIRST_FORM])))
+            return 1;
+    }
     return 0;
 }
 

@@ -68,6 +68,18 @@ void dress(AtlasMain &host, std::string_view page) {
             bound_lanterns_ui::_choose(host, 1);
         else if (page == "development")
             bound_lanterns_ui::_development(host, std::string(PARTNER));
+        else if (page.starts_with(DETAIL))
+            bound_lanterns_ui::_pet_detail(host, page.substr(DETAIL.size()));
+        else if (page == "catalogue")
+            bound_lanterns_ui::_catalogue(host);
+        else if (page == "copies")
+            bound_lanterns_ui::copy_detail(host, "spirit_storm_kite", 1);
+        else if (page == "merge_all")
+            bound_lanterns_ui::merge_all_window(host);
+        else if (page == "inventory")
+            bound_lanterns_ui::expand_window(host);
+        else if (page == "sync")
+            bound_lanterns_ui::_level_sync(host);
         else
             bound_lanterns_ui::show(host);
     });

@@ -104,6 +104,12 @@ void open_sample_summon(ScreenHost &host) {
     summon_reveal::open(host, rows, options);
 }
 
+// A claimed spirit in the first slot, for the spirit views the layout walk opens.
+void spirit_sample(ScreenHost &host) {
+    if (host.session().game())
+        bound_lanterns_ui::sample(*host.session().game());
+}
+
 // An hour of mailed earnings when none are pending, so the offline window has something to show.
 void prepare_sample_offline(ScreenHost &host) {
     GameState *game = host.session().game();
@@ -256,11 +262,26 @@ void MainScreen::_register_screens() {
                     bound_lanterns_ui::sample(*host.session().game());
             }),
         // The evolution window over the same claimed spirit.
-        rows::window("spirit_evolution", spirit_evolution_ui::show,
+        rows::window("spirit_evolution", spirit_evolution_ui::show, spirit_sample),
+        // The spirit views over the same sample: the catalogue, the sample spirit's detail (a caller's
+        // spirit, previewed at `number` above 0), the copy inventory with spares to merge, Level Sync.
+        rows::window("spirit_catalogue", bound_lanterns_ui::_catalogue, spirit_sample),
+        rows::window(
+            "spirit_detail",
+            [](ScreenHost &host) {
+                if (GameState *game = host.session().game())
+                    bound_lanterns_ui::_pet_detail(host, bound_lanterns_ui::sample_id(*game));
+            },
+            spirit_sample,
+            [](ScreenHost &host, const Args &a) {
+                bound_lanterns_ui::_pet_detail(host, a.record, int(std::max<int64_t>(0, a.number)));
+            }),
+        rows::window("spirit_inventory", bound_lanterns_ui::expand_window,
                      [](ScreenHost &host) {
                          if (host.session().game())
-                             bound_lanterns_ui::sample(*host.session().game());
+                             bound_lanterns_ui::sample(*host.session().game(), true);
                      }),
+        rows::window("spirit_sync", bound_lanterns_ui::_level_sync, spirit_sample),
         rows::window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); }),
         rows::window("language_list", [this](ScreenHost &) { _show_language_list(); }),
         // A lost boss fight of the stage the player stands on, when no fight has lost one.
@@ -478,11 +499,6 @@ void MainScreen::_register_screens() {
                      [](ScreenHost &host, const Args &a) { look_preview_ui::show(host, a.record); }),
 
         // Windows only other screens open, on what they hand in or not built yet: not walked.
-        // A spirit's detail; `number` above 0 previews it at that grade.
-        rows::record("spirit_detail",
-                     [](ScreenHost &host, const Args &a) {
-                         bound_lanterns_ui::_pet_detail(host, a.record, int(std::max<int64_t>(0, a.number)));
-                     }),
         rows::record("dungeon_help",
                      [](ScreenHost &host, const Args &a) { dungeons_ui::_help(host, a.record); }),
         rows::record("ember_cradle_help",

@@ -12,6 +12,7 @@ std::vector<std::string> ScreenContent::errors() const {
     out.insert(out.end(), legend_skill_errors.begin(), legend_skill_errors.end());
     out.insert(out.end(), paperdoll_errors.begin(), paperdoll_errors.end());
     out.insert(out.end(), spirit_pets.errors.begin(), spirit_pets.errors.end());
+    out.insert(out.end(), spirit_attacks.errors.begin(), spirit_attacks.errors.end());
     return out;
 }
 
@@ -26,6 +27,7 @@ ScreenContent ScreenContent::load(FileSystem &pack) {
     content.legend_skills = LegendSkillView::load_content(pack, content.legend_skill_errors);
     content.paperdoll = paperdoll_documents::load(pack, content.paperdoll_errors);
     content.spirit_pets = spirit_portrait_ui::load_pet_forms(pack);
+    content.spirit_attacks = spirit_portrait_ui::load_attack_clips(pack);
     for (const std::string &problem : content.errors())
         log_line::warn("MORVANE_CONTENT", problem);
     return content;

@@ -43,6 +43,8 @@ struct ScreenContent {
     std::vector<std::string> paperdoll_errors;
     // The spirits' pet forms the spirit portraits may fall back on; off unless enabled.
     spirit_portrait_ui::PetForms spirit_pets;
+    // The spirit detail's attack clips.
+    spirit_portrait_ui::AttackClips spirit_attacks;
 
     // Every table's problems, in the order the documents are read.
     std::vector<std::string> errors() const;

@@ -107,6 +107,68 @@ PetForms load_pet_forms(FileSystem &pack) {
     return parse_pet_forms(doc.doc);
 }
 
+AttackClips parse_attack_clips(const Dict &doc) {
+    AttackClips out;
+    auto bad = [&](const std::string &field, std::string_view what) {
+        out.errors.push_back(content_error::line(ATTACK_PATH, field, what));
+    };
+    const Value *table = doc.if_contains("clips");
+    if (!table || !table->is_object()) {
+        bad("clips", "not a record");
+        return out;
+    }
+    for (const auto &[key, value] : table->get_object()) {
+        const std::string at = "clips[" + std::string(key) + "]";
+        // The key names a file of the spirit's own: "<id>_e<form>" with an id that may name one.
+        const size_t cut = std::string_view(key).rfind("_e");
+        const std::string_view id = cut == std::string_view::npos ? "" : std::string_view(key).substr(0, cut);
+        const std::string_view form =
+            cut == std::string_view::npos ? "" : std::string_view(key).substr(cut + 2);
+        if (!spirit_portrait::safe_id(id) || form.empty() || form.size() > 2 ||
+            form.find_first_not_of("0123456789") != std::string_view::npos) {
+            bad(at, "not a spirit id and form");
+            continue;
+        }
+        if (!value.is_object()) {
+            bad(at, "not a record");
+            continue;
+        }
+        const Dict &row = value.get_object();
+        const Value *texture = row.if_contains("texture");
+        const bool texture_ok = texture && texture->is_string() && path_ok(texture->get_string()) &&
+                                texture->get_string().starts_with("assets/");
+        if (!texture_ok)
+            bad(at + ".texture", "not a packaged path");
+        const std::optional<int64_t> cell =
+            spirit_pet_whole(row.if_contains("cell"), 1, double(CLIP_CELL_MAX));
+        if (!cell)
+            bad(at + ".cell", "not a whole side in pixels");
+        const std::optional<int64_t> frames =
+            spirit_pet_whole(row.if_contains("frames"), 1, double(CLIP_FRAMES_MAX));
+        if (!frames)
+            bad(at + ".frames", "not a whole count of frames");
+        if (texture_ok && cell && frames)
+            out.clips.emplace(std::string(key),
+                              AttackClip{std::string(texture->get_string()), *cell, *frames});
+    }
+    return out;
+}
+
+AttackClips load_attack_clips(FileSystem &pack) {
+    std::vector<std::string> errors;
+    const content_cache::Document doc = content_error::read(pack, ATTACK_PATH, errors);
+    if (!doc.ok()) {
+        AttackClips off;
+        off.errors = std::move(errors);
+        return off;
+    }
+    return parse_attack_clips(doc.doc);
+}
+
+std::string clip_key(std::string_view id, int64_t form) {
+    return std::string(id) + "_e" + std::to_string(form);
+}
+
 Caches &caches(ResourceCache &art) {
     return art.kept<Caches>();
 }

@@ -82,6 +82,23 @@ private:
     bool fitted_ = false;
 };
 
+// The attack clips of the spirit detail: a strip of square cells in one row, keyed by spirit id and
+// form ("%s_e%d"). A row with a fault is reported by file, row and field and only that clip is off.
+inline constexpr std::string_view ATTACK_PATH = "data/presentation/spirit_attack_v1.json";
+inline constexpr int64_t CLIP_CELL_MAX = 1024, CLIP_FRAMES_MAX = 64;
+struct AttackClip {
+    std::string texture;
+    int64_t cell = 0;
+    int64_t frames = 0;
+};
+struct AttackClips {
+    std::map<std::string, AttackClip, std::less<>> clips;
+    std::vector<std::string> errors;
+};
+AttackClips load_attack_clips(FileSystem &pack);
+AttackClips parse_attack_clips(const Dict &doc);
+std::string clip_key(std::string_view id, int64_t form);
+
 // Adds a `Portrait` of the record to `parent` with its metas and the spirit aura; false, adding
 // nothing, when the record has no portrait.
 bool add(Control &parent, ResourceCache &art, const PetForms &forms, const Dict &record);

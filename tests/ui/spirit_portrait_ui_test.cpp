@@ -255,3 +255,54 @@ TEST(SpiritPortraitUi, AddGivesThePortraitItsMetasAndAura) {
 }
 
 } // namespace
+
+TEST(SpiritAttackClips, ABadRowNamesItsFieldAndOnlyThatClipIsOff) {
+    const Dict good{{"texture", "assets/presentation/spirits/attack/moth.png"}, {"cell", 64}, {"frames", 6}};
+    auto with = [&good](std::string_view field, Value v) {
+        Dict row = good;
+        row[std::string(field)] = std::move(v);
+        return row;
+    };
+    struct Case {
+        std::string key;
+        Value row;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"moth_e9", with("texture", "../secrets/moth.png"), "clips[moth_e9].texture"},
+        {"moth_e9", with("texture", "/etc/moth.png"), "clips[moth_e9].texture"},
+        {"moth_e9", with("texture", "data/presentation/moth.png"), "clips[moth_e9].texture"},
+        {"moth_e9", with("cell", 0), "clips[moth_e9].cell"},
+        {"moth_e9", with("cell", 2.5), "clips[moth_e9].cell"},
+        {"moth_e9", with("frames", -1), "clips[moth_e9].frames"},
+        {"moth_e9", with("frames", "six"), "clips[moth_e9].frames"},
+        {"moth_e9", Value("moth.png"), "clips[moth_e9]"},
+        {"../moth_e4", good, "clips[../moth_e4]"},
+        {"moth", good, "clips[moth]"},
+        {"moth_ex", good, "clips[moth_ex]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key + " " + c.field);
+        const sp::AttackClips clips =
+            sp::parse_attack_clips(Dict{{"clips", Dict{{"moth_e4", good}, {c.key, c.row}}}});
+        ASSERT_EQ(clips.errors.size(), 1u);
+        EXPECT_EQ(clips.errors[0].rfind(std::string(sp::ATTACK_PATH) + ": " + c.field + ":", 0), 0u)
+            << clips.errors[0];
+        EXPECT_EQ(clips.clips.size(), 1u);
+        ASSERT_TRUE(clips.clips.contains("moth_e4"));
+        EXPECT_EQ(clips.clips.at("moth_e4").frames, 6);
+    }
+    EXPECT_EQ(sp::parse_attack_clips(Dict{}).errors.size(), 1u) << "no clips record";
+    EXPECT_EQ(sp::clip_key("spirit_ember_moth", 4), "spirit_ember_moth_e4");
+}
+
+TEST(SpiritAttackClips, TheShippedClipsLoadCleanAndNameArtOnly) {
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    const sp::AttackClips clips = sp::load_attack_clips(pack);
+    EXPECT_TRUE(clips.errors.empty()) << clips.errors.front();
+    EXPECT_FALSE(clips.clips.empty());
+    for (const auto &[key, clip] : clips.clips) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(pack.exists(clip.texture)) << clip.texture;
+    }
+}

@@ -64,49 +64,6 @@ std::string replaced(std::string text, std::string_view what, std::string_view w
     return text;
 }
 
-// Opens a spirit view whose way back is the spirit window.
-VBoxContainer *view_window(ScreenHost &host, const std::string &title, const std::string &name) {
-    VBoxContainer *box = wk::window(host, title, name);
-    if (!box)
-        return nullptr;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
-    ScreenHost *h = &host;
-    _add_action(host, *box, widgets::small_button(host.kit(), "BACK", {}), [h] { show(*h); });
-    return box;
-}
-
-// A picker card: the art over its caption.
-std::unique_ptr<Button> pick_card(ScreenHost &host, const Dict &record, const std::string &caption,
-                                  std::function<void()> call, const std::string &name, bool disabled,
-                                  const std::string &spirit_name) {
-    auto card = std::make_unique<Button>(name);
-    card->set_custom_minimum_size({CARD_W, PICK_H});
-    button_states::one_look(*card, ui_kit::edged(wk::ROW_BG, wk::ROW_EDGE, 2, 10));
-    card->add_theme_stylebox_override("disabled", ui_kit::edged(wk::ROW_DONE_BG, wk::ROW_DONE_EDGE, 2, 10));
-    if (!spirit_name.empty())
-        card->accessible_name = spirit_name;
-    auto *column = card->make_child<VBoxContainer>("PickColumn");
-    column->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 6);
-    column->set_mouse_filter(MouseFilter::Ignore);
-    column->set_alignment(BoxAlign::Center);
-    auto art = parts::spirit_art(host, record, PICK_ART, "PickArt");
-    art->set_h_size_flags(SizeFlags{Place::Center, false});
-    if (disabled)
-        art->set_modulate(Color{0.55f, 0.55f, 0.55f, 1});
-    column->add_child(std::move(art));
-    auto label = ui_kit::plain_label(host, caption, ui_kit::FONT_BODY, ui_kit::BONE);
-    label->set_name("PickCaption");
-    label->set_horizontal_alignment(TextAlign::Center);
-    column->add_child(std::move(label));
-    card->set_disabled(disabled);
-    ScreenHost *h = &host;
-    card->pressed.connect([h, call = std::move(call)] {
-        h->feedback().play_ui_cue("click");
-        call();
-    });
-    return card;
-}
-
 void tag(ScreenHost &host, Button &card, const std::string &text, Color color) {
     auto label = ui_kit::plain_label(host, text, 18, color);
     label->set_name("PickTag");
@@ -192,7 +149,7 @@ void _choose(ScreenHost &host, int64_t slot) {
     if (!game || !json::flag(view, "ok"))
         return;
     const std::string title = slot == 0 ? std::string("PARTNER") : fill("SPIRIT SLOT %d", {slot + 1});
-    VBoxContainer *box = view_window(host, title, PICKER_NAME);
+    VBoxContainer *box = parts::view_window(host, title, PICKER_NAME);
     if (!box)
         return;
     BoundLanterns &runtime = game->part<BoundLanterns>();
@@ -208,7 +165,7 @@ void _choose(ScreenHost &host, int64_t slot) {
                                      ? json::text(definition->get_object(), "name")
                                      : std::string();
         const std::string uid = row.uid;
-        auto card = pick_card(
+        auto card = parts::pick_card(
             host, row.record, caption,
             [h, uid, slot, revision] {
                 if (GameState *g = h->session().game())
@@ -237,7 +194,7 @@ void _choose(ScreenHost &host, int64_t slot) {
             look["evolution_stage"] = grade - 1;
             const std::string caption =
                 fill(ui_kit::tr_text(host, "Lv. %d"), {1}) + fill(" · ★%d · ×%d", {grade - 1, count});
-            grid->add_child(pick_card(
+            grid->add_child(parts::pick_card(
                 host, look, caption,
                 [h, id, grade, slot, revision] {
                     if (GameState *g = h->session().game())
@@ -257,28 +214,41 @@ void _choose(ScreenHost &host, int64_t slot) {
     clear->set_name("ClearSpiritSlot");
     clear->set_disabled(empty);
     _add_action(host, *box, std::move(clear));
+    _style(host, *box);
 }
 
 void _choose_active(ScreenHost &host, const std::string &uid) {
+    const Dict view = parts::snapshot(host);
+    const Value *instance = json::rec(view, "instances").if_contains(uid);
+    const std::string id = instance && instance->is_object() ? json::text(instance->get_object(), "id") : "";
+    ScreenHost *h = &host;
+    parts::slot_choice(
+        host, "ChooseActiveSlot", uid,
+        [h, uid](int64_t index, int64_t revision) {
+            if (GameState *g = h->session().game())
+                _finish(*h, g->part<BoundLanterns>().equip_slot(*g, uid, index, revision));
+        },
+        [h, id] { id.empty() ? show(*h) : _pet_detail(*h, id); });
+}
+
+void parts::slot_choice(ScreenHost &host, const std::string &prefix, const std::string &uid,
+                        std::function<void(int64_t index, int64_t revision)> pick,
+                        std::function<void()> back) {
     GameState *game = host.session().game();
     const Dict view = parts::snapshot(host);
     if (!game || !json::flag(view, "ok"))
         return;
-    VBoxContainer *box = view_window(host, "CHOOSE ACTIVE SLOT", CHOICE_NAME);
+    VBoxContainer *box = parts::view_window(host, "CHOOSE ACTIVE SLOT", CHOICE_NAME, std::move(back));
     if (!box)
         return;
     const int64_t revision = json::whole(view, "revision");
-    ScreenHost *h = &host;
     for (const Value &slot : json::list(view, "slots")) {
         const Dict &s = slot.get_object();
         const int64_t index = json::whole(s, "index");
-        auto button =
-            widgets::small_button(host.kit(), parts::slot_caption(index), [h, uid, index, revision] {
-                if (GameState *g = h->session().game())
-                    _finish(*h, g->part<BoundLanterns>().equip_slot(*g, uid, index, revision));
-            });
-        button->set_name(fill("ChooseActiveSlot%d", {index}));
-        button->set_disabled(!json::flag(s, "unlocked"));
+        auto button = widgets::small_button(host.kit(), parts::slot_caption(index),
+                                            [pick, index, revision] { pick(index, revision); });
+        button->set_name(fill(prefix + "%d", {index}));
+        button->set_disabled(!json::flag(s, "unlocked") || (!uid.empty() && json::text(s, "uid") == uid));
         _add_action(host, *box, std::move(button));
     }
 }
@@ -434,7 +404,7 @@ void _development(ScreenHost &host, const std::string &uid) {
     const std::string name = definition && definition->is_object()
                                  ? json::text(definition->get_object(), "name")
                                  : std::string("SPIRIT");
-    VBoxContainer *box = view_window(host, ascii_case::upper(name), DEVELOPMENT_NAME);
+    VBoxContainer *box = parts::view_window(host, ascii_case::upper(name), DEVELOPMENT_NAME);
     if (!box)
         return;
     ScreenHost *h = &host;
@@ -486,6 +456,7 @@ void _development(ScreenHost &host, const std::string &uid) {
             refresh_growth(*h, *b, uid);
     });
     refresh_growth(host, *box, uid);
+    _style(host, *box);
 }
 
 } // namespace bound_lanterns_ui

@@ -1,6 +1,7 @@
 // The role texts, the number texts and the window helpers every spirit view shares.
 
 #include "base/format.h"
+#include "companions/companions_v2.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
@@ -10,10 +11,16 @@
 #include "spirits/bound_lanterns.h"
 #include "spirits/spirit_role_rules.h"
 #include "spirits/spirit_stats.h"
+#include "ui/ally_menu_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
+#include "ui/host_widgets.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
+#include "ui/skills_density_layout.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,11 +239,111 @@ void _add_action(ScreenHost &host, VBoxContainer &box, std::unique_ptr<Button> b
     line->add_child(std::move(button));
 }
 
+void _style(ScreenHost &host, VBoxContainer &box) {
+    ScreenHost *h = &host;
+    const NodeRef ref(&box);
+    screen_pass::later(ref, "spirit_style_pending", [h, ref](Node &) {
+        auto *surface = ref.as<Control>();
+        // A window replaced before the end of the frame keeps the look it was built with.
+        if (!surface || !surface->inside_tree() || surface->queued_for_freeing() ||
+            h->modals().modal_box() != surface)
+            return;
+        relic_menu_controls::apply_now(*surface);
+        skills_density_layout::apply(*surface);
+    });
+}
+
 void _finish(ScreenHost &host, const Dict &result) {
     const std::string message = json::text(result, "message");
     show(host);
     if (!message.empty())
         host.feedback()._toast_message(message);
+}
+
+Button *_act(ScreenHost &host, HBoxContainer &row, const std::string &text, const std::string &name,
+             std::function<void()> action, bool primary, float width) {
+    auto button = widgets::small_button(host.kit(), text, std::move(action), primary, width, ACT_H);
+    button->set_name(name);
+    button->add_theme_font_size_override("font_size", 22);
+    ally_menu_kit::keep_caption(*button);
+    Button *made = button.get();
+    row.add_child(std::move(button));
+    return made;
+}
+
+const List &tier_names(const BoundLanterns &runtime) {
+    return json::list(json::rec(runtime.content(), "catalogue_parity"), "tiers");
+}
+
+std::unique_ptr<Label> _opens_label(ScreenHost &host, const List &tiers, int64_t grade) {
+    const std::string tier = grade >= 0 && size_t(grade) < tiers.size() && tiers[size_t(grade)].is_string()
+                                 ? ui_kit::tr_text(host, tiers[size_t(grade)].get_string())
+                                 : fill("%d", {grade});
+    auto label = ui_kit::plain_label(host, fill(ui_kit::tr_text(host, "Opens at %s"), {tier}), 18,
+                                     grade_rim(grade).lightened(0.2f));
+    label->set_name("SpiritOpensAt");
+    label->set_horizontal_alignment(TextAlign::Right);
+    return label;
+}
+
+double EquipStats::of(std::string_view key) const {
+    return key == "attack"   ? attack
+           : key == "health" ? health
+           : key == "gold"   ? gold
+           : key == "xp"     ? xp
+                             : 0.0;
+}
+
+EquipStats equip_stats(const BoundLanterns &runtime, const Dict &state, const Dict &record, bool partner,
+                       bool preview) {
+    EquipStats out;
+    const spirit_stats::Table &table = spirit_stats::doc(runtime.data());
+    if (table.columns.empty() || record.empty())
+        return out;
+    const Value *definition = runtime.definitions().if_contains(json::text(record, "id"));
+    const std::string element =
+        definition && definition->is_object() ? json::text(definition->get_object(), "element") : "";
+    const Dict bonds = companions_v2::totals(companions_v2::doc(runtime.data()), state);
+    const double bond = element.empty() ? 0.0 : json::num(bonds, "spirit_bond:" + element, 0.0);
+    const int64_t form = spirit_role_rules::evolution_of(record);
+    const int64_t step = BoundLanterns::grade_awakening(record);
+    out.attack = spirit_stats::percent(table, record, "attack", partner, bond, form, step, preview);
+    out.health = spirit_stats::percent(table, record, "health", partner, bond, form, step, preview);
+    out.gold = spirit_stats::percent(table, record, "gold", partner, bond, form, step, preview);
+    out.xp = spirit_stats::percent(table, record, "xp", partner, bond, form, step, preview);
+    return out;
+}
+
+Dict preview_record(const BoundLanterns &runtime, std::string_view id, int64_t grade) {
+    Dict record = runtime._record(id);
+    const int64_t rarity = std::clamp<int64_t>(grade, 1, 5);
+    record["rarity"] = rarity;
+    record["evolution_stage"] = rarity - 1;
+    return record;
+}
+
+bool _in_slot(const Dict &view, std::string_view uid) {
+    if (uid.empty() || !json::rec(view, "instances").contains(uid))
+        return false;
+    for (const Value &slot : json::list(view, "slots"))
+        if (slot.is_object() && json::text(slot.get_object(), "uid") == uid)
+            return true;
+    return false;
+}
+
+std::string_view inv_tier(int64_t grade) {
+    return INV_TIERS[size_t(std::clamp<int64_t>(grade, 1, 5) - 1)];
+}
+
+Color inv_color(int64_t grade) {
+    return INV_COLORS[size_t(std::clamp<int64_t>(grade, 1, 5) - 1)];
+}
+
+int64_t clip_cell(int64_t tick, int64_t frames) {
+    if (frames <= 0)
+        return 0;
+    const int64_t at = tick % (frames + CLIP_REST);
+    return at < frames ? at : 0;
 }
 
 } // namespace bound_lanterns_ui

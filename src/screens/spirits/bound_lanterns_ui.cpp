@@ -170,15 +170,6 @@ std::unique_ptr<Button> slot_card(ScreenHost &host, const GameState &game, const
 
 // Roster tiles.
 
-std::unique_ptr<Control> corner(std::unique_ptr<Control> child, LayoutPreset at, float side, float inset) {
-    child->set_anchors_and_offsets_preset(at);
-    const bool right = at == LayoutPreset::TopRight || at == LayoutPreset::BottomRight;
-    const bool bottom = at == LayoutPreset::BottomLeft || at == LayoutPreset::BottomRight;
-    const float l = right ? -side - inset : inset, t = bottom ? -side - inset : inset;
-    child->set_offsets(Sides(l, t, l + side, t + side));
-    return child;
-}
-
 std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const BoundLanterns &runtime,
                              const Dict &entry, const Dict &view) {
     const std::string id = json::text(entry, "id");
@@ -232,9 +223,7 @@ std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const Boun
     }
     button->add_child(std::move(foot));
 
-    const std::string_view badge = element_icon(json::text(entry, "element"));
-    if (!badge.empty())
-        button->add_child(corner(wk::_art(wk::Icon(badge), BADGE_PX), LayoutPreset::TopLeft, BADGE_PX, 4));
+    parts::element_badge(*button, json::text(entry, "element"), BADGE_PX);
 
     ScreenHost *h = &host;
     if (owned) {
@@ -244,7 +233,7 @@ std::unique_ptr<Button> tile(ScreenHost &host, const GameState &game, const Boun
         quick->set_name("SpiritQuickEquip_" + id);
         quick->accessible_name = slotted ? "Unequip" : "Equip";
         quick->set_custom_minimum_size({QUICK_SIDE, QUICK_SIDE});
-        auto placed = corner(std::move(quick), LayoutPreset::TopRight, QUICK_SIDE, 2);
+        auto placed = parts::corner(std::move(quick), LayoutPreset::TopRight, QUICK_SIDE, 2);
         button->add_child(std::move(placed));
     }
     if (claimable)
@@ -284,23 +273,55 @@ void inventory_line(ScreenHost &host, const BoundLanterns &runtime, const GameSt
     auto *line = box.make_child<HBoxContainer>("SpiritInventoryLine");
     line->set_alignment(BoxAlign::Center);
     line->add_theme_constant_override("separation", 10);
-    line->add_child(ui_kit::label(host, "Spirit inventory", ui_kit::FONT_BODY, ui_kit::MUTED));
+    const bool merges = json::whole(spirit_growth_rules::merge_all_preview(saved), "sets") > 0;
+    ScreenHost *h = &host;
+    auto merge = ally_menu_kit::pill(
+        host, "MERGE ALL", merges, [h] { merge_all_window(*h); }, "SpiritMergeAllEntry", PILL_W);
+    merge->set_disabled(!merges);
+    if (merges)
+        ui_kit::red_dot(*merge);
+    line->add_child(std::move(merge));
     const int64_t used = spirit_growth_rules::used_slots(saved),
                   capacity = spirit_growth_rules::capacity(saved);
     auto count = ui_kit::plain_label(host, fill("%d/%d", {used, capacity}), ui_kit::FONT_BODY,
                                      spirit_growth_rules::free_slots(saved) <= 0 ? WARNING : ui_kit::BONE);
     count->set_name("SpiritInventoryCount");
     line->add_child(std::move(count));
+    auto more = widgets::small_button(
+        host.kit(), "+", [h] { expand_window(*h); }, false, PLUS_SIDE, PLUS_SIDE);
+    more->set_name("SpiritInventoryExpand");
+    more->tooltip = "Spirit inventory";
+    more->accessible_name = "Spirit inventory";
+    more->set_disabled(capacity >= spirit_growth_rules::INVENTORY_MAX);
+    line->add_child(std::move(more));
+}
+
+// The copy cards after the roster: by grade from the highest, each owned spirit's slotted copies of
+// that grade, then its spares.
+void copy_cards(ScreenHost &host, const GameState &game, const BoundLanterns &runtime, const Dict &view,
+                GridContainer &grid) {
+    const Dict saved = runtime._saved(game.state());
+    const Dict &instances = json::rec(view, "instances");
+    for (int64_t grade = spirit_growth_rules::GRADES; grade >= 1; --grade)
+        for (const Value &row : json::list(view, "roster")) {
+            if (!row.is_object() || !json::flag(row.get_object(), "owned"))
+                continue;
+            const Dict &entry = row.get_object();
+            const std::string id = json::text(entry, "id");
+            for (const Value &slot : json::list(view, "slots")) {
+                const std::string uid = slot.is_object() ? json::text(slot.get_object(), "uid") : "";
+                const Value *record = uid.empty() ? nullptr : instances.if_contains(uid);
+                if (record && record->is_object() && json::text(record->get_object(), "id") == id &&
+                    spirit_growth_rules::copy_grade_of(record->get_object()) == grade)
+                    grid.add_child(_copy_card(host, runtime, game, entry, grade, 0, uid));
+            }
+            const int64_t spares = spirit_growth_rules::copy_count(saved, id, grade);
+            for (int64_t k = 0; k < spares; ++k)
+                grid.add_child(_copy_card(host, runtime, game, entry, grade, k));
+        }
 }
 
 } // namespace
-
-void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
-    Dict row{{"type", "spirit"}, {"item", id}};
-    if (grade > 0)
-        row["grade"] = grade;
-    window_kit::reward_info(host, row, DETAIL_NAME);
-}
 
 void show(ScreenHost &host) {
     GameState *game = host.session().game();
@@ -336,6 +357,8 @@ void show(ScreenHost &host) {
         ->add_child(ui_kit::plain_label(host, fill("%d/%d", {owned, int64_t(roster.size())}),
                                         ui_kit::FONT_BODY, ui_kit::BONE))
         ->set_name("SpiritOwnedCount");
+    caption->add_child(ally_menu_kit::pill(
+        host, "LEVEL SYNC", false, [h] { _level_sync(*h); }, "SpiritLevelSyncEntry", PILL_W));
 
     GridContainer *slots = parts::grid(host, *box, "SpiritSlots", 3, SLOT_W);
     for (const Value &slot : json::list(view, "slots"))
@@ -349,6 +372,7 @@ void show(ScreenHost &host) {
     for (const Value &entry : roster)
         if (entry.is_object())
             grid->add_child(tile(host, *game, runtime, entry.get_object(), view));
+    copy_cards(host, *game, runtime, view, *grid);
 
     auto evolution = widgets::small_button(
         host.kit(), "SPIRIT EVOLUTION", [h] { spirit_evolution_ui::show(*h); }, false, 230, 80);
@@ -403,12 +427,17 @@ void _quick_equip(ScreenHost &host, const std::string &uid) {
     _choose_active(host, uid);
 }
 
-void sample(GameState &game) {
+std::string sample_id(const GameState &game) {
+    const List &catalog = json::list(game.part<BoundLanterns>().content(), "catalog");
+    return catalog.empty() || !catalog.front().is_object() ? std::string()
+                                                           : json::text(catalog.front().get_object(), "id");
+}
+
+std::string sample(GameState &game, bool copies) {
     const BoundLanterns &runtime = game.part<BoundLanterns>();
-    const List &catalog = json::list(runtime.content(), "catalog");
-    if (catalog.empty() || !catalog.front().is_object())
-        return;
-    const std::string id = json::text(catalog.front().get_object(), "id");
+    const std::string id = sample_id(game);
+    if (id.empty())
+        return "";
     Dict instances;
     instances[id] = runtime._record(id);
     Dict record{{"version", 2},
@@ -419,7 +448,14 @@ void sample(GameState &game) {
                 {"cooldowns", Dict{}},
                 {"equipped", ""},
                 {"cooldown_remaining", 0.0}};
+    if (copies) {
+        Dict probe = game.state().view();
+        probe[std::string(BoundLanterns::NAMESPACE)] = record;
+        record = runtime._saved(probe);
+        record["copies"] = Dict{{id, List{5, 4, 0, 0, 1}}};
+    }
     scene_seed::apply(game, Dict{{std::string(BoundLanterns::NAMESPACE), std::move(record)}});
+    return id;
 }
 
 } // namespace bound_lanterns_ui

@@ -7,7 +7,9 @@
 // answer and builds the spirit window again from the state after it.
 //
 // The window: bound_lanterns_ui.cpp; the picker and development: bound_lanterns_picker.cpp; the role
-// texts and helpers: bound_lanterns_roles.cpp.
+// texts and helpers: bound_lanterns_roles.cpp; the catalogue, the spirit detail and its attack clip:
+// bound_lanterns_detail.cpp; copies, merging and the inventory: bound_lanterns_copies.cpp; Level Sync:
+// bound_lanterns_sync_ui.cpp.
 
 #include "base/json.h"
 #include "engine/geometry.h"
@@ -24,6 +26,8 @@ class BoundLanterns;
 class Button;
 class Control;
 class GameState;
+class HBoxContainer;
+class Label;
 class ScreenHost;
 class VBoxContainer;
 
@@ -34,10 +38,23 @@ inline constexpr const char *WINDOW_NAME = "BoundLanternModal";
 inline constexpr const char *PICKER_NAME = "SpiritSlotPicker";
 inline constexpr const char *DEVELOPMENT_NAME = "SpiritDevelopmentModal";
 inline constexpr const char *CHOICE_NAME = "SpiritActiveSlotChoice";
+inline constexpr const char *CATALOGUE_NAME = "SpiritCatalogueModal";
+inline constexpr const char *COPY_NAME = "SpiritCopyDetail";
+inline constexpr const char *MERGE_ALL_NAME = "SpiritMergeAll";
+inline constexpr const char *INVENTORY_NAME = "SpiritInventoryModal";
+inline constexpr const char *SYNC_NAME = "SpiritLevelSync";
+inline constexpr const char *SYNC_PICKER_NAME = "SpiritSyncPicker";
+inline constexpr const char *CLIP_TIMER_NAME = "SpiritAttackTimer";
 
 // Sizes.
 inline constexpr float TILE = 116;
 inline constexpr float CARD_W = 200, PICK_H = 196, PICK_ART = 120;
+inline constexpr float CARD_H = 248, NAME_H = 66, CARD_ART = 128, CATALOGUE_COLUMNS = 3;
+inline constexpr float PILL_W = 236, PLUS_SIDE = 52;
+// The spirit detail's attack clip: its side, one frame this often, then a rest on the first frame.
+inline constexpr float CLIP_SIDE = 176;
+inline constexpr double CLIP_TICK = 1.0 / 14.0;
+inline constexpr int64_t CLIP_REST = 21;
 inline constexpr float SLOT_W = 196, SLOT_H = 228, SLOT_ART = 112;
 inline constexpr float HELP_SIDE = 56, ACTION_MIN_H = 56, ACT_H = 72, ACT_W = 250;
 inline constexpr int GRID_COLUMNS = 5, PICK_COLUMNS = 3;
@@ -53,6 +70,21 @@ inline constexpr const char *EFFECT_ICON = "assets/presentation/icons/spirit_ui/
 inline constexpr const char *TIME_ICON = "assets/presentation/icons/spirit_ui/spirit_role_freeze.png";
 inline constexpr const char *LEVEL_ICON = "assets/presentation/icons/spirit_ui/spirit_level.png";
 inline constexpr const char *MANA_ICON = "assets/presentation/growth_stats_v01/stat_focus_on_hit_v01.png";
+inline constexpr const char *PARTNER_ICON = "assets/presentation/icons/spirit_ui/spirit_partner.png";
+inline constexpr const char *DIAMOND_ICON = "assets/presentation/ui/icons_px/currency_diamond.png";
+// A spirit's own role picture, by id, when it is packaged.
+inline constexpr const char *SKILL_ART = "assets/presentation/icons/spirit_ui/skill_%s.png";
+
+// The copy grades 1 to 5: their names and colours.
+inline constexpr std::array<std::string_view, 5> INV_TIERS = {"Common", "Great", "Rare", "Epic", "Legendary"};
+inline constexpr std::array<Color, 5> INV_COLORS = {
+    Color::bytes(0xc8, 0xc8, 0xc8), Color::bytes(0x6c, 0xd3, 0x6c), Color::bytes(0x5a, 0xa0, 0xf0),
+    Color::bytes(0xb0, 0x70, 0xf0), Color::bytes(0xf0, 0xa0, 0x3a)};
+// The currencies that buy inventory room, in button order, and their icons.
+inline constexpr std::array<std::string_view, 2> INV_CURRENCIES = {"diamond", "hollow_jade"};
+inline constexpr const char *COPY_NOTE = "Every copy takes one slot. Four copies of the same rarity merge "
+                                         "into one of the next when you tap them. A "
+                                         "full inventory stops summons; copies are kept.";
 
 // The four equip effect rows: stat key, caption, icon.
 struct StatRow {
@@ -198,12 +230,57 @@ Button *_help(ScreenHost &host, VBoxContainer &box, const std::string &page, con
 // action becomes the window's back action.
 void _add_action(ScreenHost &host, VBoxContainer &box, std::unique_ptr<Button> button,
                  std::function<void()> action = {});
+// At the end of the frame, while the window is still the open one, the menu controls' plates and the
+// density layout over its body.
+void _style(ScreenHost &host, VBoxContainer &box);
 // Toasts the answer and builds the spirit window again from the state after it.
 void _finish(ScreenHost &host, const Dict &result);
+// A button 72 high and `width` wide, caption 22 and never cut, added to `row`.
+Button *_act(ScreenHost &host, HBoxContainer &row, const std::string &text, const std::string &name,
+             std::function<void()> action, bool primary, float width = ACT_W);
+// "Opens at %s" with the tier name of `grade` (its number when the list is shorter), in that form's
+// rim lightened, right-aligned.
+std::unique_ptr<Label> _opens_label(ScreenHost &host, const List &tiers, int64_t grade);
+// The content's tier names by form.
+const List &tier_names(const BoundLanterns &runtime);
+
+// The equip effect of one instance in percent points (what it adds while slotted), with the
+// companions' element bond; `preview` shows stats its form still keeps closed.
+struct EquipStats {
+    double attack = 0, health = 0, gold = 0, xp = 0;
+    double of(std::string_view key) const;
+};
+EquipStats equip_stats(const BoundLanterns &runtime, const Dict &state, const Dict &record, bool partner,
+                       bool preview = false);
+
+// The look of a copy of `grade`: a fresh record at that rarity (1 to 5) and the form below it.
+Dict preview_record(const BoundLanterns &runtime, std::string_view id, int64_t grade);
+// The uid is an instance of the view that a slot holds.
+bool _in_slot(const Dict &view, std::string_view uid);
+// The grade 1 to 5 as a copy's name and colour.
+std::string_view inv_tier(int64_t grade);
+Color inv_color(int64_t grade);
+// The attack clip's cell at `tick`: the frames once, then the first cell for the rest.
+int64_t clip_cell(int64_t tick, int64_t frames);
 
 // Views.
-// The detail of a spirit id; a grade above 0 previews the spirit at that grade.
+// The detail of a spirit id; a grade above 0 previews the spirit at that grade (no actions).
 void _pet_detail(ScreenHost &host, const std::string &id, int grade = 0);
+// Every catalogue spirit as a card.
+void _catalogue(ScreenHost &host);
+// Copies: equips one of that grade (its spirit's slot, else the first open empty one, else the slot
+// choice), a copy's window with its merge, merging every full set, and buying inventory room.
+void _quick_copy(ScreenHost &host, const std::string &id, int64_t grade);
+// A copy's card of the spirit window: the `k`th spare of that grade, or the slotted copy `equipped`.
+std::unique_ptr<Button> _copy_card(ScreenHost &host, const BoundLanterns &runtime, const GameState &game,
+                                   const Dict &entry, int64_t grade, int64_t k,
+                                   const std::string &equipped = "");
+void copy_detail(ScreenHost &host, const std::string &id, int64_t grade);
+void merge_all_window(ScreenHost &host);
+void expand_window(ScreenHost &host);
+// Level Sync and the picker of one sync slot.
+void _level_sync(ScreenHost &host);
+void _sync_pick(ScreenHost &host, int64_t index);
 // Opens the spirit window behind the "spirits" gate.
 void show(ScreenHost &host);
 // Equips or unequips that instance: out of its slot, in place of another instance of its spirit, into
@@ -211,7 +288,8 @@ void show(ScreenHost &host);
 void _quick_equip(ScreenHost &host, const std::string &uid);
 // The slot picker of slot 0 to 2.
 void _choose(ScreenHost &host, int64_t slot);
-// The choice of the slot a spirit takes when every open slot is taken.
+// The choice of the slot a spirit takes when every open slot is taken; its way back is the spirit's
+// detail.
 void _choose_active(ScreenHost &host, const std::string &uid);
 // The development window of an instance.
 void _development(ScreenHost &host, const std::string &uid);
@@ -246,7 +324,10 @@ struct GrowthTexts {
 GrowthTexts growth_texts(const GameState &game, const BoundLanterns &runtime, const std::string &uid,
                          const std::function<std::string(std::string_view)> &tr = {});
 
-// A claimed spirit in the first slot of a game (its gate open), for the layout walk and the scenes.
-void sample(GameState &game);
+// A claimed spirit in the first slot of a game (its gate open), for the layout walk and the scenes;
+// answers its id ("" without a catalogue). `copies` also gives it spare copies to merge.
+std::string sample(GameState &game, bool copies = false);
+// The sample's spirit: the first of the catalogue.
+std::string sample_id(const GameState &game);
 
 } // namespace bound_lanterns_ui
