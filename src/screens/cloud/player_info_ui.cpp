@@ -48,16 +48,25 @@ bool card_weapon_known(ScreenHost &host, const std::string &id) {
     return atlas && json::rec(atlas->collection_weapon_art(), "weapons").contains(id);
 }
 
-// Drawn under the backdrop, so the figure stands on a dais even without the picture.
-class CardDais : public Control {
+// The card's scene: the wardrobe backdrop covering it, drawn whole here so nothing of it lies outside
+// the card, over a drawn dais that stands in while the picture is missing.
+class CardScene : public Control {
 public:
-    CardDais() : Control("PlayerInfoDais") { set_mouse_filter(MouseFilter::Ignore); }
+    CardScene() : Control("PlayerInfoScene") {
+        set_mouse_filter(MouseFilter::Ignore);
+        set_clip_contents(true);
+        set_filter(CanvasItem::FilterMode::Nearest);
+    }
+    TextureRef backdrop;
+    Rect2 backdrop_rect;
     Vec2 point;
 
 protected:
     void draw(Canvas &canvas) override {
         canvas.draw_rect(Rect2({0, point.y}, {size().x, size().y - point.y}), CARD_DAIS_FLOOR);
         canvas.draw_rect(Rect2({point.x - 70, point.y - 4}, {140, 8}), CARD_DAIS_TOP);
+        if (backdrop)
+            canvas.draw_texture_rect(backdrop, backdrop_rect);
     }
 };
 
@@ -110,16 +119,9 @@ public:
         close_button->set_name("PlayerInfoClose");
         head->add_child(std::move(close_button));
 
-        scene_ = column->make_child<Control>("PlayerInfoScene");
+        scene_ = column->add(std::make_unique<CardScene>());
         scene_->set_custom_minimum_size({0, SCENE_H});
-        scene_->set_clip_contents(true);
-        scene_->set_mouse_filter(MouseFilter::Ignore);
-        dais_ = scene_->add(std::make_unique<CardDais>());
-        backdrop_ = scene_->make_child<TextureRect>("PlayerInfoBackdrop");
-        backdrop_->set_texture(widgets::hud_picture(h->kit(), BACKDROP));
-        backdrop_->set_ignore_texture_size(true);
-        backdrop_->set_filter(CanvasItem::FilterMode::Nearest);
-        backdrop_->set_mouse_filter(MouseFilter::Ignore);
+        scene_->backdrop = widgets::hud_picture(h->kit(), BACKDROP);
         hero_ = scene_->make_child<TextureRect>("PlayerInfoHero");
         hero_->set_ignore_texture_size(true);
         hero_->set_stretch_mode(StretchMode::KeepAspectCentered);
@@ -256,19 +258,17 @@ private:
         const Vec2 size = scene_->size();
         if (size.x <= 0 || size.y <= 0)
             return;
-        const TextureRef art = backdrop_->texture();
+        const TextureRef &art = scene_->backdrop;
         const Vec2 art_size = art ? Vec2(float(art->width()), float(art->height())) : BACKDROP_SIZE;
         const float scale = std::max(size.x / art_size.x, size.y / art_size.y);
         const Vec2 shown = art_size * scale;
         const float left = (size.x - shown.x) / 2;
         // The dais at 88 % of the height, kept so the picture still covers top to bottom.
         const float top = std::clamp(size.y * DAIS_AT - DAIS.y * scale, size.y - shown.y, 0.0f);
-        backdrop_->set_position({left, top});
-        backdrop_->set_size(shown);
         const Vec2 point{left + DAIS.x * scale, top + DAIS.y * scale};
-        dais_->point = point;
-        dais_->set_position({});
-        dais_->set_size(size);
+        scene_->backdrop_rect = Rect2({left, top}, shown);
+        scene_->point = point;
+        scene_->queue_redraw();
         const float dais_h = std::max(point.y, 1.0f);
         const float k = std::max(0.05f, std::min({scale * HERO_ON_DAIS, (size.x / 2 - 12) / CARD_FIGURE_PX,
                                                   (dais_h - 6) / CARD_FIGURE_PX}));
@@ -327,9 +327,7 @@ private:
     Label *name_ = nullptr;
     Label *star_level_ = nullptr;
     CenterContainer *emblem_slot_ = nullptr;
-    Control *scene_ = nullptr;
-    CardDais *dais_ = nullptr;
-    TextureRect *backdrop_ = nullptr;
+    CardScene *scene_ = nullptr;
     TextureRect *hero_ = nullptr;
     hero_portrait::ArmedBody *armed_ = nullptr;
     Control *face_ = nullptr;
