@@ -118,7 +118,9 @@ void board_row(ScreenHost &host, OnlineSocial *social, VBoxContainer &list, int6
     button_states::one_look(*row, style);
     row->set_meta("mine", mine);
     auto *line = row->make_child<HBoxContainer>("RankingRowLine");
-    line->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 16);
+    line->set_anchors_preset(LayoutPreset::FullRect);
+    // The cells stand 16 in from each side, the row's whole height.
+    line->set_offsets(Sides(16, 0, -16, 0));
     line->set_mouse_filter(MouseFilter::Ignore);
     line->add_theme_constant_override("separation", 10);
     line->add_child(board_place(host, place));

@@ -108,7 +108,9 @@ void league_row(ScreenHost &host, OnlineSocial *social, VBoxContainer &list, int
     button_states::one_look(*row, style);
     row->set_meta("mark", mine ? "mine" : m.up ? "up" : m.down ? "down" : "plain");
     auto *line = row->make_child<HBoxContainer>("LeagueRowLine");
-    line->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 26);
+    line->set_anchors_preset(LayoutPreset::FullRect);
+    // The cells stand 26 in from each side, the row's whole height.
+    line->set_offsets(Sides(26, 0, -26, 0));
     line->set_mouse_filter(MouseFilter::Ignore);
     line->add_theme_constant_override("separation", 8);
     auto *cell = line->make_child<HBoxContainer>("LeagueRankCell");
