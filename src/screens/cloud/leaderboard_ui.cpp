@@ -31,12 +31,6 @@ namespace {
 
 namespace wk = window_kit;
 
-constexpr const char *BOARD_DIAMOND = "assets/presentation/ui/icons_px/currency_diamond.png";
-constexpr const char *BOARD_TICKET = "assets/presentation/icons/errands/skill_ticket.png";
-constexpr const char *BOARD_JADE = "assets/presentation/icons/hollow_jade.png";
-constexpr const char *BOARD_MAILBOX = "assets/presentation/icons/mailbox.png";
-constexpr Color BOARD_ROW_FILL = Color(0.06f, 0.045f, 0.035f, 0.98f);
-constexpr Color BOARD_ROW_EDGE = Color::bytes(0x54, 0x41, 0x2e);
 constexpr Color BOARD_MEDAL_INK = Color::bytes(0x24, 0x16, 0x0c);
 
 bool board_signed_in(const OnlineSocial *social) {
@@ -49,14 +43,6 @@ VBoxContainer *board_list(ScreenHost &host) {
     if (!box || box->queued_for_freeing() || box->name() != MODAL)
         return nullptr;
     return dynamic_cast<VBoxContainer *>(box->find("RankingList"));
-}
-
-void board_clear(Container &box) {
-    for (Node *child : box.children_copy()) {
-        std::unique_ptr<Node> gone = box.remove_child(child);
-        if (Tree *t = box.tree())
-            t->free_later(std::move(gone));
-    }
 }
 
 void board_note(VBoxContainer &list, const std::string &text) {
@@ -113,7 +99,7 @@ void board_row(ScreenHost &host, OnlineSocial *social, VBoxContainer &list, int6
     row->set_custom_minimum_size({0, ROW_H});
     row->set_h_size_flags(EXPAND_FILL);
     auto style = mine ? ui_kit::edged(wk::ROW_READY_BG, wk::ROW_READY_EDGE, 2, 8)
-                      : ui_kit::edged(BOARD_ROW_FILL, BOARD_ROW_EDGE, 2, 8);
+                      : ui_kit::edged(ROW_FILL, ROW_EDGE, 2, 8);
     style->set_content_margin_all(10);
     button_states::one_look(*row, style);
     row->set_meta("mine", mine);
@@ -156,7 +142,7 @@ void board_rows(ScreenHost &host, OnlineSocial *social, VBoxContainer &list, con
 }
 
 std::vector<wk::LadderTier> board_ladder() {
-    const std::array<const char *, 3> icons = {BOARD_DIAMOND, BOARD_TICKET, BOARD_JADE};
+    const std::array<const char *, 3> icons = {DIAMOND, SKILL_TICKET, HOLLOW_JADE};
     std::vector<wk::LadderTier> tiers;
     for (const social_rules::RewardTier &tier : social_rules::WEEKLY_TIERS) {
         wk::LadderTier row{int(tier.from), int(tier.to), "", {}};
@@ -185,8 +171,8 @@ void board_signed_out(ScreenHost &host, VBoxContainer &box, OnlineSocial *social
     row->set_alignment(BoxAlign::Center);
     row->add_theme_constant_override("separation", wk::ROW_GAP);
     if (social && social->bonus_teaser()) {
-        auto chip = wk::reward_chip(host, wk::Icon(BOARD_DIAMOND),
-                                    "+" + std::to_string(OnlineSocial::BONUS_DIAMONDS));
+        auto chip =
+            wk::reward_chip(host, wk::Icon(DIAMOND), "+" + std::to_string(OnlineSocial::BONUS_DIAMONDS));
         chip->set_name("RankingBonusChip");
         row->add_child(std::move(chip));
     }
@@ -229,6 +215,14 @@ void board_footer(ScreenHost &host) {
 
 } // namespace
 
+void clear_list(Container &list) {
+    for (Node *child : list.children_copy()) {
+        std::unique_ptr<Node> gone = list.remove_child(child);
+        if (Tree *t = list.tree())
+            t->free_later(std::move(gone));
+    }
+}
+
 void tabs(ScreenHost &host, VBoxContainer &box, OnlineSocial *social, int active) {
     if (!competitive_client::enabled(social, "league"))
         return;
@@ -249,7 +243,7 @@ void fill(ScreenHost &host, OnlineSocial *social, const OnlineSocial::Board &boa
     VBoxContainer *list = board_list(host);
     if (!list)
         return;
-    board_clear(*list);
+    clear_list(*list);
     const List &rows = board.rows;
     if (rows.empty())
         board_note(*list, ui_kit::tr_text(host, board.ok ? NO_ENTRIES : OnlineSocial::OFFLINE));
@@ -300,7 +294,7 @@ void show(ScreenHost &host, OnlineSocial *social) {
     plate->add_child(std::move(plate_text));
     auto *note = box->make_child<VBoxContainer>("RankingRewardNote");
     note->set_visible(false);
-    wk::rule_line(*note, wk::Icon(BOARD_MAILBOX),
+    wk::rule_line(*note, wk::Icon(MAILBOX),
                   reset_clock::weekly_text(REWARDS_RULE, reset_clock::NO_BIAS,
                                            [&host](std::string_view s) { return ui_kit::tr_text(host, s); }));
     wk::reward_ladder(*note, board_ladder(), "RankingTier_");

@@ -5,10 +5,12 @@
 // league on. Signed out it shows only the way to sign in. A row opens that player's card.
 
 #include "cloud/online_social.h"
+#include "engine/geometry.h"
 
 #include <string>
 
 class Button;
+class Container;
 class VBoxContainer;
 class OnlineSocial;
 class ScreenHost;
@@ -28,12 +30,21 @@ inline constexpr const char *UNRANKED = "Unranked";
 inline constexpr const char *NO_ENTRIES = "No entries yet";
 inline constexpr const char *LOADING = "...";
 inline constexpr const char *TROPHY = "assets/presentation/icons/social/ranking_trophy.png";
+// The icons and the plain row's look both ranking tabs show.
+inline constexpr const char *DIAMOND = "assets/presentation/ui/icons_px/currency_diamond.png";
+inline constexpr const char *SKILL_TICKET = "assets/presentation/icons/errands/skill_ticket.png";
+inline constexpr const char *HOLLOW_JADE = "assets/presentation/icons/hollow_jade.png";
+inline constexpr const char *MAILBOX = "assets/presentation/icons/mailbox.png";
+inline constexpr Color ROW_FILL = Color(0.06f, 0.045f, 0.035f, 0.98f);
+inline constexpr Color ROW_EDGE = Color::bytes(0x54, 0x41, 0x2e);
 inline constexpr float ROW_H = 54, MEDAL = 38, PLACE_W = 70, EMBLEM = 40;
 inline constexpr float MORE_W = 200, MORE_H = 56, SIGN_IN_W = 240, SIGN_IN_H = 64;
 
 void show(ScreenHost &host, OnlineSocial *social);
 // Fills the open window's list from a board answer (clearing it first); nothing once it closed.
 void fill(ScreenHost &host, OnlineSocial *social, const OnlineSocial::Board &board);
+// Empties a list at once (its rows are freed at the end of the frame), so a refill finds only its own.
+void clear_list(Container &list);
 // The tab bar both ranking tabs share: "STAGE" and "LEAGUE" (only while the league is on).
 void tabs(ScreenHost &host, VBoxContainer &box, OnlineSocial *social, int active);
 

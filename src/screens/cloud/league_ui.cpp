@@ -31,12 +31,7 @@ namespace {
 
 namespace wk = window_kit;
 
-constexpr const char *LEAGUE_DIAMOND = "assets/presentation/ui/icons_px/currency_diamond.png";
-constexpr const char *LEAGUE_TICKET = "assets/presentation/icons/errands/skill_ticket.png";
 constexpr const char *LEAGUE_STAR = "assets/presentation/icons/star_gold.png";
-constexpr const char *LEAGUE_MAILBOX = "assets/presentation/icons/mailbox.png";
-constexpr Color LEAGUE_ROW_FILL = Color(0.06f, 0.045f, 0.035f, 0.98f);
-constexpr Color LEAGUE_ROW_EDGE = Color::bytes(0x54, 0x41, 0x2e);
 constexpr Color LEAGUE_DOWN_TINT = Color(1, 0.36f, 0.3f, 1);
 constexpr int LEAGUE_TIERS_N = int(social_rules::LEAGUE_TIERS.size());
 
@@ -49,14 +44,6 @@ struct LeagueShown : Node {
 VBoxContainer *league_box(ScreenHost &host) {
     VBoxContainer *box = host.modals().modal_box();
     return box && !box->queued_for_freeing() && box->name() == MODAL ? box : nullptr;
-}
-
-void league_clear(Container &box) {
-    for (Node *child : box.children_copy()) {
-        std::unique_ptr<Node> gone = box.remove_child(child);
-        if (Tree *t = box.tree())
-            t->free_later(std::move(gone));
-    }
 }
 
 void league_note(VBoxContainer &list, const std::string &text) {
@@ -104,7 +91,7 @@ void league_row(ScreenHost &host, OnlineSocial *social, VBoxContainer &list, int
     const auto style = mine     ? ui_kit::edged(wk::ROW_READY_BG, wk::ROW_READY_EDGE, 2, 8)
                        : m.up   ? ui_kit::edged(UP, UP_EDGE, 2, 8)
                        : m.down ? ui_kit::edged(DOWN, DOWN_EDGE, 2, 8)
-                                : ui_kit::edged(LEAGUE_ROW_FILL, LEAGUE_ROW_EDGE, 2, 8);
+                                : ui_kit::edged(leaderboard_ui::ROW_FILL, leaderboard_ui::ROW_EDGE, 2, 8);
     button_states::one_look(*row, style);
     row->set_meta("mark", mine ? "mine" : m.up ? "up" : m.down ? "down" : "plain");
     auto *line = row->make_child<HBoxContainer>("LeagueRowLine");
@@ -185,9 +172,10 @@ std::vector<wk::LadderTier> ladder(int tier) {
     std::vector<wk::LadderTier> out;
     for (const Band &b : bands) {
         wk::LadderTier row{b.from, b.to, "", {}};
-        row.rewards.push_back({wk::Icon(LEAGUE_DIAMOND), BigNumber::short_text(std::round(base * b.factor))});
+        row.rewards.push_back(
+            {wk::Icon(leaderboard_ui::DIAMOND), BigNumber::short_text(std::round(base * b.factor))});
         if (b.from <= 3)
-            row.rewards.push_back({wk::Icon(LEAGUE_TICKET), "x" + std::to_string(t + 1)});
+            row.rewards.push_back({wk::Icon(leaderboard_ui::SKILL_TICKET), "x" + std::to_string(t + 1)});
         out.push_back(std::move(row));
     }
     return out;
@@ -201,7 +189,7 @@ void help(ScreenHost &host, int tier) {
     help_layer::lead(*box, leaderboard_ui::TROPHY, 104, "LeagueRulesArt");
     const auto tr = [&host](std::string_view s) { return ui_kit::tr_text(host, s); };
     wk::rule_line(*box, wk::Icon(LEAGUE_STAR), tr(RULE_POINTS));
-    wk::rule_line(*box, wk::Icon(LEAGUE_MAILBOX),
+    wk::rule_line(*box, wk::Icon(leaderboard_ui::MAILBOX),
                   reset_clock::weekly_text(RULE_WEEK, reset_clock::NO_BIAS, tr));
     wk::rule_line(*box, wk::Icon(leaderboard_ui::TROPHY), tr(RULE_SHADOWS));
     auto name = ui_kit::label(host, TIER_NAMES[size_t(t)], 24, TIER_COLORS[size_t(t)]);
@@ -217,7 +205,7 @@ void fill(ScreenHost &host, OnlineSocial *social, const Dict &view) {
     auto *list = box ? dynamic_cast<VBoxContainer *>(box->find("LeagueList")) : nullptr;
     if (!list)
         return;
-    league_clear(*list);
+    leaderboard_ui::clear_list(*list);
     Label *tier_name = league_label(*box, "LeagueTierName");
     // The own place stands in the window's fixed footer, outside its scrolling body.
     VBoxContainer &column = *host.modals().modal_column();
