@@ -272,9 +272,11 @@ private:
         const float dais_h = std::max(point.y, 1.0f);
         const float k = std::max(0.05f, std::min({scale * HERO_ON_DAIS, (size.x / 2 - 12) / CARD_FIGURE_PX,
                                                   (dais_h - 6) / CARD_FIGURE_PX}));
-        if (armed_)
-            hero_portrait::stand_in_light(
-                *armed_, point, std::min(k, (dais_h - 6) / hero_portrait::PD_CONTENT_HEIGHT), size.x - 12);
+        if (armed_) {
+            const float armed_k = std::min(k, (dais_h - 6) / hero_portrait::PD_CONTENT_HEIGHT);
+            hero_portrait::stand_in_light(*armed_, point, armed_k, size.x - 12);
+            fit_feet(point, armed_k, size.x - 12);
+        }
         const float side = CARD_FIGURE_PX * k;
         hero_->set_size({side, side});
         hero_->set_position({point.x - side / 2, point.y - side + 20 * k - 2});
@@ -283,6 +285,21 @@ private:
             face_->set_size(face_size);
             face_->set_position({size.x - face_size.x - CARD_FACE_INSET, CARD_FACE_INSET});
         }
+    }
+
+    // The view fits the look into its box, centred: a box of the look's own shape, its margin below
+    // the point, puts the feet on the dais.
+    void fit_feet(Vec2 point, float scale, float right_edge) {
+        const Rect2 look = armed_->native_bounds();
+        if (look.size.x <= 0 || look.size.y <= 0)
+            return;
+        const float margin = hero_portrait::ArmedBody::MARGIN;
+        const float tall = hero_portrait::PD_CONTENT_HEIGHT * scale;
+        const float below = std::max(0.0f, look.position.y + look.size.y) * tall / look.size.y;
+        const Vec2 box{tall * look.size.x / look.size.y + 2 * margin, tall + 2 * margin};
+        const float left = std::min(point.x - box.x / 2, right_edge - box.x);
+        armed_->set_position({left, point.y - box.y + margin + below});
+        armed_->set_size(box);
     }
 
     std::string shown_name() const { return name_ ? name_->text() : std::string(); }
