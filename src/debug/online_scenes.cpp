@@ -8,8 +8,11 @@
 #include "engine/containers.h"
 #include "game/game_state.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/leaderboard_ui.h"
+#include "screens/cloud/league_ui.h"
 #include "screens/cloud/name_picker_ui.h"
 #include "screens/cloud/online_gate_ui.h"
+#include "screens/cloud/player_info_ui.h"
 #include "screens/cloud/push_prompt_ui.h"
 #include "screens/cloud/reset_clock_ui.h"
 #include "ui/host_session.h"
@@ -109,6 +112,16 @@ void register_scenes(Tree &tree) {
         host_scene::register_playing_scene(tree, std::string(GATE_PREFIX) + m, "OnlineGateScene",
                                            SETTLE_FRAMES,
                                            [m](ScreenHost &host, GameState &) { build_gate(host, m); });
+    }
+    // The ranking window's tabs and the player card over their samples, signed in on the emulation.
+    const std::pair<std::string_view, void (*)(ScreenHost &)> ranking[] = {
+        {RANKING_SCENE, leaderboard_ui::show_sample},
+        {LEAGUE_SCENE, league_ui::show_sample},
+        {PLAYER_CARD_SCENE, player_info_ui::show_sample}};
+    for (const auto &[name, open] : ranking) {
+        void (*shown)(ScreenHost &) = open;
+        host_scene::register_playing_scene(tree, std::string(name), "RankingScene", SETTLE_FRAMES,
+                                           [shown](ScreenHost &host, GameState &) { shown(host); });
     }
     host_scene::register_playing_scene(tree, std::string(CHAT_SCENE), "ChatRivalScene", SETTLE_FRAMES,
                                        [](ScreenHost &host, GameState &) { chat_with_rival(host); });

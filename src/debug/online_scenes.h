@@ -6,8 +6,9 @@
 // "chat_rival" signs this device in on the emulated store, opens the chat panel, and has a second
 // ("rival") device sign in on the same store and post to the world channel, so the message arrives
 // in the panel as another player's would. "name_picker" and "push_prompt" sign in the same way and
-// open the first-time name picker or the notice pre-prompt. The emulation only: a real store is
-// never touched.
+// open the first-time name picker or the notice pre-prompt; "ranking_stage", "league" and
+// "player_card" open the ranking window's tabs and the player card over their samples. The
+// emulation only: a real store is never touched.
 //
 //   dravik --headless --scene online_gate:signin --frames 30 --shot gate.png
 //   dravik --headless --scene chat_rival --frames 30 --shot chat.png
@@ -32,6 +33,9 @@ inline constexpr int SETTLE_FRAMES = 2;
 inline constexpr std::string_view CHAT_SCENE = "chat_rival";
 inline constexpr std::string_view NAME_PICKER_SCENE = "name_picker";
 inline constexpr std::string_view PUSH_PROMPT_SCENE = "push_prompt";
+inline constexpr std::string_view RANKING_SCENE = "ranking_stage";
+inline constexpr std::string_view LEAGUE_SCENE = "league";
+inline constexpr std::string_view PLAYER_CARD_SCENE = "player_card";
 inline constexpr const char *RIVAL_ACCOUNT = "rival-device";
 inline constexpr const char *RIVAL_NAME = "Rival";
 inline constexpr const char *RIVAL_WORDS = "Well met! Race you to the next boss.";

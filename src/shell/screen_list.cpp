@@ -13,7 +13,10 @@
 #include "screens/cloud/chat_panel.h"
 #include "screens/cloud/guild_ui.h"
 #include "screens/cloud/invite_ui.h"
+#include "screens/cloud/leaderboard_ui.h"
+#include "screens/cloud/league_ui.h"
 #include "screens/cloud/name_picker_ui.h"
+#include "screens/cloud/player_info_ui.h"
 #include "screens/cloud/push_prompt_ui.h"
 #include "screens/cloud/world_boss_ui.h"
 #include "screens/combat/battle_analysis.h"
@@ -241,6 +244,9 @@ void MainScreen::_register_screens() {
         rows::window("chat", chat_panel::open),
         rows::window("name_picker", name_picker_ui::show_sample),
         rows::window("push_prompt", push_prompt_ui::show_sample),
+        rows::window("ranking_stage", leaderboard_ui::show_sample),
+        rows::window("league", league_ui::show_sample),
+        rows::window("player_card", player_info_ui::show_sample),
         rows::window("tutorial_opt_in", [](ScreenHost &host) { tutorial_director_ui::open_opt_in(host); }),
         rows::window("tutorial_library", [](ScreenHost &host) { tutorial_library_ui::open(host); }),
         rows::window("help_sheet", [](ScreenHost &host) { help_sheet::open(host, "soul_forge"); }),

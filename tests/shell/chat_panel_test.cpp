@@ -1,6 +1,7 @@
 // The world chat in the running game on the emulated server: a rival device's message arriving in
-// the docked panel and on the strip, the send field's refusals, reporting and blocking a row, the
-// strip folding, and the panel and strip inside the screen at every size players use.
+// the docked panel and on the strip, the send field's refusals, a row's author reported and blocked
+// from the card the name opens, the strip folding, and the panel and strip inside the screen at every
+// size players use.
 
 #include "cloud/chat_channels.h"
 #include "cloud/cloud_sync.h"
@@ -11,6 +12,7 @@
 #include "engine/widgets.h"
 #include "game_run.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/player_info_ui.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 
@@ -123,24 +125,28 @@ TEST(ChatPanelScreen, TheSendFieldShowsEachRefusalAndKeepsTheText) {
     EXPECT_EQ(c.run.find<TextField>("ChatField")->max_length(), int(social_rules::CHAT_MAX));
 }
 
-TEST(ChatPanelScreen, ARowIsReportedOnceAndBlockingHidesItsAuthor) {
+TEST(ChatPanelScreen, ARowsNameOpensItsAuthorsCardWhereOneReportIsFiledAndBlockingHidesTheAuthor) {
     Chat c;
     c.sign_in();
     chat_panel::open(c.screen());
     c.run.frames(2);
     ASSERT_TRUE(json::flag(c.rival("buy gold here"), "ok"));
-    ASSERT_TRUE(c.run.find<Button>("ChatReport"));
+    ASSERT_TRUE(c.run.find<Button>("ChatNameButton"));
+    const auto card_action = [&](const char *action) {
+        c.run.find<Button>("ChatNameButton")->pressed.emit();
+        c.run.frames(1);
+        ASSERT_TRUE(player_info_ui::is_open(c.screen()));
+        c.run.find<Button>(action)->pressed.emit();
+        c.run.frames(2);
+    };
 
-    c.run.find<Button>("ChatReport")->pressed.emit();
-    c.run.frames(1);
-    EXPECT_EQ(c.screen().toast()->tooltip, chat_panel::REPORTED);
+    card_action("PlayerInfoReport");
+    EXPECT_EQ(c.screen().toast()->tooltip, player_info_ui::REPORTED);
     const int64_t filed = int64_t(c.mock().store().rows("reports").size());
-    c.run.find<Button>("ChatReport")->pressed.emit();
-    c.run.frames(1);
+    card_action("PlayerInfoReport");
     EXPECT_EQ(int64_t(c.mock().store().rows("reports").size()), filed) << "one report per message and run";
 
-    c.run.find<Button>("ChatBlock")->pressed.emit();
-    c.run.frames(2);
+    card_action("PlayerInfoBlock");
     EXPECT_TRUE(c.social().blocked(online_scenes::RIVAL_ACCOUNT));
     EXPECT_TRUE(c.texts().empty());
     EXPECT_EQ(c.label("ChatNote"), chat_panel::EMPTY);
@@ -197,8 +203,8 @@ TEST(ChatPanelScreen, PanelAndStripFitEverySizePlayersUse) {
             if (auto *b = dynamic_cast<Button *>(c); b && !b->text().empty())
                 EXPECT_LE(b->combined_minimum_size().x, r.size.x + 0.5f) << part << " cuts its text";
         };
-        for (const char *part : {chat_panel::PANEL_NAME, "ChatClose", "ChatScroll", "ChatField", "ChatSend",
-                                 "ChatReport", "ChatBlock"})
+        for (const char *part :
+             {chat_panel::PANEL_NAME, "ChatClose", "ChatScroll", "ChatField", "ChatSend", "ChatNameButton"})
             inside(part);
         auto *text = phone.find<Label>("ChatText");
         ASSERT_TRUE(text);

@@ -22,6 +22,7 @@
 #include "ui/proto_audio.h"
 
 #include "screens/adventure/adventure_story_map.h"
+#include "screens/cloud/leaderboard_ui.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -491,16 +492,16 @@ TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
     EXPECT_TRUE(run.visible("NotificationRow"));
 }
 
-// The menu's Ranking, whose board is not built yet, answers its tap instead of doing nothing.
-TEST(GameScreen, TheRankingEntrySaysItIsNotOpenYet) {
+// The menu's Ranking opens the ranking window.
+TEST(GameScreen, TheRankingEntryOpensTheRankingWindow) {
     Scratch data;
     GameRun run(data.str());
     create(run);
     run.tap("HamburgerMenu");
     run.tap("TopMenuRanking");
     run.frames(1);
-    EXPECT_TRUE(run.visible("NotificationRow"));
-    EXPECT_EQ(run.find<Label>("NotificationRow")->text(), "The ranking is not open yet.");
+    EXPECT_EQ(run.screen().overlay_title(), leaderboard_ui::TITLE);
+    EXPECT_TRUE(run.find(leaderboard_ui::MODAL));
 }
 
 TEST(GameScreen, AnOlderSavesSoundVolumeStillSetsTheEffects) {

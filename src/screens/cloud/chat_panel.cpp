@@ -13,6 +13,8 @@
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "screens/cloud/player_info_ui.h"
+#include "ui/button_states.h"
 #include "ui/host_battle.h"
 #include "ui/host_feedback.h"
 #include "ui/host_routes.h"
@@ -211,46 +213,35 @@ private:
         words->set_h_size_flags(EXPAND_FILL);
         words->add_theme_constant_override("separation", 0);
         // Names and texts of other players are shown as they came, never looked up or filled in.
-        Label *name =
-            chat_text(*words, *this, system ? ui_kit::tr_text(*this, "System") : json::text(message, "name"),
-                      ui_kit::FONT_SMALL, system ? ui_kit::ORANGE : ui_kit::GOLD, "ChatName");
+        const std::string shown = system ? ui_kit::tr_text(*this, "System") : json::text(message, "name");
+        const bool other = !system && !author.empty() && author != social_->uid();
+        Container *name_box = words;
+        if (other) {
+            // Another player's name opens their card, where they are reported or blocked.
+            auto tap = std::make_unique<Button>("ChatNameButton");
+            button_states::bare(*tap);
+            tap->set_h_size_flags(EXPAND_FILL);
+            ScreenHost *h = host_;
+            OnlineSocial *social = social_;
+            const Dict seed{{"name", json::text(message, "name")},
+                            {"rank", json::whole(message, "rank")},
+                            {"avatar", json::text(message, "avatar")}};
+            tap->pressed.connect(
+                [h, social, author, seed] { player_info_ui::show(*h, social, author, seed); });
+            auto *made = static_cast<Button *>(words->add_child(std::move(tap)));
+            auto *fill = made->make_child<VBoxContainer>("ChatNameFill");
+            fill->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+            fill->set_mouse_filter(MouseFilter::Ignore);
+            name_box = fill;
+        }
+        Label *name = chat_text(*name_box, *this, shown, ui_kit::FONT_SMALL,
+                                system ? ui_kit::ORANGE : ui_kit::GOLD, "ChatName");
         name->set_overrun(TextOverrun::Ellipsis);
+        if (other)
+            name_box->parent_control()->set_custom_minimum_size({0, name->combined_minimum_size().y});
         Label *text = chat_text(*words, *this, json::text(message, "text"), ui_kit::FONT_BODY, ui_kit::BONE,
                                 "ChatText");
         text->set_autowrap(TextWrap::WordSmart);
-        if (system || author.empty() || author == social_->uid())
-            return;
-        ScreenHost *h = host_;
-        auto report = widgets::small_button(
-            h->kit(), "REPORT", [this, message] { report_row(message); }, false, 120, ROW_BUTTON_H);
-        report->set_name("ChatReport");
-        line->add_child(std::move(report));
-        const std::string shown = json::text(message, "name");
-        auto block = widgets::small_button(
-            h->kit(), "BLOCK", [this, author, shown] { block_row(author, shown); }, false, 110, ROW_BUTTON_H);
-        block->set_name("ChatBlock");
-        line->add_child(std::move(block));
-    }
-
-    void report_row(const Dict &message) {
-        if (!social_)
-            return;
-        const NodeRef me(this);
-        ScreenHost *h = host_;
-        social_->report(message, REPORT_REASON, [me, h](const Dict &reply) {
-            if (!me.as<ChatPanel>())
-                return;
-            h->feedback()._toast_message(
-                ui_kit::tr_text(*h, json::flag(reply, "ok") ? REPORTED : NOT_REPORTED));
-        });
-    }
-
-    void block_row(const std::string &author, const std::string &name) {
-        if (!social_)
-            return;
-        social_->block(author, name);
-        host_->feedback()._toast_message(ui_kit::tr_text(*this, BLOCKED));
-        dirty_ = true;
     }
 
     void send() {

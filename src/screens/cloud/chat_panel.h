@@ -1,9 +1,9 @@
 #pragma once
 // The world chat over the battle page. The panel, the host's child "ChatPanel", lists the world
-// channel's messages with the system notices, sends under the online name, and reports or blocks
-// the author of a row; the strip, the host's child "ChatStrip", lies in the band reserved for it at
-// the bottom of the arena and shows the latest message, a tap opening the panel. Both tell the
-// online social node which channels they want while they show, and everything they show of other
+// channel's messages with the system notices, sends under the online name, and opens the card of a
+// row's author, where the author is reported or blocked; the strip, the host's child "ChatStrip", lies in the
+// band reserved for it at the bottom of the arena and shows the latest message, a tap opening the panel. Both
+// tell the online social node which channels they want while they show, and everything they show of other
 // players is plain text. The strip shows only while an account is signed in.
 
 #include <string>
@@ -17,10 +17,6 @@ inline constexpr const char *PANEL_NAME = "ChatPanel";
 inline constexpr const char *STRIP_NAME = "ChatStrip";
 inline constexpr const char *TITLE = "WORLD CHAT";
 inline constexpr const char *EMPTY = "No messages yet. Say hello!";
-inline constexpr const char *REPORTED = "Reported";
-inline constexpr const char *NOT_REPORTED = "Could not send the report";
-inline constexpr const char *BLOCKED = "Blocked";
-inline constexpr const char *REPORT_REASON = "abuse";
 // Above the HUD icons (which step aside for a screen layer), below the modal windows.
 inline constexpr int PANEL_Z = 90;
 inline constexpr int STRIP_Z = 20;
