@@ -10,6 +10,8 @@
 #include "cloud/invite_client.h"
 #include "cloud/plugin.h"
 #include "cloud/server_emulation.h"
+#include "cloud/server_functions.h"
+#include "cloud/server_store.h"
 #include "engine/text_field.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -331,4 +333,94 @@ TEST(InviteWindow, AnAcceptedCodeToastsTheStageOfTheServersRecord) {
     EXPECT_TRUE(f.run.find("InviteUsed"));
     f.run.back();
     EXPECT_EQ(f.title(), community_ui::TITLE) << "still on its way back to FRIENDS";
+}
+
+TEST(InviteWindow, EveryRefusalOfTheServerReadsUnderTheField) {
+    Friends f;
+    f.sign_in_as("uid-friend");
+    Mock inviter(std::shared_ptr<EmulatedServer>(std::shared_ptr<EmulatedServer>(), &f.mock().server()),
+                 f.clock);
+    inviter.account = "uid-inviter";
+    inviter.sign_in(true, false);
+    Dict record;
+    invite_client::fetch(&inviter, [&](const Dict &r) { record = r; });
+    const std::string code = json::text(record, "code");
+    ASSERT_EQ(code.size(), 7u);
+    ServerStore &store = f.mock().store();
+    const std::string me = f.mock().uid;
+    const std::string state_path = "users/" + me + "/server/state";
+    const std::string invite_path = "users/" + me + "/server/invite";
+    const std::string device =
+        "invite_devices/" + invite_client::device_hash(f.screen().services().device->unique_id());
+    // Changes one field of a server record for the row; the row's undo puts the record back.
+    auto with = [&store](const std::string &path, const std::string &key, Value value) {
+        Dict doc = store.get(path).value_or(Dict{});
+        doc[key] = std::move(value);
+        EXPECT_TRUE(store.put(path, doc));
+    };
+    Dict kept_state, kept_invite;
+    auto keep = [&] {
+        kept_state = store.get(state_path).value_or(Dict{});
+        kept_invite = store.get(invite_path).value_or(Dict{});
+    };
+    auto restore = [&] {
+        EXPECT_TRUE(store.put(state_path, kept_state));
+        EXPECT_TRUE(store.put(invite_path, kept_invite));
+        EXPECT_TRUE(store.set_key(server_functions::INVITE_CREATED, Value(Dict{})));
+    };
+    const double now = f.mock().now();
+    struct Row {
+        const char *reason;
+        std::function<void()> make, undo;
+        bool own = false;
+        std::string typed = "";
+    };
+    const Row rows[] = {
+        {"bad_code", [] {}, [] {}, false, "MZZZZZZ"},
+        {"own_code", [] {}, [] {}, true},
+        {"already", [&] { with(invite_path, "invited_by", "someone"); }, restore},
+        {"not_linked", [&] { f.mock().provider = "anonymous"; }, [&] { f.mock().provider = "google"; }},
+        {"untrusted", [&] { with(state_path, "strikes", 3); }, restore},
+        {"too_late",
+         [&] {
+             store.set_key(server_functions::INVITE_CREATED, Value(Dict{{me, now - 8 * 86400}}));
+         },
+         restore},
+        {"too_far",
+         [&] {
+             with(state_path, "baseline", Dict{{"stage", 30}});
+         },
+         restore},
+        {"inviter_newer",
+         [&] {
+             store.set_key(server_functions::INVITE_CREATED,
+                           Value(Dict{{me, now - 86400}, {inviter.uid, now - 60}}));
+         },
+         restore},
+        {"device_used",
+         [&] {
+             EXPECT_TRUE(store.put(device, Dict{{"uid", "someone"}}));
+         },
+         [&] { EXPECT_TRUE(store.erase(device)); }},
+        {"off", [&] { with("config/app", "invite", false); }, [&] { with("config/app", "invite", true); }},
+        {"call_failed", [&] { store.set_key(server_functions::FUNCTIONS_DOWN, Value(true)); },
+         [&] { store.set_key(server_functions::FUNCTIONS_DOWN, Value(false)); }},
+        {"offline", [&] { f.cloud().sign_out(); }, [] {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.reason);
+        invite_ui::show(f.screen(), "community");
+        f.run.frames(2);
+        auto *field = f.run.find<TextField>("InviteCodeField");
+        ASSERT_TRUE(field);
+        const std::string own = f.run.find<Label>("InviteCode")->text();
+        keep();
+        row.make();
+        field->set_text(row.own ? own : row.typed.empty() ? code : row.typed);
+        f.press("InviteEnter");
+        EXPECT_TRUE(f.run.visible("InviteRedeemError"));
+        EXPECT_EQ(f.run.find<Label>("InviteRedeemError")->text(), invite_client::reason_text(row.reason));
+        EXPECT_EQ(f.title(), invite_ui::TITLE) << "a refusal keeps the window";
+        row.undo();
+    }
 }
