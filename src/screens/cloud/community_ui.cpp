@@ -45,7 +45,8 @@ void community_pass_touches(Node &node) {
 
 // As many tiles to a line as the window's width takes, never more than there are.
 int community_columns(const ScreenHost &host, int count) {
-    const float view = host.size().x > 0 ? host.size().x : 720.0f;
+    const float view =
+        (host.size().x > 0 ? host.size().x : 720.0f) - host.modals().safe_margins().horizontal();
     // The window's panel, less its flow frame on both sides.
     const float room = std::min(view - 40.0f, 660.0f) - 2 * (flow_chrome_kit::FRAME_RIM + 2);
     const int fit = int(std::floor((room + float(TILE_GAP)) / (TILE_W + float(TILE_GAP))));
@@ -83,7 +84,6 @@ int64_t gift(std::string_view id) {
 
 void show(ScreenHost &host) {
     VBoxContainer *box = window_kit::window(host, TITLE, NAME);
-    flow_chrome_kit::dress_window(host);
     const std::vector<std::string> open = tiles(host);
     if (open.empty()) {
         host.modals()._close_modal();
@@ -97,6 +97,7 @@ void show(ScreenHost &host) {
     row->set_h_size_flags({Place::Center, false});
     for (const std::string &id : open)
         row->add_child(_tile(host, id));
+    flow_chrome_kit::dress_window(host);
 }
 
 std::unique_ptr<Button> _tile(ScreenHost &host, std::string_view id) {
