@@ -195,26 +195,31 @@ TEST(CommunityButton, ShowsOnlyWhileAnOfferIsOpenAndGivesWayToWindowsAndTheGearP
 }
 
 TEST(CommunityButton, TakesItsDrawerCellOrHidesWhenTheCellDoesNotFit) {
-    for (const Vec2i size : {Vec2i{720, 1280}, Vec2i{700, 420}, Vec2i{300, 1300}}) {
-        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
-        sized_run::Phone phone(size);
+    const struct {
+        Vec2i size;
+        bool shown;
+    } rows[] = {
+        {{720, 1280}, true},
+        {{1080, 2400}, true},
+        // A short landscape window and a narrow one leave the drawer slot no room.
+        {{700, 420}, false},
+        {{300, 1300}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.size.x) + "x" + std::to_string(row.size.y));
+        sized_run::Phone phone(row.size);
         ASSERT_TRUE(phone.has_screen());
         phone.game().state().rec_mut("settings")[hud_gate::MORE_KEY] = true;
         phone.frames(90);
         auto *button = phone.find<CommunityButton>(community_button::NODE_NAME);
         ASSERT_TRUE(button);
-        const bool fits = hud_gate::grid_fits(*button, hud_gate::arena_of(phone.screen()));
-        if (size.y == 1280)
-            EXPECT_TRUE(fits && button->is_visible()) << "a phone has room for it";
-        if (!fits) {
-            EXPECT_FALSE(button->is_visible());
-            continue;
-        }
+        ASSERT_TRUE(button->wanted());
+        EXPECT_EQ(button->is_visible(), row.shown);
         if (!button->is_visible())
             continue;
         const Rect2 mine = button->global_rect();
-        EXPECT_TRUE(mine.left() >= 0 && mine.top() >= 0 && mine.right() <= float(size.x) &&
-                    mine.bottom() <= float(size.y))
+        EXPECT_TRUE(mine.left() >= 0 && mine.top() >= 0 && mine.right() <= float(row.size.x) &&
+                    mine.bottom() <= float(row.size.y))
             << "on the screen";
         for (std::string_view name : hud_gate::ORDER) {
             auto *other = phone.find(name);
