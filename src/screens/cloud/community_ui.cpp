@@ -27,8 +27,8 @@ namespace {
 
 constexpr float COMMUNITY_GIFT_ICON = 36;
 
-const Offer *community_offer(std::string_view id) {
-    for (const Offer &offer : OFFERS)
+const Tile *community_tile(std::string_view id) {
+    for (const Tile &offer : TILES)
         if (offer.id == id)
             return &offer;
     return nullptr;
@@ -60,7 +60,7 @@ std::vector<std::string> tiles(const ScreenHost &host) {
     if (!game || game->state().empty())
         return {};
     std::vector<std::string> open;
-    for (const Offer &offer : OFFERS) {
+    for (const Tile &offer : TILES) {
         bool shown = false;
         if (offer.id == "invite")
             shown = invite_client::enabled(invite_ui::cloud_of(host));
@@ -101,7 +101,7 @@ void show(ScreenHost &host) {
 }
 
 std::unique_ptr<Button> _tile(ScreenHost &host, std::string_view id) {
-    const Offer *offer = community_offer(id);
+    const Tile *offer = community_tile(id);
     auto tile = std::make_unique<Button>(std::string(TILE_PREFIX) + std::string(id));
     tile->set_custom_minimum_size({TILE_W, TILE_H});
     button_states::one_look(*tile,

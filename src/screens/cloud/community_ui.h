@@ -29,16 +29,16 @@ inline constexpr int TILE_GAP = 8;
 // server's own figures.
 inline constexpr int64_t INVITE_DIAMONDS = 5000;
 
-struct Offer {
+struct Tile {
     std::string_view id;
     const char *caption;
     const char *art;
 };
 // In display order.
-inline constexpr Offer OFFERS[] = {
+inline constexpr Tile TILES[] = {
     {"invite", "INVITE", ALLY_ART}, {"share", "SHARE", SHARE_ART}, {"discord", "DISCORD", DISCORD_ART}};
 
-// The ids of the open offers, in the order of `OFFERS`; none without a game in play.
+// The ids of the open offers, in the order of `TILES`; none without a game in play.
 std::vector<std::string> tiles(const ScreenHost &host);
 // The diamonds an offer's tile shows.
 int64_t gift(std::string_view id);
