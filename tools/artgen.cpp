@@ -13,6 +13,7 @@
 #include "artgen_boss_fx.h"
 #include "artgen_camp_art.h"
 #include "artgen_combo.h"
+#include "artgen_community.h"
 #include "artgen_companions.h"
 #include "artgen_crests.h"
 #include "artgen_diary.h"
@@ -307,6 +308,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_camp_art::write(files, argv[2]))
         return failed;
     if (const int failed = artgen_crests::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_community::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -30,7 +30,9 @@ std::string device_hash(std::string_view unique_id) {
 std::string failure_code(const Dict &reply) {
     static constexpr call_codes::CodeRow CODES[] = {
         {"FAILED_PRECONDITION", "off"}, {"UNAUTHENTICATED", "offline"}, {"INVALID_ARGUMENT", "invalid"}};
-    return call_codes::failure_code(reply, CODES);
+    // A transport with no account signed in refuses the call itself: the player is offline to it.
+    const std::string code = call_codes::failure_code(reply, CODES);
+    return code == "signed_out" ? "offline" : code;
 }
 
 namespace {

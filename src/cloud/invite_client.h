@@ -39,8 +39,8 @@ bool linked(const CloudSync *sync);
 // gives no id (the server refuses that fingerprint).
 std::string device_hash(std::string_view unique_id);
 
-// The failure code of a failed call: "off", "offline", "invalid", else the reply's own code or
-// "call_failed".
+// The failure code of a failed call: "off", "offline" (also for a transport signed out), "invalid",
+// else the reply's own code or "call_failed".
 std::string failure_code(const Dict &reply);
 
 using Done = std::function<void(const Dict &)>;

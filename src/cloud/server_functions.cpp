@@ -214,6 +214,12 @@ Dict sfn_invite_redeem(Mock &m, const Dict &data) {
             if (!s.last_error().empty())
                 return false;
         }
+        const Dict state = s.get(sfn_server(m.uid, "state")).value_or(Dict{});
+        if (!s.last_error().empty())
+            return false;
+        const double created = sfn_created(s, m.uid, t);
+        // The stage as the server read it from the player's last upload.
+        const int64_t reached = json::whole(json::rec(state, "baseline"), "stage", 0);
         if (owner_uid.empty())
             result = "bad_code";
         else if (owner_uid == m.uid)
@@ -222,8 +228,16 @@ Dict sfn_invite_redeem(Mock &m, const Dict &data) {
             result = "already";
         else if (m.provider == "anonymous")
             result = "not_linked";
-        else if (t - sfn_created(s, m.uid, t) > double(REDEEM_WINDOW_S))
+        else if (json::whole(state, "strikes", 0) >= server_emulation::UNTRUSTED_STRIKES)
+            result = "untrusted";
+        else if (t - created > double(REDEEM_WINDOW_S))
             result = "too_late";
+        // A player who already stands where the reward is paid is not a new player.
+        else if (reached >= INVITE_STAGE)
+            result = "too_far";
+        // Codes pass from older players to newer ones, never back.
+        else if (sfn_created(s, owner_uid, t) > created)
+            result = "inviter_newer";
         else if (!device_ok || (used && json::text(*used, "uid") != m.uid))
             result = "device_used";
         else

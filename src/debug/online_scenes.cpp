@@ -6,8 +6,11 @@
 #include "cloud/social_rules.h"
 #include "debug/host_scene.h"
 #include "engine/containers.h"
+#include "engine/tree.h"
 #include "game/game_state.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/community_ui.h"
+#include "screens/cloud/invite_ui.h"
 #include "screens/cloud/leaderboard_ui.h"
 #include "screens/cloud/league_ui.h"
 #include "screens/cloud/name_picker_ui.h"
@@ -100,7 +103,39 @@ bool social_window(ScreenHost &host, std::string_view which) {
     return true;
 }
 
+bool friends_window(ScreenHost &host, std::string_view which) {
+    GameState *game = host.session().game();
+    CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
+    auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
+    Tree *tree = host.tree();
+    if (!home || !tree)
+        return false;
+    Dict config = home->store().get("config/app").value_or(Dict{});
+    config["invite"] = true;
+    if (!home->store().put("config/app", config))
+        return false;
+    if (cloud->signed_in())
+        cloud->sign_out();
+    const bool invite = which == INVITE_SCENE;
+    ScreenHost *h = &host;
+    tree->after_frames(&host, SIGN_OUT_FRAMES, [h, tree, cloud, invite] {
+        cloud->sign_in();
+        tree->after_frames(h, SIGN_IN_FRAMES, [h, invite] {
+            if (invite)
+                invite_ui::show(*h);
+            else
+                community_ui::show(*h);
+        });
+    });
+    return true;
+}
+
 void register_scenes(Tree &tree) {
+    for (std::string_view which : {COMMUNITY_SCENE, INVITE_SCENE}) {
+        const std::string w(which);
+        host_scene::register_playing_scene(tree, w, "FriendsWindowScene", SETTLE_FRAMES,
+                                           [w](ScreenHost &host, GameState &) { friends_window(host, w); });
+    }
     for (std::string_view which : {NAME_PICKER_SCENE, PUSH_PROMPT_SCENE}) {
         const std::string w(which);
         host_scene::register_playing_scene(tree, w, "SocialWindowScene", SETTLE_FRAMES,

@@ -7,8 +7,9 @@
 // ("rival") device sign in on the same store and post to the world channel, so the message arrives
 // in the panel as another player's would. "name_picker" and "push_prompt" sign in the same way and
 // open the first-time name picker or the notice pre-prompt; "ranking_stage", "league" and
-// "player_card" open the ranking window's tabs and the player card over their samples. The
-// emulation only: a real store is never touched.
+// "player_card" open the ranking window's tabs and the player card over their samples. "community"
+// and "invite" sign in with invites switched on and open the FRIENDS window or the invite window.
+// The emulation only: a real store is never touched.
 //
 //   dravik --headless --scene online_gate:signin --frames 30 --shot gate.png
 //   dravik --headless --scene chat_rival --frames 30 --shot chat.png
@@ -36,6 +37,11 @@ inline constexpr std::string_view PUSH_PROMPT_SCENE = "push_prompt";
 inline constexpr std::string_view RANKING_SCENE = "ranking_stage";
 inline constexpr std::string_view LEAGUE_SCENE = "league";
 inline constexpr std::string_view PLAYER_CARD_SCENE = "player_card";
+inline constexpr std::string_view COMMUNITY_SCENE = "community";
+inline constexpr std::string_view INVITE_SCENE = "invite";
+// Frames between signing out and in again, and from there to the window.
+inline constexpr int SIGN_OUT_FRAMES = 1;
+inline constexpr int SIGN_IN_FRAMES = 3;
 inline constexpr const char *RIVAL_ACCOUNT = "rival-device";
 inline constexpr const char *RIVAL_NAME = "Rival";
 inline constexpr const char *RIVAL_WORDS = "Well met! Race you to the next boss.";
@@ -52,6 +58,10 @@ bool chat_with_rival(ScreenHost &host, std::string_view text = RIVAL_WORDS);
 // Signs in on the emulation and opens the social node's window `which` (one of the two scenes); false
 // without an emulated store.
 bool social_window(ScreenHost &host, std::string_view which);
+// Turns invites on among the emulated server's switches, signs in anew so the session reads them,
+// then opens the FRIENDS window or the invite window (`which`, one of the two scenes); false without
+// an emulated store.
+bool friends_window(ScreenHost &host, std::string_view which);
 void register_scenes(Tree &tree);
 
 } // namespace online_scenes

@@ -17,6 +17,7 @@
 #include "presentation/battle_view_leaf.h"
 #include "screens/cloud/battle_side_hud.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/community_button.h"
 #include "screens/cloud/play_review_ui.h"
 #include "screens/cloud/play_update_ui.h"
 #include "screens/equipment/best_gear_prompt.h"
@@ -161,6 +162,8 @@ void AtlasMain::_host_additions() {
     hud_entry::setup<NoviceDiaryButton>(*this);
     // The offer button, which also opens queued offer popups at a calm moment of field play.
     hud_entry::setup<OfferHudButton>(*this);
+    // Friends: the invite, share and community offers, while one of them is open.
+    community_button::setup(*this);
     // The side icons' drawer button, its work after theirs in each frame.
     hud_fold_button::setup(*this);
     // The chat strip at the bottom of the arena; it shows while an account is signed in.

@@ -252,8 +252,8 @@ public:
     // `SHARE_AWAY_MS` later pays the reward and shows it. An earlier return ends the note unpaid.
     static constexpr double SHARE_AWAY_MS = 4000.0;
     static constexpr const char *LINK_COPIED = "Store link copied. Paste it to share.";
-    void _share_game_link();
-    void _open_discord();
+    void _share_game_link() override;
+    void _open_discord() override;
     void _share_returned();
     void _discord_returned();
     // The settings' SHARE and DISCORD buttons, the latter with a red dot while its reward is open.

@@ -11,6 +11,7 @@
 #include "screens/adventure/sealed_mine_ui.h"
 #include "screens/cloud/arena_ui.h"
 #include "screens/cloud/chat_panel.h"
+#include "screens/cloud/community_ui.h"
 #include "screens/cloud/guild_ui.h"
 #include "screens/cloud/invite_ui.h"
 #include "screens/cloud/leaderboard_ui.h"
@@ -241,6 +242,7 @@ void MainScreen::_register_screens() {
         rows::window("settings", [](ScreenHost &host) { host.routes()._show_settings(); }),
         rows::window("help_library", [](ScreenHost &host) { help_library_ui::open(host); }),
         rows::window("invite", [](ScreenHost &host) { invite_ui::show(host); }),
+        rows::window("community", community_ui::show),
         rows::window("chat", chat_panel::open),
         rows::window("name_picker", name_picker_ui::show_sample),
         rows::window("push_prompt", push_prompt_ui::show_sample),

@@ -69,6 +69,10 @@ public:
     // The soul forge window; `has_soul_weapons` tells whether this host offers it.
     virtual bool has_soul_weapons() const { return false; }
     virtual void _show_soul_weapons() {}
+    // Sharing the game (the share sheet, or the store link copied where there is none) and the
+    // community server's invite, each with its one-time reward; a host without them does nothing.
+    virtual void _share_game_link() {}
+    virtual void _open_discord() {}
 
     // Window parking: a window asks `window_reuse` before it builds (true: a kept one was shown
     // again, nothing to build) and marks its new content box with `window_park_mark`. A host that

@@ -106,6 +106,7 @@ TEST(InviteClientTexts, FailureCodesReasonsAndTheShareText) {
     const std::pair<Dict, const char *> failures[] = {
         {Dict{{"ok", false}, {"functions_code", "FAILED_PRECONDITION"}, {"error_code", "x"}}, "off"},
         {Dict{{"ok", false}, {"functions_code", "UNAUTHENTICATED"}}, "offline"},
+        {Dict{{"ok", false}, {"error_code", "signed_out"}}, "offline"},
         {Dict{{"ok", false}, {"functions_code", "INVALID_ARGUMENT"}}, "invalid"},
         {Dict{{"ok", false}, {"functions_code", "INTERNAL"}, {"error_code", "no_server"}}, "no_server"},
         {Dict{{"ok", false}, {"functions_code", "INTERNAL"}}, "call_failed"},

@@ -325,6 +325,9 @@ TYPED_TEST(ServerFunctions, EveryRedeemResultIsReachable) {
         Dict state;
         double created;
         const char *result;
+        // The player's server record, and when the inviter's account was made (0: no date kept).
+        Dict server = {};
+        double inviter_created = 0;
     } cases[] = {
         {"an unknown code", "u1", false, "MZZZZZZ", FN_DEVICE, {}, FN_NOW, "bad_code"},
         {"a code that names no document", "u1", false, "M../x", FN_DEVICE, {}, FN_NOW, "bad_code"},
@@ -339,6 +342,34 @@ TYPED_TEST(ServerFunctions, EveryRedeemResultIsReachable) {
          {},
          FN_NOW - 7 * 86400 - 1,
          "too_late"},
+        {"an account with three strikes",
+         "u7",
+         false,
+         code,
+         FN_DEVICE,
+         {},
+         FN_NOW,
+         "untrusted",
+         Dict{{"strikes", 3}}},
+        {"a player already at the paying stage",
+         "u8",
+         false,
+         code,
+         FN_DEVICE,
+         {},
+         FN_NOW,
+         "too_far",
+         Dict{{"baseline", Dict{{"stage", 30}}}}},
+        {"an inviter who started later",
+         "u9",
+         false,
+         code,
+         FN_DEVICE,
+         {},
+         FN_NOW - 86400,
+         "inviter_newer",
+         {},
+         FN_NOW - 3600},
         {"a device of another account", "u4", false, code, FN_OTHER_DEVICE, {}, FN_NOW, "device_used"},
         {"no device id", "u5", false, code, "short", {}, FN_NOW, "device_used"},
         {"an upper-case device id",
@@ -349,14 +380,16 @@ TYPED_TEST(ServerFunctions, EveryRedeemResultIsReachable) {
          {},
          FN_NOW,
          "device_used"},
-        {"a typed code in lower case with blanks and a hyphen",
+        {"a typed code in lower case with blanks and a hyphen, one stage short and started after the inviter",
          "u6",
          false,
          typed,
          FN_DEVICE,
          {},
          FN_NOW,
-         "ok"},
+         "ok",
+         Dict{{"strikes", 2}, {"baseline", Dict{{"stage", 29}}}},
+         FN_NOW - 60},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,7 +397,12 @@ TYPED_TEST(ServerFunctions, EveryRedeemResultIsReachable) {
         const std::string uid = d->mock.uid;
         if (!c.state.empty())
             this->put("users/" + uid + "/server/invite", c.state);
-        this->set_key("invite_created", Value(Dict{{uid, c.created}}));
+        if (!c.server.empty())
+            this->put("users/" + uid + "/server/state", c.server);
+        Dict created{{uid, c.created}};
+        if (c.inviter_created > 0)
+            created["owner"] = c.inviter_created;
+        this->set_key("invite_created", Value(created));
         const Dict before = this->picture({uid, "owner"});
         const Dict data = fn_data(fn_call(
             *d, "invite", Dict{{"op", "redeem"}, {"code", c.code}, {"device", std::string(c.device)}}));

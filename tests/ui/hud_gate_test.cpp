@@ -26,6 +26,10 @@ protected:
         clock_ = new ManualClock();
         run_ = new GameRun(data_->str(), DRAVIK_PACK_DIR, nullptr, clock_);
         create(*run_);
+        // The Friends button, whose offers are open in a new game, would come out of an opened
+        // drawer a frame later; the signature probes want the drawer to show nothing new.
+        if (Node *friends = run_->screen().find_child("CommunityButton"))
+            run_->screen().remove_child(friends).reset();
     }
     static void TearDownTestSuite() {
         delete run_;

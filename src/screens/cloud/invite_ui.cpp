@@ -12,6 +12,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "screens/cloud/community_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
@@ -109,7 +110,7 @@ void invite_reward_tile(ScreenHost &host, HBoxContainer &row, const std::string 
 }
 
 void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &error,
-                   const std::shared_ptr<bool> &busy, const std::string &back_to) {
+                   const std::shared_ptr<bool> &busy, const std::string &back_to, int64_t stage) {
     const std::string typed = invite_trimmed(field.text());
     if (*busy || typed.empty())
         return;
@@ -121,13 +122,13 @@ void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &
     const NodeRef window(host.modals().modal_box());
     const NodeRef alive(&host);
     invite_client::redeem(
-        cloud.backend(), typed, fingerprint, [h, alive, line, window, busy, back_to](const Dict &r) {
+        cloud.backend(), typed, fingerprint, [h, alive, line, window, busy, back_to, stage](const Dict &r) {
             *busy = false;
             if (!alive)
                 return;
             if (json::flag(r, "ok")) {
                 h->feedback().play_ui_cue("upgrade");
-                h->feedback()._toast_message(invite_tr(*h, ACCEPTED));
+                h->feedback()._toast_message(fill(invite_tr(*h, ACCEPTED), {stage}));
                 if (invite_still_open(*h, window))
                     show(*h, back_to);
                 return;
@@ -140,7 +141,8 @@ void invite_redeem(ScreenHost &host, CloudSync &cloud, TextField &field, Label &
         });
 }
 
-void invite_redeem_row(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, const std::string &back_to) {
+void invite_redeem_row(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, const std::string &back_to,
+                       int64_t stage) {
     auto caption = ui_kit::label(host, "FRIEND'S CODE", ui_kit::FONT_BODY, ui_kit::GOLD);
     caption->set_name("InviteFriendCaption");
     caption->set_horizontal_alignment(TextAlign::Center);
@@ -166,8 +168,10 @@ void invite_redeem_row(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, c
     CloudSync *c = &cloud;
     auto enter = widgets::small_button(
         host.kit(), "ENTER",
-        [h, c, field, err, busy, back_to] { invite_redeem(*h, *c, *field, *err, busy, back_to); }, true, 160,
-        ui_kit::CONTROL);
+        [h, c, field, err, busy, back_to, stage] {
+            invite_redeem(*h, *c, *field, *err, busy, back_to, stage);
+        },
+        true, 160, ui_kit::CONTROL);
     enter->set_name("InviteEnter");
     row->add_child(std::move(enter));
     box.add_child(std::move(error));
@@ -189,8 +193,10 @@ void show(ScreenHost &host, std::string_view back_to) {
     VBoxContainer *box = window_kit::window(host, TITLE, NAME);
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     ScreenHost *h = &host;
-    // The community screen hands its own way back; the settings are the default.
-    if (back != "community")
+    // Back leads where the window was opened from: the FRIENDS window, else the settings.
+    if (back == "community")
+        host.modals().set_modal_back([h] { community_ui::show(*h); });
+    else
         host.modals().set_modal_back([h] { h->routes()._show_settings(); });
     CloudSync *cloud = cloud_of(host);
     if (!cloud || !cloud->signed_in()) {
@@ -270,7 +276,7 @@ void _fill(ScreenHost &host, CloudSync &cloud, VBoxContainer &box, const Dict &v
             paid ? invite_tr(host, "Reward sent") : fill(invite_tr(host, "Reward at Stage %d"), {stage});
         invite_note(box, first + "  ·  " + second, paid ? ui_kit::GREEN : ui_kit::BONE, "InviteUsed");
     } else if (json::flag(v, "redeem_open")) {
-        invite_redeem_row(host, cloud, box, back_to);
+        invite_redeem_row(host, cloud, box, back_to, stage);
     } else {
         invite_note(box, invite_tr(host, CLOSED_FOR_GOOD), ui_kit::MUTED, "InviteClosed");
     }

@@ -2,7 +2,8 @@
 // The invite window: the player's own code with COPY and SHARE, the two rewards, how many friends
 // have paid, and either the field for a friend's code or the state of the code already used. The
 // numbers come from the server at every opening; the window only shows them. Opened from the
-// settings' INVITE button while invites are enabled.
+// settings' INVITE button while invites are enabled, and from the FRIENDS window's invite tile, to
+// which its back then returns.
 
 #include "base/json.h"
 
@@ -22,7 +23,8 @@ inline constexpr const char *RULES =
     "Apple account is needed). When they reach Stage %d, you get %s Diamonds and they get %s. Up to %d "
     "friends pay you. One code per player and per device.";
 inline constexpr const char *COPIED = "Invite copied. Paste it to a friend.";
-inline constexpr const char *ACCEPTED = "Code accepted. Your reward comes at Stage 30.";
+// Filled with the stage of the invite record the window was filled from.
+inline constexpr const char *ACCEPTED = "Code accepted. Your reward comes at Stage %d.";
 inline constexpr const char *CLOSED_FOR_GOOD = "Codes can be used in your first 7 days.";
 inline constexpr const char *DIAMOND_ICON = "assets/presentation/ui/icons_px/currency_diamond.png";
 inline constexpr int CODE_FIELD_MAX = 9;
