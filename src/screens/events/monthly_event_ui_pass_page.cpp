@@ -18,6 +18,7 @@
 #include "ui/gold_plate.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
+#include "ui/host_widgets.h"
 #include "ui/offer_fx.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
