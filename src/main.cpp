@@ -16,6 +16,7 @@
 #include "debug/online_scenes.h"
 #include "debug/portrait_frames_scene.h"
 #include "debug/reward_reveal_scene.h"
+#include "debug/rewards_hub_scene.h"
 #include "debug/shop_kit_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/support_scene.h"
@@ -349,6 +350,7 @@ int main(int argc, char **argv) {
     oaths_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
+    rewards_hub_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());
     shop_kit_scene::register_scene(app.tree());
     ad_gold_scene::register_scene(app.tree());
