@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace mail_reveal {
 std::string icon_path(ScreenHost &host, const Dict &mail);
 // The "claimed" sheet `name` over the paid mails, in the order given.
 void show(ScreenHost &host, const std::vector<Dict> &paid, const std::string &name);
-// The mails of a claim-all result's `mails`.
-std::vector<Dict> paid_mails(const Dict &result);
+// Claims every claimable mail with its cue, runs `reopen` whatever the result, and only when the claim
+// paid and saved shows the sheet `name`; a refusal reaches the player as the result's own toast.
+void claim_all(ScreenHost &host, const std::string &name, const std::function<void(ScreenHost &)> &reopen);
 
 } // namespace mail_reveal

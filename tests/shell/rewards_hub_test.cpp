@@ -6,6 +6,7 @@
 // and the ways a new player reaches the check-in, the 7-day path, a play chest and AD ITEMS.
 
 #include "base/files.h"
+#include "debug/rewards_hub_scene.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -339,4 +340,83 @@ TEST(MailPoller, ItRefreshesFromItsFirstWholeSecondAndSavesOnlyAChange) {
     EXPECT_GT(after_gift, saved);
     h.run.frames(130);
     EXPECT_EQ(h.game().saver().generation(), after_gift) << "nothing changed, nothing saved";
+}
+
+TEST(RewardsHub, ANewPlayerReachesTheDailyRewardsFromTheBattlePage) {
+    Hub h;
+    h.run.frames(70);
+    h.host()._close_modal();
+    h.run.frames(2);
+    ASSERT_EQ(h.host().page_index(), HostRoutes::ROUTE_BATTLE);
+    auto title = [&] {
+        Label *t = h.host().modal_title_text();
+        return h.host().modal_box() && t ? t->text() : std::string("<none>");
+    };
+    // The Prizes button lives in the HUD's drawer.
+    if (!h.run.visible(RewardsHubButton::NODE_NAME))
+        h.press(hud_gate::FOLD_BUTTON);
+    h.run.frames(40);
+    ASSERT_TRUE(h.run.visible(RewardsHubButton::NODE_NAME));
+    const struct {
+        const char *row;
+        const char *window;
+    } rows[] = {{"HubAct_attendance", "ATTENDANCE CHECK"}, {"HubAct_new_path", "7-DAY PATH"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.row);
+        h.press(RewardsHubButton::NODE_NAME);
+        ASSERT_EQ(h.window(), rewards_hub::WINDOW_NAME);
+        h.press(r.row);
+        EXPECT_EQ(title(), r.window);
+        h.host()._close_modal();
+        h.run.frames(40);
+    }
+    ASSERT_TRUE(h.run.visible(AdItemsButton::NODE_NAME));
+    h.press(AdItemsButton::NODE_NAME);
+    EXPECT_EQ(title(), "AD ITEMS");
+    h.host()._close_modal();
+    // Ten minutes of play open the first chest.
+    h.state()[playtime_gifts::KEY] = Dict{{"version", 1},
+                                          {"day", playtime_gifts::today(h.game())},
+                                          {"seconds", 10.0 * 60},
+                                          {"claimed", List{}}};
+    h.run.frames(70);
+    ASSERT_TRUE(h.run.visible(PlayChestButton::NODE_NAME));
+    h.press(PlayChestButton::NODE_NAME);
+    EXPECT_TRUE(h.sheet_named("play_chest"));
+}
+
+TEST(RewardsHub, TheSceneShowsAReadyRowAndThePrizesDotInTheShots) {
+    Hub h;
+    h.run.frames(70);
+    h.host()._close_modal();
+    ASSERT_NE(rewards_hub_scene::build(h.host()), nullptr);
+    h.run.frames(rewards_hub_scene::SETTLE_FRAMES + 4);
+    auto *card = h.run.find<Control>("Hub_mail");
+    auto *act = h.run.find<Control>("HubAct_mail");
+    ASSERT_TRUE(card && act);
+    const Image shot = h.run.shot("rewards_hub_scene");
+    ASSERT_FALSE(shot.empty());
+    const float scale = float(shot.width()) / h.host().size().x;
+    auto pixel = [&](const Image &image, Vec2 at) {
+        return image.get_pixel(int(at.x * scale), int(at.y * scale));
+    };
+    // The ready card wears the gold edge; its claim button is drawn over it in colours of its own.
+    const Rect2 c = card->global_rect();
+    const Color edge = pixel(shot, {c.position.x + c.size.x * 0.5f, c.position.y + 1});
+    EXPECT_GT(edge.r, edge.b + 0.2f) << "a gold edge";
+    const Rect2 a = act->global_rect();
+    EXPECT_GT(shot_colours(shot, Rect2(a.position * scale, a.size * scale)), 4u);
+    // Over the field, the Prizes button lights its dot while the hub has rows.
+    h.host()._close_modal();
+    if (!h.run.visible(RewardsHubButton::NODE_NAME))
+        h.press(hud_gate::FOLD_BUTTON);
+    h.run.frames(70);
+    auto *button = h.run.find<RewardsHubButton>(RewardsHubButton::NODE_NAME);
+    ASSERT_TRUE(button && button->is_visible() && button->dot_shown());
+    const Image field = h.run.shot("rewards_hub_dot");
+    ASSERT_FALSE(field.empty());
+    const Rect2 d = button->dot()->global_rect();
+    const Color red = pixel(field, d.position + d.size * 0.5f);
+    EXPECT_GT(red.r, red.g + 0.3f) << "the dot is red";
+    EXPECT_GT(red.r, red.b + 0.3f) << "the dot is red";
 }

@@ -268,16 +268,7 @@ PanelContainer *_card(ScreenHost &host, VBoxContainer &box, const Row &row) {
 }
 
 void _claim_mail(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game)
-        return;
-    const Dict result = mailbox::claim_all(*game);
-    const bool ok = json::flag(result, "ok");
-    host.feedback().play_ui_cue(ok ? "reward" : "error");
-    show(host);
-    // A refusal reaches the player as the result's own toast; only a claim that paid shows a sheet.
-    if (ok)
-        mail_reveal::show(host, mail_reveal::paid_mails(result), "hub_mail_claim_all");
+    mail_reveal::claim_all(host, "hub_mail_claim_all", show);
 }
 
 void _claim_quests(ScreenHost &host) {

@@ -63,16 +63,7 @@ void mailbox_claim(ScreenHost &host, int64_t id) {
 }
 
 void mailbox_claim_all(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game)
-        return;
-    const Dict result = mailbox::claim_all(*game);
-    const bool ok = json::flag(result, "ok");
-    host.feedback().play_ui_cue(ok ? "reward" : "error");
-    show(host);
-    if (!ok)
-        return;
-    mail_reveal::show(host, mail_reveal::paid_mails(result), "mail_claim_all");
+    mail_reveal::claim_all(host, "mail_claim_all", show);
 }
 
 void mailbox_row(ScreenHost &host, VBoxContainer &well, const Dict &mail, int64_t now,
