@@ -6,6 +6,7 @@
 // and the ways a new player reaches the check-in, the 7-day path, a play chest and AD ITEMS.
 
 #include "base/files.h"
+#include "base/log.h"
 #include "debug/rewards_hub_scene.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -419,4 +420,29 @@ TEST(RewardsHub, TheSceneShowsAReadyRowAndThePrizesDotInTheShots) {
     const Color red = pixel(field, d.position + d.size * 0.5f);
     EXPECT_GT(red.r, red.g + 0.3f) << "the dot is red";
     EXPECT_GT(red.r, red.b + 0.3f) << "the dot is red";
+}
+
+TEST(MailPoller, AFailedSaveIsTriedAgainAMinuteLaterAndLogsOnceAMinute) {
+    Hub h;
+    h.run.frames(5);
+    h.nothing_waits();
+    h.game().save_game();
+    h.run.frames(70);
+    log_line::TestSink logs;
+    h.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    // Without its record the mailbox owes today's daily gift: the next refresh changes it.
+    h.state().erase(mailbox::KEY);
+    h.run.frames(65);
+    ASSERT_TRUE(h.state().contains(mailbox::KEY));
+    auto failures = [&] {
+        size_t n = 0;
+        for (const std::string &line : logs.lines())
+            n += line.find("mailbox's refresh was not saved") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(failures(), 1u);
+    h.run.frames(60 * 30);
+    EXPECT_EQ(failures(), 1u) << "one line within the minute";
+    h.run.frames(60 * 35);
+    EXPECT_EQ(failures(), 2u) << "tried again once the minute passed";
 }

@@ -1,5 +1,6 @@
 #include "screens/rewards/mail_button.h"
 
+#include "base/log.h"
 #include "game/game_state.h"
 #include "shop/mailbox.h"
 #include "ui/host_session.h"
@@ -30,8 +31,18 @@ void MailButton::process(double dt) {
     if (!first && std::floor(_clock) == std::floor(before))
         return;
     // The first frame only lights the dots; the mailbox is refreshed from the first whole second on.
-    if (!first)
-        mailbox::refresh_and_save(*game);
+    if (!first) {
+        if (mailbox::refresh(*game))
+            _unsaved = true;
+        if (_unsaved && _clock >= _retry_at) {
+            _unsaved = !json::flag(game->save_game(true), "ok");
+            if (_unsaved) {
+                _retry_at = _clock + RETRY_SECONDS;
+                log_line::warn("MORVANE_MAIL",
+                               "the mailbox's refresh was not saved; trying again in a minute");
+            }
+        }
+    }
     const bool on = mailbox::unread(game->state(), mailbox::now(*game)) > 0;
     _dot->set_visible(on);
     _menu_dots(on);
