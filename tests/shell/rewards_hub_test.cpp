@@ -14,6 +14,7 @@
 #include "game/server_time.h"
 #include "game_run.h"
 #include "quests/attendance.h"
+#include "quests/quest_board.h"
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
 #include "save/game_saver.h"
@@ -445,4 +446,23 @@ TEST(MailPoller, AFailedSaveIsTriedAgainAMinuteLaterAndLogsOnceAMinute) {
     EXPECT_EQ(failures(), 1u) << "one line within the minute";
     h.run.frames(60 * 35);
     EXPECT_EQ(failures(), 2u) << "tried again once the minute passed";
+}
+
+TEST(RewardsHub, ClaimAllQuestsPaysEveryTabAndTakesTheRowAway) {
+    Hub h;
+    h.nothing_waits();
+    // A ready quest on the daily, endless and weekly tabs and a deed on the hero's level.
+    quest_board::bump(h.game(), "combines", 10);
+    quest_board::bump(h.game(), "stage_clears", 5);
+    h.state()["level"] = 20;
+    ASSERT_TRUE(quest_board::any_ready(h.game()));
+    const Dict before = h.state().view();
+    rewards_hub::show(h.host());
+    h.run.frames(2);
+    ASSERT_TRUE(h.run.find("Hub_quests"));
+    h.press("HubAct_quests");
+    EXPECT_FALSE(quest_board::any_ready(h.game()));
+    EXPECT_NE(json::rec(h.state(), quest_board::KEY), json::rec(before, quest_board::KEY)) << "claims made";
+    EXPECT_EQ(h.window(), rewards_hub::WINDOW_NAME);
+    EXPECT_FALSE(h.run.find("Hub_quests"));
 }
