@@ -57,6 +57,7 @@ constexpr const char *USAGE =
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  arena_duel (an arena duel played back from a recorded reply of the server),\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
+    "                  rewards_hub (the REWARDS hub over sample mail, a play chest and advert chests),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
     "                  monthly_event:pass (its VIGIL PASS page, the pass half filled),\n"
     "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"

@@ -166,8 +166,8 @@ std::vector<Row> watch_rows(const GameState &game) {
         rows.push_back({"summon", "assets/presentation/paperdoll/swords/r4c3/icon.png", "Free summon", "",
                         "GO", to_shop("summon", "equipment")});
     if (content_unlocks::open(game, "spirits") && ad_attention::family_ready(game, "spirit"))
-        rows.push_back({"ally", "assets/presentation/spirits/pixellab_v1/lantern_ash_shrike_e0.png",
-                        "Free Spirit summon", "", "GO", open_window("spirit_summon")});
+        rows.push_back({"ally", "assets/presentation/spirits/lantern_lumen_01_e0.png", "Free Spirit summon",
+                        "", "GO", open_window("spirit_summon")});
     if (content_unlocks::open(game, "wraithkin") && ad_attention::family_ready(game, "familiar"))
         rows.push_back({"ally_familiar", "assets/presentation/familiars/fam_cannon_t1.png",
                         "Free Wraithkin summon", "", "GO", open_window("familiars_summon")});
