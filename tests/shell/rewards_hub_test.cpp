@@ -466,3 +466,24 @@ TEST(RewardsHub, ClaimAllQuestsPaysEveryTabAndTakesTheRowAway) {
     EXPECT_EQ(h.window(), rewards_hub::WINDOW_NAME);
     EXPECT_FALSE(h.run.find("Hub_quests"));
 }
+
+TEST(AdItemsButton, ItsDotGoesOutWhileEveryBlessingRunsAndLightsWhenOneStops) {
+    Hub h;
+    h.run.frames(70);
+    auto *button = h.run.find<AdItemsButton>(AdItemsButton::NODE_NAME);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->dot_shown()) << "no blessing runs yet";
+    Dict until;
+    for (const ad_items::Item &item : ad_items::ITEMS)
+        until[item.id] = server_time::unix_now(h.game()) + 3600;
+    h.state()[ad_items::KEY] =
+        Dict{{"version", 1}, {"day", h.today()}, {"used", Dict{}}, {"until", until}, {"watched", 0}};
+    h.run.frames(65);
+    EXPECT_FALSE(ad_items_button::_available(h.game()));
+    EXPECT_FALSE(button->dot_shown());
+    until["xp"] = 0;
+    h.state()[ad_items::KEY] =
+        Dict{{"version", 1}, {"day", h.today()}, {"used", Dict{}}, {"until", until}, {"watched", 0}};
+    h.run.frames(65);
+    EXPECT_TRUE(button->dot_shown());
+}
