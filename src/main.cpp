@@ -17,6 +17,7 @@
 #include "debug/portrait_frames_scene.h"
 #include "debug/relic_scenes.h"
 #include "debug/reward_reveal_scene.h"
+#include "debug/rewards_hub_scene.h"
 #include "debug/shop_kit_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/support_scene.h"
@@ -57,6 +58,7 @@ constexpr const char *USAGE =
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  arena_duel (an arena duel played back from a recorded reply of the server),\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
+    "                  rewards_hub (the REWARDS hub over sample mail, a play chest and advert chests),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
     "                  monthly_event:pass (its VIGIL PASS page, the pass half filled),\n"
     "                  shop_kit (the pack kit's price buttons, offer tiles and pouch window on\n"
@@ -362,6 +364,7 @@ int main(int argc, char **argv) {
     support_scene::register_scenes(app.tree());
     relic_scenes::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
+    rewards_hub_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());
     shop_kit_scene::register_scene(app.tree());
     ad_gold_scene::register_scene(app.tree());

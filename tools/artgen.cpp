@@ -42,6 +42,7 @@
 #include "artgen_refinement_art.h"
 #include "artgen_result_art.h"
 #include "artgen_reward_reveal.h"
+#include "artgen_rewards_hub.h"
 #include "artgen_scenes.h"
 #include "artgen_shop_kit.h"
 #include "artgen_shop_page.h"
@@ -298,6 +299,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_tutorial::write(argv[2]))
         return failed;
     if (const int failed = artgen_mailbox::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_rewards_hub::write(argv[2]))
         return failed;
     if (const int failed = artgen_online::write(argv[2]))
         return failed;

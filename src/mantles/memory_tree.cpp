@@ -521,6 +521,20 @@ Dict ad_speedup(GameState &game) {
     return tree_commit(game, std::move(snapshot), std::move(record), fill("-%d min", {t.ad_minutes}));
 }
 
+bool ad_ready(const ContentDB *db, const Dict &state, int64_t t_now) {
+    const Value *v = state.if_contains(KEY);
+    if (!v || !v->is_object())
+        return false;
+    const Dict &record = v->get_object();
+    const TreeWork w = tree_work(record);
+    if (!w.set || w.until <= t_now)
+        return false;
+    const Tree &t = doc(db);
+    const Dict &ads = json::rec(record, "ads");
+    const int64_t used = json::whole(ads, "day", -1) == day_of(t_now) ? json::whole(ads, "used") : 0;
+    return used < t.ad_daily && t_now - json::whole(ads, "last") >= t.ad_cooldown_minutes * 60;
+}
+
 void collect(GameState &game) {
     const Value *v = game.state().if_contains(KEY);
     if (!v || !v->is_object())

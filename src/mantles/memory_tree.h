@@ -147,6 +147,9 @@ Dict upgrade(GameState &game, int64_t index);
 Dict breakthrough(GameState &game);
 // Called once a rewarded advert of the placement "memory_tree" was watched.
 Dict ad_speedup(GameState &game);
+// Whether `ad_speedup` would speed a growth up at second `now`: one runs, adverts are left today and
+// the wait since the last one is over. Only reads.
+bool ad_ready(const ContentDB *db, const Dict &state, int64_t now);
 void collect(GameState &game);
 
 // attack, health, recovery, gold, experience and the ember factor; the bonuses go to `memory_tree`.

@@ -688,4 +688,26 @@ void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport
         bump(game, "stage_clears");
 }
 
+int claim_all(GameState &game, std::string_view t) {
+    const auto found = std::find(TABS.begin(), TABS.end(), t);
+    if (found == TABS.end())
+        return 0;
+    const int index = int(found - TABS.begin());
+    const Board &board = doc(game.data().get());
+    int claims = 0;
+    for (int i = 0; i < MAX_CLAIMS; ++i) {
+        const std::vector<Row> listed = rows(board, t, game.state());
+        const auto ready = std::find_if(listed.begin(), listed.end(), [](const Row &r) { return r.ready; });
+        if (ready == listed.end() || !json::flag(claim(game, t, ready->id), "ok"))
+            break;
+        ++claims;
+    }
+    const Dict &record = json::rec(game.state(), KEY);
+    const bool bonus =
+        (index == 0 && complete_ready(board, record)) || (index == 1 && weekly_complete_ready(board, record));
+    if (bonus && json::flag(claim(game, t, "complete"), "ok"))
+        ++claims;
+    return claims;
+}
+
 } // namespace quest_board

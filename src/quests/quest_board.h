@@ -135,6 +135,12 @@ Streak streak(const Board &board, const Dict &record, int64_t day);
 
 // Pays one claim and saves: `tab` is a family, `id` a quest id or "complete" for a bonus.
 Dict claim(GameState &game, std::string_view tab, std::string_view id);
+// The board's families in tab order, and the most claims one claim-all makes.
+inline constexpr std::array<std::string_view, 4> TABS = {"daily", "weekly", "repeat", "achievement"};
+inline constexpr int MAX_CLAIMS = 500;
+// Claims every ready row of `tab`, then its period's bonus; answers how many claims paid. Stops at
+// the first refusal, so a failed save leaves the rest unclaimed.
+int claim_all(GameState &game, std::string_view tab);
 // Whether any row or bonus can be claimed today. Rolls a copy of the record only; writes nothing.
 bool any_ready(const GameState &game);
 bool any_ready(const Board &board, const Dict &state, int64_t day);

@@ -25,10 +25,16 @@
 #include "screens/events/novice_diary_button.h"
 #include "screens/quests/guide_button.h"
 #include "screens/quests/guide_tracker.h"
+#include "screens/rewards/ad_items_button.h"
+#include "screens/rewards/mail_button.h"
+#include "screens/rewards/offline_reward_button.h"
+#include "screens/rewards/play_chest_button.h"
+#include "screens/rewards/rewards_hub_button.h"
 #include "screens/shop/offer_hud_button.h"
 #include "screens/skills/skill_menu_chrome.h"
 #include "screens/trials/errand_button.h"
 #include "screens/tutorial/tutorial_director_ui.h"
+#include "shell/attendance_prompt.h"
 #include "shell/pages/shop_page.h"
 #include "shop/ad_service.h"
 #include "shop/offers.h"
@@ -164,6 +170,14 @@ void AtlasMain::_host_additions() {
     hud_entry::setup<OfferHudButton>(*this);
     // Friends: the invite, share and community offers, while one of them is open.
     community_button::setup(*this);
+    // The rewards: the hub, the play chest, the blessings, the mail poller and the offline earnings,
+    // and the check-in prompt.
+    hud_entry::setup<RewardsHubButton>(*this);
+    hud_entry::setup<PlayChestButton>(*this);
+    hud_entry::setup<AdItemsButton>(*this);
+    mail_button::setup(*this);
+    hud_entry::setup<OfflineRewardButton>(*this);
+    AttendancePrompt::setup(*this);
     // The side icons' drawer button, its work after theirs in each frame.
     hud_fold_button::setup(*this);
     // The chat strip at the bottom of the arena; it shows while an account is signed in.

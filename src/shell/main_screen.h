@@ -113,6 +113,8 @@ public:
     bool started() const override { return _started; }
     bool content_stopped() const { return _content_stopped; }
     bool boot_holding() const { return _boot_holding; }
+    // The start-up warms its pages.
+    bool warming_pages() const { return boot_warming; }
     int page_index() const override { return _page_index; }
     Control *overlay() const override;
     // The open window's parts; null while no window is open.

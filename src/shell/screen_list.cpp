@@ -53,6 +53,7 @@
 #include "screens/quests/wanted_ui.h"
 #include "screens/relics/heros_legacy_ui.h"
 #include "screens/rewards/new_path_ui.h"
+#include "screens/rewards/rewards_hub.h"
 #include "screens/shop/ad_items_ui.h"
 #include "screens/shop/economy_summon_panel.h"
 #include "screens/shop/mailbox_ui.h"
@@ -327,6 +328,7 @@ void MainScreen::_register_screens() {
         rows::window("mail_letter", mailbox_ui::open_sample_letter),
         rows::window(attendance_ui::PARK_ID, attendance_ui::show),
         rows::window("new_path", new_path_ui::show),
+        rows::window("rewards_hub", rewards_hub::show, rewards_hub::prepare_sample),
         rows::window("quests", [](ScreenHost &host) { quest_board_ui::show(host); }),
         rows::window("monthly_event", monthly_event_ui::show, monthly_event_ui::prepare_sample),
         rows::window(
@@ -522,6 +524,9 @@ void MainScreen::_register_screens() {
             world_boss_ui::prefetch),
         rows::record("arena", [](ScreenHost &host, const Args &) { arena_ui::show(host); }),
         rows::record("guild", [](ScreenHost &host, const Args &) { guild_ui::show(host); }),
+        // The share sheet and the community's page, which pay their one-time rewards on return.
+        rows::record("share_game", [this](ScreenHost &, const Args &) { _share_game_link(); }),
+        rows::record("community_link", [this](ScreenHost &, const Args &) { _open_discord(); }),
     };
     for (const ScreenEntry &row : table)
         _screens.add(row);

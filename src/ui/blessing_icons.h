@@ -1,8 +1,13 @@
 #pragma once
-// The icon of each advert blessing, which the boost tray and the blessings window both draw.
+// The icon and the status line of each advert blessing, which the boost tray, the blessings window
+// and the rewards hub draw.
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+class GameState;
 
 namespace blessing_icons {
 
@@ -24,5 +29,10 @@ constexpr std::string_view icon(std::string_view id) {
             return row.path;
     return "";
 }
+
+// "59:59" below an hour, "1:05:09" from an hour on.
+std::string time_left(int64_t seconds);
+// A blessing's status line: "Gold 300%", and while it runs "  ·  " and its time left.
+std::string status_line(const GameState &game, std::string_view id);
 
 } // namespace blessing_icons

@@ -78,10 +78,11 @@ void HudEntryButton::process(double dt) {
 void HudEntryButton::sync(double dt) {
     if (!host || !host->session().game() || host->session().game()->state().empty())
         return;
-    // The dot keeps its own clock: the first frame after each whole second.
+    // The dot keeps its own clock: the first frame after each whole period.
     const double before = clock_;
     clock_ += std::isfinite(dt) ? std::max(0.0, dt) : 0.0;
-    if ((poll_at_start_ && !polled_) || std::floor(clock_) > std::floor(before)) {
+    const double period = poll_seconds_ > 0 ? poll_seconds_ : 1.0;
+    if ((poll_at_start_ && !polled_) || std::floor(clock_ / period) > std::floor(before / period)) {
         polled_ = true;
         const bool news = poll();
         if (dot_)
@@ -113,6 +114,7 @@ void HudEntryButton::add_circle_dot(std::string_view name) {
 HudSpecButton::HudSpecButton(ScreenHost &host_screen, const HudEntrySpec &spec)
     : HudEntryButton(host_screen, spec.name, spec.icon, spec.caption), spec_(&spec) {
     poll_at_start_ = spec.poll_at_start;
+    poll_seconds_ = spec.poll_seconds;
     dot_ = ui_kit::red_dot(*this);
     dot_->set_visible(false);
 }

@@ -33,8 +33,13 @@ protected:
     // Whether the feature has something for the player now.
     virtual bool poll() = 0;
     virtual void open() = 0;
-    // The first poll: after one whole second, or at once.
+    // The first poll: after one whole period, or at once.
     bool poll_at_start_ = false;
+    // Seconds between polls.
+    double poll_seconds_ = 1.0;
+    // Seconds the button has run, summed over its frames.
+    double clock() const { return clock_; }
+    Label *caption() const { return caption_; }
     ScreenHost *host;
     Control *dot_ = nullptr;
     // The quest board's dot, also the event's: a plain filled circle in the top right corner.
@@ -62,6 +67,8 @@ struct HudEntrySpec {
     void (*show)(ScreenHost &host);
     // The first poll at once rather than after a whole second.
     bool poll_at_start = false;
+    // Seconds between polls.
+    double poll_seconds = 1.0;
     // Hidden while the last poll did not want it; else the gate alone shows it.
     bool hides_unwanted = true;
 };

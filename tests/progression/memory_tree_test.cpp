@@ -293,6 +293,27 @@ TEST(MemoryTreeAdvert, SpeedUpsTakeMinutesOffWithAPauseAndADailyCountByUtcDay) {
     EXPECT_EQ(json::whole(json::rec(t.record(), "ads"), "used"), 1);
 }
 
+TEST(MemoryTreeAdvert, ReadyForASpeedUpExactlyWhenTheAdvertWouldPayOne) {
+    TreeGame t;
+    t.ready();
+    GameState &g = t.g();
+    auto ready = [&] { return mt::ad_ready(g.data().get(), g.state(), t.now()); };
+    EXPECT_FALSE(ready()) << "nothing grows";
+    ASSERT_TRUE(json::flag(mt::upgrade(g, 3), "ok"));
+    EXPECT_TRUE(ready());
+    ASSERT_TRUE(json::flag(mt::ad_speedup(g), "ok"));
+    EXPECT_FALSE(ready()) << "the growth is done";
+    ASSERT_TRUE(json::flag(mt::upgrade(g, 3), "ok"));
+    EXPECT_FALSE(ready()) << "the pause after an advert";
+    t.wait_seconds(10 * 60);
+    EXPECT_TRUE(ready());
+    ASSERT_TRUE(json::flag(mt::ad_speedup(g), "ok"));
+    ASSERT_TRUE(json::flag(mt::upgrade(g, 3), "ok"));
+    t.wait_seconds(10 * 60);
+    EXPECT_EQ(t.said(mt::ad_speedup(g)), "No speed-ups left today.");
+    EXPECT_FALSE(ready()) << "none left today";
+}
+
 TEST(MemoryTreeAdvert, AClockThatWentBackNeverLengthensTheGrowth) {
     TreeGame t;
     t.ready();

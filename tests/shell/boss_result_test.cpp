@@ -15,6 +15,7 @@
 #include "game/growth_rules.h"
 #include "game_run.h"
 #include "growth/promotion.h"
+#include "quests/attendance.h"
 #include "screens/combat/battle_analysis.h"
 #include "screens/combat/defeat_panel.h"
 #include "shell/main_screen.h"
@@ -51,6 +52,8 @@ struct Played {
         run.frames(4);
         ScreenProbe(host()).result_beat_enabled() = false;
         game().state()["highest_stage"] = 12;
+        // The day's check-in taken: its prompt would open a window over the field at the next calm second.
+        attendance::claim(game());
     }
     ~Played() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     MainScreen &host() { return run.screen(); }

@@ -9,6 +9,7 @@
 #include "events/novice_diary.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "quests/attendance.h"
 #include "quests/guide_quests.h"
 #include "screens/events/novice_diary_button.h"
 #include "screens/events/novice_diary_ui.h"
@@ -222,7 +223,9 @@ TEST(NoviceDiaryWindow, TheDrawerButtonLightsItsDotAndHidesWhenClosed) {
     EXPECT_FALSE(button->is_visible_in_tree());
     EXPECT_FALSE(button->dot_shown());
 
-    // Reaching the middle tier's opening stage starts it within about a second.
+    // Reaching the middle tier's opening stage starts it within about a second (the new day's check-in
+    // taken, so its prompt opens no window over the field).
+    attendance::claim(d.game());
     d.game().state()["highest_stage"] = nd::base_doc(d.game()).middle.open_stage;
     d.run.frames(75);
     EXPECT_EQ(nd::tier(d.game().state()), "middle");

@@ -9,6 +9,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "quests/attendance.h"
 #include "screens/trials/errand_button.h"
 #include "screens/trials/morvane_chronicle_player.h"
 #include "screens/trials/raven_errands_ui.h"
@@ -32,7 +33,12 @@ struct Errands {
     ManualClock clock{1'700'000'000'000.0};
     GameRun run{data.str(), DRAVIK_PACK_DIR, nullptr, &clock};
 
-    Errands() { create(run); }
+    // The day's check-in taken: its prompt would open a window over the field once an errand's stage
+    // is reached.
+    Errands() {
+        create(run);
+        attendance::claim(game());
+    }
     MainScreen &host() { return run.screen(); }
     GameState &game() { return run.game(); }
     std::string window() { return host().modal_box() ? host().modal_box()->name() : "<none>"; }

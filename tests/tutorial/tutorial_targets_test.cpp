@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "game_run.h"
+#include "quests/attendance.h"
 #include "screens/equipment/equipment_collection_slot.h"
 #include "screens/shop/mailbox_ui.h"
 #include "screens/tutorial/tutorial_director_ui.h"
@@ -120,7 +121,13 @@ TEST(TutorialTargets, EachTutorialWaitsForItsTargetAndThenPointsAtIt) {
          [](TargetRun &t) {
              t.game().part<EquipmentCollection>().grant_copies(t.state(), stronger_weapon(t.game()), 1);
          }},
-        {"soul_forge", "Nav_GEAR", [](TargetRun &t) { t.state()["highest_stage"] = 2; }, [](TargetRun &) {},
+        // The day's check-in taken first: from stage 2 on its prompt would take the calm moment.
+        {"soul_forge", "Nav_GEAR",
+         [](TargetRun &t) {
+             attendance::claim(t.game());
+             t.state()["highest_stage"] = 2;
+         },
+         [](TargetRun &) {},
          [](TargetRun &t) {
              json::list_mut(t.state().rec_mut("soul_weapons"), "blueprints").emplace_back("soul_ashfang");
          }},

@@ -11,6 +11,7 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "quests/attendance.h"
 #include "shell/main_screen.h"
 #include "shop/ad_gold.h"
 #include "shop/ad_items.h"
@@ -35,6 +36,8 @@ struct Hud {
         attach_plugins(run, plugins);
         run.frames(4);
         game().state()["highest_stage"] = 3;
+        // The day's check-in taken: its prompt would open a window over the field at the next calm second.
+        attendance::claim(game());
     }
     ~Hud() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     GameState &game() { return run.game(); }

@@ -132,9 +132,11 @@ TEST(HudFoldButton, TheFoldedIconsHideWithTheButton) {
 
 TEST(HudFoldButton, ItsDotLightsFromAFoldedIconHiddenInTheClosedDrawer) {
     FoldRun r;
-    // A stand-in in place of the game's diary button, so its dot is the only one.
-    if (Node *real = r.host().find_child("NoviceDiaryButton"))
-        r.host().remove_child(real).reset();
+    // A stand-in in place of the game's diary button, so its dot is the only one: the other folded
+    // icons with a dot of their own are taken out.
+    for (const char *name : {"NoviceDiaryButton", "RewardsHubButton", "AdItemsButton"})
+        if (Node *real = r.host().find_child(name))
+            r.host().remove_child(real).reset();
     Control *diary = r.host().make_child<Control>("NoviceDiaryButton");
     Control *dot = ui_kit::red_dot(*diary);
     struct Row {

@@ -387,6 +387,11 @@ TEST_F(HudGate, TheSignatureIsBuiltOncePerFrameHoweverManyAsk) {
 }
 
 TEST_F(HudGate, ASettledWidgetPlacesAgainWhenAnElementOfTheSignatureChanges) {
+    // The reward buttons show and hide by themselves as the drawer or a window opens, a frame after the
+    // change; taken out, only the change itself moves the signature.
+    for (const char *name : {"RewardsHubButton", "AdItemsButton", "PlayChestButton", "OfflineRewardButton"})
+        if (Node *button = host().find_child(name))
+            host().remove_child(button).reset();
     Control *widget = host().make_child<Control>("GateProbeWidget");
     auto &state = run_->game().state();
     const Value kept = state["settings"];

@@ -257,24 +257,7 @@ float fixed_height(int64_t rows, bool any_dot) {
 }
 
 int claim_all(GameState &game, std::string_view t) {
-    const int index = kept_tab::index(TABS, t);
-    if (index < 0)
-        return 0;
-    const qb::Board &board = qb::doc(game.data().get());
-    int claims = 0;
-    for (int i = 0; i < MAX_CLAIMS; ++i) {
-        const std::vector<qb::Row> rows = qb::rows(board, t, game.state());
-        const auto ready = std::find_if(rows.begin(), rows.end(), [](const qb::Row &r) { return r.ready; });
-        if (ready == rows.end() || !json::flag(qb::claim(game, t, ready->id), "ok"))
-            break;
-        ++claims;
-    }
-    const Dict &record = json::rec(game.state(), qb::KEY);
-    const bool bonus = (index == 0 && qb::complete_ready(board, record)) ||
-                       (index == 1 && qb::weekly_complete_ready(board, record));
-    if (bonus && json::flag(qb::claim(game, t, "complete"), "ok"))
-        ++claims;
-    return claims;
+    return qb::claim_all(game, t);
 }
 
 void show(ScreenHost &host) {

@@ -6,6 +6,7 @@
 // the last tab used. Opened by the HUD quest button and warmed once under the boot cover.
 
 #include "base/json.h"
+#include "quests/quest_board.h"
 
 #include <array>
 #include <cstdint>
@@ -19,12 +20,12 @@ namespace quest_board_ui {
 inline constexpr const char *NAME = "QuestBoardWindow";
 inline constexpr const char *TITLE = "QUEST";
 inline constexpr const char *PARK_ID = "quests";
-inline constexpr std::array<std::string_view, 4> TABS = {"daily", "weekly", "repeat", "achievement"};
+inline constexpr std::array<std::string_view, 4> TABS = quest_board::TABS;
 inline constexpr std::array<std::string_view, 4> TAB_LABELS = {"DAILY", "WEEKLY", "ENDLESS", "DEEDS"};
 inline constexpr float TAB_H = 64, ROW_H = 98, ICON = 72, REWARD_W = 140, REWARD_H = 68, BAR_H = 24;
 inline constexpr float CLAIM_ALL_W = 240, CLAIM_ALL_H = 56;
 inline constexpr int PAGE_GEAR = 1, PAGE_SKILL = 2, PAGE_HERO = 5, PAGE_SHOP = 7;
-inline constexpr int MAX_CLAIMS = 500;
+inline constexpr int MAX_CLAIMS = quest_board::MAX_CLAIMS;
 inline constexpr const char *STREAK_NOTE = "The streak chest opens with the daily bonus.";
 
 // The open tab, kept on the host ("daily" until one is chosen); an unknown tab is not taken.

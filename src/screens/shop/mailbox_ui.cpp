@@ -12,13 +12,13 @@
 #include "screens/shop/patch_notes_ui.h"
 #include "shop/mailbox.h"
 #include "shop/offers.h"
-#include "ui/claim_reveal.h"
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
 #include "ui/host_routes.h"
 #include "ui/host_session.h"
+#include "ui/mail_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -44,17 +44,6 @@ void mailbox_as_shown(Node *node) {
         label->set_auto_translate(AutoTranslate::Off);
 }
 
-// One reveal row per paid mail, in the order given.
-void mailbox_reveal(ScreenHost &host, const std::vector<Dict> &paid, const char *name) {
-    List rows;
-    for (const Dict &mail : paid)
-        rows.emplace_back(Dict{{"type", json::text(mail, "wallet")},
-                               {"item", json::text(mail, "item")},
-                               {"amount", double(json::whole(mail, "amount", 0))},
-                               {"icon", _icon_path(host, mail)}});
-    claim_reveal::show(host, name, std::move(rows));
-}
-
 void mailbox_claim(ScreenHost &host, int64_t id) {
     GameState *game = host.session().game();
     if (!game)
@@ -70,24 +59,11 @@ void mailbox_claim(ScreenHost &host, int64_t id) {
     host.feedback().play_ui_cue(ok ? "reward" : "error");
     show(host);
     if (ok)
-        mailbox_reveal(host, {claimed}, "mail_claim");
+        mail_reveal::show(host, {claimed}, "mail_claim");
 }
 
 void mailbox_claim_all(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game)
-        return;
-    const Dict result = mailbox::claim_all(*game);
-    const bool ok = json::flag(result, "ok");
-    host.feedback().play_ui_cue(ok ? "reward" : "error");
-    show(host);
-    if (!ok)
-        return;
-    std::vector<Dict> paid;
-    for (const Value &m : json::list(result, "mails"))
-        if (const Dict *d = m.if_object())
-            paid.push_back(*d);
-    mailbox_reveal(host, paid, "mail_claim_all");
+    mail_reveal::claim_all(host, "mail_claim_all", show);
 }
 
 void mailbox_row(ScreenHost &host, VBoxContainer &well, const Dict &mail, int64_t now,
@@ -200,15 +176,7 @@ void mailbox_read(ScreenHost &host, int64_t id) {
 } // namespace
 
 std::string _icon_path(ScreenHost &host, const Dict &mail) {
-    const std::string wallet = json::text(mail, "wallet");
-    if ((wallet == "diamond" || wallet == "hollow_jade") && !mail.contains("item"))
-        return std::string(wallet == "diamond" ? offers::DIAMOND_ICON : offers::icon_of("hollow_jade"));
-    Dict row{{"type", wallet}};
-    if (const Value *item = mail.if_contains("item"); item && item->is_string())
-        row["item"] = *item;
-    const std::string path = offers::reward_icon(host.session().game(), row);
-    FileSystem *pack = host.session().services().pack;
-    return pack && !pack->exists(path) ? std::string(offers::DIAMOND_ICON) : path;
+    return mail_reveal::icon_path(host, mail);
 }
 
 void show(ScreenHost &host) {
