@@ -513,8 +513,49 @@ double eff_mana(const GameState &game, std::string_view id) {
     return shipped_strike_hooks().tuned(&SkillTuning::mana, game, id, r ? r->mp_cost : 0.0);
 }
 
+namespace {
+
+// Where the saved entries the mana tunings read stand together (stamps only grow, so the largest
+// moves whenever one of them does); none when a tuning does not name what it reads.
+std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
+    uint64_t stamp = 0;
+    size_t n = 0;
+    for (const SkillTuning &t : hooks.skill_tunings) {
+        if (!t.mana)
+            continue;
+        if (t.mana_reads.empty())
+            return std::nullopt;
+        if (memo.at_mana_reads.size() <= n)
+            memo.at_mana_reads.emplace_back();
+        stamp = std::max(stamp, game.state().stamp_kept(t.mana_reads, memo.at_mana_reads[n++]));
+    }
+    return stamp;
+}
+
+} // namespace
+
 double eff_mana(const GameState &game, const Row &row) {
-    return shipped_strike_hooks().tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+    const StrikeHooks &hooks = shipped_strike_hooks();
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
+    const std::optional<uint64_t> stamp = mana_stamp(game, hooks, memo);
+    if (!stamp)
+        return hooks.tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+    if (*stamp != memo.prices_stamp) {
+        memo.prices.clear();
+        memo.prices_stamp = *stamp;
+    }
+    for (ActingSkillsMemo::Price &p : memo.prices) {
+        if (p.row != &row)
+            continue;
+        if (!p.settled) {
+            p.mana = hooks.tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+            p.settled = true;
+        }
+        return p.mana;
+    }
+    const double mana = hooks.tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+    memo.prices.push_back({&row, mana, false});
+    return mana;
 }
 
 namespace {
@@ -565,6 +606,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
             if (!r.needs_slot)
                 memo.free_rows.push_back(&r);
         memo.learned.assign(memo.free_rows.size(), false);
+        memo.prices.clear();
     }
     // The slot progression itself is content, read once with the game.
     bool same = memo.made && memo.floor == floor && memo.level == hero_level && same_slots(memo, slots_at);

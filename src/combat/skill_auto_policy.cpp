@@ -110,6 +110,25 @@ double run_down(GameState &game, CatalogueBattle &battle, const Row &row, double
     return left;
 }
 
+// The acting list as the step began: a fire may emit and a receiver may make the list anew, so the
+// step walks a copy, made in the room the last step's copy left.
+class ActingCopy {
+public:
+    explicit ActingCopy(const GameState &game)
+        : memo_(game.part<ActingSkillsMemo>()), rows_(std::move(memo_.walked)) {
+        const std::vector<const Row *> &now = acting(game);
+        rows_.assign(now.begin(), now.end());
+    }
+    ~ActingCopy() { memo_.walked = std::move(rows_); }
+    ActingCopy(const ActingCopy &) = delete;
+    ActingCopy &operator=(const ActingCopy &) = delete;
+    const std::vector<const Row *> &rows() const { return rows_; }
+
+private:
+    ActingSkillsMemo &memo_;
+    std::vector<const Row *> rows_;
+};
+
 } // namespace
 
 void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, double dt, double cooldown) {
@@ -139,7 +158,8 @@ void tick(GameState &game, double dt) {
     CatalogueBattle &battle = _battle(game);
     const double before = battle.elapsed;
     battle.elapsed += dt;
-    const std::vector<const Row *> acting = equipped(game);
+    const ActingCopy copy(game);
+    const std::vector<const Row *> &acting = copy.rows();
     _upkeep(game, battle, dt, acting);
     // Steps where nothing fires keep the record they started with.
     bool acted = false;
@@ -208,7 +228,8 @@ void travel_tick(GameState &game, double dt) {
     if (game.combat().hero_hp <= 0.0)
         return;
     CatalogueBattle &battle = _battle(game);
-    const std::vector<const Row *> acting = equipped(game);
+    const ActingCopy copy(game);
+    const std::vector<const Row *> &acting = copy.rows();
     _upkeep(game, battle, dt, acting);
     for (const Row *row : acting) {
         if (row->trigger != Trigger::Cooldown)
