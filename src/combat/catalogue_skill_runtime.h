@@ -263,4 +263,6 @@ struct ActingSkillsMemo {
     std::vector<const catalogue_skill_runtime::Row *> walked;
     uint64_t prices_stamp = 0;
     std::vector<SavedState::Kept> at_mana_reads;
+    // Where the Auto switch and the skills' own Auto choices stood for the check of every due skill.
+    SavedState::Kept at_auto_on, at_auto_policies;
 };

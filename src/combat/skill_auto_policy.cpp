@@ -79,11 +79,11 @@ namespace catalogue_skill_runtime {
 
 // Asked several times a step: the two saved keys are looked for first where they stood last time.
 bool _auto(const GameState &game, std::string_view id) {
-    thread_local size_t at_on = 0, at_policies = 0;
-    const Value *on = json::find_kept(game.state(), "auto_skills", at_on);
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
+    const Value *on = game.state().find_kept("auto_skills", memo.at_auto_on);
     if (!on || !on->is_bool() || !on->get_bool())
         return false;
-    const Value *policies = json::find_kept(game.state(), "skill_auto", at_policies);
+    const Value *policies = game.state().find_kept("skill_auto", memo.at_auto_policies);
     const Value *entry = policies && policies->is_object() ? policies->get_object().if_contains(id) : nullptr;
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }
