@@ -589,11 +589,23 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
     ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
-    const Dict &state = game.state();
-    const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
-    const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
-    const Value *level_at = json::find_kept(state, "level", memo.at_level);
-    const Value *ranks_at = json::find_kept(state, "skill_ranks", memo.at_ranks);
+    const SavedState &state = game.state();
+    const Value *slots_at = state.find_kept("skill_slots", memo.at_slots);
+    const Value *floor_at = state.find_kept("active_slot_floor", memo.at_floor);
+    const Value *level_at = state.find_kept("level", memo.at_level);
+    const Value *ranks_at = state.find_kept("skill_ranks", memo.at_ranks);
+    // While none of the four saved inputs may have been written since the check before, the list
+    // stands; after a move they are compared twice, as the saver does.
+    const std::array<uint64_t, 4> stamps{
+        slots_at ? state.stamp_at(memo.at_slots.at) : state.stamp_at(SIZE_MAX),
+        floor_at ? state.stamp_at(memo.at_floor.at) : state.stamp_at(SIZE_MAX),
+        level_at ? state.stamp_at(memo.at_level.at) : state.stamp_at(SIZE_MAX),
+        ranks_at ? state.stamp_at(memo.at_ranks.at) : state.stamp_at(SIZE_MAX)};
+    const bool still = memo.made && memo.catalogue == held && stamps == memo.stamps;
+    if (still && memo.settled)
+        return memo.acting;
+    memo.stamps = stamps;
+    memo.settled = still;
     const int64_t floor = floor_at ? json::whole(*floor_at, 1) : 1;
     const int64_t hero_level = level_at ? json::whole(*level_at, 1) : 1;
     static const Dict NO_RANKS;

@@ -387,6 +387,11 @@ TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
     ASSERT_TRUE(json::flag(g.load_game(false), "ok"));
     EXPECT_EQ(ids(cat::equipped(g)),
               (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
+    // A slot written through a reference taken before the last call.
+    List &slots = g.state()["skill_slots"].as_array();
+    EXPECT_EQ(cat::equipped(g).size(), size_t(5));
+    slots[0] = "";
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_a", "skill_cap", "skill_stack", "skill_free"}));
 }
 
 // The record's maps are walked in order into the events and the dock: the in-line order must be the
