@@ -6,7 +6,6 @@
 #include "companions/oath_inscriptions.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "growth/promotion.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
 
@@ -23,18 +22,7 @@ struct InscribedWorld {
         game->new_game("female", "class_muhurcu");
         test_support::late_game(*game);
         test_support::keep_to_shipped_content(*game);
-        const int64_t last = int64_t(promotion::rank_table(data.get()).rows.size()) - 1;
-        game->state()["promotion"] = Dict{{"rank", last}, {"revision", 0}};
-        Dict r = oath_inscriptions::empty();
-        List &lines = json::rec_mut(r, "pages")["combat"].as_array();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string_view stat = oath_inscriptions::IDS[i];
-            const oath_inscriptions::Range range = oath_inscriptions::range(stat, 3);
-            lines[i] =
-                Dict{{"stat", std::string(stat)}, {"tier", 3}, {"value", range.high}, {"locked", false}};
-        }
-        game->state()[oath_inscriptions::KEY] = r;
-        game->recalculate();
+        test_support::inscribe_combat_page(*game);
     }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;

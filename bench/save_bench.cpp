@@ -2,14 +2,17 @@
 // of the state and the thread start), and what the save thread then spends (printing, SHA-256, write
 // with fsync, read-back with its check, backup copy, rename). Then the same for a new, the late and
 // a far state (best stage 100,000, every stage cleared), each beside its floor: the same bytes
-// hashed, written, fsynced and renamed by a few system calls, measured in the same run.
+// hashed, written, fsynced and renamed by a few system calls, measured in the same run; and the save of
+// the late game of the shipped content after a minute of its fight.
 #include "base/digest.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/json.h"
 #include "base/rng.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "late_skills_game.h"
 #include "save/game_saver.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
@@ -20,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -411,5 +415,51 @@ void BM_SaveWholeBySize(benchmark::State &st) {
     st.SetLabel(size_label(st.range(0)));
 }
 BENCHMARK(BM_SaveWholeBySize)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The save after a minute of real play: the late character of the shipped content with its skills on
+// Auto fights a far stage for sixty seconds of steps, so the fight, the kills' rewards and the field
+// cycle have written many entries since the last save; then its whole background save, beside the
+// floor of the same bytes. `block_us` is the main thread's hand-off.
+void BM_SaveAfterAMinuteOfPlay(benchmark::State &st) {
+    LateSkillsGame w(test_support::keep_to_shipped_content);
+    GameState &g = *w.game;
+    g.set_save_path(GameState::SAVE_FILE_NAME);
+    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
+    if (!json::flag(g.begin_stage(far), "ok") || !json::flag(g.save_game(), "ok"))
+        return st.SkipWithError("the late game was not saved");
+    using Clock = std::chrono::steady_clock;
+    double whole = 0.0, floor = 0.0, block = 0.0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        for (int i = 0; i < 1800; ++i) {
+            if (g.combat().hero_hp <= 0.0)
+                g.begin_stage(far);
+            g.tick(1.0 / 30.0);
+        }
+        w.fx.clock.advance_seconds(60.0);
+        st.ResumeTiming();
+        const auto start = Clock::now();
+        g.saver().save_async(true, false);
+        const auto handed = Clock::now();
+        g.saver().wait_for_save();
+        const auto saved = Clock::now();
+        const std::optional<std::string> text = w.fx.disk.read_text(g.save_path());
+        const bool ok = text && floor_save(w.fx.scratch.str(), *text);
+        const auto floored = Clock::now();
+        if (!g.saver().last_error().empty() || !ok) {
+            st.SkipWithError(ok ? g.saver().last_error().c_str() : "the floor's write failed");
+            break;
+        }
+        block += std::chrono::duration<double>(handed - start).count();
+        whole += std::chrono::duration<double>(saved - start).count();
+        floor += std::chrono::duration<double>(floored - saved).count();
+        st.SetIterationTime(std::chrono::duration<double>(saved - start).count());
+    }
+    const double n = double(std::max<int64_t>(1, st.iterations()));
+    st.counters["block_us"] = block / n * 1e6;
+    st.counters["floor_ms"] = floor / n * 1e3;
+    st.counters["x_floor"] = floor > 0.0 ? whole / floor : 0.0;
+}
+BENCHMARK(BM_SaveAfterAMinuteOfPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,14 +2,13 @@
 // slain as soon as they stand in: one full pass of stage 1 in the field on the combat test catalogue
 // (its waves, the walks, the chest and the restart beat), the same with catalogue skills acting, a
 // new character's first stage on the shipped content, the late-game character on a far stage of the
-// shipped content (with no skill, and with the shipped catalogue skills acting, three companions
-// beside it), and a boss challenge after a field pass. Stage 1 and the far stage are also
-// fought out: the hero's swings, the enemies' strikes and every hit.
+// shipped content with none of its slotted skills in the catalogue, and a boss challenge after a field
+// pass. Stage 1 and the far stage are also fought out: the hero's swings, the enemies' strikes and
+// every hit. The fight with everything acting is in hard_tick_bench.cpp.
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
-#include "companions/witness_support.h"
 #include "support/combat_content.h"
 #include "support/late_game.h"
 #include "support/skill_content.h"
@@ -174,36 +173,5 @@ void BM_TickLateGameFarStageFought(benchmark::State &bench) {
     play_passes(bench, *w.game, far, false);
 }
 BENCHMARK(BM_TickLateGameFarStageFought)->Unit(benchmark::kMillisecond);
-
-// The late-game character with every shipped catalogue skill learned, every slot it may open filled
-// and three companions at its side: the busiest fight a far player runs.
-void BM_TickLateGameFarStageSkillsActing(benchmark::State &bench) {
-    Shipped w;
-    GameState &g = *w.game;
-    test_support::late_game(g);
-    g.state()["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
-    Dict &ranks = json::rec_mut(g.state(), "skill_ranks");
-    for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(g).rows)
-        ranks[row.id] = 5;
-    List slots;
-    for (const std::string &id : g.available_skills())
-        if (const auto *row = catalogue_skill_runtime::find(g, id);
-            row && row->needs_slot && int64_t(slots.size()) < g.active_skill_capacity())
-            slots.emplace_back(id);
-    g.state()["skill_slots"] = slots;
-    g.state()["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
-    Dict members;
-    for (const char *id : {"veyra", "neral", "sera"})
-        members[id] = Dict{{"joined", true}, {"tracks", Dict{}}};
-    g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
-    g.fight().sync_skills(false);
-    g.recalculate();
-    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
-    g.begin_stage(far);
-    const size_t acting = catalogue_skill_runtime::equipped(g).size();
-    play_passes(bench, g, far);
-    bench.counters["skills_acting"] = double(acting);
-}
-BENCHMARK(BM_TickLateGameFarStageSkillsActing)->Unit(benchmark::kMillisecond);
 
 } // namespace

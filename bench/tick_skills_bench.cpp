@@ -1,9 +1,8 @@
 // The late-game fight with its skills acting: the late character on a far stage of the shipped
 // content with the shipped catalogue skills in every open slot, Auto on, three support companions and
-// its gear, enemies slain as soon as they stand in. Reports simulated seconds per wall second, the
-// worst single tick and how often a due skill was refused.
+// its gear, enemies slain as soon as they stand in, with its attack skills at level 40 and without and
+// with the brands and stones. Reports simulated seconds per wall second.
 
-#include "combat/catalogue_skill_runtime.h"
 #include "late_skills_game.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
@@ -17,46 +16,8 @@ namespace {
 
 constexpr double SKILLS_STEP = 1.0 / 30.0;
 
-void BM_TickLateGameSkillsActing(benchmark::State &bench) {
-    LateSkillsGame w;
-    GameState &g = *w.game;
-    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
-    int64_t refusals = 0;
-    auto counting = g.event().connect([&](const std::string &message) {
-        if (message == "Not enough Mana." || message == "No living target in range.")
-            ++refusals;
-    });
-    double simulated = 0.0;
-    double wall = 0.0;
-    double worst = 0.0;
-    for (auto _ : bench) {
-        if (const Dict started = g.begin_stage(far); !json::flag(started, "ok")) {
-            bench.SkipWithError(json::text(started, "message").c_str());
-            return;
-        }
-        const int64_t run = json::whole(json::rec(g.state(), "field_cycle"), "run");
-        for (int i = 0; i < 3000 && json::whole(json::rec(g.state(), "field_cycle"), "run") == run; ++i) {
-            for (Enemy &e : g.combat().enemies)
-                e.hp = 0.0;
-            const auto start = std::chrono::steady_clock::now();
-            g.tick(SKILLS_STEP);
-            const double took =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            wall += took;
-            worst = std::max(worst, took);
-            simulated += SKILLS_STEP;
-        }
-    }
-    const double ticks = simulated / SKILLS_STEP;
-    bench.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
-    bench.counters["worst_tick_us"] = worst * 1e6;
-    bench.counters["skills_acting"] = double(catalogue_skill_runtime::equipped(g).size());
-    bench.counters["refusals_per_tick"] = ticks > 0.0 ? double(refusals) / ticks : 0.0;
-}
-BENCHMARK(BM_TickLateGameSkillsActing)->Unit(benchmark::kMillisecond);
-
-// The same fight with the slotted attack skills at level 40, without and with the five brands and a
-// page of stones: what the brands and stones cost a step.
+// The slotted attack skills at level 40, without and with the five brands and a page of stones: what
+// the brands and stones cost a step.
 void late_branded_pass(benchmark::State &bench, bool branded) {
     LateSkillsGame w;
     GameState &g = *w.game;

@@ -513,8 +513,49 @@ double eff_mana(const GameState &game, std::string_view id) {
     return shipped_strike_hooks().tuned(&SkillTuning::mana, game, id, r ? r->mp_cost : 0.0);
 }
 
+namespace {
+
+// Where the saved entries the mana tunings read stand together (stamps only grow, so the largest
+// moves whenever one of them does); none when a tuning does not name what it reads.
+std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
+    uint64_t stamp = 0;
+    size_t n = 0;
+    for (const SkillTuning &t : hooks.skill_tunings) {
+        if (!t.mana)
+            continue;
+        if (t.mana_reads.empty())
+            return std::nullopt;
+        if (memo.at_mana_reads.size() <= n)
+            memo.at_mana_reads.emplace_back();
+        stamp = std::max(stamp, game.state().stamp_kept(t.mana_reads, memo.at_mana_reads[n++]));
+    }
+    return stamp;
+}
+
+} // namespace
+
 double eff_mana(const GameState &game, const Row &row) {
-    return shipped_strike_hooks().tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+    const StrikeHooks &hooks = shipped_strike_hooks();
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
+    const std::optional<uint64_t> stamp = mana_stamp(game, hooks, memo);
+    if (!stamp)
+        return hooks.tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+    if (*stamp != memo.prices_stamp) {
+        memo.prices.clear();
+        memo.prices_stamp = *stamp;
+    }
+    for (ActingSkillsMemo::Price &p : memo.prices) {
+        if (p.row != &row)
+            continue;
+        if (!p.settled) {
+            p.mana = hooks.tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+            p.settled = true;
+        }
+        return p.mana;
+    }
+    const double mana = hooks.tuned(&SkillTuning::mana, game, row.id, row.mp_cost);
+    memo.prices.push_back({&row, mana, false});
+    return mana;
 }
 
 namespace {
@@ -548,11 +589,23 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
     ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
-    const Dict &state = game.state();
-    const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
-    const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
-    const Value *level_at = json::find_kept(state, "level", memo.at_level);
-    const Value *ranks_at = json::find_kept(state, "skill_ranks", memo.at_ranks);
+    const SavedState &state = game.state();
+    const Value *slots_at = state.find_kept("skill_slots", memo.at_slots);
+    const Value *floor_at = state.find_kept("active_slot_floor", memo.at_floor);
+    const Value *level_at = state.find_kept("level", memo.at_level);
+    const Value *ranks_at = state.find_kept("skill_ranks", memo.at_ranks);
+    // While none of the four saved inputs may have been written since the check before, the list
+    // stands; after a move they are compared twice, as the saver does.
+    const std::array<uint64_t, 4> stamps{
+        slots_at ? state.stamp_at(memo.at_slots.at) : state.stamp_at(SIZE_MAX),
+        floor_at ? state.stamp_at(memo.at_floor.at) : state.stamp_at(SIZE_MAX),
+        level_at ? state.stamp_at(memo.at_level.at) : state.stamp_at(SIZE_MAX),
+        ranks_at ? state.stamp_at(memo.at_ranks.at) : state.stamp_at(SIZE_MAX)};
+    const bool still = memo.made && memo.catalogue == held && stamps == memo.stamps;
+    if (still && memo.settled)
+        return memo.acting;
+    memo.stamps = stamps;
+    memo.settled = still;
     const int64_t floor = floor_at ? json::whole(*floor_at, 1) : 1;
     const int64_t hero_level = level_at ? json::whole(*level_at, 1) : 1;
     static const Dict NO_RANKS;
@@ -565,6 +618,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
             if (!r.needs_slot)
                 memo.free_rows.push_back(&r);
         memo.learned.assign(memo.free_rows.size(), false);
+        memo.prices.clear();
     }
     // The slot progression itself is content, read once with the game.
     bool same = memo.made && memo.floor == floor && memo.level == hero_level && same_slots(memo, slots_at);

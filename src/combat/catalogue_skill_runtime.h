@@ -10,7 +10,9 @@
 #include "base/json.h"
 #include "base/runtime_slot.h"
 #include "combat/catalogue_battle.h"
+#include "game/saved_state.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -249,5 +251,23 @@ struct ActingSkillsMemo {
     std::vector<const catalogue_skill_runtime::Row *> acting;
     // The ids of `acting` in the cooldowns' order, so that the upkeep of every step walks both once.
     std::vector<std::string_view> acting_ids;
-    size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
+    SavedState::Kept at_slots, at_floor, at_level, at_ranks;
+    // The stamps of those four entries at the last check, and whether they stood still over the one
+    // before it.
+    std::array<uint64_t, 4> stamps{};
+    bool settled = false;
+    // Mana prices while the saved entries they read stand still (see SkillTuning::mana_reads). A price
+    // is made again once at its first use after a move, as the saver compares an entry once more.
+    struct Price {
+        const catalogue_skill_runtime::Row *row = nullptr;
+        double mana = 0.0;
+        bool settled = false;
+    };
+    std::vector<Price> prices;
+    // The room of the copy of `acting` a step walks (see skill_auto_policy.cpp), kept for the next.
+    std::vector<const catalogue_skill_runtime::Row *> walked;
+    uint64_t prices_stamp = 0;
+    std::vector<SavedState::Kept> at_mana_reads;
+    // Where the Auto switch and the skills' own Auto choices stood for the check of every due skill.
+    SavedState::Kept at_auto_on, at_auto_policies;
 };

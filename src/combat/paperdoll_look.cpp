@@ -86,7 +86,24 @@ std::string garb_file(int64_t rank, bool female) {
            std::to_string(rank) + ".json";
 }
 
+Dict ready_in(FileSystem &pack, const Dict &swords_doc) {
+    Dict ready;
+    for (const auto &kv : json::rec(swords_doc, "swords")) {
+        const Dict *sword = kv.value().if_object();
+        if (sword && row_ready(pack, *sword))
+            ready[kv.key()] = *sword;
+    }
+    return ready;
+}
+
 } // namespace
+
+Dict ready_swords(FileSystem &pack) {
+    if (!PAPERDOLL_HERO)
+        return {};
+    std::vector<std::string> ignored;
+    return ready_in(pack, content_error::read(pack, SWORDS_PATH, ignored).doc);
+}
 
 Look read(FileSystem &pack, std::vector<std::string> &errors) {
     Look look;
@@ -97,11 +114,7 @@ Look read(FileSystem &pack, std::vector<std::string> &errors) {
     list_paperdoll_garbs(pack, look);
     look.swords_doc = content_error::read(pack, SWORDS_PATH, errors).doc;
     check_swords_doc(look.swords_doc, errors);
-    for (const auto &kv : json::rec(look.swords_doc, "swords")) {
-        const Dict *sword = kv.value().if_object();
-        if (sword && row_ready(pack, *sword))
-            look.ready[kv.key()] = *sword;
-    }
+    look.ready = ready_in(pack, look.swords_doc);
     look.events = content_error::read(pack, EVENT_LOOKS_PATH, errors).doc;
     for (const auto &kv : json::rec(look.events, "looks")) {
         const Dict *row = kv.value().if_object();

@@ -85,6 +85,9 @@ struct Look {
 // Reads the look of `pack`; a document that is there but malformed, or a number of a sword or of the
 // slash row that is no number, is one line of `errors` naming its file and field.
 Look read(FileSystem &pack, std::vector<std::string> &errors);
+// The `ready` swords of the look of `pack` alone, for a reader that needs nothing else of it: the
+// swords document and its angle images, without the folder, the bodies and the event looks.
+Dict ready_swords(FileSystem &pack);
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{SWORDS_PATH, load, nullptr};
 // The database's look; an empty one without a database.

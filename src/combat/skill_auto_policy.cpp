@@ -79,11 +79,11 @@ namespace catalogue_skill_runtime {
 
 // Asked several times a step: the two saved keys are looked for first where they stood last time.
 bool _auto(const GameState &game, std::string_view id) {
-    thread_local size_t at_on = 0, at_policies = 0;
-    const Value *on = json::find_kept(game.state(), "auto_skills", at_on);
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
+    const Value *on = game.state().find_kept("auto_skills", memo.at_auto_on);
     if (!on || !on->is_bool() || !on->get_bool())
         return false;
-    const Value *policies = json::find_kept(game.state(), "skill_auto", at_policies);
+    const Value *policies = game.state().find_kept("skill_auto", memo.at_auto_policies);
     const Value *entry = policies && policies->is_object() ? policies->get_object().if_contains(id) : nullptr;
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }
@@ -109,6 +109,25 @@ double run_down(GameState &game, CatalogueBattle &battle, const Row &row, double
     battle.cd.emplace(row.id, left);
     return left;
 }
+
+// The acting list as the step began: a fire may emit and a receiver may make the list anew, so the
+// step walks a copy, made in the room the last step's copy left.
+class ActingCopy {
+public:
+    explicit ActingCopy(const GameState &game)
+        : memo_(game.part<ActingSkillsMemo>()), rows_(std::move(memo_.walked)) {
+        const std::vector<const Row *> &now = acting(game);
+        rows_.assign(now.begin(), now.end());
+    }
+    ~ActingCopy() { memo_.walked = std::move(rows_); }
+    ActingCopy(const ActingCopy &) = delete;
+    ActingCopy &operator=(const ActingCopy &) = delete;
+    const std::vector<const Row *> &rows() const { return rows_; }
+
+private:
+    ActingSkillsMemo &memo_;
+    std::vector<const Row *> rows_;
+};
 
 } // namespace
 
@@ -139,7 +158,8 @@ void tick(GameState &game, double dt) {
     CatalogueBattle &battle = _battle(game);
     const double before = battle.elapsed;
     battle.elapsed += dt;
-    const std::vector<const Row *> acting = equipped(game);
+    const ActingCopy copy(game);
+    const std::vector<const Row *> &acting = copy.rows();
     _upkeep(game, battle, dt, acting);
     // Steps where nothing fires keep the record they started with.
     bool acted = false;
@@ -208,7 +228,8 @@ void travel_tick(GameState &game, double dt) {
     if (game.combat().hero_hp <= 0.0)
         return;
     CatalogueBattle &battle = _battle(game);
-    const std::vector<const Row *> acting = equipped(game);
+    const ActingCopy copy(game);
+    const std::vector<const Row *> &acting = copy.rows();
     _upkeep(game, battle, dt, acting);
     for (const Row *row : acting) {
         if (row->trigger != Trigger::Cooldown)

@@ -102,6 +102,9 @@ struct MoveBonus {
 // slot leaves its number as it is.
 struct SkillTuning {
     double (*mana)(const GameState &game, std::string_view id, double base) = nullptr;
+    // The one saved entry `mana` reads: the fight keeps a price while that entry stands still. Empty
+    // prices the skill afresh at every cast.
+    std::string_view mana_reads{};
     double (*cooldown)(const GameState &game, std::string_view id, double base) = nullptr;
     double (*duration)(const GameState &game, std::string_view id, double base) = nullptr;
     int64_t (*strikes)(const GameState &game, std::string_view id, int64_t count) = nullptr;

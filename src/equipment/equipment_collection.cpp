@@ -592,9 +592,7 @@ std::shared_ptr<const Content> EquipmentCollection::read(FileSystem &pack, const
 std::shared_ptr<const void> equipment_collection::load_content(FileSystem &files,
                                                                std::vector<std::string> &errors) {
     // The look's own problems are told by its document.
-    std::vector<std::string> look_errors;
-    std::shared_ptr<const Content> c =
-        EquipmentCollection::read(files, paperdoll_look::read(files, look_errors).ready);
+    std::shared_ptr<const Content> c = EquipmentCollection::read(files, paperdoll_look::ready_swords(files));
     if (c->loaded)
         errors.insert(errors.end(), c->errors.begin(), c->errors.end());
     return c;

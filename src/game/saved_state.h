@@ -174,6 +174,25 @@ public:
     // while it stands still.
     uint64_t key_changes() const { return key_changes_; }
 
+    // Where a reader found an entry last time: its position, or that it was missing while no entry
+    // has been added or removed since, so a missing entry costs no search either.
+    struct Kept {
+        std::size_t at = 0;
+        uint64_t missing = 0;
+    };
+    // The entry for reading, looked for as `Kept` allows, or null.
+    const Value *find_kept(std::string_view key, Kept &kept) const {
+        if (kept.missing == key_changes_ + 1)
+            return nullptr;
+        const Value *v = json::find_kept(d_, key, kept.at);
+        kept.missing = v ? 0 : key_changes_ + 1;
+        return v;
+    }
+    // The stamp of an entry found through `kept` (the whole record's when missing).
+    uint64_t stamp_kept(std::string_view key, Kept &kept) const {
+        return find_kept(key, kept) ? stamp_at(kept.at) : all_;
+    }
+
 private:
     // The stamps follow the record's entries; a whole-record write may have added some behind them.
     void fit() {

@@ -22,13 +22,16 @@
 #include <cmath>
 #include <iterator>
 
-// What the light fingerprint was last made from: where each of its keys stood in the saved state and
-// a copy of its value then.
+// What the light fingerprint was last made from: where each of its keys stood in the saved state, its
+// stamp and a copy of its value then. Values are compared only while a stamp moved since the check
+// before: once more after a move, as the saver does.
 struct LightFingerprintMemo {
     static constexpr size_t KEYS = 6;
-    std::array<size_t, KEYS> at{};
+    std::array<SavedState::Kept, KEYS> at{};
     std::array<bool, KEYS> present{};
     std::array<Value, KEYS> values;
+    std::array<uint64_t, KEYS> stamps{};
+    bool settled = false;
     int64_t fingerprint = 0;
     bool made = false;
 };
@@ -158,15 +161,25 @@ int64_t GameEconomy::_build_light_fingerprint() const {
     if (!_light_memo)
         _light_memo = std::make_shared<LightFingerprintMemo>();
     LightFingerprintMemo &memo = *_light_memo;
+    const SavedState &state = game().state();
     std::array<const Value *, LIGHT_KEY_COUNT> now{};
-    bool same = memo.made;
+    std::array<uint64_t, LIGHT_KEY_COUNT> stamps{};
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
-        now[i] = json::find_kept(game().state(), LIGHT_KEYS[i], memo.at[i]);
-        same = same && (now[i] != nullptr) == memo.present[i] &&
-               (!now[i] || json::identical(*now[i], memo.values[i]));
+        now[i] = state.find_kept(LIGHT_KEYS[i], memo.at[i]);
+        stamps[i] = state.stamp_kept(LIGHT_KEYS[i], memo.at[i]);
     }
+    const bool still = memo.made && stamps == memo.stamps;
+    if (still && memo.settled)
+        return memo.fingerprint;
+    bool same = memo.made;
+    for (size_t i = 0; same && i < LIGHT_KEY_COUNT; ++i)
+        same =
+            (now[i] != nullptr) == memo.present[i] && (!now[i] || json::identical(*now[i], memo.values[i]));
+    memo.stamps = stamps;
+    memo.settled = still;
     if (same)
         return memo.fingerprint;
+    memo.settled = false;
 
     // The hash of the canonical list of the six values, streamed.
     json::Fnv1a32 hash;

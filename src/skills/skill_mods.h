@@ -178,8 +178,11 @@ double tuned_mana(const GameState &game, std::string_view id, double base);
 double tuned_cooldown(const GameState &game, std::string_view id, double base);
 double tuned_duration(const GameState &game, std::string_view id, double base);
 int64_t counted_strikes(const GameState &game, std::string_view id, double base);
-inline constexpr SkillTuning SKILL_TUNING{
-    .mana = tuned_mana, .cooldown = tuned_cooldown, .duration = tuned_duration, .target_damage = damage};
+inline constexpr SkillTuning SKILL_TUNING{.mana = tuned_mana,
+                                          .mana_reads = KEY,
+                                          .cooldown = tuned_cooldown,
+                                          .duration = tuned_duration,
+                                          .target_damage = damage};
 
 // Everything the game registers of the feature, for the feature list.
 inline constexpr FeatureStrikes FEATURE_STRIKES{

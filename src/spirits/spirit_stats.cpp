@@ -23,21 +23,23 @@ void read_rows(const Dict &d, std::string_view key, size_t width, std::vector<st
         return;
     }
     const List &rows = v->get_array();
+    out.reserve(out.size() + rows.size());
+    const auto where = [&](size_t i) { return std::string(key) + "[" + std::to_string(i) + "]"; };
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string where = std::string(key) + "[" + std::to_string(i) + "]";
         const List *row = rows[i].if_array();
         if (!row || row->size() != width) {
-            errors.push_back(content_error::line(PATH, where, "not a row of one number per column"));
+            errors.push_back(content_error::line(PATH, where(i), "not a row of one number per column"));
             continue;
         }
         std::vector<double> cells;
-        for (size_t c = 0; c < row->size(); ++c) {
-            if (!validator_kit::number_in(&(*row)[c], 0.0, CELL_MAX)) {
-                errors.push_back(content_error::line(PATH, where + "[" + std::to_string(c) + "]",
-                                                     "not a number from 0 to 1e9"));
+        cells.reserve(width);
+        for (const Value &cell : *row) {
+            if (!validator_kit::number_in(&cell, 0.0, CELL_MAX)) {
+                errors.push_back(content_error::line(
+                    PATH, where(i) + "[" + std::to_string(cells.size()) + "]", "not a number from 0 to 1e9"));
                 break;
             }
-            cells.push_back(json::finite_of(&(*row)[c]).value_or(0.0));
+            cells.push_back(json::finite_of(&cell).value_or(0.0));
         }
         out.push_back(std::move(cells));
     }

@@ -296,6 +296,34 @@ TEST(CatalogueValues, RefinementRowsShapeTheEffectiveValues) {
     EXPECT_DOUBLE_EQ(skill_mods::damage(g, "skill_cap", fire), 1.0);
 }
 
+// The price a cast pays is kept between casts; a refinement written between them is paid at the next,
+// also when it is written through a reference taken before the price was kept.
+TEST(CatalogueValues, KeptManaPriceFollowsTheRefinements) {
+    SkillGame sg;
+    GameState &g = sg.g();
+    const cat::Row &bolt = *cat::find(g, "skill_bolt");
+    auto mana_rows = [](double value) {
+        return Dict{
+            {"refine",
+             Dict{{"skill_bolt",
+                   Dict{{"rows",
+                         List{Dict{{"opt", "mana"}, {"tier", 1}, {"value", value}, {"locked", false}}}}}}}}};
+    };
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 20.0);
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 20.0);
+    g.state()["skill_mods"] = mana_rows(10);
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 18.0);
+    Value &held = g.state()["skill_mods"];
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 18.0);
+    held = mana_rows(50);
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 10.0);
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 10.0);
+    g.state().erase("skill_mods");
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 20.0);
+    g.state() = Dict{{"skill_mods", mana_rows(25)}};
+    EXPECT_DOUBLE_EQ(cat::eff_mana(g, bolt), 15.0);
+}
+
 TEST(CatalogueActing, SlotsWithinTheCapacityThenSlotlessLearnedRows) {
     SkillGame sg;
     GameState &g = sg.g();
@@ -359,6 +387,11 @@ TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
     ASSERT_TRUE(json::flag(g.load_game(false), "ok"));
     EXPECT_EQ(ids(cat::equipped(g)),
               (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
+    // A slot written through a reference taken before the last call.
+    List &slots = g.state()["skill_slots"].as_array();
+    EXPECT_EQ(cat::equipped(g).size(), size_t(5));
+    slots[0] = "";
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_a", "skill_cap", "skill_stack", "skill_free"}));
 }
 
 // The record's maps are walked in order into the events and the dock: the in-line order must be the

@@ -158,7 +158,13 @@ TEST(BuildFingerprint, LightFingerprint) {
     game->state()["gold"] = 5.0;
     EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), light);
     game->state()["level"] = 3;
-    EXPECT_NE(EconomyProbe(*game).build_light_fingerprint(), light);
+    const int64_t third = EconomyProbe(*game).build_light_fingerprint();
+    EXPECT_NE(third, light);
+    // A change written through a reference taken before the last check is still seen at the next.
+    Value &level = game->state()["level"];
+    EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), third);
+    level = 1;
+    EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), light);
     game->state() = Dict{};
     EXPECT_EQ(EconomyProbe(*game).build_light_fingerprint(), 0);
 }

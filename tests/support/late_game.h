@@ -6,9 +6,11 @@
 
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "companions/oath_inscriptions.h"
 #include "companions/witness_support.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "growth/promotion.h"
 #include "support/game_probe.h"
 
 #include <algorithm>
@@ -123,6 +125,22 @@ inline void keep_to_shipped_content(GameState &g) {
             known[kv.key()] = kv.value();
     g.state()["skill_ranks"] = std::move(known);
     g.fight().sync_skills();
+    g.recalculate();
+}
+
+// The last promotion rank with all seven lines of the combat inscription page written at the top of
+// their tier-3 ranges.
+inline void inscribe_combat_page(GameState &g) {
+    const int64_t last = int64_t(promotion::rank_table(g.data().get()).rows.size()) - 1;
+    g.state()["promotion"] = Dict{{"rank", last}, {"revision", 0}};
+    Dict r = oath_inscriptions::empty();
+    List &lines = json::rec_mut(r, "pages")["combat"].as_array();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view stat = oath_inscriptions::IDS[i];
+        const oath_inscriptions::Range range = oath_inscriptions::range(stat, 3);
+        lines[i] = Dict{{"stat", std::string(stat)}, {"tier", 3}, {"value", range.high}, {"locked", false}};
+    }
+    g.state()[oath_inscriptions::KEY] = r;
     g.recalculate();
 }
 
