@@ -218,6 +218,12 @@ std::unique_ptr<Node> Node::remove_child(Node *child) {
     return owned;
 }
 
+void Node::remove_child_later(Node *child) {
+    std::unique_ptr<Node> taken = remove_child(child);
+    if (taken && tree_)
+        tree_->free_later(std::move(taken));
+}
+
 bool Node::reparent(Node *new_parent, int index) {
     if (!new_parent || new_parent == this || is_ancestor_of(new_parent))
         return false;

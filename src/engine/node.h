@@ -171,6 +171,9 @@ public:
     // and for one whose exit notices are running.
     std::unique_ptr<Node> detach();
     std::unique_ptr<Node> remove_child(Node *child);
+    // Takes `child` out now and frees it at the end of the frame: the press that removes it may come
+    // from inside it. Outside a tree it is freed at once.
+    void remove_child_later(Node *child);
     // Moves this node under `new_parent` at `index`; false when that would make a cycle.
     bool reparent(Node *new_parent, int index = -1);
 

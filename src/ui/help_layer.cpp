@@ -56,13 +56,7 @@ bool is_open(const ScreenHost &host) {
 }
 
 void close(ScreenHost &host) {
-    Node *layer = host.find_child(LAYER);
-    if (!layer)
-        return;
-    // A press inside the layer may be what closes it: it goes at the end of the frame.
-    std::unique_ptr<Node> taken = host.remove_child(layer);
-    if (Tree *tree = host.tree())
-        tree->free_later(std::move(taken));
+    host.remove_child_later(host.find_child(LAYER));
 }
 
 VBoxContainer *open(ScreenHost &host, const std::string &title, const std::string &node_name) {

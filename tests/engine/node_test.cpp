@@ -374,6 +374,27 @@ TEST(NodeTree, FreeLaterDestroysADetachedNodeAtTheEndOfTheFrame) {
     EXPECT_EQ(log.back(), "Overlay:predelete");
 }
 
+TEST(NodeTree, RemoveChildLaterTakesItOutNowAndFreesItAtTheFrameEnd) {
+    Tree tree;
+    Node *n = tree.root().make_child<Node>("Layer");
+    NodeRef ref(n);
+    tree.root().remove_child_later(n);
+    EXPECT_EQ(tree.root().find_child("Layer"), nullptr);
+    EXPECT_TRUE(ref.alive());
+    tree.step(0.0);
+    EXPECT_FALSE(ref.alive());
+    // Not a child, or none at all: nothing happens.
+    Node other;
+    tree.root().remove_child_later(&other);
+    tree.root().remove_child_later(nullptr);
+    // Outside a tree there is no frame end to wait for.
+    Node parent;
+    Node *loose = parent.make_child<Node>("Loose");
+    NodeRef loose_ref(loose);
+    parent.remove_child_later(loose);
+    EXPECT_FALSE(loose_ref.alive());
+}
+
 TEST(NodeTree, MetadataHoldsDictValues) {
     Node n;
     EXPECT_FALSE(n.has_meta("k"));

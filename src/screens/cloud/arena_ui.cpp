@@ -71,11 +71,9 @@ void sync_hud(ScreenHost &host) {
         ArenaDuelHud *made = space->add(std::make_unique<ArenaDuelHud>(host));
         made->build();
     } else if (!duel && hud) {
-        // Taken out now, freed at the end of the frame: this update may run while the HUD's own
-        // frame work is still listed.
-        std::unique_ptr<Node> taken = space->remove_child(hud);
-        if (Tree *tree = space->tree())
-            tree->free_later(std::move(taken));
+        // Freed at the end of the frame: this update may run while the HUD's own frame work is
+        // still listed.
+        space->remove_child_later(hud);
     }
 }
 

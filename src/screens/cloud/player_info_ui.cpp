@@ -385,13 +385,7 @@ bool is_open(const ScreenHost &host) {
 }
 
 void close(ScreenHost &host) {
-    Node *layer = host.find_child(LAYER);
-    if (!layer)
-        return;
-    // The press that closes it may come from inside it: it goes at the end of the frame.
-    std::unique_ptr<Node> taken = host.remove_child(layer);
-    if (Tree *tree = host.tree())
-        tree->free_later(std::move(taken));
+    host.remove_child_later(host.find_child(LAYER));
 }
 
 void show(ScreenHost &host, OnlineSocial *social, const std::string &account, const Dict &seed) {
