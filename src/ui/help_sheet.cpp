@@ -4,7 +4,10 @@
 #include "base/log.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
+#include "game/game_state.h"
 #include "growth/growth_points.h"
+#include "spirits/bound_lanterns.h"
+#include "spirits/spirit_stats.h"
 #include "tutorial/help_pages.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -353,7 +356,39 @@ VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args, std
     return box;
 }
 
+namespace {
+
+// Whole numbers without a fraction; the rest as the formatter writes them.
+std::string rule_number(double value) {
+    if (std::fabs(value - std::round(value)) < 1e-9)
+        return fill("%d", {int64_t(std::round(value))});
+    return fill("%s", {value});
+}
+
+} // namespace
+
+Dict spirit_args(const BoundLanterns &runtime) {
+    const Dict &content = runtime.content();
+    // The content keeps the partner's share as the added fraction (0.1); a factor (1.1) reads the same.
+    const double partner = json::num(content, "partner_bonus", 0.1);
+    const double bonus = partner >= 1.0 ? (partner - 1.0) * 100.0 : partner * 100.0;
+    const Dict second = runtime.slot_rule(1), third = runtime.slot_rule(2);
+    return Dict{{"bonus", int64_t(std::round(bonus))},
+                {"s2", json::whole(second, "stage")},
+                {"s3", json::whole(third, "stage")},
+                {"p2", rule_number(json::num(second, "price"))},
+                {"p3", rule_number(json::num(third, "price"))},
+                {"mana", rule_number(json::num(content, "mana_restore"))},
+                {"cd", rule_number(json::num(content, "cooldown_seconds"))},
+                {"pstat", rule_number(spirit_stats::doc(runtime.data()).partner_effect)}};
+}
+
 Dict topic_args(const ScreenHost &host, std::string_view id) {
+    if (id == "spirits" || id == "spirit_catalogue" || id == "spirit_detail" || id == "spirit_development") {
+        if (const GameState *game = host.session().game())
+            return spirit_args(game->part<BoundLanterns>());
+        return {};
+    }
     if (id != "growth_points" && id != "growth_enhance")
         return {};
     const growth_points::Rules &rules = growth_points::rules_of(host.session().db());

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class BoundLanterns;
 class Button;
 class Control;
 
@@ -58,8 +59,11 @@ std::string group_digit_runs(std::string_view text);
 // leave the packaged root or holds anything but lower-case letters, digits and "_/.-".
 std::string fill_icon(std::string_view path, const Dict &args);
 
+// The spirit pages' places: bonus, s2, s3, p2, p3, mana, cd, pstat.
+Dict spirit_args(const BoundLanterns &runtime);
+
 // The places a topic fills from the rules: the growth pages' `points` (points a level) and `reset`
-// (the reset's diamonds); nothing for the other pages.
+// (the reset's diamonds), the spirit pages' as above; nothing for the other pages.
 Dict topic_args(const ScreenHost &host, std::string_view id);
 
 // The "?" of a feature window: a 56-unit square named `name` that opens page `id` with `args` (the

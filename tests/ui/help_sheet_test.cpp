@@ -12,6 +12,7 @@
 #include "growth/growth_points.h"
 #include "screens/tutorial/help_library_ui.h"
 #include "shell/main_screen.h"
+#include "spirits/bound_lanterns.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_layer.h"
 #include "ui/help_sheet.h"
@@ -352,6 +353,27 @@ TEST(HelpLibrary, EveryPageIsATileInFileOrderThreeToARow) {
             drawn += c.r > 0.35f && c.r > c.b + 0.1f;
         }
     EXPECT_GT(drawn, 50);
+}
+
+// The spirit pages read the collection's rules wherever they open from, the HELP library included.
+TEST(HelpLibrary, SpiritPagesOpenWithTheCollectionsRulesFilledIn) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    MainScreen &screen = run.screen();
+    for (const char *id :
+         {"spirits", "spirit_catalogue", "spirit_detail", "spirit_development", "spirit_sync"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(help_sheet::open(screen, id, help_library_ui::args_for(screen, id)));
+        run.frames(2);
+        ASSERT_TRUE(run.help_text(1));
+        for (int n = 1; Label *text = run.help_text(n); ++n)
+            EXPECT_EQ(text->text().find('{'), std::string::npos) << text->text();
+    }
+    const Dict args = help_library_ui::args_for(screen, "spirits");
+    ASSERT_TRUE(args.contains("bonus"));
+    EXPECT_EQ(args.at("bonus").as_int64(),
+              json::whole(help_sheet::spirit_args(run.game().part<BoundLanterns>()), "bonus"));
 }
 
 TEST(HelpLibrary, TopicsComeBackToTheLibraryAndItsCloseShowsTheSettings) {

@@ -192,19 +192,7 @@ std::string _short_effect(const BoundLanterns &runtime, const Dict &entry, const
 }
 
 Dict _rule_args(const BoundLanterns &runtime) {
-    const Dict &content = runtime.content();
-    // The content keeps the partner's share as the added fraction (0.1); a factor (1.1) reads the same.
-    const double partner = json::num(content, "partner_bonus", 0.1);
-    const double bonus = partner >= 1.0 ? (partner - 1.0) * 100.0 : partner * 100.0;
-    const Dict second = runtime.slot_rule(1), third = runtime.slot_rule(2);
-    return Dict{{"bonus", int64_t(std::round(bonus))},
-                {"s2", json::whole(second, "stage")},
-                {"s3", json::whole(third, "stage")},
-                {"p2", _number(json::num(second, "price"))},
-                {"p3", _number(json::num(third, "price"))},
-                {"mana", _number(json::num(content, "mana_restore"))},
-                {"cd", _number(json::num(content, "cooldown_seconds"))},
-                {"pstat", _number(spirit_stats::doc(runtime.data()).partner_effect)}};
+    return help_sheet::spirit_args(runtime);
 }
 
 Button *_help(ScreenHost &host, VBoxContainer &box, const std::string &page, const Dict &args,
