@@ -210,20 +210,16 @@ std::string batch_reason(std::string_view reason) {
 }
 
 void batch(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game || game->state().empty())
+    GameState *game = playing(host);
+    VBoxContainer *box = game ? open_window(host, ui::BATCH_TITLE, ui::BATCH_NAME) : nullptr;
+    if (!box)
         return;
     const SealMantles &mantles = game->part<SealMantles>();
     const Dict quote = mantles.batch_combine_quote(*game);
-    VBoxContainer *box = wk::window(host, ui::BATCH_TITLE, ui::BATCH_NAME);
-    if (!box)
-        return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
     host.modals().set_modal_back([h] { ui::show(*h); });
     help_button(host);
-    const int64_t published = game->data() ? game->data()->max_stage() : 0;
-    const Dict view = mantles.snapshot(game->state(), published);
+    const Dict view = mantles.snapshot(game->state(), published(*game));
     const Dict &sub = json::rec(game->state(), seal_mantles::KEY);
     auto *kept = box->make_child<HBoxContainer>("BatchKept");
     kept->set_alignment(BoxAlign::Center);
@@ -293,16 +289,12 @@ void batch(ScreenHost &host) {
 }
 
 void daily(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game || game->state().empty())
-        return;
-    const SealMantles &mantles = game->part<SealMantles>();
-    const int64_t published = game->data() ? game->data()->max_stage() : 0;
-    const Dict d = mantles.daily_snapshot(game->state(), published);
-    VBoxContainer *box = wk::window(host, ui::DAILY_TITLE, ui::DAILY_NAME);
+    GameState *game = playing(host);
+    VBoxContainer *box = game ? open_window(host, ui::DAILY_TITLE, ui::DAILY_NAME) : nullptr;
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
+    const SealMantles &mantles = game->part<SealMantles>();
+    const Dict d = mantles.daily_snapshot(game->state(), published(*game));
     ScreenHost *h = &host;
     host.modals().set_modal_back([h] { ui::show(*h); });
     const std::string first = mantles.first_id();

@@ -220,12 +220,11 @@ void enhance_tab(ScreenHost &host, VBoxContainer &box, GameState &game, const Di
 } // namespace
 
 void _detail(ScreenHost &host) {
-    GameState *game = host.session().game();
-    if (!game || game->state().empty())
+    GameState *game = sp::playing(host);
+    if (!game)
         return;
     const SealMantles &mantles = game->part<SealMantles>();
-    const int64_t published = game->data() ? game->data()->max_stage() : 0;
-    const Dict view = mantles.snapshot(game->state(), published);
+    const Dict view = mantles.snapshot(game->state(), sp::published(*game));
     const std::string id = _selected(host);
     const List &rows = json::list(view, "rows");
     size_t at = rows.size();
@@ -237,11 +236,10 @@ void _detail(ScreenHost &host) {
         return;
     }
     const Dict &row = rows[at].get_object();
-    VBoxContainer *box = wk::window(host, ascii_case::upper(json::text(row, "name")), DETAIL_NAME);
+    VBoxContainer *box = sp::open_window(host, ascii_case::upper(json::text(row, "name")), DETAIL_NAME);
     if (!box)
         return;
     wk::lock_size(host, DETAIL_HEIGHT);
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     ScreenHost *h = &host;
     host.modals().set_modal_back([h] { show(*h); });
     sp::help_button(host);

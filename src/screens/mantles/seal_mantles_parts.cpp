@@ -24,6 +24,22 @@ namespace seal_mantles_parts {
 namespace wk = window_kit;
 namespace ui = seal_mantles_ui;
 
+GameState *playing(ScreenHost &host) {
+    GameState *game = host.session().game();
+    return game && !game->state().empty() ? game : nullptr;
+}
+
+int64_t published(const GameState &game) {
+    return game.data() ? game.data()->max_stage() : 0;
+}
+
+VBoxContainer *open_window(ScreenHost &host, const std::string &title, const std::string &name) {
+    VBoxContainer *box = wk::window(host, title, name);
+    if (box)
+        box->add_theme_constant_override("separation", wk::LIST_GAP);
+    return box;
+}
+
 bool found(const Dict &row) {
     return json::flag(row, "discovered") || json::whole(row, "copies") > 0;
 }
@@ -130,8 +146,7 @@ void help(ScreenHost &host) {
     VBoxContainer *box = help_sheet::open(host, ui::HELP_PAGE, args, [h] { ui::show(*h); });
     if (!box)
         return;
-    const int64_t published = game->data() ? game->data()->max_stage() : 0;
-    const Dict d = mantles.daily_snapshot(game->state(), published);
+    const Dict d = mantles.daily_snapshot(game->state(), published(*game));
     const std::string state = json::flag(d, "claimable")
                                   ? std::string("CLAIM")
                                   : fill("%d/%d", {json::whole(d, "cycles"), json::whole(d, "target")});

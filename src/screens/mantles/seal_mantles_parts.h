@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "engine/geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,13 @@ namespace seal_mantles_parts {
 inline constexpr Color WORN_RIM = Color::bytes(0xec, 0xb8, 0x5e);
 inline constexpr Color SELECTED_RIM = Color::bytes(0xc9, 0x94, 0x47);
 inline constexpr Color COPY_BAR = Color::bytes(0x3f, 0xae, 0x3f);
+
+// The running game with a character, or null.
+GameState *playing(ScreenHost &host);
+// The highest stage the content publishes, which every mantle view is taken for.
+int64_t published(const GameState &game);
+// The host's window `title` named `name`, its rows a list apart; null when it could not open.
+VBoxContainer *open_window(ScreenHost &host, const std::string &title, const std::string &name);
 
 // A mantle is found once discovered or while copies are held.
 bool found(const Dict &row);

@@ -156,21 +156,34 @@ Button *footer_text(ScreenHost &host, HBoxContainer &row, const std::string &tex
     return out;
 }
 
+// Two rows under the list: the ways on to the memory tree and the firmament, then batch combining and
+// the summon.
 void footer(ScreenHost &host, const GameState &game) {
-    HBoxContainer *row = wk::fixed_footer(host);
-    if (!row)
+    HBoxContainer *bar = wk::fixed_footer(host);
+    if (!bar)
         return;
-    row->add_theme_constant_override("separation", 8);
+    auto *rows = bar->make_child<VBoxContainer>("SealMantlesFooter");
+    rows->set_h_size_flags(SizeFlags{Place::Fill, true});
+    rows->set_mouse_filter(MouseFilter::Ignore);
+    rows->add_theme_constant_override("separation", 8);
+    const auto line = [&](const char *name) {
+        auto *row = rows->make_child<HBoxContainer>(name);
+        row->set_mouse_filter(MouseFilter::Ignore);
+        row->add_theme_constant_override("separation", 8);
+        return row;
+    };
     ScreenHost *h = &host;
+    HBoxContainer *ways = line("SealMantlesWays");
     footer_text(
-        host, *row, "Memory Tree", TREE_ICON, [h] { memory_tree_ui::show(*h); }, "SealMantlesMemoryTree");
+        host, *ways, "Memory Tree", TREE_ICON, [h] { memory_tree_ui::show(*h); }, "SealMantlesMemoryTree");
     footer_text(
-        host, *row, "MORVANE FIRMAMENT", FIRMAMENT_ICON, [h] { constellation_ui::show(*h); },
+        host, *ways, "MORVANE FIRMAMENT", FIRMAMENT_ICON, [h] { constellation_ui::show(*h); },
         "SealMantlesFirmament");
+    HBoxContainer *acts = line("SealMantlesActions");
     footer_text(
-        host, *row, "BATCH COMBINE", nullptr, [h] { sp::batch(*h); }, "SealMantlesBatch");
+        host, *acts, "BATCH COMBINE", nullptr, [h] { sp::batch(*h); }, "SealMantlesBatch");
     Button *summon = footer_text(
-        host, *row, "SUMMON", nullptr, [h] { class_summons_ui::show(*h); }, "SealMantlesSummon",
+        host, *acts, "SUMMON", nullptr, [h] { class_summons_ui::show(*h); }, "SealMantlesSummon",
         !game.part<ClassSummons>().available());
     summon->tooltip = SUMMON_TIP;
 }
@@ -275,16 +288,12 @@ void _watch(ScreenHost &host, Control &window, std::function<void()> refresh) {
 }
 
 void show(ScreenHost &host, int position) {
-    GameState *game = host.session().game();
-    if (!game || game->state().empty())
-        return;
-    VBoxContainer *box = wk::window(host, TITLE, NAME);
+    GameState *game = sp::playing(host);
+    VBoxContainer *box = game ? sp::open_window(host, TITLE, NAME) : nullptr;
     if (!box)
         return;
-    box->add_theme_constant_override("separation", wk::LIST_GAP);
     const SealMantles &mantles = game->part<SealMantles>();
-    const int64_t published = game->data() ? game->data()->max_stage() : 0;
-    const Dict view = mantles.snapshot(game->state(), published);
+    const Dict view = mantles.snapshot(game->state(), sp::published(*game));
     if (!json::flag(view, "ok")) {
         auto message = wk::_row_label(host, json::text(view, "message"));
         message->set_name("SealMantlesMessage");
