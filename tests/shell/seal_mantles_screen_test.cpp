@@ -302,7 +302,8 @@ TEST(SealMantleDaily, PendingClaimedAndClaimedThroughTheAdvert) {
     Mantles m;
     Dict &s = m.game().state().rec_mut(seal_mantles::KEY);
     const int64_t today = m.mantles()._today();
-    s["daily"] = Dict{{"version", 1}, {"day", today}, {"cycles", 1}, {"claimed", false}, {"last_uid", "20:1:1"}};
+    s["daily"] =
+        Dict{{"version", 1}, {"day", today}, {"cycles", 1}, {"claimed", false}, {"last_uid", "20:1:1"}};
     const Dict d = m.mantles().daily_snapshot(m.game().state(), m.game().data()->max_stage());
     ui::_acquisition(m.host());
     m.run.frames(2);
