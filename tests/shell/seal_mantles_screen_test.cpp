@@ -328,22 +328,34 @@ TEST(SealMantleDaily, PendingClaimedAndClaimedThroughTheAdvert) {
     EXPECT_TRUE(m.disabled("DailyAction"));
 }
 
+// The fight goes on under the window and may drop Soul Splinters, which is a change too: every
+// rebuild must answer a change of the stamp, and a change the test makes must be answered.
 TEST(SealMantleWatch, TheOpenWindowRebuildsOnlyOnAChange) {
     Mantles m;
     ui::show(m.host());
     m.run.frames(2);
+    int64_t changes = 0;
+    std::string stamp = ui::_stamp(m.host());
+    const auto run_for = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            m.later(1000.0 / 60);
+            if (const std::string now = ui::_stamp(m.host()); now != stamp) {
+                stamp = now;
+                ++changes;
+            }
+        }
+    };
     const int64_t start = ui::_watch_rebuilds(m.host());
-    for (int i = 0; i < 90; ++i)
-        m.later(1000.0 / 60);
-    EXPECT_EQ(ui::_watch_rebuilds(m.host()), start) << "nothing changed";
+    run_for(90);
+    EXPECT_LE(ui::_watch_rebuilds(m.host()) - start, changes) << "a rebuild without a change";
+    const int64_t before = ui::_watch_rebuilds(m.host());
+    changes = 0;
     seal_mantles::add_copies(m.game().state(), CAPE, 1);
-    for (int i = 0; i < 40; ++i)
-        m.later(1000.0 / 60);
-    EXPECT_EQ(ui::_watch_rebuilds(m.host()), start + 1);
+    stamp = ui::_stamp(m.host());
+    run_for(40);
+    EXPECT_GE(ui::_watch_rebuilds(m.host()), before + 1) << "the added copy was seen";
+    EXPECT_LE(ui::_watch_rebuilds(m.host()), before + 1 + changes);
     EXPECT_EQ(m.text("RowBarValue", "MantleRow_" + CAPE), "4 / 5");
-    for (int i = 0; i < 90; ++i)
-        m.later(1000.0 / 60);
-    EXPECT_EQ(ui::_watch_rebuilds(m.host()), start + 1);
 }
 
 bool near(Color a, Color b, int tolerance = 12) {

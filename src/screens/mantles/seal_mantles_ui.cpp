@@ -121,7 +121,12 @@ void mantle_row(ScreenHost &host, VBoxContainer &box, const GameState &game, con
     auto name = wk::_row_label(host, json::text(row, "name"), ui_kit::FONT_BODY,
                                found ? ui_kit::BONE : ui_kit::MUTED);
     name->set_name("RowTitle");
-    text->add_child(std::move(name));
+    name->set_h_size_flags(SizeFlags{Place::Fill, true});
+    auto *title = text->make_child<HBoxContainer>("RowTitleLine");
+    title->set_mouse_filter(MouseFilter::Ignore);
+    title->add_child(std::move(name));
+    if (worn)
+        title->add_child(wk::chip(host, "E", sp::WORN_RIM));
     auto status =
         ui_kit::label(host, row_status(worn, found), ui_kit::FONT_SMALL, worn ? ui_kit::GOLD : ui_kit::MUTED);
     status->set_name("RowStatus");
