@@ -6,6 +6,7 @@
 #include "debug/debug_test_panel.h"
 #include "debug/familiars_scene.h"
 #include "debug/forge_scene.h"
+#include "debug/mantles_scene.h"
 #include "debug/novice_diary_scene.h"
 #include "debug/page_cache_scene.h"
 #include "debug/screen_tour.h"
@@ -90,6 +91,13 @@ void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make)
                          page.empty() ? std::string(spirits_scene::NAME)
                                       : std::string(spirits_scene::NAME) + ":" + std::string(page),
                          make, [page](AtlasMain &s) { spirits_scene::dress(s, page); });
+    // The game on the mantle windows' sample with one of them open.
+    for (const std::string &name : mantles_scene::names())
+        register_dressed(tree, name, make, [name](AtlasMain &s) {
+            mantles_scene::dress(s, name.size() > mantles_scene::NAME.size()
+                                        ? std::string_view(name).substr(mantles_scene::NAME.size() + 1)
+                                        : std::string_view());
+        });
     // The game with an arena rival standing in for its enemies.
     register_dressed(tree, arena_rival_scene::SCENE, make, arena_rival_scene::dress);
     // The game playing an arena duel back from a recorded reply of the server.

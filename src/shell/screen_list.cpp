@@ -434,7 +434,12 @@ void MainScreen::_register_screens() {
         rows::window(
             "constellation_slot", [](ScreenHost &host) { constellation_ui::slot_window(host, 101); },
             constellation_ui::_sample),
-        rows::window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); }),
+        rows::window(
+            "seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); }, seal_mantles_ui::_sample),
+        rows::window("seal_mantles_detail", seal_mantles_ui::_detail, seal_mantles_ui::_sample),
+        rows::window("seal_mantles_combine", seal_mantles_ui::_combine, seal_mantles_ui::_sample),
+        rows::window("seal_mantles_batch", seal_mantles_ui::_batch, seal_mantles_ui::_sample),
+        rows::window("seal_mantles_daily", seal_mantles_ui::_acquisition, seal_mantles_ui::_sample),
         rows::window("class_summons", class_summons_ui::show),
         rows::window("spirit_summon", [](ScreenHost &host) { spirit_summon_ui::show(host); }),
         rows::window("spirit_summon_odds", spirit_summon_ui::odds),

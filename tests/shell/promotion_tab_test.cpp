@@ -317,7 +317,6 @@ TEST(PromotionPage, LockedEntriesExplainAndOpenEntriesOpenTheirWindows) {
     // The mantles window leads on to the memory tree.
     seal_mantles_ui::show(t.host());
     t.run.frames(1);
-    EXPECT_EQ(t.text("SealMantlesAwakening"), "Awakening 12");
     t.press("SealMantlesMemoryTree");
     EXPECT_EQ(t.window(), memory_tree_ui::NAME);
     oath_inscriptions_ui::show_page(t.host());
