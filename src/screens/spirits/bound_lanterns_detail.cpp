@@ -223,7 +223,7 @@ void role_panel(ScreenHost &host, VBoxContainer &box, const BoundLanterns &runti
     if (!preview)
         if (const size_t dot = line.find(" · ");
             dot != std::string::npos && line.find(" · ", dot + 1) == std::string::npos)
-            line = line.substr(0, dot) + "\n" + line.substr(dot + std::string_view(" · ").size());
+            line.replace(dot, std::string_view(" · ").size(), "\n");
     auto effect = ui_kit::plain_label(host, line, 18, ui_kit::MUTED);
     effect->set_name("SpiritRoleLine");
     effect->set_autowrap(TextWrap::WordSmart);
