@@ -6,8 +6,10 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "growth/growth_points.h"
+#include "mantles/class_summons.h"
 #include "spirits/bound_lanterns.h"
 #include "spirits/spirit_stats.h"
+#include "trials/dungeons.h"
 #include "tutorial/help_pages.h"
 #include "ui/host_modals.h"
 #include "ui/host_session.h"
@@ -384,11 +386,29 @@ Dict spirit_args(const BoundLanterns &runtime) {
 }
 
 Dict topic_args(const ScreenHost &host, std::string_view id) {
-    if (id == "spirits" || id == "spirit_catalogue" || id == "spirit_detail" || id == "spirit_development") {
-        if (const GameState *game = host.session().game())
-            return spirit_args(game->part<BoundLanterns>());
-        return {};
+    const GameState *game = host.session().game();
+    if (id.starts_with(DUNGEON_PAGE)) {
+        const std::string_view dungeon = id.substr(DUNGEON_PAGE.size());
+        const dungeons::Dungeon *d = game ? dungeons::find(*game, dungeon) : nullptr;
+        return Dict{{"free", game ? dungeons::free_entries(*game, dungeon) : 2},
+                    {"line", d ? d->line_seconds.value_or(0.0) : 0.0},
+                    {"lines", d ? d->lines_to_advance.value_or(10.0) : 10.0},
+                    {"waves", d ? d->waves.value_or(0) : 0},
+                    {"shards", d ? d->per_wave.value_or(0) : 0},
+                    {"layers", d ? d->layers.value_or(0) : 0}};
     }
+    if (id == "class_summons") {
+        if (!game)
+            return {};
+        const Dict &content = game->part<ClassSummons>().content();
+        const Dict &pity = json::rec(content, "pity");
+        return Dict{{"cost", json::whole(content, "diamond_unit_cost", class_summons::DIAMOND_UNIT_COST)},
+                    {"x10", 10 + json::whole(content, "x10_bonus", 10)},
+                    {"pity", json::whole(pity, "limit", class_summons::PITY_LIMIT)},
+                    {"grade", json::whole(pity, "guarantee_grade", class_summons::PITY_GRADE)}};
+    }
+    if (id == "spirits" || id == "spirit_catalogue" || id == "spirit_detail" || id == "spirit_development")
+        return game ? spirit_args(game->part<BoundLanterns>()) : Dict{};
     if (id != "growth_points" && id != "growth_enhance")
         return {};
     const growth_points::Rules &rules = growth_points::rules_of(host.session().db());

@@ -62,8 +62,12 @@ std::string fill_icon(std::string_view path, const Dict &args);
 // The spirit pages' places: bonus, s2, s3, p2, p3, mana, cd, pstat.
 Dict spirit_args(const BoundLanterns &runtime);
 
+// A dungeon's help page is this followed by the dungeon's id.
+inline constexpr std::string_view DUNGEON_PAGE = "dungeon_";
+
 // The places a topic fills from the rules: the growth pages' `points` (points a level) and `reset`
-// (the reset's diamonds), the spirit pages' as above; nothing for the other pages.
+// (the reset's diamonds), the spirit pages' as above, a dungeon page's free entries, lines, waves,
+// shards and layers, the mantle summon page's prices and pity; nothing for the other pages.
 Dict topic_args(const ScreenHost &host, std::string_view id);
 
 // The "?" of a feature window: a 56-unit square named `name` that opens page `id` with `args` (the

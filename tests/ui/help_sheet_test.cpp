@@ -13,6 +13,7 @@
 #include "screens/tutorial/help_library_ui.h"
 #include "shell/main_screen.h"
 #include "spirits/bound_lanterns.h"
+#include "trials/dungeons.h"
 #include "tutorial/help_pages.h"
 #include "ui/help_layer.h"
 #include "ui/help_sheet.h"
@@ -355,14 +356,17 @@ TEST(HelpLibrary, EveryPageIsATileInFileOrderThreeToARow) {
     EXPECT_GT(drawn, 50);
 }
 
-// The spirit pages read the collection's rules wherever they open from, the HELP library included.
-TEST(HelpLibrary, SpiritPagesOpenWithTheCollectionsRulesFilledIn) {
+// The pages whose places come from the rules read them wherever they open from, the HELP library
+// included: no place is left showing its name.
+TEST(HelpLibrary, RulePagesOpenWithTheirPlacesFilledIn) {
     Scratch data;
     GameRun run(data.str());
     create(run);
     MainScreen &screen = run.screen();
     for (const char *id :
-         {"spirits", "spirit_catalogue", "spirit_detail", "spirit_development", "spirit_sync"}) {
+         {"spirits", "spirit_catalogue", "spirit_detail", "spirit_development", "spirit_sync",
+          "dungeon_hollow_cave", "dungeon_mourning_rift", "dungeon_unslain_ember", "dungeon_vigil_grove",
+          "dungeon_drill_yard", "class_summons", "growth_points"}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(help_sheet::open(screen, id, help_library_ui::args_for(screen, id)));
         run.frames(2);
@@ -374,6 +378,8 @@ TEST(HelpLibrary, SpiritPagesOpenWithTheCollectionsRulesFilledIn) {
     ASSERT_TRUE(args.contains("bonus"));
     EXPECT_EQ(args.at("bonus").as_int64(),
               json::whole(help_sheet::spirit_args(run.game().part<BoundLanterns>()), "bonus"));
+    EXPECT_EQ(json::whole(help_library_ui::args_for(screen, "dungeon_hollow_cave"), "free"),
+              dungeons::free_entries(run.game(), "hollow_cave"));
 }
 
 TEST(HelpLibrary, TopicsComeBackToTheLibraryAndItsCloseShowsTheSettings) {

@@ -329,14 +329,9 @@ void _help(ScreenHost &host) {
     if (!game)
         return;
     const ClassSummons &summons = game->part<ClassSummons>();
-    const Dict &content = summons.content();
-    const Dict &pity = json::rec(content, "pity");
-    const Dict args{{"cost", json::whole(content, "diamond_unit_cost", class_summons::DIAMOND_UNIT_COST)},
-                    {"x10", 10 + json::whole(content, "x10_bonus", 10)},
-                    {"pity", json::whole(pity, "limit", class_summons::PITY_LIMIT)},
-                    {"grade", json::whole(pity, "guarantee_grade", class_summons::PITY_GRADE)}};
     ScreenHost *h = &host;
-    VBoxContainer *box = help_sheet::open(host, HELP_PAGE, args, [h] { show(*h); });
+    VBoxContainer *box =
+        help_sheet::open(host, HELP_PAGE, help_sheet::topic_args(host, HELP_PAGE), [h] { show(*h); });
     if (!box)
         return;
     const std::vector<int64_t> weights = weights_of(summons);

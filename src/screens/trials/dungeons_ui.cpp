@@ -233,17 +233,9 @@ void _reopen(ScreenHost &host, std::string_view id, std::function<void()> on_ent
 }
 
 void _help(ScreenHost &host, std::string_view id, std::function<void()> on_enter) {
-    const GameState *game = host.session().game();
-    const dungeons::Dungeon *d = game ? dungeons::find(*game, id) : nullptr;
-    Dict args{{"free", game ? dungeons::free_entries(*game, id) : 2},
-              {"line", d ? d->line_seconds.value_or(0.0) : 0.0},
-              {"lines", d ? d->lines_to_advance.value_or(10.0) : 10.0},
-              {"waves", d ? d->waves.value_or(0) : 0},
-              {"shards", d ? d->per_wave.value_or(0) : 0},
-              {"layers", d ? d->layers.value_or(0) : 0}};
     ScreenHost *h = &host;
-    const std::string dungeon(id);
-    help_sheet::open(host, "dungeon_" + dungeon, args,
+    const std::string dungeon(id), page = std::string(help_sheet::DUNGEON_PAGE) + dungeon;
+    help_sheet::open(host, page, help_sheet::topic_args(host, page),
                      [h, dungeon, on_enter] { _reopen(*h, dungeon, on_enter); });
 }
 

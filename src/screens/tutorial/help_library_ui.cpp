@@ -110,14 +110,11 @@ std::string icon_of(ScreenHost &host, std::string_view id) {
 Dict args_for(const ScreenHost &host, std::string_view id) {
     if (id == "cinder_mine")
         return Dict{{"seconds", int64_t(std::lround(CinderMineTrial::TIME_LIMIT))}};
-    if (id == "growth_points" || id == "growth_enhance" || id == "spirits" || id == "spirit_catalogue" ||
-        id == "spirit_detail" || id == "spirit_development")
-        return help_sheet::topic_args(host, id);
     if (id == "memory_tree" && host.session().game()) {
         const memory_tree::Tree &tree = memory_tree::doc(host.session().db());
         return Dict{{"ads", tree.ad_daily}, {"minutes", tree.ad_minutes}};
     }
-    return {};
+    return help_sheet::topic_args(host, id);
 }
 
 std::string hyphen_breaks(const Label &near, std::string_view text, float room, int size) {
