@@ -25,6 +25,11 @@ inline constexpr const char *GARB_BUST = "assets/presentation/portraits/bust_%s_
 // The paper-doll figure's content height, and the sword a look without one holds.
 inline constexpr float PD_CONTENT_HEIGHT = 96;
 inline constexpr const char *DEFAULT_SWORD = "weapon_common_g1";
+// The wardrobe backdrop the hero stands in (the profile and a player's card), its dais point in the
+// picture's pixels and the hero's scale standing on it.
+inline constexpr const char *WARDROBE_STAGE = "assets/presentation/system_backdrops/wardrobe_stage.png";
+inline constexpr Vec2 WARDROBE_DAIS{281, 193};
+inline constexpr float HERO_ON_DAIS = 1.85f;
 
 // The hero drawn whole with a sword look, by the appearance view. Its pose stays empty until `pose`
 // has asked the battle view for this look.

@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "engine/geometry.h"
+#include "presentation/hero_portrait.h"
 
 #include <cstdint>
 #include <string>
@@ -24,12 +25,12 @@ inline constexpr int Z = 120;
 // A tap that opened the card neither closes it on the dim nor opens another this soon.
 inline constexpr double OPEN_GUARD_MS = 350;
 inline constexpr float PANEL_W = 500, SCENE_H = 250, EMBLEM = 48, FACE = 48;
-inline constexpr const char *BACKDROP = "assets/presentation/system_backdrops/wardrobe_stage.png";
+inline constexpr const char *BACKDROP = hero_portrait::WARDROBE_STAGE;
 inline constexpr const char *LEVEL_STAR = "assets/presentation/icons/star_gold.png";
 // The backdrop's size when its picture is missing, its dais point and the hero's scale on it.
 inline constexpr Vec2 BACKDROP_SIZE{562, 300};
-inline constexpr Vec2 DAIS{281, 193};
-inline constexpr float HERO_ON_DAIS = 1.85f;
+inline constexpr Vec2 DAIS = hero_portrait::WARDROBE_DAIS;
+inline constexpr float HERO_ON_DAIS = hero_portrait::HERO_ON_DAIS;
 inline constexpr float DAIS_AT = 0.88f;
 inline constexpr const char *BLOCKED = "%s blocked";
 inline constexpr const char *UNBLOCKED = "Unblocked";

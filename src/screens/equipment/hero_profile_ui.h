@@ -6,6 +6,7 @@
 
 #include "engine/geometry.h"
 #include "engine/texture.h"
+#include "presentation/hero_portrait.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +19,9 @@ class ScreenHost;
 
 namespace hero_profile_ui {
 inline constexpr const char *NAME = "HeroProfileWindow";
-inline constexpr const char *STAGE = "assets/presentation/system_backdrops/wardrobe_stage.png";
-// The dais point in the wardrobe backdrop's pixels, and the hero's scale standing on it.
-inline constexpr Vec2 DAIS{281, 193};
-inline constexpr float HERO_ON_DAIS = 1.85f;
+inline constexpr const char *STAGE = hero_portrait::WARDROBE_STAGE;
+inline constexpr Vec2 DAIS = hero_portrait::WARDROBE_DAIS;
+inline constexpr float HERO_ON_DAIS = hero_portrait::HERO_ON_DAIS;
 // The height of the dais stage in the window.
 inline constexpr float STAGE_HEIGHT = 300;
 
