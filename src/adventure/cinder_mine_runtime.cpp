@@ -525,7 +525,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
         if (key == "diamond")
             game.analytics().earn("diamond", amount, cinder_mine_runtime::MODE);
     std::string message = fill(cinder_mine_runtime::COLLECTED, {cinder_mine_runtime::reward_text(reward)});
-    if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())
+    if (const std::string rune_text = runes::drop_text(game, drop); !rune_text.empty())
         message += " " + rune_text;
     return game.result(true, message);
 }

@@ -234,7 +234,7 @@ Dict SealedMine::claim(GameState &game, int64_t revision) {
     if (!game.commit_path_transaction(std::move(previous)))
         return game.result(false, sealed_mine::REWARD_NOT_SAVED);
     std::string message = fill(sealed_mine::CLAIMED, {amount});
-    if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())
+    if (const std::string rune_text = runes::drop_text(game, drop); !rune_text.empty())
         message += " " + rune_text;
     return game.result(true, message);
 }

@@ -331,12 +331,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                 const content_error::Fields &f = *sub;
                 rn_whole_list(f, "salt", content.reforge_salt, 0, LIMIT, true);
             }
-            if (const std::optional<content_error::Fields> sub = top.record("altar")) {
-                const content_error::Fields &f = *sub;
-                f.whole("pity_limit", content.pity_limit, 0, LIMIT);
-                f.whole("high_pity_limit", content.high_pity_limit, 0, LIMIT);
-                f.whole("legendary_pity_limit", content.legendary_pity_limit, 0, LIMIT);
-            }
             if (const Value *v = top.present("bands", true); v && !v->is_object()) {
                 top.fail("bands", "not a record");
             } else if (v) {
@@ -361,6 +355,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                 f.text("icon", content.salt_icon, false, false);
                 f.text("name", content.salt_name, false, false);
             }
+            load_economy(top, content);
         });
 }
 
@@ -713,6 +708,22 @@ Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view wo
                    Dict{{"runeword", w->name}});
 }
 
+Dict _start(GameState &game) {
+    return rn_start(game);
+}
+
+int64_t _count(const Dict &d, std::string_view key) {
+    return rn_count(d, key);
+}
+
+void _give(Dict &record, std::string_view id, int64_t n) {
+    rn_give(record, id, n);
+}
+
+void _take(Dict &record, std::string_view id, int64_t n) {
+    rn_take(record, id, n);
+}
+
 Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &extra) {
     Dict snapshot = game.path_transaction_snapshot();
     next["revision"] = std::min(LIMIT, rn_count(next, "revision") + 1);
@@ -728,30 +739,6 @@ Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &e
     if (!game.commit_path_transaction(std::move(snapshot)))
         return game.result(false, SAVE_FAILED);
     return game.result(true, message, extra);
-}
-
-// Crafting and the altar are still to come.
-
-Dict temper(GameState &game, std::string_view) {
-    return game.result(false, GameState::NOT_AVAILABLE);
-}
-Dict combine(GameState &game, std::string_view) {
-    return game.result(false, GameState::NOT_AVAILABLE);
-}
-Dict summon(GameState &game, int64_t, std::string_view) {
-    return game.result(false, GameState::NOT_AVAILABLE);
-}
-Dict shatter(GameState &game, std::string_view, int64_t) {
-    return game.result(false, GameState::NOT_AVAILABLE);
-}
-Dict transmute(GameState &game, std::string_view, std::string_view) {
-    return game.result(false, GameState::NOT_AVAILABLE);
-}
-Dict reforge(GameState &game) {
-    return game.result(false, GameState::NOT_AVAILABLE);
-}
-Dict resonate(GameState &game, std::string_view) {
-    return game.result(false, GameState::NOT_AVAILABLE);
 }
 
 // Stats.
@@ -853,50 +840,16 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
     apply(game, stats);
 }
 
-// Drops: runes stay locked until their altar opens, and a locked altar drops nothing.
-
-Dict on_stage_clear(GameState & /*game*/, int64_t /*stage*/, bool /*first*/,
-                    std::string_view /*terminal_kind*/, std::string_view /*boss_id*/) {
-    return {};
-}
-
-Dict on_kill(GameState & /*game*/, int64_t /*stage*/) {
-    return {};
-}
-
-Dict on_mine(GameState & /*game*/) {
-    return {};
-}
-
-Dict dungeon_drop(GameState & /*game*/, std::string_view /*dungeon_id*/, bool /*success*/) {
-    return {};
-}
-
-std::string drop_text(const Dict &drop) {
-    std::string out;
-    auto add = [&out](const std::string &part) {
-        if (!out.empty())
-            out += ", ";
-        out += part;
-    };
-    for (const Value &id : json::list(drop, "runes"))
-        if (id.is_string())
-            add("+" + fill("%s rune", {std::string(id.get_string())}));
-    if (const int64_t gained = json::whole(drop, "salt"); gained > 0)
-        add("+" + fill("%d Grave Salt", {gained}));
-    return out;
-}
-
 void pay_kill(GameState &game, int64_t stage) {
     if (const Dict drop = on_kill(game, stage); !drop.empty())
-        game.event().emit(drop_text(drop));
+        game.event().emit(drop_text(game, drop));
 }
 
 // Every victory may drop runes; the drop is shown once the victory is saved.
 void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report) {
     Dict drop = on_stage_clear(game, clear.stage, clear.first, clear.terminal_kind, clear.boss_id);
     if (!drop.empty())
-        report.messages.push_back(drop_text(drop));
+        report.messages.push_back(drop_text(game, drop));
     report.shown["runes"] = std::move(drop);
 }
 

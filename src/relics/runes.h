@@ -1,8 +1,11 @@
 #pragma once
 // Runes: stones set into the sockets of the worn collection blade. Each socketed rune adds percentage
 // layers to the hero's stats; a contiguous run that spells a runeword adds the word's layers on top,
-// scaled by the runes' temper levels and the word's resonance. Kills and clears drop runes from the
-// runes' own stream. The module is static: every rule takes the game state or the saved state.
+// scaled by the runes' temper levels and the word's resonance. Grave Salt pays for combining,
+// tempering, transmuting, reforging and resonance; shattering makes it. Kills, clears, dungeons and
+// mines drop runes from the runes' own saved stream, and the altar draws them for Diamonds or a
+// watched advert from a second stream, with three pity counters. The module is static: every rule
+// takes the game state or the saved state.
 //
 // The catalogue is read once per packaged root with the content database (`CONTENT`), with its three
 // indexes built then. The saved sub-state "runes" is version 2; a version-1 record is migrated in place
@@ -70,6 +73,66 @@ struct Band {
     std::string color;
     std::vector<int64_t> tiers;
 };
+// Weighted tiers; `from` is the first stage a field table serves.
+struct Pick {
+    std::vector<double> weights;
+    std::vector<int64_t> tiers;
+    int64_t from = 0;
+};
+struct TemperCopies {
+    int64_t every = 1;
+    int64_t base = 0;
+    int64_t step = 1;
+    bool skip_zero = false;
+};
+struct Drops {
+    struct Field {
+        double chance_base = 0.0, chance_per_stage = 0.0, chance_cap = 0.0;
+        std::vector<Pick> by_stage;
+    } field;
+    struct FirstClear {
+        int64_t salt_base = 0, salt_per_100_stages = 0, salt_cap = 0;
+        double rune_chance = 0.0;
+        Pick pick;
+    } first_clear;
+    struct RegionBoss {
+        int64_t salt = 0, first_rune = 0;
+        double first_high_chance = 0.0, repeat_chance = 0.0;
+        Pick mid, high;
+    } region_boss;
+    // A prize of salt and a rune, legendary at a chance and high otherwise.
+    struct Prize {
+        int64_t salt = 0;
+        double legendary_chance = 0.0;
+        Pick high, legendary;
+    };
+    struct Warden : Prize {
+        std::string boss_id;
+        int64_t first_rune = 0;
+    } warden;
+    struct Dungeon {
+        int64_t salt_success = 0, salt_fail = 0;
+        double chance_success = 0.0, chance_fail = 0.0;
+        Pick mid;
+    } dungeon;
+    struct Weekly : Prize {
+        std::string dungeon;
+    } weekly;
+    struct Mine {
+        double chance = 0.0;
+        int64_t salt = 0;
+        Pick mid;
+    } mine;
+    int64_t daily_salt = 0;
+};
+struct Altar {
+    std::vector<int64_t> counts;
+    int64_t diamond_cost = 0;
+    int64_t weight_total = 1;
+    std::vector<int64_t> level_draws;
+    std::vector<std::vector<int64_t>> weights_by_level;
+    int64_t pity_min_tier = 1, high_pity_min_tier = 1, legendary_pity_min_tier = 1;
+};
 struct Content {
     bool loaded = false;
     bool enabled = false;
@@ -86,6 +149,17 @@ struct Content {
     double per_rank = 0.0;
     int64_t resonance_max = 0;
     std::vector<int64_t> reforge_salt;
+    std::vector<int64_t> resonance_salt;
+    double resonance_growth = 1.25;
+    // Tempering, combining, shattering and transmuting, by band or by tier - 1.
+    std::map<std::string, TemperCopies, std::less<>> temper_copies;
+    std::map<std::string, std::pair<double, double>, std::less<>> temper_salt;
+    std::vector<int64_t> combine_copies, combine_salt, shatter_salt;
+    std::vector<std::string> transmute_bands;
+    int64_t transmute_copies = 0;
+    std::map<std::string, int64_t, std::less<>> transmute_salt;
+    Drops drops;
+    Altar altar;
     int64_t pity_limit = 0;
     int64_t high_pity_limit = 0;
     int64_t legendary_pity_limit = 0;
@@ -106,7 +180,11 @@ struct Content {
 };
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
-inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+// The economy sections of the document, read by `load`.
+void load_economy(const content_error::Fields &top, Content &content);
+// The warden's boss and the weekly dungeon must exist.
+void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, resolve};
 // The catalogue of `db`; an unloaded one (no runes, `enabled` false) without.
 inline constexpr content_loaders::Lookup<Content, CONTENT> doc{};
 int64_t opening_rank(const ContentDB *db);
@@ -158,6 +236,13 @@ void follow_blade(GameState &game, std::string_view from_id, std::string_view to
 // worn.
 void collect_idle(GameState &game);
 
+// The shared steps of the operations: a working copy of the migrated record, a bag count and bag
+// edits within LIMIT.
+Dict _start(GameState &game);
+int64_t _count(const Dict &d, std::string_view key);
+void _give(Dict &record, std::string_view id, int64_t n = 1);
+void _take(Dict &record, std::string_view id, int64_t n = 1);
+
 // Operations, each answering a result record; a refusal or a failed save changes nothing.
 Dict socket(GameState &game, std::string_view weapon_id, int64_t index, std::string_view rune_id);
 Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view word_id);
@@ -165,7 +250,21 @@ Dict carve_word(GameState &game, std::string_view weapon_id, std::string_view wo
 // saves, or puts everything back.
 Dict _commit(GameState &game, Dict next, std::string_view message, const Dict &extra = {});
 inline constexpr const char *SAVE_FAILED = "Runes could not be saved. Nothing changed.";
-// Still answering that the feature is not available.
+// Prices: {copies, salt}, {-1, -1} for a step that cannot be made.
+struct Cost {
+    int64_t copies = -1;
+    int64_t salt = -1;
+};
+Cost temper_cost(const Content &c, std::string_view rune_id, int64_t level);
+Cost combine_cost(const Content &c, std::string_view rune_id);
+Cost transmute_cost(const Content &c, std::string_view rune_id);
+int64_t shatter_value(const Content &c, std::string_view rune_id);
+// The next reforging's salt, -1 once every step is done.
+int64_t reforge_cost(const Content &c, const Dict &record);
+// The salt from `rank` to `rank` + 1, -1 at the top.
+int64_t resonance_cost(const Content &c, int64_t rank);
+
+// Crafting. The altar draws `count` runes for "diamond" or, for "free", the advert's three.
 Dict temper(GameState &game, std::string_view rune_id);
 Dict combine(GameState &game, std::string_view rune_id);
 Dict summon(GameState &game, int64_t count, std::string_view funding);
@@ -200,8 +299,15 @@ Dict on_kill(GameState &game, int64_t stage);
 Dict dungeon_drop(GameState &game, std::string_view dungeon_id, bool success);
 // The rune and Grave Salt drop of a collected mine reward, {runes, salt} or empty.
 Dict on_mine(GameState &game);
-// "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
-std::string drop_text(const Dict &drop);
+// "+Ash rune, 5 Grave Salt" for a drop; "" for one that gained nothing.
+std::string drop_text(const GameState &game, const Dict &drop);
+// Monday-based weeks and days of the server clock's UTC.
+int64_t week(const GameState &game);
+int64_t today(const GameState &game);
+// How many `level_draws` entries `draws` has reached.
+int64_t altar_level(const Content &c, int64_t draws);
+// The altar as the windows and the rewards hub read it.
+Dict altar_view(const GameState &game);
 
 // What the fight asks of it (src/combat/fight_payouts.h): a counted kill's rune drop, told to the
 // player.

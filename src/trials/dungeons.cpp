@@ -1466,10 +1466,11 @@ void settle_catalogue_run(GameState &game, const DungeonRun &run, bool success) 
     if (d->kind == Kind::ScoreBoss && run.lines)
         equipment_collection::add_soul_splinters(game, json::whole(pay.reward, "cubes"));
 
-    const Dict drop = runes::dungeon_drop(game, d->id, success);
+    // The world boss is no daily dungeon and drops no runes.
+    const Dict drop = d->kind == Kind::WorldBoss ? Dict{} : runes::dungeon_drop(game, d->id, success);
     if (!drop.empty()) {
         pay.reward["rune_drop"] = drop;
-        if (const std::string text = runes::drop_text(drop); !text.empty())
+        if (const std::string text = runes::drop_text(game, drop); !text.empty())
             pay.message += " · " + text;
     }
     guide_quests::bump(game.state(), "adventure", 1);

@@ -4,8 +4,8 @@
 
 #include "relics/runes.h"
 
-#include "economy/economy_fixture.h"
 #include "game/game_state.h"
+#include "progression/rune_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,106 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace economy_test;
-using Op = FaultyFileSystem::Op;
-
-namespace {
-
-constexpr const char *TWO = "weapon_rare_g4";        // two sockets
-constexpr const char *THREE = "weapon_legendary_g4"; // three sockets
-constexpr const char *ONE = "weapon_common_g4";      // one socket
-
-Dict rune_row(const char *id, int64_t tier, Dict effects, const char *band = "low") {
-    return Dict{{"id", id},     {"name", std::string("Rune ") + id}, {"tier", tier},
-                {"band", band}, {"icon", "assets/rune.png"},         {"effects", std::move(effects)}};
-}
-
-Dict word_row(const char *id, List recipe, Dict effects) {
-    return Dict{
-        {"id", id}, {"name", std::string("Word ") + id}, {"runes", std::move(recipe)}, {"effects", effects}};
-}
-
-// a: attack 10, b: health 20, c: crit 50, d: fire 10, e: gold 10. Words in catalogue order: ab, cd,
-// abc, aa, bcde.
-Dict small_doc() {
-    List stats;
-    for (std::string_view k : runes::STAT_KEYS)
-        stats.emplace_back(k);
-    return Dict{
-        {"enabled", true},
-        {"unlock", Dict{{"promotion_rank_index", 2}}},
-        {"stats", stats},
-        {"runes", List{rune_row("a", 1, {{"attack", 10}}), rune_row("b", 2, {{"health", 20}}),
-                       rune_row("c", 3, {{"crit_damage", 50}}), rune_row("d", 4, {{"fire", 10}}),
-                       rune_row("e", 5, {{"gold", 10}}, "mid")}},
-        {"runewords",
-         List{word_row("ab", {"a", "b"}, {{"attack", 10}}), word_row("cd", {"c", "d"}, {{"fire", 20}}),
-              word_row("abc", {"a", "b", "c"}, {{"health", 10}}), word_row("aa", {"a", "a"}, {{"xp", 10}}),
-              word_row("bcde", {"b", "c", "d", "e"}, {{"skill", 10}})}},
-        {"socket_cap", 5},
-        {"tempering", Dict{{"max_level", 10}, {"effect_per_level", 0.1}, {"runeword_per_level", 0.5}}},
-        {"resonance", Dict{{"per_rank", 0.25}, {"max", 5}}},
-        {"reforge", Dict{{"salt", List{10, 20}}}},
-        {"altar", Dict{{"pity_limit", 10}, {"high_pity_limit", 20}, {"legendary_pity_limit", 30}}},
-        {"bands", Dict{{"low", Dict{{"color", "#999999"}, {"tiers", List{1, 2, 3, 4}}}},
-                       {"mid", Dict{{"color", "#55aa77"}, {"tiers", List{5}}}}}}};
-}
-
-struct RuneGame {
-    explicit RuneGame(std::function<void(Dict &)> edit = nullptr)
-        : economy(false, [edit](fixture::Root &root) {
-              Dict d = small_doc();
-              if (edit)
-                  edit(d);
-              root.files[std::string(runes::PATH)] = d;
-          }) {
-        economy.f->services.development = true;
-        game = economy.make();
-        g().state()["promotion"] = Dict{{"rank", 2}, {"revision", 0}};
-        for (const char *blade : {ONE, TWO, THREE})
-            own(blade);
-        wear(THREE);
-    }
-    GameState &g() { return *game; }
-    void own(const char *blade) {
-        Dict &col = g().state().rec_mut("equipment_collection");
-        json::rec_mut(col, "types")[blade] = Dict{{"copies", 1}, {"enhancement_level", 0}};
-    }
-    void wear(const char *blade) {
-        Dict &col = g().state().rec_mut("equipment_collection");
-        json::rec_mut(col, "equipped")["weapon"] = blade;
-    }
-    // A record holding `bag` and the stored rows.
-    void have(Dict bag, Dict sockets = {}, Dict extra = {}) {
-        Dict r = runes::empty();
-        r["bag"] = std::move(bag);
-        r["sockets"] = std::move(sockets);
-        for (const auto &kv : extra)
-            r[kv.key()] = kv.value();
-        g().state()[runes::KEY] = std::move(r);
-    }
-    Dict record() const { return json::rec(game->state(), runes::KEY); }
-    Dict bag() const { return json::rec(record(), "bag"); }
-    List row(const char *blade) const { return json::list(json::rec(record(), "sockets"), blade); }
-    int64_t revision() const { return json::whole(record(), "revision"); }
-    List awakened() const { return json::list(record(), "awakened"); }
-    void fail_next_save() {
-        economy.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
-    }
-    const runes::Content &doc() const { return runes::doc(economy.data.get()); }
-    economy_test::EconomyGame economy;
-    std::unique_ptr<GameState> game;
-};
-
-std::string said(const Dict &r) {
-    return json::text(r, "message");
-}
-
-runes::Row row_of(std::initializer_list<const char *> ids) {
-    return runes::Row(ids.begin(), ids.end());
-}
-
-} // namespace
+using namespace rune_test;
 
 TEST(RuneContent, ShippedCatalogueLoadsWithItsIndexes) {
     EconomyGame g;

@@ -191,7 +191,12 @@ void minimal_content(Root &root, int stages) {
                          std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        root.files["data/progression/runes_v1.json"] = json::parse(text.str()).value;
+        Value runes_doc = json::parse(text.str()).value;
+        // Its drops name a boss and a dungeon, which must be this root's own.
+        Dict &drops = json::rec_mut(runes_doc.as_object(), "drops");
+        json::rec_mut(drops, "warden")["boss_id"] = "boss_a";
+        json::rec_mut(drops, "weekly")["dungeon"] = "drill_yard";
+        root.files["data/progression/runes_v1.json"] = std::move(runes_doc);
     }
     // Nor without the familiars' document.
     {
