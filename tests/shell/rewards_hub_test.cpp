@@ -15,6 +15,7 @@
 #include "game_run.h"
 #include "quests/attendance.h"
 #include "quests/quest_board.h"
+#include "relics/runes.h"
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
 #include "save/game_saver.h"
@@ -26,6 +27,7 @@
 #include "screens/rewards/rewards_hub_button.h"
 #include "shell/main_screen.h"
 #include "shop/ad_items.h"
+#include "shop/ad_summons.h"
 #include "shop/mailbox.h"
 #include "shop/shop_goods.h"
 #include "support/offer_state.h"
@@ -486,4 +488,20 @@ TEST(AdItemsButton, ItsDotGoesOutWhileEveryBlessingRunsAndLightsWhenOneStops) {
         Dict{{"version", 1}, {"day", h.today()}, {"used", Dict{}}, {"until", until}, {"watched", 0}};
     h.run.frames(65);
     EXPECT_TRUE(button->dot_shown());
+}
+
+TEST(RewardsHub, TheRuneRowDrawsTheFreeOfferingAfterItsAdvert) {
+    Hub h;
+    EXPECT_FALSE(has(ids(rewards_hub::watch_rows(h.game())), "rune_free")) << "runes are still locked";
+    h.state()["promotion"] = Dict{{"rank", runes::opening_rank(h.game().data().get())}, {"revision", 0}};
+    ASSERT_TRUE(has(ids(rewards_hub::watch_rows(h.game())), "rune_free"));
+    rewards_hub::show(h.host());
+    h.run.frames(2);
+    h.press("HubAct_rune_free");
+    int64_t drawn = 0;
+    for (const auto &kv : json::rec(json::rec(h.state(), runes::KEY), "bag"))
+        drawn += json::whole(kv.value());
+    EXPECT_EQ(drawn, ad_summons::RUNE_PER_WATCH);
+    EXPECT_EQ(h.run.find<Label>("NotificationRow")->tooltip, "The altar answers.");
+    EXPECT_FALSE(h.run.find("Hub_rune_free")) << "the next offering waits out its cooldown";
 }

@@ -15,6 +15,7 @@
 #include "mantles/seal_mantles.h"
 #include "quests/attendance.h"
 #include "quests/quest_board.h"
+#include "relics/runes.h"
 #include "rewards/discord_reward.h"
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
@@ -22,6 +23,7 @@
 #include "shop/ad_bonus.h"
 #include "shop/ad_items.h"
 #include "shop/ad_service.h"
+#include "shop/ad_summons.h"
 #include "shop/dungeon_keys.h"
 #include "shop/mailbox.h"
 #include "shop/offers.h"
@@ -191,7 +193,13 @@ std::vector<Row> _more_rows(const GameState &game) {
     if (state.empty())
         return rows;
     const ContentDB *db = game.data().get();
-    // The rune altar has no window yet, so its free draw shows no row.
+    // Until the altar has its window, the free draw is made here after the advert.
+    if (runes::unlocked(game) && json::flag(runes::altar_view(game), "free_ready")) {
+        const runes::Rune *first = runes::doc(game).rune(runes::doc(game).by_tier(1));
+        rows.push_back(
+            {"rune_free", first ? first->icon : std::string(), "Runes", "Free draw", "GO",
+             watch([](GameState &g) { return g.rune_summon(ad_summons::RUNE_PER_WATCH, "free"); })});
+    }
     if (content_unlocks::open(game, "seal_mantles") && db &&
         json::flag(game.part<SealMantles>().daily_snapshot(state, db->max_stage()), "claimable"))
         rows.push_back({"mantle_daily", art("errands/class_ticket.png"), "Mantles", "Field chests", "GO",
