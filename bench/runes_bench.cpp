@@ -1,6 +1,8 @@
 // Runes over the shipped catalogue on a late-game character: the rune layers of one recalculation with
 // every socket of a reforged blade filled, every word awakened and resonating and every rune tempered,
-// the whole recalculation around them, and the saved record's check on a bag of 500 kinds of rune.
+// the whole recalculation around them, the saved record's check on a bag of 500 kinds of rune, a
+// field kill's drop roll that misses and one that hits, and a 30-rune altar draw with its save.
+#include "base/rng.h"
 #include "base/save_check.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -105,5 +107,57 @@ void BM_ValidOnABagOf500(benchmark::State &st) {
         st.SkipWithError("the record should pass");
 }
 BENCHMARK(BM_ValidOnABagOf500)->Unit(benchmark::kMicrosecond);
+
+// A drop stream whose next roll at `stage` hits or misses, found once.
+std::string kill_stream(GameState &g, int64_t stage, bool hit) {
+    const runes::Drops::Field &f = runes::doc(g).drops.field;
+    const double chance = std::min(f.chance_cap, f.chance_base + f.chance_per_stage * double(stage));
+    for (uint64_t seed = 1;; ++seed) {
+        Rng rng(seed);
+        if ((rng.randf() < chance) == hit)
+            return Rng(seed).state_text();
+    }
+}
+
+void on_kill_from(benchmark::State &st, bool hit) {
+    GameState &g = *world().game;
+    constexpr int64_t STAGE = 500;
+    const std::string stream = kill_stream(g, STAGE, hit);
+    size_t dropped = 0;
+    for (auto _ : st) {
+        json::rec_mut(g.state()[runes::KEY].as_object(), "drops")["rng_state"] = stream;
+        const Dict drop = runes::on_kill(g, STAGE);
+        dropped = json::list(drop, "runes").size();
+        benchmark::DoNotOptimize(drop);
+    }
+    if (dropped != (hit ? 1u : 0u))
+        st.SkipWithError("the roll went the other way");
+}
+
+void BM_OnKillMiss(benchmark::State &st) {
+    on_kill_from(st, false);
+}
+BENCHMARK(BM_OnKillMiss)->Unit(benchmark::kNanosecond);
+
+void BM_OnKillHit(benchmark::State &st) {
+    on_kill_from(st, true);
+}
+BENCHMARK(BM_OnKillHit)->Unit(benchmark::kNanosecond);
+
+void BM_Summon30AndSave(benchmark::State &st) {
+    GameState &g = *world().game;
+    g.set_auto_save_enabled(true);
+    size_t got = 0;
+    for (auto _ : st) {
+        g.state().rec_mut("wallets")["diamond"] = 1'000'000;
+        const Dict result = runes::summon(g, 30, "diamond");
+        got = json::list(result, "runes").size();
+        benchmark::DoNotOptimize(result);
+    }
+    g.set_auto_save_enabled(false);
+    if (got != 30)
+        st.SkipWithError("the draw was refused");
+}
+BENCHMARK(BM_Summon30AndSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
