@@ -144,9 +144,24 @@ void BM_OnKillHit(benchmark::State &st) {
 }
 BENCHMARK(BM_OnKillHit)->Unit(benchmark::kNanosecond);
 
+// A new character whose runes are open, saving every change.
+struct AltarWorld {
+    AltarWorld() : data(std::make_shared<const ContentDB>(fx.pack)) {
+        game = std::make_unique<GameState>(fx.services, data);
+        game->rng().set_state(17);
+        game->new_game("female", "class_muhurcu");
+        game->set_async_transaction_saves(false);
+        game->state()["promotion"] = Dict{{"rank", runes::opening_rank(data.get())}, {"revision", 0}};
+        game->state()[runes::KEY] = runes::empty();
+    }
+    test_support::GameFixture fx;
+    std::shared_ptr<const ContentDB> data;
+    std::unique_ptr<GameState> game;
+};
+
 void BM_Summon30AndSave(benchmark::State &st) {
-    GameState &g = *world().game;
-    g.set_auto_save_enabled(true);
+    static AltarWorld w;
+    GameState &g = *w.game;
     size_t got = 0;
     for (auto _ : st) {
         g.state().rec_mut("wallets")["diamond"] = 1'000'000;
@@ -154,7 +169,6 @@ void BM_Summon30AndSave(benchmark::State &st) {
         got = json::list(result, "runes").size();
         benchmark::DoNotOptimize(result);
     }
-    g.set_auto_save_enabled(false);
     if (got != 30)
         st.SkipWithError("the draw was refused");
 }
