@@ -19,8 +19,6 @@ namespace runes {
 
 namespace {
 
-constexpr const char *DUNGEONS_PATH = "data/progression/dungeons_v1.json";
-
 // Numbers from `lo` to `hi`; a bad entry is reported and leaves `out` as it was.
 void re_reals(const content_error::Fields &f, std::string_view key, std::vector<double> &out, double lo,
               double hi) {
@@ -98,7 +96,9 @@ void re_load_drops(const content_error::Fields &top, Drops &d, int64_t tiers) {
         re_pick_at(*f, "high", d.region_boss.high, tiers);
     }
     if (const std::optional<content_error::Fields> f = drops->record("warden", true)) {
-        f->text("boss_id", d.warden.boss_id, true, false);
+        // Empty in a game without the warden's boss or the weekly dungeon: that drop is then off.
+        if (f->present("boss_id", true))
+            f->text("boss_id", d.warden.boss_id, false, true);
         f->whole("first_rune", d.warden.first_rune, 0, 100, true);
         re_prize(*f, d.warden, tiers);
     }
@@ -110,7 +110,8 @@ void re_load_drops(const content_error::Fields &top, Drops &d, int64_t tiers) {
         re_pick_at(*f, "mid", d.dungeon.mid, tiers);
     }
     if (const std::optional<content_error::Fields> f = drops->record("weekly", true)) {
-        f->text("dungeon", d.weekly.dungeon, true, false);
+        if (f->present("dungeon", true))
+            f->text("dungeon", d.weekly.dungeon, false, true);
         re_prize(*f, d.weekly, tiers);
     }
     if (const std::optional<content_error::Fields> f = drops->record("mine", true)) {
@@ -309,18 +310,12 @@ void load_economy(const content_error::Fields &top, Content &c) {
     re_load_altar(top, c);
 }
 
+// The weekly dungeon is checked by the dungeon catalogue, which the runes cannot see.
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
     const Content &c = content_document::of<Content>(loaded);
     if (!c.drops.warden.boss_id.empty() && !db.bosses.contains(c.drops.warden.boss_id))
         errors.push_back(
             content_error::line(PATH, "drops.warden.boss_id", fill("no boss %s", {c.drops.warden.boss_id})));
-    if (c.drops.weekly.dungeon.empty())
-        return;
-    std::vector<std::string> ignored;
-    const content_cache::Document dungeons = content_error::read(db.files(), DUNGEONS_PATH, ignored);
-    if (!json::rec(dungeons.doc, "dungeons").contains(c.drops.weekly.dungeon))
-        errors.push_back(content_error::line(PATH, "drops.weekly.dungeon",
-                                             fill("no dungeon %s", {c.drops.weekly.dungeon})));
 }
 
 // Prices.
@@ -575,7 +570,7 @@ Dict dungeon_drop(GameState &game, std::string_view dungeon_id, bool success) {
     if (rng.randf() < (success ? d.dungeon.chance_success : d.dungeon.chance_fail))
         gained.push_back(re_pick_rune(c, rng, d.dungeon.mid));
     // The weekly dungeon pays its first run of each week, won or lost.
-    if (dungeon_id == d.weekly.dungeon) {
+    if (!d.weekly.dungeon.empty() && dungeon_id == d.weekly.dungeon) {
         const int64_t now = week(game);
         Dict &drops = json::rec_mut(next, "drops");
         if (json::whole(drops, "week", -1) != now) {

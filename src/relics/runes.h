@@ -182,7 +182,7 @@ struct Content {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 // The economy sections of the document, read by `load`.
 void load_economy(const content_error::Fields &top, Content &content);
-// The warden's boss and the weekly dungeon must exist.
+// The warden's boss must exist (the dungeon catalogue checks the weekly dungeon).
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, resolve};
 // The catalogue of `db`; an unloaded one (no runes, `enabled` false) without.

@@ -391,6 +391,10 @@ void resolve_catalogue(const ContentDB &db, const void *loaded, std::vector<std:
             errors.push_back(content_error::line(PATH, fill("dungeons.%s.shard_enemy", {d.id}),
                                                  fill("no enemy %s", {d.shard_enemy})));
     }
+    // The runes' weekly drop names one of these dungeons.
+    if (const std::string &weekly = runes::doc(&db).drops.weekly.dungeon; !weekly.empty() && !c.find(weekly))
+        errors.push_back(
+            content_error::line(runes::PATH, "drops.weekly.dungeon", fill("no dungeon %s", {weekly})));
 }
 
 Dict empty() {

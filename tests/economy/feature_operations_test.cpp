@@ -245,7 +245,8 @@ TEST(Talents, FrostBindWaitsForTheFirstRegionsFinalBoss) {
               "This talent belongs to another mantle path.");
 }
 
-TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
+// The game forwards the rune operations to their rules, which refuse while runes are locked.
+TEST(FeatureOperations, RuneOperationsRefuseWhileRunesAreLockedAndChangeNothing) {
     EconomyGame g;
     auto game = g.make();
     const Dict before = game->state();
@@ -262,7 +263,7 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
         SCOPED_TRACE(i);
         Dict r = calls[i](*game);
         EXPECT_FALSE(json::flag(r, "ok"));
-        EXPECT_EQ(json::text(r, "message"), GameState::NOT_AVAILABLE);
+        EXPECT_EQ(json::text(r, "message"), "Runes awaken at the Rank 2 promotion.");
     }
     EXPECT_EQ(game->state(), before);
 }

@@ -8,6 +8,7 @@
 #include "equipment/equipment_collection.h"
 #include "growth/drill_ledger.h"
 #include "growth/promotion.h"
+#include "relics/runes.h"
 #include "shop/ad_bonus.h"
 #include "shop/dungeon_keys.h"
 #include "support/game_fixture.h"
@@ -648,4 +649,26 @@ TEST(DungeonWorldBoss, LeavingReportsTheDamageSoFar) {
     EXPECT_EQ(run_message(r.g().stop_combat()), "Your damage so far counts. The attack is used.");
     EXPECT_EQ(r.events("guild_boss_result").size(), 1u);
     EXPECT_TRUE(dungeons::boss_attempt(r.g()).empty());
+}
+
+// Once runes are open, a daily dungeon run's settlement carries its rune drop and tells it after the
+// reward; the weekly dungeon's first run of the week adds its rune, lost or won.
+TEST(DungeonFinish, ARunShowsItsRuneDropInTheResult) {
+    DungeonRunGame r;
+    r.g().state()["promotion"] = Dict{{"rank", runes::opening_rank(r.g().data().get())}, {"revision", 0}};
+    const std::string weekly = runes::doc(r.g()).drops.weekly.dungeon;
+    ASSERT_EQ(weekly, "mourning_rift");
+    dungeon_keys::add(r.g().state(), "violet", 5);
+    ASSERT_TRUE(json::flag(r.enter(weekly), "ok"));
+    r.run().lines = 4;
+    r.run().boss_hp = 1000.0;
+    dungeons::finish(r.g(), false);
+    const Dict result = r.last_result();
+    const Dict drop = json::rec(json::rec(result, "reward"), "rune_drop");
+    ASSERT_EQ(json::list(drop, "runes").size(), 1u);
+    const std::string text = runes::drop_text(r.g(), drop);
+    EXPECT_TRUE(run_message(result).ends_with(" · " + text)) << run_message(result);
+    EXPECT_EQ(json::whole(drop, "salt"),
+              runes::doc(r.g()).drops.dungeon.salt_fail + runes::doc(r.g()).drops.weekly.salt);
+    EXPECT_EQ(runes::salt(json::rec(r.g().state(), runes::KEY)), json::whole(drop, "salt"));
 }

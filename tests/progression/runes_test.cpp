@@ -68,6 +68,24 @@ TEST(RuneContent, BadCataloguesStopTheStartUp) {
         {"a text for the opening rank",
          [](Dict &d) { d["unlock"].as_object()["promotion_rank_index"] = "two"; },
          "unlock.promotion_rank_index"},
+        {"a warden the content lacks",
+         [](Dict &d) { d["drops"].as_object()["warden"].as_object()["boss_id"] = "boss_zz"; },
+         "drops.warden.boss_id"},
+        {"a weekly dungeon the catalogue lacks",
+         [](Dict &d) { d["drops"].as_object()["weekly"].as_object()["dungeon"] = "no_such_dungeon"; },
+         "drops.weekly.dungeon"},
+        {"a pick table with a tier short",
+         [](Dict &d) { d["drops"].as_object()["mine"].as_object()["mid"].as_object()["tiers"] = List{}; },
+         "drops.mine.mid.tiers"},
+        {"altar weights without a list for each level",
+         [](Dict &d) {
+             d["altar"].as_object()["level_draws"] = List{5, 10};
+         },
+         "altar.weights_by_level"},
+        {"a combine price missing for a tier", [](Dict &d) { d["combine"].as_object()["copies"] = List{3}; },
+         "combine.copies"},
+        {"a transmuting band the catalogue lacks",
+         [](Dict &d) { d["transmute"].as_object()["bands"] = List{"rare"}; }, "transmute.bands"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

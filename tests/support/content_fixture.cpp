@@ -192,10 +192,10 @@ void minimal_content(Root &root, int stages) {
         std::ostringstream text;
         text << in.rdbuf();
         Value runes_doc = json::parse(text.str()).value;
-        // Its drops name a boss and a dungeon, which must be this root's own.
+        // Its drops name the shipped game's warden and weekly dungeon, which this root has not.
         Dict &drops = json::rec_mut(runes_doc.as_object(), "drops");
-        json::rec_mut(drops, "warden")["boss_id"] = "boss_a";
-        json::rec_mut(drops, "weekly")["dungeon"] = "drill_yard";
+        json::rec_mut(drops, "warden")["boss_id"] = "";
+        json::rec_mut(drops, "weekly")["dungeon"] = "";
         root.files["data/progression/runes_v1.json"] = std::move(runes_doc);
     }
     // Nor without the familiars' document.
