@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace runes {
 
@@ -241,6 +242,21 @@ Dict re_nothing(GameState &game, Dict next, const Rng &rng) {
     return {};
 }
 
+// The bag and Grave Salt checks of a priced step, in that order, as the refusal; none when `next`
+// can pay, which it then does.
+std::optional<std::string> re_charge(Dict &next, std::string_view rune_id, const std::string &name,
+                                     const Cost &cost, std::string_view copies_short,
+                                     std::string_view salt_short) {
+    if (_count(json::rec(next, "bag"), rune_id) < cost.copies)
+        return fill(copies_short, {cost.copies, name});
+    if (salt(next) < cost.salt)
+        return fill(salt_short, {cost.salt});
+    if (cost.copies > 0)
+        _take(next, rune_id, cost.copies);
+    next["salt"] = salt(next) - cost.salt;
+    return std::nullopt;
+}
+
 struct Counter {
     const char *key;
     int64_t limit;
@@ -389,13 +405,10 @@ Dict combine(GameState &game, std::string_view rune_id) {
     const Cost cost = combine_cost(c, rune_id);
     if (!r || cost.salt < 0)
         return re_refuse(game, "This rune cannot be combined further.");
-    if (_count(json::rec(next, "bag"), rune_id) < cost.copies)
-        return re_refuse(game, fill("Combining needs %d %s runes.", {cost.copies, r->name}));
-    if (salt(next) < cost.salt)
-        return re_refuse(game, fill("Combining needs %d Grave Salt.", {cost.salt}));
+    if (const auto no = re_charge(next, rune_id, r->name, cost, "Combining needs %d %s runes.",
+                                  "Combining needs %d Grave Salt."))
+        return re_refuse(game, *no);
     const Rune *made = c.rune(c.by_tier(r->tier + 1));
-    _take(next, rune_id, cost.copies);
-    next["salt"] = salt(next) - cost.salt;
     _give(next, made->id);
     return _commit(game, std::move(next), fill("%s rune forged.", {made->name}), Dict{{"rune", made->id}});
 }
@@ -410,13 +423,9 @@ Dict temper(GameState &game, std::string_view rune_id) {
     const Cost cost = temper_cost(c, rune_id, level);
     if (!r || cost.salt < 0)
         return re_refuse(game, "This rune cannot be tempered further.");
-    if (_count(json::rec(next, "bag"), rune_id) < cost.copies)
-        return re_refuse(game, fill("Tempering needs %d spare %s runes.", {cost.copies, r->name}));
-    if (salt(next) < cost.salt)
-        return re_refuse(game, fill("Tempering needs %d Grave Salt.", {cost.salt}));
-    if (cost.copies > 0)
-        _take(next, rune_id, cost.copies);
-    next["salt"] = salt(next) - cost.salt;
+    if (const auto no = re_charge(next, rune_id, r->name, cost, "Tempering needs %d spare %s runes.",
+                                  "Tempering needs %d Grave Salt."))
+        return re_refuse(game, *no);
     json::rec_mut(next, "mastery")[rune_id] = level + 1;
     return _commit(game, std::move(next), fill("%s tempered to %d.", {r->name, level + 1}));
 }
@@ -445,12 +454,9 @@ Dict transmute(GameState &game, std::string_view rune_id, std::string_view targe
     const Cost cost = transmute_cost(c, rune_id);
     if (!from || cost.copies < 0 || !to || to->band != from->band || to == from)
         return re_refuse(game, "Only high and legendary runes transmute, within their band.");
-    if (_count(json::rec(next, "bag"), rune_id) < cost.copies)
-        return re_refuse(game, fill("Transmuting needs %d %s runes.", {cost.copies, from->name}));
-    if (salt(next) < cost.salt)
-        return re_refuse(game, fill("Transmuting needs %d Grave Salt.", {cost.salt}));
-    _take(next, rune_id, cost.copies);
-    next["salt"] = salt(next) - cost.salt;
+    if (const auto no = re_charge(next, rune_id, from->name, cost, "Transmuting needs %d %s runes.",
+                                  "Transmuting needs %d Grave Salt."))
+        return re_refuse(game, *no);
     _give(next, to->id);
     return _commit(game, std::move(next), fill("%s transmuted into %s.", {from->name, to->name}),
                    Dict{{"rune", to->id}});
