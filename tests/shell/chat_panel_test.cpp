@@ -99,6 +99,10 @@ struct Chat {
         auto *l = run.find<Label>(name);
         return l ? l->text() : std::string("<none>");
     }
+    std::string wish(const char *owner) {
+        const auto it = social().chat_wishes().find(owner);
+        return it == social().chat_wishes().end() ? "<none>" : it->second;
+    }
     std::string toast() { return screen().toast() ? screen().toast()->tooltip : ""; }
     void type_and_send(const std::string &text) {
         run.find<TextField>("ChatInput")->set_text(text);
@@ -328,6 +332,31 @@ TEST(ChatPanelScreen, OnePanelWhoseModesPlaceTheFrameAndTheKeyboardShrinksIt) {
     c.run.input().set_keyboard_px(px_h / 3);
     c.run.frames(2);
     EXPECT_NEAR(c.run.find<Control>("ChatMiniInputBox")->global_rect().top(), view.y - view.y / 3 - 60, 1.0f);
+}
+
+TEST(ChatPanelScreen, TheGuildTabShowsTheGuildAndFallsBackToTheWorldWhenTheGuildIsGone) {
+    Chat c;
+    c.sign_in();
+    c.hear(List{Value(message("w1", "u2", "world words"))});
+    c.open();
+    EXPECT_FALSE(c.run.find("ChatTabGuild")) << "no guild, no tab";
+    c.cloud().set_features(Dict{{"guild", true}});
+    c.social().set_guild_channel("g_test");
+    c.hear(List{Value(message("g1", "u3", "guild words"))}, "g_test");
+    ASSERT_TRUE(c.run.find<Button>("ChatTabGuild"));
+    c.run.find<Button>("ChatTabGuild")->pressed.emit();
+    c.run.frames(2);
+    EXPECT_EQ(c.texts(), std::vector<std::string>{"guild words"});
+    EXPECT_EQ(c.wish(OnlineSocial::CHAT_PANEL_SYSTEM), "<none>") << "system lines belong to the world tab";
+    EXPECT_FALSE(c.run.visible("ChatShareSkills")) << "skill sets go to the world only";
+
+    c.social().set_guild_channel("");
+    c.run.frames(3);
+    EXPECT_FALSE(c.run.find("ChatTabGuild"));
+    EXPECT_EQ(c.texts(), std::vector<std::string>{"world words"});
+    EXPECT_EQ(c.wish(OnlineSocial::CHAT_PANEL), "world");
+    EXPECT_EQ(c.wish(OnlineSocial::CHAT_PANEL_SYSTEM), "system");
+    EXPECT_TRUE(c.run.visible("ChatShareSkills"));
 }
 
 TEST(ChatPanelScreen, TheListFollowsNewRowsOnlyNearItsEndAndAlwaysAfterAnOwnSend) {
