@@ -70,47 +70,53 @@ Dict rival_says(Mock &home, const Clock &clock, std::string_view text) {
     return rival_posts(home, clock, Dict{{"kind", "text"}, {"text", text}}, RIVAL_ACCOUNT, RIVAL_NAME);
 }
 
-bool chat_scene(ScreenHost &host, bool panel) {
+namespace {
+
+// The host's emulated store and clock, signed in; false without them.
+bool chat_signed_in(ScreenHost &host, Mock *&home, const Clock *&clock, CloudSync *&cloud) {
     GameState *game = host.session().game();
-    CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
-    auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
-    const Clock *clock = host.session().services().clock;
+    cloud = game ? game->cloud_live().node() : nullptr;
+    home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
+    clock = host.session().services().clock;
     if (!home || !clock)
         return false;
     if (!cloud->signed_in())
         cloud->sign_in();
+    return true;
+}
+
+} // namespace
+
+bool chat_scene(ScreenHost &host, bool panel) {
+    Mock *home = nullptr;
+    const Clock *clock = nullptr;
+    CloudSync *cloud = nullptr;
+    if (!chat_signed_in(host, home, clock, cloud))
+        return false;
     if (panel)
         chat_panel::open(host);
     else
         cloud->social().want_chat(OnlineSocial::CHAT_STRIP, "world");
     // Three players, since the server keeps each one's sends apart: a text, a sticker and a skill set.
+    const Dict posts[] = {Dict{{"kind", "sticker"}, {"text", STICKER_SAMPLE}},
+                          Dict{{"kind", "build"},
+                               {"text", "Skill set"},
+                               {"skills", List{Value("skill_s01"), Value("skill_s03"), Value("skill_s05")}}}};
+    const std::pair<const char *, const char *> authors[] = {{SECOND_ACCOUNT, SECOND_NAME},
+                                                             {THIRD_ACCOUNT, THIRD_NAME}};
     bool ok = json::flag(rival_says(*home, *clock, RIVAL_WORDS), "ok");
-    if (panel) {
-        ok = json::flag(rival_posts(*home, *clock, Dict{{"kind", "sticker"}, {"text", STICKER_SAMPLE}},
-                                    SECOND_ACCOUNT, SECOND_NAME),
-                        "ok") &&
-             ok;
-        ok = json::flag(rival_posts(*home, *clock,
-                                    Dict{{"kind", "build"},
-                                         {"text", "Skill set"},
-                                         {"skills",
-                                          List{Value("skill_s01"), Value("skill_s03"), Value("skill_s05")}}},
-                                    THIRD_ACCOUNT, THIRD_NAME),
-                        "ok") &&
-             ok;
-    }
+    for (size_t i = 0; panel && i < 2; ++i)
+        ok =
+            json::flag(rival_posts(*home, *clock, posts[i], authors[i].first, authors[i].second), "ok") && ok;
     return ok;
 }
 
 bool chat_with_rival(ScreenHost &host, std::string_view text) {
-    GameState *game = host.session().game();
-    CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
-    auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
-    const Clock *clock = host.session().services().clock;
-    if (!home || !clock)
+    Mock *home = nullptr;
+    const Clock *clock = nullptr;
+    CloudSync *cloud = nullptr;
+    if (!chat_signed_in(host, home, clock, cloud))
         return false;
-    if (!cloud->signed_in())
-        cloud->sign_in();
     // The panel listens first, so the rival's words arrive as they are sent.
     chat_panel::open(host);
     const Dict said = rival_says(*home, *clock, text);

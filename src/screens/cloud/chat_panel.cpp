@@ -79,6 +79,16 @@ std::unique_ptr<Button> icon_button(ScreenHost &host, const std::string &name, c
     return button;
 }
 
+// The close button: the "X" glyph on a plain square.
+std::unique_ptr<Button> close_button(ScreenHost &host, const std::string &name, std::function<void()> action,
+                                     float side) {
+    auto button = widgets::small_button(host.kit(), "X", std::move(action), false, side, side);
+    button->set_name(name);
+    button->tooltip = "Close";
+    button->accessible_name = "Close";
+    return button;
+}
+
 std::string icon_path(std::string_view icon) {
     return fill(ICONS, {icon});
 }
@@ -135,7 +145,8 @@ public:
         }));
         head->add_child(icon_button(h, "ChatMinimize", icon_path("chat_minimize"), "Minimize",
                                     [this] { set_mode("mini"); }));
-        head->add_child(icon_button(h, "ChatClose", CLOSE_GLYPH, "Close", [this] { close(); }));
+        head->add_child(close_button(
+            h, "ChatClose", [this] { close(); }, 52));
         expand_ = static_cast<Button *>(
             head->add_child(icon_button(h, "ChatExpand", icon_path("chat_expand"), "Expand",
                                         [this] { set_mode(mode_ == "expanded" ? "normal" : "expanded"); })));
@@ -222,8 +233,8 @@ public:
         auto *mini_buttons = mini_row->make_child<VBoxContainer>("ChatMiniButtons");
         mini_buttons->add_child(icon_button(
             h, "ChatMiniExpand", icon_path("chat_expand"), "Open chat", [this] { set_mode("normal"); }, 48));
-        mini_buttons->add_child(icon_button(
-            h, "ChatMiniClose", CLOSE_GLYPH, "Close", [this] { close(); }, 48));
+        mini_buttons->add_child(close_button(
+            h, "ChatMiniClose", [this] { close(); }, 48));
         auto *mini_box = make_child<HBoxContainer>("ChatMiniInputBox");
         mini_box_ = mini_box;
         mini_field_ = chat_field(*mini_box, h, "ChatMiniInput", 52, 20);

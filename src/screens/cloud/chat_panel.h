@@ -23,7 +23,6 @@ inline constexpr const char *STRIP_NAME = "ChatStrip";
 inline constexpr const char *NOTICE = "Keep it kind: insults, slurs and spam are not allowed in chat.";
 inline constexpr const char *TYPED_FONT = "assets/presentation/fonts/NotoSerif-wdth-wght.ttf";
 inline constexpr const char *ICONS = "assets/presentation/icons/social/%s.png";
-inline constexpr const char *CLOSE_GLYPH = "assets/presentation/ui/glyph_close.svg";
 inline constexpr const char *SIGN_IN = "Sign in to chat.";
 inline constexpr const char *WAITING = "...";
 inline constexpr const char *OFFLINE = "Offline";

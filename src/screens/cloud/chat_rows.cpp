@@ -101,6 +101,7 @@ std::function<void()> open_card(const RowContext &context, const Dict &message) 
 std::unique_ptr<Control> portrait(const RowContext &context, const Dict &message) {
     auto button = std::make_unique<Button>("ChatPortrait");
     button->set_custom_minimum_size({PORTRAIT, PORTRAIT});
+    button->set_v_size_flags(SizeFlags{Place::Begin});
     for (const char *state : {"normal", "hover", "pressed", "disabled", "focus"})
         button->add_theme_stylebox_override(state, ui_kit::edged(CELL_FILL, PLATE_EDGE, 2, 4));
     const std::string avatar = json::text(message, "avatar") == "male" ? "male" : "female";
