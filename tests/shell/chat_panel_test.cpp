@@ -500,8 +500,20 @@ TEST(ChatPanelScreen, AMaskedWordStaysMaskedInTheMiniLineAndOnTheStrip) {
     c.run.frames(2);
     auto *line = c.run.find<Label>("ChatMiniLine");
     ASSERT_TRUE(line);
+    ASSERT_EQ(c.run.find("ChatMiniLines")->child_count(), 1);
     EXPECT_EQ(line->text(), social_rules::preview(Dict{{"name", online_scenes::RIVAL_NAME},
                                                        {"text", social_rules::filter_text("say " + root)}}));
+
+    // At most nine lines, the newest last; a sticker reads "[Sticker]".
+    List more;
+    for (int i = 0; i < 11; ++i)
+        more.push_back(Value(message("k" + std::to_string(i), "u2", "line " + std::to_string(i), "text",
+                                     int64_t(4000000000) + i)));
+    more.push_back(Value(message("k99", "u2", "bearer_wave", "sticker", int64_t(4000000100))));
+    c.hear(more);
+    Node *lines = c.run.find("ChatMiniLines");
+    ASSERT_EQ(lines->child_count(), chat_panel::MINI_LINES);
+    EXPECT_EQ(dynamic_cast<Label *>(lines->child(chat_panel::MINI_LINES - 1))->text(), "Pu2: [Sticker]");
 }
 
 TEST(ChatPanelScreen, ASharedSetGoesIntoAPresetAndUndoWithinSixSecondsPutsItBack) {
@@ -573,6 +585,15 @@ TEST(ChatPanelScreen, TheSkillSetPickerSharesOnlyAValidSetAndAStickerGoesOut) {
     c.run.frames(2);
     ASSERT_TRUE(c.run.visible("SkillSharePicker"));
     EXPECT_FALSE(c.run.visible("ChatInputRow"));
+    // A preset without skills cannot be loaded.
+    c.run.find<Button>("SkillShareModePresets")->pressed.emit();
+    c.run.frames(1);
+    for (int64_t i = 0; i < battle_presets::COUNT; ++i)
+        EXPECT_EQ(c.run.find<Button>("SkillShareLoadPreset" + std::to_string(i))->disabled(),
+                  chat_build::from_preset(c.run.game(), i).empty())
+            << i;
+    c.run.find<Button>("SkillShareModeSkills")->pressed.emit();
+    c.run.frames(1);
     c.run.find<Button>("SkillShareReset")->pressed.emit();
     c.run.frames(1);
     EXPECT_TRUE(c.run.find<Button>("SkillShareSend")->disabled()) << "an empty set cannot be shared";

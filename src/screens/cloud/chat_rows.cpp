@@ -28,15 +28,15 @@ namespace chat_rows {
 
 namespace {
 
-constexpr Color PLATE_BG = Color(0.07f, 0.05f, 0.04f, 1.0f);
-constexpr Color PLATE_EDGE = Color::bytes(0x8a, 0x6a, 0x45);
-constexpr Color PLATE_ON_BG = Color::bytes(0x3a, 0x2a, 0x12);
-constexpr Color PLATE_ERR_BG = Color::bytes(0x3a, 0x16, 0x12);
-constexpr Color CARD_FILL = Color::bytes(0x1c, 0x16, 0x10);
-constexpr Color CARD_EDGE = Color::bytes(0x9c, 0x7a, 0x3e);
-constexpr Color CELL_FILL = Color::bytes(0x10, 0x0d, 0x0a);
+constexpr Color ROW_PLATE_BG = Color(0.07f, 0.05f, 0.04f, 1.0f);
+constexpr Color ROW_PLATE_EDGE = Color::bytes(0x8a, 0x6a, 0x45);
+constexpr Color ROW_PLATE_ON_BG = Color::bytes(0x3a, 0x2a, 0x12);
+constexpr Color ROW_PLATE_ERR_BG = Color::bytes(0x3a, 0x16, 0x12);
+constexpr Color ROW_CARD_FILL = Color::bytes(0x1c, 0x16, 0x10);
+constexpr Color ROW_CARD_EDGE = Color::bytes(0x9c, 0x7a, 0x3e);
+constexpr Color ROW_CELL_FILL = Color::bytes(0x10, 0x0d, 0x0a);
 
-std::string trimmed(std::string_view text) {
+std::string row_trimmed(std::string_view text) {
     size_t a = 0, b = text.size();
     while (a < b && std::isspace(static_cast<unsigned char>(text[a])))
         ++a;
@@ -64,8 +64,8 @@ private:
     bool mine_;
 };
 
-Label *typed(Container &box, const RowContext &context, const std::string &text, int size, Color color,
-             const std::string &name) {
+Label *row_typed(Container &box, const RowContext &context, const std::string &text, int size, Color color,
+                 const std::string &name) {
     auto label = ui_kit::plain_label(*context.host, text, size, color);
     label->set_name(name);
     if (context.face)
@@ -75,7 +75,7 @@ Label *typed(Container &box, const RowContext &context, const std::string &text,
 }
 
 // One line as wide as it needs up to the limit, wrapped by words beyond it.
-void fit_line(Label &label, const std::string &measured, int size, float reserve) {
+void row_fit_line(Label &label, const std::string &measured, int size, float reserve) {
     const FontRef font = label.theme_font();
     const float width = font ? font->string_width(measured, size) : 0;
     if (wraps(width, reserve)) {
@@ -88,7 +88,7 @@ void fit_line(Label &label, const std::string &measured, int size, float reserve
 }
 
 // The author's card, opened from the portrait or the name.
-std::function<void()> open_card(const RowContext &context, const Dict &message) {
+std::function<void()> row_open_card(const RowContext &context, const Dict &message) {
     ScreenHost *host = context.host;
     OnlineSocial *social = context.social;
     const std::string author = json::text(message, "uid");
@@ -98,12 +98,12 @@ std::function<void()> open_card(const RowContext &context, const Dict &message) 
     return [host, social, author, seed] { player_info_ui::show(*host, social, author, seed); };
 }
 
-std::unique_ptr<Control> portrait(const RowContext &context, const Dict &message) {
+std::unique_ptr<Control> row_portrait(const RowContext &context, const Dict &message) {
     auto button = std::make_unique<Button>("ChatPortrait");
     button->set_custom_minimum_size({PORTRAIT, PORTRAIT});
     button->set_v_size_flags(SizeFlags{Place::Begin});
     for (const char *state : {"normal", "hover", "pressed", "disabled", "focus"})
-        button->add_theme_stylebox_override(state, ui_kit::edged(CELL_FILL, PLATE_EDGE, 2, 4));
+        button->add_theme_stylebox_override(state, ui_kit::edged(ROW_CELL_FILL, ROW_PLATE_EDGE, 2, 4));
     const std::string avatar = json::text(message, "avatar") == "male" ? "male" : "female";
     const std::string frame = json::text(message, "frame");
     // An unknown frame, or one without art, leaves the plain bust.
@@ -112,11 +112,11 @@ std::unique_ptr<Control> portrait(const RowContext &context, const Dict &message
     bust->set_mouse_filter(MouseFilter::Ignore);
     bust->set_position({4, 4});
     button->add_child(std::move(bust));
-    button->pressed.connect(open_card(context, message));
+    button->pressed.connect(row_open_card(context, message));
     return button;
 }
 
-std::unique_ptr<Control> sticker(const RowContext &context, const std::string &id) {
+std::unique_ptr<Control> row_sticker(const RowContext &context, const std::string &id) {
     auto art = std::make_unique<TextureRect>("ChatSticker");
     art->set_custom_minimum_size({STICKER_SIDE, STICKER_SIDE});
     art->set_ignore_texture_size(true);
@@ -128,10 +128,10 @@ std::unique_ptr<Control> sticker(const RowContext &context, const std::string &i
     return art;
 }
 
-std::unique_ptr<Control> build_card(const RowContext &context, const Value *skills_value) {
+std::unique_ptr<Control> row_build_card(const RowContext &context, const Value *skills_value) {
     const List skills = skills_value && skills_value->is_array() ? skills_value->get_array() : List{};
     auto card = std::make_unique<PanelContainer>("SkillShareCard");
-    card->add_theme_stylebox_override("panel", ui_kit::flat(CARD_FILL, CARD_EDGE, 2, 6));
+    card->add_theme_stylebox_override("panel", ui_kit::flat(ROW_CARD_FILL, ROW_CARD_EDGE, 2, 6));
     card->tooltip = chat_build::TITLE;
     auto *line = card->make_child<HBoxContainer>("SkillShareCardLine");
     line->add_theme_constant_override("separation", ui_kit::GAP);
@@ -181,8 +181,8 @@ std::unique_ptr<Control> build_card(const RowContext &context, const Value *skil
     return card;
 }
 
-void translate_button(const RowContext &context, Container &line, VBoxContainer &body, Control &row,
-                      const std::string &id) {
+void row_translate_button(const RowContext &context, Container &line, VBoxContainer &body, Control &row,
+                          const std::string &id) {
     const std::string key = tr_key(context.tab, id);
     auto hit = std::make_unique<Button>("ChatTranslateButton");
     button_states::bare(*hit);
@@ -200,7 +200,7 @@ void translate_button(const RowContext &context, Container &line, VBoxContainer 
     plate->set_position({4, 4});
     plate->set_size({40, 40});
     plate->set_custom_minimum_size({40, 40});
-    auto *glyph = typed(*plate, context, TRANSLATE_GLYPH, 18, ui_kit::BONE, "ChatTranslateGlyph");
+    auto *glyph = row_typed(*plate, context, TRANSLATE_GLYPH, 18, ui_kit::BONE, "ChatTranslateGlyph");
     glyph->set_horizontal_alignment(TextAlign::Center);
     glyph->set_vertical_alignment(TextVAlign::Center);
     glyph->set_mouse_filter(MouseFilter::Ignore);
@@ -216,9 +216,9 @@ void translate_button(const RowContext &context, Container &line, VBoxContainer 
     auto *tag_plate = tr_line->make_child<PanelContainer>("ChatTranslateTagPlate");
     tag_plate->add_theme_stylebox_override("panel", ui_kit::edged(Color(0, 0, 0, 0), TAG_COLOR, 1, 3));
     tag_plate->set_v_size_flags(SizeFlags{Place::Begin});
-    auto *tag = typed(*tag_plate, context, "", 18, TAG_COLOR, "ChatTranslateTag");
+    auto *tag = row_typed(*tag_plate, context, "", 18, TAG_COLOR, "ChatTranslateTag");
     tag->set_offsets(Sides(4, 0, -4, 0));
-    auto *text = typed(*tr_line, context, "", 20, TRANSLATED_COLOR, "ChatTranslationText");
+    auto *text = row_typed(*tr_line, context, "", 20, TRANSLATED_COLOR, "ChatTranslationText");
     text->set_h_size_flags(EXPAND_FILL);
 
     if (context.parts)
@@ -237,7 +237,7 @@ bool can_translate(const Dict &message, std::string_view my_uid) {
     const std::string author = json::text(message, "uid");
     if (kind != "text" || author.empty() || (!my_uid.empty() && author == my_uid))
         return false;
-    return !json::text(message, "id").empty() && !trimmed(json::text(message, "text")).empty();
+    return !json::text(message, "id").empty() && !row_trimmed(json::text(message, "text")).empty();
 }
 
 std::string tag_of(std::string_view source) {
@@ -284,9 +284,9 @@ std::unique_ptr<Control> bubble(const RowContext &context, const std::string &te
     auto *body = plate->make_child<VBoxContainer>("ChatBubbleBody");
     body->add_theme_constant_override("separation", 4);
     const std::string shown = masked(context.social, text);
-    Label *label = typed(*body, context, shown, BUBBLE_TEXT_SIZE, INK, "ChatBubbleText");
+    Label *label = row_typed(*body, context, shown, BUBBLE_TEXT_SIZE, INK, "ChatBubbleText");
     label->set_outline(0, Color(0, 0, 0, 0));
-    fit_line(*label, shown, BUBBLE_TEXT_SIZE, 0);
+    row_fit_line(*label, shown, BUBBLE_TEXT_SIZE, 0);
     if (!mine)
         line->add_child(std::move(tail));
     line->add_child(std::move(plate));
@@ -298,7 +298,7 @@ std::unique_ptr<Control> bubble(const RowContext &context, const std::string &te
 std::unique_ptr<Control> skill_cell(ScreenHost &host, const std::string &id, float side, bool dim,
                                     std::string_view mark) {
     auto cell = std::make_unique<PanelContainer>("ChatSkillCell");
-    cell->add_theme_stylebox_override("panel", ui_kit::edged(CELL_FILL, PLATE_EDGE, 1, 2));
+    cell->add_theme_stylebox_override("panel", ui_kit::edged(ROW_CELL_FILL, ROW_PLATE_EDGE, 1, 2));
     cell->set_custom_minimum_size({side, side});
     cell->set_clip_contents(true);
     cell->set_mouse_filter(MouseFilter::Ignore);
@@ -331,7 +331,7 @@ void apply(const TranslateParts &parts, const Translation &state, const OnlineSo
     parts.glyph->set_modulate(Color(1, 1, 1, 1));
     parts.button->tooltip = TRANSLATE;
     parts.button->set_disabled(false);
-    Color fill = PLATE_BG, edge = PLATE_EDGE;
+    Color fill = ROW_PLATE_BG, edge = ROW_PLATE_EDGE;
     if (state.mode == "idle") {
         parts.box->set_visible(false);
         parts.text->set_text("");
@@ -343,25 +343,25 @@ void apply(const TranslateParts &parts, const Translation &state, const OnlineSo
         parts.tag->parent_control()->set_visible(true);
         parts.tag->set_text(tag_of(state.source));
         parts.glyph->set_font_color(ui_kit::GOLD);
-        fill = PLATE_ON_BG;
+        fill = ROW_PLATE_ON_BG;
         edge = ui_kit::GOLD;
         parts.button->tooltip = SHOW_ORIGINAL;
         const std::string shown = masked(social, state.text);
         parts.text->set_auto_translate(AutoTranslate::Off);
         parts.text->set_font_color(TRANSLATED_COLOR);
         parts.text->set_text(shown);
-        fit_line(*parts.text, shown, 20, TRANSLATE_RESERVE);
+        row_fit_line(*parts.text, shown, 20, TRANSLATE_RESERVE);
     } else {
         parts.box->set_visible(true);
         parts.tag->parent_control()->set_visible(false);
         parts.glyph->set_font_color(ERROR_EDGE.lightened(0.35f));
-        fill = PLATE_ERR_BG;
+        fill = ROW_PLATE_ERR_BG;
         edge = ERROR_EDGE;
         const std::string error =
             ui_kit::tr_text(*parts.text, state.error.empty() ? "Translation unavailable" : state.error);
         parts.text->set_font_color(ERROR_COLOR);
         parts.text->set_text(error);
-        fit_line(*parts.text, error, 20, 0);
+        row_fit_line(*parts.text, error, 20, 0);
     }
     parts.plate->add_theme_stylebox_override("panel", ui_kit::edged(fill, edge, 2, 20));
 }
@@ -395,14 +395,14 @@ std::unique_ptr<Control> row(const RowContext &context, const Dict &message) {
         auto tap = std::make_unique<Button>("ChatNameButton");
         button_states::bare(*tap);
         tap->set_h_size_flags(EXPAND_FILL);
-        tap->pressed.connect(open_card(context, message));
+        tap->pressed.connect(row_open_card(context, message));
         name_tap = static_cast<Button *>(content->add_child(std::move(tap)));
         auto *fill_box = name_tap->make_child<VBoxContainer>("ChatNameFill");
         fill_box->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         fill_box->set_mouse_filter(MouseFilter::Ignore);
         name_box = fill_box;
     }
-    Label *name = typed(*name_box, context, json::text(message, "name"), 20, ui_kit::BONE, "ChatName");
+    Label *name = row_typed(*name_box, context, json::text(message, "name"), 20, ui_kit::BONE, "ChatName");
     ui_kit::as_name(*name);
     name->set_overrun(TextOverrun::Ellipsis);
     name->set_horizontal_alignment(mine ? TextAlign::Right : TextAlign::Left);
@@ -411,11 +411,11 @@ std::unique_ptr<Control> row(const RowContext &context, const Dict &message) {
     const SizeFlags align = mine ? SizeFlags{Place::End} : SizeFlags{Place::Begin};
     const std::string text = json::text(message, "text");
     if (kind == "sticker") {
-        auto art = sticker(context, text);
+        auto art = row_sticker(context, text);
         art->set_h_size_flags(align);
         content->add_child(std::move(art));
     } else if (kind == "build") {
-        auto card = build_card(context, message.if_contains("skills"));
+        auto card = row_build_card(context, message.if_contains("skills"));
         card->set_h_size_flags(align);
         content->add_child(std::move(card));
     } else {
@@ -426,9 +426,9 @@ std::unique_ptr<Control> row(const RowContext &context, const Dict &message) {
         auto *body = static_cast<VBoxContainer *>(made->find("ChatBubbleBody"));
         bubble_line->add_child(std::move(made));
         if (kind == "text" && can_translate(message, context.social ? context.social->uid() : ""))
-            translate_button(context, *bubble_line, *body, *line, json::text(message, "id"));
+            row_translate_button(context, *bubble_line, *body, *line, json::text(message, "id"));
     }
-    auto face = portrait(context, message);
+    auto face = row_portrait(context, message);
     if (mine) {
         line->add_child(std::move(content));
         line->add_child(std::move(face));
