@@ -484,6 +484,19 @@ TEST(ChatPanelScreen, TranslateHideAndShowFromTheCacheMakeOneCallAndALanguageCha
     c.run.frames(3);
     EXPECT_FALSE(c.run.visible("ChatTranslateBox"));
     c.mock().server().set_translate_handler({});
+
+    // A message the server cannot translate: its error in the bubble, the button kept for another try.
+    c.hear(List{Value(message("e1", "u5", "unknown to the server", "text", int64_t(4000000000)))});
+    Node *row = c.row_of("e1");
+    ASSERT_TRUE(row);
+    dynamic_cast<Button *>(row->find("ChatTranslateButton"))->pressed.emit();
+    c.run.frames(2);
+    row = c.row_of("e1");
+    ASSERT_TRUE(dynamic_cast<Control *>(row->find("ChatTranslateBox"))->is_visible_in_tree());
+    EXPECT_FALSE(dynamic_cast<Control *>(row->find("ChatTranslateTag"))->is_visible_in_tree());
+    EXPECT_EQ(dynamic_cast<Label *>(row->find("ChatTranslationText"))->text(),
+              chat_channels::TRANSLATION_UNAVAILABLE);
+    EXPECT_FALSE(dynamic_cast<Button *>(row->find("ChatTranslateButton"))->disabled());
 }
 
 TEST(ChatPanelScreen, AMaskedWordStaysMaskedInTheMiniLineAndOnTheStrip) {
