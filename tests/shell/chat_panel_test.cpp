@@ -25,6 +25,8 @@
 #include "screens/cloud/player_info_ui.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
+#include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -723,6 +725,13 @@ TEST(ChatPanelScreen, PanelAndStripFitEverySizePlayersUse) {
             EXPECT_FALSE(phone.find<Control>(chat_panel::STRIP_NAME)->is_visible_in_tree());
             screen._close_modal();
             phone.frames(2);
+        }
+        // Where the strip would be smaller on screen than a finger it is not offered.
+        auto *strip = phone.find<Control>(chat_panel::STRIP_NAME);
+        ASSERT_TRUE(strip);
+        if (hud_gate::CHAT_H * strip->screen_scale().y < mobile_touch_targets::FINGER_PIXELS - 0.5f) {
+            EXPECT_FALSE(strip->is_visible_in_tree());
+            continue;
         }
         for (const char *part : {chat_panel::STRIP_NAME, "ChatStripText", "ChatStripClose"})
             inside(part);

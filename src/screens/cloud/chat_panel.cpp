@@ -29,6 +29,7 @@
 #include "ui/host_session.h"
 #include "ui/host_widgets.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -1147,8 +1148,9 @@ protected:
         const bool may = space && space->is_visible_in_tree() && host_->routes().page_index() == 0 &&
                          !(host_->modals().overlay() && host_->modals().overlay()->is_visible_in_tree()) &&
                          !is_docked(*host_) && !hud_gate::special_fight(host_);
-        bool show = may;
-        if (may) {
+        // A strip too small on screen for a finger is not offered (a very narrow or short window).
+        bool show = may && hud_gate::CHAT_H * screen_scale().y >= mobile_touch_targets::FINGER_PIXELS - 0.5f;
+        if (show) {
             const Rect2 view = chat_view(*host_);
             Rect2 arena = space->global_rect();
             arena.position -= host_->global_position();
@@ -1262,8 +1264,13 @@ bool is_docked(const ScreenHost &host) {
 }
 
 void close_panel(ScreenHost &host) {
-    if (ChatPanel *panel = panel_of(host))
+    if (ChatPanel *panel = panel_of(host)) {
         panel->close();
+        return;
+    }
+    // Anything else under the panel's name goes too.
+    if (Node *other = host.find_child(PANEL_NAME); other && !other->queued_for_freeing())
+        other->queue_free();
 }
 
 bool close_top(ScreenHost &host) {
