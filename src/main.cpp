@@ -113,6 +113,8 @@ constexpr const char *USAGE =
     "                  (the online gate in that mode over the game), reset_chip:daily or\n"
     "                  reset_chip:weekly (the reset countdown chip over the game), chat_rival (signed in\n"
     "                  on the emulated server, a rival device's message in the open chat panel),\n"
+    "                  chat_panel or chat_strip (rival devices' text, sticker and skill set in the\n"
+    "                  panel, or the strip's preview),\n"
     "                  name_picker or push_prompt (signed in on the emulated server, the first-time\n"
     "                  name picker or the notice pre-prompt), ranking_stage, league or player_card\n"
     "                  (signed in on the emulated server, the ranking window's stage or league tab\n"

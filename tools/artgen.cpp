@@ -12,6 +12,7 @@
 #include "artgen_ambient.h"
 #include "artgen_boss_fx.h"
 #include "artgen_camp_art.h"
+#include "artgen_chat.h"
 #include "artgen_combo.h"
 #include "artgen_community.h"
 #include "artgen_companions.h"
@@ -313,6 +314,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_crests::write(argv[2]))
         return failed;
     if (const int failed = artgen_community::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_chat::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

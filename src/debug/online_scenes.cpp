@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
+#include "cloud/online_social.h"
 #include "cloud/server_emulation.h"
 #include "cloud/social_rules.h"
 #include "debug/host_scene.h"
@@ -43,36 +44,79 @@ Control *build_chip(ScreenHost &host, const std::string &kind) {
     return center->add(reset_clock_ui::chip(host, kind, nullptr, host.session().services().server_clock));
 }
 
-Dict rival_says(Mock &home, const Clock &clock, std::string_view text) {
+Dict rival_posts(Mock &home, const Clock &clock, const Dict &doc, const char *account, const char *name) {
     // The rival lives only for this call, inside the home device's server: no ownership is shared.
     Mock rival(std::shared_ptr<EmulatedServer>(std::shared_ptr<EmulatedServer>(), &home.server()), clock);
-    rival.account = RIVAL_ACCOUNT;
+    rival.account = account;
     rival.sign_in(true, false);
     if (rival.uid.empty())
         return Dict{{"ok", false}, {"error_code", "sign_in_failed"}};
     Dict answer;
-    const std::string lower = social_rules::key(RIVAL_NAME);
-    rival.op("name_claim", Dict{{"display", RIVAL_NAME}, {"lower", lower}, {"old", ""}},
+    const std::string lower = social_rules::key(name);
+    rival.op("name_claim", Dict{{"display", name}, {"lower", lower}, {"old", ""}},
              [&](const Dict &reply) { answer = reply; });
-    if (!json::flag(answer, "ok"))
+    if (!json::flag(answer, "ok") && json::text(answer, "error_code") != "taken")
         return answer;
+    Dict said = doc;
+    said["name"] = Value(name);
+    said["rank"] = Value(int64_t(3));
     answer = {};
-    rival.op("chat_send",
-             Dict{{"channel", "world"},
-                  {"doc", Dict{{"kind", "text"}, {"text", text}, {"name", RIVAL_NAME}, {"rank", 0}}}},
+    rival.op("chat_send", Dict{{"channel", "world"}, {"doc", said}},
              [&](const Dict &reply) { answer = reply; });
     return answer;
 }
 
-bool chat_with_rival(ScreenHost &host, std::string_view text) {
+Dict rival_says(Mock &home, const Clock &clock, std::string_view text) {
+    return rival_posts(home, clock, Dict{{"kind", "text"}, {"text", text}}, RIVAL_ACCOUNT, RIVAL_NAME);
+}
+
+namespace {
+
+// The host's emulated store and clock, signed in; false without them.
+bool chat_signed_in(ScreenHost &host, Mock *&home, const Clock *&clock, CloudSync *&cloud) {
     GameState *game = host.session().game();
-    CloudSync *cloud = game ? game->cloud_live().node() : nullptr;
-    auto *home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
-    const Clock *clock = host.session().services().clock;
+    cloud = game ? game->cloud_live().node() : nullptr;
+    home = cloud ? dynamic_cast<Mock *>(cloud->backend()) : nullptr;
+    clock = host.session().services().clock;
     if (!home || !clock)
         return false;
     if (!cloud->signed_in())
         cloud->sign_in();
+    return true;
+}
+
+} // namespace
+
+bool chat_scene(ScreenHost &host, bool panel) {
+    Mock *home = nullptr;
+    const Clock *clock = nullptr;
+    CloudSync *cloud = nullptr;
+    if (!chat_signed_in(host, home, clock, cloud))
+        return false;
+    if (panel)
+        chat_panel::open(host);
+    else
+        cloud->social().want_chat(OnlineSocial::CHAT_STRIP, "world");
+    // Three players, since the server keeps each one's sends apart: a text, a sticker and a skill set.
+    const Dict posts[] = {Dict{{"kind", "sticker"}, {"text", STICKER_SAMPLE}},
+                          Dict{{"kind", "build"},
+                               {"text", "Skill set"},
+                               {"skills", List{Value("skill_s01"), Value("skill_s03"), Value("skill_s05")}}}};
+    const std::pair<const char *, const char *> authors[] = {{SECOND_ACCOUNT, SECOND_NAME},
+                                                             {THIRD_ACCOUNT, THIRD_NAME}};
+    bool ok = json::flag(rival_says(*home, *clock, RIVAL_WORDS), "ok");
+    for (size_t i = 0; panel && i < 2; ++i)
+        ok =
+            json::flag(rival_posts(*home, *clock, posts[i], authors[i].first, authors[i].second), "ok") && ok;
+    return ok;
+}
+
+bool chat_with_rival(ScreenHost &host, std::string_view text) {
+    Mock *home = nullptr;
+    const Clock *clock = nullptr;
+    CloudSync *cloud = nullptr;
+    if (!chat_signed_in(host, home, clock, cloud))
+        return false;
     // The panel listens first, so the rival's words arrive as they are sent.
     chat_panel::open(host);
     const Dict said = rival_says(*home, *clock, text);
@@ -160,6 +204,10 @@ void register_scenes(Tree &tree) {
     }
     host_scene::register_playing_scene(tree, std::string(CHAT_SCENE), "ChatRivalScene", SETTLE_FRAMES,
                                        [](ScreenHost &host, GameState &) { chat_with_rival(host); });
+    host_scene::register_playing_scene(tree, std::string(CHAT_PANEL_SCENE), "ChatPanelScene", SETTLE_FRAMES,
+                                       [](ScreenHost &host, GameState &) { chat_scene(host, true); });
+    host_scene::register_playing_scene(tree, std::string(CHAT_STRIP_SCENE), "ChatStripScene", SETTLE_FRAMES,
+                                       [](ScreenHost &host, GameState &) { chat_scene(host, false); });
     for (std::string_view kind : CHIP_KINDS) {
         const std::string k(kind);
         host_scene::register_playing_scene(tree, std::string(CHIP_PREFIX) + k, "ResetChipScene",

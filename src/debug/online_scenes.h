@@ -9,6 +9,7 @@
 // open the first-time name picker or the notice pre-prompt; "ranking_stage", "league" and
 // "player_card" open the ranking window's tabs and the player card over their samples. "community"
 // and "invite" sign in with invites switched on and open the FRIENDS window or the invite window.
+// "chat_panel" and "chat_strip" show the panel over rows of every kind and the strip's preview.
 // The emulation only: a real store is never touched.
 //
 //   dravik --headless --scene online_gate:signin --frames 30 --shot gate.png
@@ -32,6 +33,8 @@ inline constexpr std::string_view CHIP_PREFIX = "reset_chip:";
 inline constexpr std::string_view CHIP_KINDS[] = {"daily", "weekly"};
 inline constexpr int SETTLE_FRAMES = 2;
 inline constexpr std::string_view CHAT_SCENE = "chat_rival";
+inline constexpr std::string_view CHAT_PANEL_SCENE = "chat_panel";
+inline constexpr std::string_view CHAT_STRIP_SCENE = "chat_strip";
 inline constexpr std::string_view NAME_PICKER_SCENE = "name_picker";
 inline constexpr std::string_view PUSH_PROMPT_SCENE = "push_prompt";
 inline constexpr std::string_view RANKING_SCENE = "ranking_stage";
@@ -45,6 +48,11 @@ inline constexpr int SIGN_IN_FRAMES = 3;
 inline constexpr const char *RIVAL_ACCOUNT = "rival-device";
 inline constexpr const char *RIVAL_NAME = "Rival";
 inline constexpr const char *RIVAL_WORDS = "Well met! Race you to the next boss.";
+inline constexpr const char *SECOND_ACCOUNT = "rival-device-2";
+inline constexpr const char *SECOND_NAME = "Wren";
+inline constexpr const char *THIRD_ACCOUNT = "rival-device-3";
+inline constexpr const char *THIRD_NAME = "Ashen";
+inline constexpr const char *STICKER_SAMPLE = "bearer_wave";
 
 // The gate in `mode`, or the chip of `kind`, put on `host`.
 Control *build_gate(ScreenHost &host, const std::string &mode);
@@ -52,6 +60,11 @@ Control *build_chip(ScreenHost &host, const std::string &kind);
 // A second device on `home`'s emulated store signs in as the rival, claims the rival's name and posts
 // `text` to the world channel; the send's reply (`ok`, `error_code`). The device is gone afterwards.
 Dict rival_says(Mock &home, const Clock &clock, std::string_view text);
+// The same for any message record `doc` (its name and rank are set here) from another account.
+Dict rival_posts(Mock &home, const Clock &clock, const Dict &doc, const char *account, const char *name);
+// "chat_panel": signed in, the panel open over a text, a sticker and a skill set of three rival
+// devices; "chat_strip": the strip previewing a rival's message, the panel closed.
+bool chat_scene(ScreenHost &host, bool panel);
 // Signs the host's game in when it runs on the emulation, opens the chat panel and lets the rival
 // speak; false (and nothing posted) without an emulated store or a clock.
 bool chat_with_rival(ScreenHost &host, std::string_view text = RIVAL_WORDS);

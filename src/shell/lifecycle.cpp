@@ -227,7 +227,9 @@ void MainScreen::_handle_back() {
         return;
     }
     if (Node *chat = find_child(chat_panel::PANEL_NAME); chat && !chat->queued_for_freeing()) {
-        chat_panel::close_panel(*this);
+        // The preset question goes first, the panel on the next back.
+        if (!chat_panel::close_top(*this))
+            chat_panel::close_panel(*this);
         return;
     }
     if (_page_index != ROUTE_BATTLE) {

@@ -12,6 +12,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
+#include "screens/cloud/chat_panel.h"
 #include "screens/combat/defeat_panel.h"
 #include "screens/growth/promotion_ui.h"
 #include "screens/trials/morvane_chronicle_player.h"
@@ -305,6 +306,7 @@ void close_everything(sized_run::Phone &phone) {
     if (screen.overlay())
         screen._close_modal();
     defeat_panel::close(screen);
+    chat_panel::close_panel(screen);
     if (reward_reveal::is_open(screen))
         reward_reveal::sheet(screen)->_confirm();
     if (auto *ceremony = promotion_ui::ceremony(screen))

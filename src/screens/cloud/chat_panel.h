@@ -1,13 +1,18 @@
 #pragma once
-// The world chat over the battle page. The panel, the host's child "ChatPanel", lists the world
-// channel's messages with the system notices, sends under the online name, and opens the card of a
-// row's author, where the author is reported or blocked; the strip, the host's child "ChatStrip", lies in the
-// band reserved for it at the bottom of the arena and shows the latest message, a tap opening the panel. Both
-// tell the online social node which channels they want while they show, and everything they show of other
-// players is plain text. The strip shows only while an account is signed in.
+// The chat over the battle page. The panel, the host's child "ChatPanel", shows the world channel
+// with the system notices, or the player's guild channel, docked over the lower screen (normal),
+// from below the top bar (expanded) or as a small strip of the newest lines with its own field
+// (mini). It keeps no chat of its own: it draws the online social node's lists again whenever the
+// node reports a change, and keeps only each row's translation state. The strip, the host's child
+// "ChatStrip", lies in the band reserved for it at the bottom of the arena, previews the newest world
+// message (or invites the player to join) and opens the panel; it folds to a bubble, a choice kept in
+// the chat settings. Both tell the node which channels they want while they show.
+
+#include "engine/font.h"
 
 #include <string>
 
+class Node;
 class OnlineSocial;
 class ScreenHost;
 
@@ -15,22 +20,48 @@ namespace chat_panel {
 
 inline constexpr const char *PANEL_NAME = "ChatPanel";
 inline constexpr const char *STRIP_NAME = "ChatStrip";
-inline constexpr const char *TITLE = "WORLD CHAT";
-inline constexpr const char *EMPTY = "No messages yet. Say hello!";
-// Above the HUD icons (which step aside for a screen layer), below the modal windows.
+inline constexpr const char *NOTICE = "Keep it kind: insults, slurs and spam are not allowed in chat.";
+inline constexpr const char *TYPED_FONT = "assets/presentation/fonts/NotoSerif-wdth-wght.ttf";
+inline constexpr const char *ICONS = "assets/presentation/icons/social/%s.png";
+inline constexpr const char *SIGN_IN = "Sign in to chat.";
+inline constexpr const char *WAITING = "...";
+inline constexpr const char *OFFLINE = "Offline";
+inline constexpr const char *JOIN_TEXT = "Tap to join the chat";
+inline constexpr const char *NOT_SENT = "Not sent";
+inline constexpr const char *BLOCKED_TITLE = "Blocked players";
+inline constexpr const char *NOBODY = "Nobody";
+inline constexpr int MINI_LINES = 9;
+// The root's depth on the host: above the HUD, below the modal windows (100) and the player card.
 inline constexpr int PANEL_Z = 90;
 inline constexpr int STRIP_Z = 20;
-// Below this the battle page's arena is too low to hold the panel: it takes the screen's lower part.
-inline constexpr float LEAST_HEIGHT = 420;
+// The normal mode's top edge as a share of the screen; expanded mode's without a top bar.
+inline constexpr float NORMAL_TOP = 0.28f;
+inline constexpr float EXPANDED_TOP = 120;
+inline constexpr float LEAST_FRAME = 160;
+// Within this of its end the list follows new rows.
+inline constexpr float FOLLOW_WITHIN = 160;
+inline constexpr int PIN_FRAMES = 12;
+inline constexpr int ANCHOR_FRAMES = 6;
+inline constexpr float STRIP_ICON_W = 56;
+inline constexpr float STRIP_LEAST_W = 200;
+inline constexpr float STRIP_SHARE = 0.58f;
 
 // The online social node of the host's game, or null.
 OnlineSocial *social_of(const ScreenHost &host);
-// Opens the panel (or brings the open one up to date).
+// The panel on the host, or null.
+Node *find(const ScreenHost &host);
+// Opens the panel, or turns the open one back to its normal mode.
 void open(ScreenHost &host);
 bool is_open(const ScreenHost &host);
-// Closes the docked panel when one is open.
+// Whether the open panel is docked (any mode but mini).
+bool is_docked(const ScreenHost &host);
+// Closes the panel when one is open.
 void close_panel(ScreenHost &host);
-// Puts the strip on the host once; it hides itself while it has nothing to show.
+// Closes the preset question when it is open; false when there was none.
+bool close_top(ScreenHost &host);
+// The face of player-typed text: the packaged typed face, else the body face.
+FontRef typed_font(const ScreenHost &host);
+// Puts the strip on the host once.
 void install_strip(ScreenHost &host);
 // The strip's line for a message record: "name: text", plain.
 std::string strip_line(const std::string &name, const std::string &text);
