@@ -481,4 +481,53 @@ TEST(BeastLair, AttentionLightsTheTools) {
     EXPECT_FALSE(b.dotted("BeastToolScouting"));
 }
 
+bool near(Color a, Color b, int tolerance = 12) {
+    auto d = [&](float x, float y) {
+        return std::abs(int(Color::to_byte(x)) - int(Color::to_byte(y))) <= tolerance;
+    };
+    return d(a.r, b.r) && d(a.g, b.g) && d(a.b, b.b);
+}
+
+TEST(BeastShots, KindRimsOnTheCollectionAndTheSameFarmTwice) {
+    Beasts b;
+    ui::_sample(b.host());
+    ui::collection(b.host());
+    b.run.frames(3);
+    const Image shot = b.run.shot("beasts_collection");
+    ASSERT_GT(shot.width(), 0);
+    const auto rim_of = [&](const char *card) {
+        Node *n = b.run.find(card);
+        auto *tile = n ? dynamic_cast<Control *>(n->find("BeastTile")) : nullptr;
+        EXPECT_TRUE(tile) << card;
+        const Rect2 r = tile ? tile->global_rect() : Rect2();
+        return shot.get_pixel(int(r.left() + 1), int(r.top() + r.size.y / 2));
+    };
+    EXPECT_TRUE(near(rim_of("BeastCard_1"), beasts_parts::SELECTED_RIM)) << "the chosen partner's gold";
+    EXPECT_TRUE(near(rim_of("BeastCard_2"), beasts_parts::kind_colour("Wild"))) << "an owned Wild beast";
+
+    // Two lairs built alike draw the same farm after the same frames.
+    const auto farm_shot = [](const char *name) {
+        Beasts run;
+        ui::_sample(run.host());
+        ui::show(run.host());
+        for (int i = 0; i < 45; ++i)
+            run.run.frames(1);
+        const Image image = run.run.shot(name);
+        Control *farm = run.run.find("BeastFarm");
+        EXPECT_TRUE(farm);
+        const Rect2 r = farm ? farm->global_rect() : Rect2();
+        std::vector<uint32_t> pixels;
+        for (int y = int(r.top()); y < int(r.bottom()); y += 3)
+            for (int x = int(r.left()); x < int(r.right()); x += 3) {
+                const Color c = image.get_pixel(x, y);
+                pixels.push_back(uint32_t(Color::to_byte(c.r)) << 16 | uint32_t(Color::to_byte(c.g)) << 8 |
+                                 uint32_t(Color::to_byte(c.b)));
+            }
+        return pixels;
+    };
+    const std::vector<uint32_t> first = farm_shot("beasts_farm_a"), second = farm_shot("beasts_farm_b");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
 } // namespace

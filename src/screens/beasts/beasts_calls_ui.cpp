@@ -31,6 +31,9 @@ namespace {
 namespace wk = window_kit;
 namespace bp = beasts_parts;
 
+// Three tiles and their gaps fit a phone's width.
+constexpr float SHOP_TILE_W = 196;
+
 int64_t now_of(const GameState &game) {
     return int64_t(std::floor(server_time::unix_now(game)));
 }
@@ -281,7 +284,7 @@ void shop(ScreenHost &host) {
                             buy(*hh, id);
                     });
                 },
-                !sold, "ShopBuy", sold);
+                !sold, "ShopBuy", sold, SHOP_TILE_W);
         } else {
             const bool diamonds = row.pay == "diamond";
             const int64_t held = diamonds ? json::whole(json::rec(state, "wallets"), "diamond")

@@ -99,19 +99,11 @@ std::unique_ptr<Button> card(ScreenHost &host, const beasts::Content &c, const D
     tile->set_name("BeastTile");
     tile->set_mouse_filter(MouseFilter::Ignore);
     tile->add_theme_stylebox_override("panel", wk::_cell_style(wk::TILE_FILL, rim, 3));
-    if (!has) {
+    if (!has)
         tile->set_modulate(Color(0.45f, 0.45f, 0.45f, 1));
-        auto lock = wk::glyph(wk::Glyph::Lock, 36, ui_kit::MUTED);
-        lock->set_name("BeastLock");
-        lock->set_mouse_filter(MouseFilter::Ignore);
-        tile->add_child(std::move(lock));
-    }
     if (has && json::whole(json::rec(state, beasts::KEY), "partner") == index)
         wk::corner_badge(host, *tile, "E");
-    if (has && can_awaken(c, record))
-        dungeon_kit::red_dot(*tile);
-    Control &placed = *column->add(std::move(tile));
-    (void)placed;
+    column->add_child(std::move(tile));
     auto *stars = column->make_child<HBoxContainer>("BeastStars");
     stars->set_mouse_filter(MouseFilter::Ignore);
     stars->set_alignment(BoxAlign::Center);
@@ -120,6 +112,17 @@ std::unique_ptr<Button> card(ScreenHost &host, const beasts::Content &c, const D
     const int64_t steps = has ? std::clamp<int64_t>(json::whole(record, "awaken"), 0, 7) : 0;
     for (int64_t i = 0; i < steps; ++i)
         stars->add_child(ally_menu_kit::tex(ally_menu_kit::STAR_ICON, 14));
+    // The marks sit on the card itself: a container would stretch them over the tile.
+    if (!has) {
+        constexpr float side = 36;
+        auto lock = wk::glyph(wk::Glyph::Lock, side, ui_kit::MUTED);
+        lock->set_name("BeastLock");
+        lock->set_mouse_filter(MouseFilter::Ignore);
+        lock->set_position({(beasts_ui::CARD_PX - side) / 2, (beasts_ui::CARD_PX - side) / 2});
+        button->add_child(std::move(lock));
+    }
+    if (has && can_awaken(c, record))
+        dungeon_kit::red_dot(*button);
     return button;
 }
 

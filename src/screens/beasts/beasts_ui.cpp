@@ -289,9 +289,12 @@ void show(ScreenHost &host) {
     view->set_v_size_flags(SizeFlags{Place::Fill, true});
     view->set_h_size_flags(SizeFlags{Place::Fill, true});
     box->add_child(std::move(view));
-    HBoxContainer *bar = wk::_page_actions(host);
+    // Five tools do not fit the page bar's least button width on a phone, so they share a row of
+    // their own under the farm.
+    HBoxContainer *bar = wk::fixed_footer(host);
     if (!bar)
         return;
+    bar->add_theme_constant_override("separation", 6);
     ScreenHost *h = &host;
     tool(host, *bar, "Beast", "BeastToolCollection", any_awaken(c, sub), [h] { collection(*h); });
     tool(host, *bar, "Mount", "BeastToolMount", false, [h] { mount_window(*h); });
@@ -428,11 +431,13 @@ void detail(ScreenHost &host, int64_t index) {
         aff->add_child(std::move(caption));
         auto bar = wk::value_bar(host, double(json::whole(record, "exp")), double(c.level_row(level).exp));
         bar->set_h_size_flags(SizeFlags{Place::Fill, true});
+        bar->set_v_size_flags(SizeFlags{Place::Center, false});
         aff->add_child(std::move(bar));
         auto feed = widgets::small_button(
-            host.kit(), "Feed", [h, index] { feeder(*h, index); }, false, 120, 56);
+            host.kit(), "Feed", [h, index] { feeder(*h, index); }, false, 140, 56);
         feed->set_name("BeastFeed");
         feed->set_icon(wk::_tex(host, wk::Icon(BAG_ICON)));
+        feed->add_theme_constant_override("icon_max_width", 32);
         aff->add_child(std::move(feed));
     }
 
@@ -654,6 +659,7 @@ void feeder(ScreenHost &host, int64_t index) {
         auto *column = columns->make_child<VBoxContainer>("Fruit_" + id);
         column->set_mouse_filter(MouseFilter::Ignore);
         column->add_theme_constant_override("separation", 4);
+        column->set_custom_minimum_size({160, 0});
         auto tile = wk::icon_tile(host, wk::Icon(fill("assets/presentation/companions/beasts/%s.png", {id})),
                                   wk::TILE_RIM, 96, BigNumber::short_text(double(held)));
         tile->tooltip = FRUIT_NAMES[f];
@@ -670,7 +676,11 @@ void feeder(ScreenHost &host, int64_t index) {
             host.kit(), "−", [set, picked] { set(picked - 1); }, false, 48));
         minus->set_name("FruitMinus");
         minus->set_disabled(picked <= 0);
-        steps->add_child(text_line(host, fill("%d", {picked}), "FruitPicked"));
+        auto count = ui_kit::label(host, fill("%d", {picked}), ui_kit::FONT_BODY, ui_kit::BONE);
+        count->set_name("FruitPicked");
+        count->set_horizontal_alignment(TextAlign::Center);
+        count->set_custom_minimum_size({44, 0});
+        steps->add_child(std::move(count));
         Button *plus = steps->add(widgets::small_button(
             host.kit(), "+", [set, picked] { set(picked + 1); }, false, 48));
         plus->set_name("FruitPlus");
