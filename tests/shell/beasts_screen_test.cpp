@@ -207,6 +207,8 @@ TEST(BeastLair, ANewPlayerReachesTheLairFromAlliesAndACallTamesABeastThatBuffsTh
     EXPECT_TRUE(b.dotted("BeastToolCall"));
     b.press("BeastToolCall");
     ASSERT_EQ(b.window(), ui::CALL_NAME);
+    // The first call's generator comes from the game's: fixed here, the call draws a beast.
+    b.game().rng().set_state(20270104);
     b.press("BeastCall_1");
     b.run.frames(2);
     EXPECT_TRUE(summon_reveal::find(b.host())) << "a call opens the reveal";

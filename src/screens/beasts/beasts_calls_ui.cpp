@@ -11,6 +11,7 @@
 #include "screens/beasts/beasts_ui.h"
 #include "shop/ad_service.h"
 #include "ui/advert_summon_button.h"
+#include "ui/ally_menu_kit.h"
 #include "ui/dungeon_kit.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
@@ -32,7 +33,7 @@ namespace wk = window_kit;
 namespace bp = beasts_parts;
 
 // Three tiles and their gaps fit a phone's width.
-constexpr float SHOP_TILE_W = 196;
+constexpr float SHOP_TILE_W = 180;
 
 int64_t now_of(const GameState &game) {
     return int64_t(std::floor(server_time::unix_now(game)));
@@ -174,12 +175,10 @@ void tick_each_second(ScreenHost &host, Control &window, std::function<void()> r
 } // namespace
 
 void call_window(ScreenHost &host) {
-    GameState *game = bp::playing(host);
-    VBoxContainer *box = game ? bp::open(host, "CALL", CALL_NAME) : nullptr;
+    const auto [game, box] = bp::from_lair(host, "CALL", CALL_NAME);
     if (!box)
         return;
     ScreenHost *h = &host;
-    host.modals().set_modal_back([h] { show(*h); });
     const beasts::Content &c = beasts::content(*game);
     const Dict &state = game->state();
     const int64_t whistles = beasts::wallet(state, "whistles");
@@ -202,10 +201,7 @@ void call_window(ScreenHost &host) {
     if (!any)
         return;
     wk::section_header(*box, "Lures");
-    auto *lures = box->make_child<GridContainer>("BeastLures");
-    lures->set_columns(2);
-    lures->add_theme_constant_override("h_separation", 12);
-    lures->add_theme_constant_override("v_separation", 12);
+    auto *lures = bp::grid(*box, "BeastLures", 2, 12);
     for (const Lure &lure : LURES) {
         const int64_t held = beasts::wallet(state, lure.id);
         if (held <= 0)
@@ -218,12 +214,10 @@ void call_window(ScreenHost &host) {
 }
 
 void shop(ScreenHost &host) {
-    GameState *game = bp::playing(host);
-    VBoxContainer *box = game ? bp::open(host, "BEAST SHOP", SHOP_NAME, false) : nullptr;
+    const auto [game, box] = bp::from_lair(host, "BEAST SHOP", SHOP_NAME, false);
     if (!box)
         return;
     ScreenHost *h = &host;
-    host.modals().set_modal_back([h] { show(*h); });
     const beasts::Content &c = beasts::content(*game);
     const Dict &state = game->state();
     const int64_t now = now_of(*game);
@@ -237,17 +231,22 @@ void shop(ScreenHost &host) {
     std::vector<bool> dots;
     for (int t = 0; t < 4; ++t)
         dots.push_back(free_left(c, state, now, t));
-    wk::tab_bar(
-        host, *box, labels, tab,
+    // Flat tabs share the width, so four of them fit a phone's.
+    const std::vector<std::string> names{"ShopDaily", "ShopWeekly", "ShopMonthly", "ShopTokens"};
+    HBoxContainer *tabs = ally_menu_kit::text_tabs(
+        *box, labels, tab,
         [h](int t) {
             h->set_meta(SHOP_TAB_META, Value(int64_t(t)));
             shop(*h);
         },
-        {"ShopDaily", "ShopWeekly", "ShopMonthly", "ShopTokens"}, dots);
-    auto *grid = box->make_child<GridContainer>("BeastShopTiles");
-    grid->set_columns(3);
-    grid->add_theme_constant_override("h_separation", 10);
-    grid->add_theme_constant_override("v_separation", 10);
+        names);
+    for (int t = 0; t < 4; ++t)
+        if (auto *b = dynamic_cast<Button *>(tabs->find(names[size_t(t)]))) {
+            b->add_theme_font_size_override("font_size", ui_kit::FONT_SMALL);
+            if (dots[size_t(t)])
+                dungeon_kit::red_dot(*b);
+        }
+    auto *grid = bp::grid(*box, "BeastShopTiles", 3, 10);
     // The window keeps the height of its fullest tab, so switching tabs never moves it.
     size_t fullest = 0;
     for (int t = 0; t < 4; ++t)
@@ -292,7 +291,7 @@ void shop(ScreenHost &host) {
             button = wk::price_button(
                 host, "", wk::Icon(diamonds ? DIAMOND_ICON : TOKEN_ICON),
                 BigNumber::short_text(double(row.cost)), [h, id] { buy(*h, id); }, !sold && held >= row.cost,
-                "ShopBuy", sold);
+                "ShopBuy", sold, SHOP_TILE_W);
         }
         Button &placed = *tile->add(std::move(button));
         if (row.cost == 0 && !sold)
@@ -303,12 +302,10 @@ void shop(ScreenHost &host) {
 }
 
 void scouting(ScreenHost &host) {
-    GameState *game = bp::playing(host);
-    VBoxContainer *box = game ? bp::open(host, "SCOUTING", SCOUTING_NAME, false) : nullptr;
+    const auto [game, box] = bp::from_lair(host, "SCOUTING", SCOUTING_NAME, false);
     if (!box)
         return;
     ScreenHost *h = &host;
-    host.modals().set_modal_back([h] { show(*h); });
     const beasts::Content &c = beasts::content(*game);
     const Dict &state = game->state();
     const int64_t now = now_of(*game);
@@ -410,9 +407,7 @@ void team_picker(ScreenHost &host, int64_t slot) {
         box->add_child(wk::_row_label(host, "Not yet tamed. Call or scout to find it.", ui_kit::FONT_BODY,
                                       ui_kit::MUTED));
     } else {
-        auto *grid = box->make_child<GridContainer>("TeamCards");
-        grid->set_columns(GRID_COLUMNS);
-        grid->add_theme_constant_override("h_separation", 8);
+        auto *grid = bp::grid(*box, "TeamCards", GRID_COLUMNS, 8);
         const int64_t count = s->count;
         for (const int64_t index : mine) {
             const bool picked = std::find(team.begin(), team.end(), index) != team.end();

@@ -45,6 +45,24 @@ VBoxContainer *open(ScreenHost &host, const std::string &title, const std::strin
     return box;
 }
 
+Opened from_lair(ScreenHost &host, const std::string &title, const std::string &name, bool system) {
+    GameState *game = playing(host);
+    VBoxContainer *box = game ? open(host, title, name, system) : nullptr;
+    if (!box)
+        return {};
+    ScreenHost *h = &host;
+    host.modals().set_modal_back([h] { beasts_ui::show(*h); });
+    return {game, box};
+}
+
+GridContainer *grid(Control &parent, const std::string &name, int columns, int gap) {
+    auto *made = parent.make_child<GridContainer>(name);
+    made->set_columns(columns);
+    made->add_theme_constant_override("h_separation", gap);
+    made->add_theme_constant_override("v_separation", gap);
+    return made;
+}
+
 void answer(ScreenHost &host, const Dict &result, const std::function<void()> &rebuild,
             std::string_view cue) {
     const bool ok = json::flag(result, "ok");

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Button;
+class GridContainer;
 class GameState;
 class ScreenHost;
 class VBoxContainer;
@@ -27,6 +28,15 @@ inline constexpr Color SELECTED_RIM = Color::bytes(0xec, 0xb8, 0x5e);
 GameState *playing(ScreenHost &host);
 // The window `title` named `name`: page-sized under the system screen when `system`, else fitted.
 VBoxContainer *open(ScreenHost &host, const std::string &title, const std::string &name, bool system = true);
+// A window opened from the lair, whose back returns there: its game and body, both null when there is
+// no game or the window could not open.
+struct Opened {
+    GameState *game = nullptr;
+    VBoxContainer *box = nullptr;
+};
+Opened from_lair(ScreenHost &host, const std::string &title, const std::string &name, bool system = true);
+// A grid `columns` wide, its cells `gap` apart, added to `parent`.
+GridContainer *grid(Control &parent, const std::string &name, int columns, int gap = 8);
 // An operation's answer: its cue, its message toasted, the HUD and then `rebuild`.
 void answer(ScreenHost &host, const Dict &result, const std::function<void()> &rebuild,
             std::string_view cue = "upgrade");

@@ -56,19 +56,6 @@ HBoxContainer *line(Control &parent, const std::string &name, int gap = 8) {
     return row;
 }
 
-void help_button(ScreenHost &host) {
-    HBoxContainer *header = host.modals().modal_header();
-    if (!header)
-        return;
-    ScreenHost *h = &host;
-    auto button = widgets::small_button(
-        host.kit(), "?", [h] { help(*h); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
-    button->set_name("BeastHelp");
-    button->tooltip = "Help";
-    header->add_child(std::move(button));
-    wk::tidy_header(*header);
-}
-
 // A lair tool: its caption, a red dot when `dot`.
 void tool(ScreenHost &host, HBoxContainer &bar, const std::string &caption, const std::string &name, bool dot,
           std::function<void()> call) {
@@ -273,7 +260,8 @@ void show(ScreenHost &host) {
     VBoxContainer *box = bp::open(host, "BEAST", LAIR_NAME);
     if (!box)
         return;
-    help_button(host);
+    ScreenHost *h = &host;
+    help_sheet::header_button(host, "BeastHelp", [h] { help(*h); });
     const beasts::Content &c = beasts::content(*game);
     const Dict &sub = sub_of(*game);
     const double owned = beasts::total_owned_percent(c, game->state());
@@ -295,7 +283,6 @@ void show(ScreenHost &host) {
     if (!bar)
         return;
     bar->add_theme_constant_override("separation", 6);
-    ScreenHost *h = &host;
     tool(host, *bar, "Beast", "BeastToolCollection", any_awaken(c, sub), [h] { collection(*h); });
     tool(host, *bar, "Mount", "BeastToolMount", false, [h] { mount_window(*h); });
     tool(host, *bar, "Scouting", "BeastToolScouting", run_ready(*game), [h] { scouting(*h); });
@@ -319,12 +306,10 @@ void show(ScreenHost &host) {
 // The collection.
 
 void collection(ScreenHost &host, int64_t chosen) {
-    GameState *game = bp::playing(host);
-    VBoxContainer *box = game ? bp::open(host, "BEAST", COLLECTION_NAME) : nullptr;
+    const auto [game, box] = bp::from_lair(host, "BEAST", COLLECTION_NAME);
     if (!box)
         return;
     ScreenHost *h = &host;
-    host.modals().set_modal_back([h] { show(*h); });
     const beasts::Content &c = beasts::content(*game);
     const Dict &state = game->state();
     const int64_t pick = chosen_of(*game, chosen);
@@ -350,10 +335,7 @@ void collection(ScreenHost &host, int64_t chosen) {
 
     const int page = clamp_page(int(json::whole(host.meta(), PAGE_META)), c.beasts.size());
     host.set_meta(PAGE_META, Value(int64_t(page)));
-    auto *grid = box->make_child<GridContainer>("BeastGrid");
-    grid->set_columns(GRID_COLUMNS);
-    grid->add_theme_constant_override("h_separation", 8);
-    grid->add_theme_constant_override("v_separation", 8);
+    auto *grid = bp::grid(*box, "BeastGrid", GRID_COLUMNS, 8);
     const size_t from = size_t(page) * PAGE_CARDS;
     for (size_t i = from; i < std::min(c.beasts.size(), from + PAGE_CARDS); ++i) {
         const int64_t index = c.beasts[i].index;
@@ -507,12 +489,10 @@ void detail(ScreenHost &host, int64_t index) {
 // The mounts and presets.
 
 void mount_window(ScreenHost &host, int64_t seat) {
-    GameState *game = bp::playing(host);
-    VBoxContainer *box = game ? bp::open(host, "MOUNT", MOUNT_NAME) : nullptr;
+    const auto [game, box] = bp::from_lair(host, "MOUNT", MOUNT_NAME);
     if (!box)
         return;
     ScreenHost *h = &host;
-    host.modals().set_modal_back([h] { show(*h); });
     const beasts::Content &c = beasts::content(*game);
     const Dict &state = game->state();
     const Dict &sub = sub_of(*game);
@@ -560,9 +540,7 @@ void mount_window(ScreenHost &host, int64_t seat) {
         box->add_child(text_line(host, "Tame a beast to ride it: Call or Scouting.", "BeastNoRiders",
                                  ui_kit::FONT_BODY, ui_kit::MUTED));
     } else {
-        auto *grid = box->make_child<GridContainer>("BeastRiders");
-        grid->set_columns(GRID_COLUMNS);
-        grid->add_theme_constant_override("h_separation", 8);
+        auto *grid = bp::grid(*box, "BeastRiders", GRID_COLUMNS, 8);
         for (const int64_t index : riders) {
             const bool seated = json::whole(sub, "mount") == index || json::whole(sub, "mount2") == index;
             grid->add_child(bp::card(
