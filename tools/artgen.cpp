@@ -10,6 +10,7 @@
 #include "artgen_adventure_map.h"
 #include "artgen_ally_kit.h"
 #include "artgen_ambient.h"
+#include "artgen_beasts.h"
 #include "artgen_boss_fx.h"
 #include "artgen_camp_art.h"
 #include "artgen_chat.h"
@@ -316,6 +317,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_community::write(argv[2]))
         return failed;
     if (const int failed = artgen_chat::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_beasts::write(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -195,6 +195,14 @@ void tick(GameState &game, double dt);
 Dict summon(GameState &game, int64_t count = 1, std::string_view lure = "");
 // `fruits`: fruit wallet id to count.
 Dict feed(GameState &game, int64_t index, const Dict &fruits);
+// The feeding arithmetic `feed` and the feeder share. The experience fruits worth `fruit_exp` give
+// (floored once, after the mounts' affection `bonus`); the experience a record still takes up to its
+// level cap's full bar; and the least count of `fruit`, at most the owned count, that with the other
+// fruits of `picks` fills that gap (0 when they fill it already).
+int64_t feed_gain(double fruit_exp, double bonus);
+int64_t open_exp(const Content &c, const Dict &record);
+int64_t feed_max(const Content &c, const Dict &state, int64_t index, const Dict &picks,
+                 std::string_view fruit);
 Dict awaken(GameState &game, int64_t index);
 Dict set_partner(GameState &game, int64_t index);
 Dict set_mount(GameState &game, int64_t index, int64_t slot = 0);

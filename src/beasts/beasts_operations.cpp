@@ -186,8 +186,8 @@ Dict feed(GameState &game, int64_t index, const Dict &fruits) {
     if (!(gained > 0.0))
         return game.result(false, "Choose fruits to feed.");
     record = beast_record_in(sub, index);
-    gained = std::floor(gained * (1.0 + affection_bonus(c, game.state())));
-    int64_t exp = beast_capped_sum(json::whole(*record, "exp"), json::saturate_int64(gained));
+    int64_t exp =
+        beast_capped_sum(json::whole(*record, "exp"), feed_gain(gained, affection_bonus(c, game.state())));
     int64_t level = std::max<int64_t>(1, json::whole(*record, "level", 1));
     const int64_t cap = level_cap(c, *record);
     while (level < cap && exp >= c.level_row(level).exp) {
@@ -199,6 +199,46 @@ Dict feed(GameState &game, int64_t index, const Dict &fruits) {
     (*record)["level"] = level;
     (*record)["exp"] = exp;
     return beast_commit(game, std::move(sub), fill("Affection Lv.%d", {level}));
+}
+
+int64_t feed_gain(double fruit_exp, double bonus) {
+    return std::max<int64_t>(0, json::saturate_int64(std::floor(fruit_exp * (1.0 + bonus))));
+}
+
+int64_t open_exp(const Content &c, const Dict &record) {
+    if (record.empty())
+        return 0;
+    const int64_t cap = level_cap(c, record);
+    int64_t open = 0;
+    for (int64_t level = std::max<int64_t>(1, json::whole(record, "level", 1)); level <= cap; ++level)
+        open = beast_capped_sum(open, c.level_row(level).exp);
+    return std::max<int64_t>(0, open - std::max<int64_t>(0, json::whole(record, "exp")));
+}
+
+int64_t feed_max(const Content &c, const Dict &state, int64_t index, const Dict &picks,
+                 std::string_view fruit) {
+    const auto rate = c.config.fruit_exp.find(fruit);
+    const int64_t open = open_exp(c, owned(state, index));
+    if (rate == c.config.fruit_exp.end() || rate->second <= 0 || open <= 0)
+        return 0;
+    double other = 0.0;
+    for (const auto &kv : picks) {
+        const auto r = c.config.fruit_exp.find(kv.key());
+        if (kv.key() != fruit && r != c.config.fruit_exp.end())
+            other += double(std::max<int64_t>(0, json::whole(kv.value()))) * double(r->second);
+    }
+    const double bonus = affection_bonus(c, state);
+    const double per = double(rate->second);
+    const int64_t held = wallet(state, fruit);
+    const auto gain = [&](int64_t n) { return feed_gain(other + double(n) * per, bonus); };
+    // A first guess from the division, then mended against the floored gain itself.
+    const double guess = std::ceil((double(open) / (1.0 + bonus) - other) / per);
+    int64_t n = std::isfinite(guess) ? int64_t(std::clamp<double>(guess, 0.0, double(held))) : 0;
+    while (n < held && gain(n) < open)
+        ++n;
+    while (n > 0 && gain(n - 1) >= open)
+        --n;
+    return n;
 }
 
 Dict awaken(GameState &game, int64_t index) {

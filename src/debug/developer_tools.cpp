@@ -2,6 +2,7 @@
 
 #include "debug/arena_duel_scene.h"
 #include "debug/arena_rival_scene.h"
+#include "debug/beasts_scene.h"
 #include "debug/change_body_scene.h"
 #include "debug/debug_test_panel.h"
 #include "debug/familiars_scene.h"
@@ -97,6 +98,13 @@ void register_game_scenes(Tree &tree, const DeveloperHooks::ScreenFactory &make)
             mantles_scene::dress(s, name.size() > mantles_scene::NAME.size()
                                         ? std::string_view(name).substr(mantles_scene::NAME.size() + 1)
                                         : std::string_view());
+        });
+    // The game on the beast windows' sample with one of them open.
+    for (const std::string &name : beasts_scene::names())
+        register_dressed(tree, name, make, [name](AtlasMain &s) {
+            beasts_scene::dress(s, name.size() > beasts_scene::NAME.size()
+                                       ? std::string_view(name).substr(beasts_scene::NAME.size() + 1)
+                                       : std::string_view());
         });
     // The game with an arena rival standing in for its enemies.
     register_dressed(tree, arena_rival_scene::SCENE, make, arena_rival_scene::dress);

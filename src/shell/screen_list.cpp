@@ -9,6 +9,7 @@
 #include "growth/promotion.h"
 #include "screens/adventure/adventure_story_map.h"
 #include "screens/adventure/sealed_mine_ui.h"
+#include "screens/beasts/beasts_ui.h"
 #include "screens/cloud/arena_ui.h"
 #include "screens/cloud/chat_panel.h"
 #include "screens/cloud/community_ui.h"
@@ -508,6 +509,19 @@ void MainScreen::_register_screens() {
         rows::window("familiar_ossuary", familiar_extras_ui::altar),
         rows::window("familiar_crypt", familiar_extras_ui::sanctuary),
         rows::window("familiar_covens", familiar_extras_ui::presets),
+        // The beast windows, over two owned beasts.
+        rows::window(
+            "beasts", [](ScreenHost &host) { beasts_ui::show(host); }, beasts_ui::_sample),
+        rows::window(
+            "beasts_collection", [](ScreenHost &host) { beasts_ui::collection(host); }, beasts_ui::_sample),
+        rows::window("beasts_detail", beasts_ui::_sample_detail, beasts_ui::_sample),
+        rows::window(
+            "beasts_mount", [](ScreenHost &host) { beasts_ui::mount_window(host); }, beasts_ui::_sample),
+        rows::window("beasts_feeder", beasts_ui::_sample_feeder, beasts_ui::_sample),
+        rows::window("beasts_call", beasts_ui::call_window, beasts_ui::_sample),
+        rows::window("beasts_shop", beasts_ui::shop, beasts_ui::_sample),
+        rows::window("beasts_scouting", beasts_ui::scouting, beasts_ui::_sample),
+        rows::window("beasts_team", beasts_ui::_sample_picker, beasts_ui::_sample),
         rows::window("skill_mastery_tree", skill_mastery_ui::show),
         rows::window("skill_mastery_pages", skill_mastery_ui::show_pages),
         rows::window("look_preview", open_first_look, {},

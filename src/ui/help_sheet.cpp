@@ -286,6 +286,18 @@ std::string fill_icon(std::string_view path, const Dict &args) {
     return plain && path_ok(filled) ? filled : "";
 }
 
+void header_button(ScreenHost &host, const std::string &name, std::function<void()> open) {
+    HBoxContainer *header = host.modals().modal_header();
+    if (!header)
+        return;
+    auto button = widgets::small_button(host.kit(), "?", std::move(open), false, window_kit::HELP_SIDE,
+                                        window_kit::HELP_SIDE);
+    button->set_name(name);
+    button->tooltip = "Help";
+    header->add_child(std::move(button));
+    window_kit::tidy_header(*header);
+}
+
 VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args, std::function<void()> back) {
     const help_pages::Page *page = pages(host).find(id);
     const std::string missing_mark = "help_missing_" + std::string(id);

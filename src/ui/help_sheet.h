@@ -34,6 +34,10 @@ inline constexpr float LEAD_ART = 176, LEAD_ART_MAX = 320, ICON = 72, SCENE_MIN_
 VBoxContainer *open(ScreenHost &host, std::string_view id, const Dict &args = {},
                     std::function<void()> back = {});
 
+// A "?" button named `name` (tooltip "Help") at the end of the open window's header, sized with its
+// close button; pressing runs `open`. Nothing when the window has no header.
+void header_button(ScreenHost &host, const std::string &name, std::function<void()> open);
+
 // The pages of the host's content; none without content.
 const help_pages::Pages &pages(const ScreenHost &host);
 

@@ -154,6 +154,59 @@ TEST(BeastCare, FeedingRaisesAffectionUpToTheCapAndSpendsTheFruitThere) {
     }
 }
 
+// The feeder's "Max" against what feeding that pick does: it fills the bar at the cap, one fewer does
+// not, and it never asks for more fruit than is owned.
+TEST(BeastCare, MaxIsTheLeastPickFeedingFillsToTheCap) {
+    struct Row {
+        const char *what;
+        Dict record;
+        Dict picks;
+        int64_t stage, bubbles;
+        int64_t max;
+    };
+    const Row rows[] = {
+        {"a new beast needs the two levels' bars", record(1), Dict{}, 1, 10, 6},
+        {"never more than owned", record(1), Dict{}, 1, 5, 5},
+        {"the elk's seat makes each fruit worth half more", record(1), Dict{}, 10, 10, 4},
+        {"the bonus is floored on the whole pick", record(2, 5), Dict{}, 10, 10, 2},
+        {"other fruit picked counts first", record(1), Dict{{"heart_fruit", 2}}, 1, 10, 2},
+        {"other fruit filling the gap leaves nothing", record(1), Dict{{"heart_fruit", 3}}, 1, 10, 0},
+        {"part of a bar", record(2, 15), Dict{}, 1, 10, 1},
+        {"a full bar at the cap", record(2, 20), Dict{}, 1, 10, 0},
+        {"awakening opens the next level", record(2, 20, 1), Dict{}, 1, 10, 6},
+    };
+    const beasts::Content &c = fixture_content();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto game_with = [&](int64_t bubbles) {
+            auto bg = std::make_unique<BeastGame>();
+            bg->g().state()["highest_stage"] = row.stage;
+            bg->beasts(Dict{{"owned", Dict{{"1", row.record}, {"2", record(1)}}},
+                            {"mount", 1},
+                            {"mount2", 2},
+                            {"wallet", Dict{{"bubble_fruit", bubbles}, {"heart_fruit", 3}}}});
+            return bg;
+        };
+        auto bg = game_with(row.bubbles);
+        const int64_t max = beasts::feed_max(c, bg->g().state(), 1, row.picks, "bubble_fruit");
+        EXPECT_EQ(max, row.max);
+        EXPECT_EQ(beasts::feed_max(c, bg->g().state(), 3, row.picks, "bubble_fruit"), 0) << "not owned";
+        const auto fills = [&](int64_t n) {
+            auto fed = game_with(row.bubbles);
+            Dict pick = row.picks;
+            pick["bubble_fruit"] = n;
+            beasts::feed(fed->g(), 1, pick);
+            const Dict held = beasts::owned(fed->g().state(), 1);
+            const int64_t cap = beasts::level_cap(c, held);
+            return json::whole(held, "level") == cap && json::whole(held, "exp") == c.level_row(cap).exp;
+        };
+        if (max < row.bubbles)
+            EXPECT_TRUE(fills(max));
+        if (max > 0)
+            EXPECT_FALSE(fills(max - 1));
+    }
+}
+
 TEST(BeastCare, RefusedCareChangesNothing) {
     struct Row {
         const char *what;

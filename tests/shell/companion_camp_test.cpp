@@ -263,7 +263,7 @@ TEST(CampPage, PillsStripAndSlotsInJoiningOrder) {
     s.join("veyra");
     s.passives("veyra", 299);
     s.camp();
-    // BEAST has no window yet; SPIRIT waits for its gate on a new hero.
+    // BEAST and SPIRIT wait for their gates on a new hero.
     for (const char *pill : {"CampBeast", "AlliesSpirits"})
         EXPECT_TRUE(s.get(pill).has_meta(locked_entry::META)) << pill;
     EXPECT_EQ(s.get<Button>("AlliesSpirits").accessible_name.rfind("Spirits", 0), 0u);

@@ -1,6 +1,7 @@
 #include "screens/companions/oath_companions_ui.h"
 
 #include "base/format.h"
+#include "beasts/beasts.h"
 #include "companions/companion_options.h"
 #include "companions/companions_v2.h"
 #include "companions/witness_support.h"
@@ -90,13 +91,13 @@ void camp_header(ScreenHost &host, VBoxContainer &page) {
     // The page's own pill, lit, answers nothing.
     row->add(ally_menu_kit::pill(host, "COMPANION", true, {}, "CampCompanion", CAMP_PILL_W))
         ->set_mouse_filter(MouseFilter::Ignore);
-    // No beasts window is built yet: the pill keeps its gate's message, whatever the gate says.
-    Button &beasts = *row->add(ally_menu_kit::pill(host, "BEAST", false, {}, "CampBeast", CAMP_PILL_W));
-    const ContentDB *db = host.session().db();
-    locked_entry::lock(
-        host, beasts, [] { return false; },
-        db ? content_unlocks::message(content_unlocks::gates(*db), "beasts", db) : std::string(), "beasts");
     ScreenHost *h = &host;
+    Button &beasts = *row->add(ally_menu_kit::pill(host, "BEAST", false, {}, "CampBeast", CAMP_PILL_W));
+    locked_entry::gate(host, beasts, "beasts", [h] { screen_registry::open(*h, "beasts"); });
+    // The allies dot points here while the lair asks for the player.
+    if (const GameState *game = host.session().game();
+        game && content_unlocks::open(*game, "beasts") && beasts::attention(*game))
+        dungeon_kit::red_dot(beasts);
     Button &spirits = *row->add(ally_menu_kit::pill(host, "SPIRIT", false, {}, "AlliesSpirits", CAMP_PILL_W));
     spirits.accessible_name = "Spirits";
     locked_entry::gate(host, spirits, "spirits", [h] { screen_registry::open(*h, "bound_lanterns"); });

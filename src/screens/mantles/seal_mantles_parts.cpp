@@ -118,16 +118,8 @@ void effect_line(ScreenHost &host, Control &parent, const std::string &caption, 
 }
 
 void help_button(ScreenHost &host) {
-    HBoxContainer *header = host.modals().modal_header();
-    if (!header)
-        return;
     ScreenHost *h = &host;
-    auto button = widgets::small_button(
-        host.kit(), "?", [h] { help(*h); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
-    button->set_name("SealMantlesHelp");
-    button->tooltip = "Help";
-    header->add_child(std::move(button));
-    wk::tidy_header(*header);
+    help_sheet::header_button(host, "SealMantlesHelp", [h] { help(*h); });
 }
 
 void help(ScreenHost &host) {

@@ -1,6 +1,7 @@
 #include "screens/rewards/rewards_hub.h"
 
 #include "base/format.h"
+#include "beasts/beasts.h"
 #include "composition/scene_seed.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -132,7 +133,9 @@ std::vector<Row> claim_rows(const GameState &game) {
     if (!discord_reward::claimed(state))
         rows.push_back({"discord", DIAMOND_ART, "DISCORD", diamonds_line(discord_reward::DIAMONDS), "JOIN",
                         open_window("community_link")});
-    // The beasts' lair has no window yet, so its attention shows no row.
+    if (content_unlocks::open(game, "beasts") && beasts::attention(game))
+        rows.push_back({"beasts", "assets/presentation/companions/beasts/icons/beast_1.png", "Beasts", "",
+                        "GO", open_window("beasts")});
     return rows;
 }
 
