@@ -61,6 +61,17 @@ Image effigy(size_t index) {
     });
 }
 
+Image inspect_glyph() {
+    const Color bone = Color::bytes(0xf1, 0xe6, 0xcb);
+    return artgen_files::covered(48, 48, [&](float x, float y, Color &c) {
+        // A lens ring up and left, its handle down and right.
+        const float ring = std::hypot(x + 0.18f, y + 0.18f);
+        const float along = (x + y) * 0.7071f, across = (x - y) * 0.7071f;
+        c = bone;
+        return (ring > 0.42f && ring < 0.6f) || (along > 0.55f && along < 1.2f && std::abs(across) < 0.12f);
+    });
+}
+
 int write(const std::string &root) {
     const std::string dir(DIR);
     // A picture drawn before, by this run or another step of it, is kept.
@@ -73,7 +84,7 @@ int write(const std::string &root) {
     for (size_t i = 0; i < std::size(EFFIGIES); ++i)
         if (!save(dir + "/" + std::string(EFFIGIES[i]) + ".png", [i] { return effigy(i); }))
             return 1;
-    return 0;
+    return save(INSPECT, [] { return inspect_glyph(); }) ? 0 : 1;
 }
 
 } // namespace artgen_shrine
