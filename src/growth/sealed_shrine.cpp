@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "game/feature_kit.h"
 #include "game/game_state.h"
 #include "game/server_time.h"
 
@@ -333,38 +334,34 @@ void apply_to_stats(HeroStats &stats, const ContentDB *db, const Dict &state) {
 
 bool valid(const Dict &state, SaveCheck &check) {
     const Content &c = doc(check.data);
-    if (!validator_kit::configured_record_or_absent(state, KEY, c.loaded, check))
-        return false;
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return feature_kit::valid_record(state, KEY, c.loaded, check, [&](const Dict &r) {
+        using validator_kit::whole_in;
+        if (!whole_in(r.if_contains("version"), 1, 1))
+            return validator_kit::fail(check, KEY, "version must be 1");
+        if (!whole_in(r.if_contains("revision"), 0, double(REVISION_CAP)))
+            return validator_kit::fail(check, KEY, "revision must be a whole number from 0 to 1e15");
+        if (!validator_kit::is_record(r.if_contains("statues")))
+            return validator_kit::fail(check, KEY, "statues must be a record");
+        for (const auto &kv : r.at("statues").get_object()) {
+            // An effigy the table no longer has is kept as it is and read by nothing.
+            const int64_t top = int64_t(rows(check.data, kv.key()).size());
+            if (top == 0)
+                continue;
+            const Dict *entry = kv.value().if_object();
+            if (!entry)
+                return validator_kit::fail(check, KEY, "an effigy's entry must be a record");
+            if (!whole_in(entry->if_contains("level"), 1, double(top)))
+                return validator_kit::fail(check, KEY, "level must lie within the effigy's levels");
+            const double max = double(row(check.data, kv.key(), json::whole(*entry, "level")).max);
+            if (!whole_in(entry->if_contains("progress"), 0, std::max(0.0, max - 1.0)))
+                return validator_kit::fail(check, KEY, "progress must stay below the level's limit");
+            if (!whole_in(entry->if_contains("count"), 0, double(COUNT_CAP)))
+                return validator_kit::fail(check, KEY, "count must be a whole number from 0 to 1e9");
+            if (!whole_in(entry->if_contains("day"), -1, 1e9))
+                return validator_kit::fail(check, KEY, "day must be a whole number from -1 to 1e9");
+        }
         return true;
-    const Dict &r = v->get_object();
-    using validator_kit::whole_in;
-    if (!whole_in(r.if_contains("version"), 1, 1))
-        return validator_kit::fail(check, KEY, "version must be 1");
-    if (!whole_in(r.if_contains("revision"), 0, double(REVISION_CAP)))
-        return validator_kit::fail(check, KEY, "revision must be a whole number from 0 to 1e15");
-    if (!validator_kit::is_record(r.if_contains("statues")))
-        return validator_kit::fail(check, KEY, "statues must be a record");
-    for (const auto &kv : r.at("statues").get_object()) {
-        // An effigy the table no longer has is kept as it is and read by nothing.
-        const int64_t top = int64_t(rows(check.data, kv.key()).size());
-        if (top == 0)
-            continue;
-        const Dict *entry = kv.value().if_object();
-        if (!entry)
-            return validator_kit::fail(check, KEY, "an effigy's entry must be a record");
-        if (!whole_in(entry->if_contains("level"), 1, double(top)))
-            return validator_kit::fail(check, KEY, "level must lie within the effigy's levels");
-        const double max = double(row(check.data, kv.key(), json::whole(*entry, "level")).max);
-        if (!whole_in(entry->if_contains("progress"), 0, std::max(0.0, max - 1.0)))
-            return validator_kit::fail(check, KEY, "progress must stay below the level's limit");
-        if (!whole_in(entry->if_contains("count"), 0, double(COUNT_CAP)))
-            return validator_kit::fail(check, KEY, "count must be a whole number from 0 to 1e9");
-        if (!whole_in(entry->if_contains("day"), -1, 1e9))
-            return validator_kit::fail(check, KEY, "day must be a whole number from -1 to 1e9");
-    }
-    return true;
+    });
 }
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
