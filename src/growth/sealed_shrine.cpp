@@ -29,7 +29,8 @@ struct Currency {
 constexpr Currency SS_CURRENCIES[] = {
     {"wyrm_cinder", "Wyrm Cinder", "assets/presentation/icons/wyrm_cinder.png"},
     {"wyrmheart_ash", "Wyrmheart Ash", "assets/presentation/icons/wyrmheart_ash.png"},
-    {"chaos_ash", "Chaos Ash", "assets/presentation/engraving/chaos_ash.png"},
+    // Chaos Ash shows the engraving's own picture.
+    {"chaos_ash", "Chaos Ash", "assets/engraving/chaos_ash.png"},
     {"wraith_soul", "Wraith Soul", ""},
     {"umbral_mana", "Umbral Mana", "assets/presentation/icons/umbral/mana.png"},
 };
