@@ -19,6 +19,7 @@
 #include "debug/reward_reveal_scene.h"
 #include "debug/rewards_hub_scene.h"
 #include "debug/shop_kit_scene.h"
+#include "debug/shrine_scene.h"
 #include "debug/summon_reveal_scene.h"
 #include "debug/support_scene.h"
 #include "debug/toolkit_gallery.h"
@@ -111,6 +112,9 @@ constexpr const char *USAGE =
     "                  (the Advancement board at its own tier or at that one),\n"
     "                  wyrmblood, wyrmblood:choice, awakening, font or evolution (a relic window or\n"
     "                  the spirit evolution window on a fixed state that is not saved),\n"
+    "                  shrine, shrine:effigy0, shrine:effigy1, shrine:effigy2, shrine:effigy3 or\n"
+    "                  shrine:compare (the Hushed Reliquary, an effigy window or its comparison on a\n"
+    "                  fixed state that is not saved),\n"
     "                  online_gate:connecting, online_gate:reconnecting, online_gate:offline,\n"
     "                  online_gate:signin, online_gate:update_required or online_gate:update_available\n"
     "                  (the online gate in that mode over the game), reset_chip:daily or\n"
@@ -373,6 +377,7 @@ int main(int argc, char **argv) {
     oaths_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
     relic_scenes::register_scenes(app.tree());
+    shrine_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
     rewards_hub_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());

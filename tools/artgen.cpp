@@ -48,6 +48,7 @@
 #include "artgen_scenes.h"
 #include "artgen_shop_kit.h"
 #include "artgen_shop_page.h"
+#include "artgen_shrine.h"
 #include "artgen_skill_fx.h"
 #include "artgen_spirit_ui.h"
 #include "artgen_summon_reveal.h"
@@ -319,6 +320,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_chat::write(argv[2]))
         return failed;
     if (const int failed = artgen_beasts::write(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_shrine::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -234,8 +234,8 @@ double latent_factor(const Dict &state, std::string_view id) {
     return 1.0 + LATENT_STEP * json::num(wyrmblood::totals(state), id);
 }
 
-double shrine_factor(const Dict &state, std::string_view id) {
-    return 1.0 + json::num(sealed_shrine::totals(state), "growth_" + std::string(id)) / 100.0;
+double shrine_factor(const ContentDB *db, const Dict &state, std::string_view id) {
+    return 1.0 + sealed_shrine::bonus(db, state, "growth_" + std::string(id)) / 100.0;
 }
 
 double awaken_factor(const ContentDB *db, const Dict &state, std::string_view id) {
@@ -251,7 +251,7 @@ double stage_factor(const ContentDB *db, const Dict &state, std::string_view id)
 }
 
 double point_factor(const ContentDB *db, const Dict &state, std::string_view id) {
-    return latent_factor(state, id) * shrine_factor(state, id) * awaken_factor(db, state, id) *
+    return latent_factor(state, id) * shrine_factor(db, state, id) * awaken_factor(db, state, id) *
            stage_factor(db, state, id);
 }
 

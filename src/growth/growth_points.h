@@ -86,7 +86,7 @@ bool refund_tree(SavedState &state);
 
 // The factors on a stat's flat amount per point.
 double latent_factor(const Dict &state, std::string_view id);
-double shrine_factor(const Dict &state, std::string_view id);
+double shrine_factor(const ContentDB *db, const Dict &state, std::string_view id);
 double awaken_factor(const ContentDB *db, const Dict &state, std::string_view id);
 double stage_factor(const ContentDB *db, const Dict &state, std::string_view id);
 double point_factor(const ContentDB *db, const Dict &state, std::string_view id);

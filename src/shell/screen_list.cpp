@@ -41,6 +41,7 @@
 #include "screens/growth/morvane_lore_ui.h"
 #include "screens/growth/promotion_page.h"
 #include "screens/growth/promotion_ui.h"
+#include "screens/growth/sealed_shrine_ui.h"
 #include "screens/growth/wyrmblood_awakening_ui.h"
 #include "screens/growth/wyrmblood_ui.h"
 #include "screens/mantles/class_summons_ui.h"
@@ -232,6 +233,8 @@ void MainScreen::_register_screens() {
         rows::window("wyrmblood_choice", wyrmblood_ui::show_choice_sample),
         rows::window("wyrmblood_awakening", wyrmblood_awakening_ui::show),
         rows::window("wyrmblood_odds", wyrmblood_awakening_ui::_odds),
+        rows::window("sealed_shrine", sealed_shrine_ui::show),
+        rows::window("sealed_shrine_effigy", sealed_shrine_ui::show_effigy_sample),
         rows::window("vigil_font", vigil_font_ui::show),
         rows::page("companions", 6, route_pages::build_companions),
         rows::page("shop", 7, route_pages::build_shop),

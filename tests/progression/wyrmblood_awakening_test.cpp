@@ -150,7 +150,7 @@ TEST(WyrmbloodAwakeningFactors, LitStepsMultiplyTheirStatsAndTheGrowthPointsRead
     EXPECT_DOUBLE_EQ(growth_points::latent_factor(t.state(), "str"), 1.04);
     EXPECT_DOUBLE_EQ(growth_points::point_factor(t.db(), t.state(), "str") /
                          growth_points::stage_factor(t.db(), t.state(), "str") /
-                         growth_points::shrine_factor(t.state(), "str"),
+                         growth_points::shrine_factor(t.db(), t.state(), "str"),
                      3.0 * 1.04);
 }
 

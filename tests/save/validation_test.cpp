@@ -615,11 +615,16 @@ TEST(Validation, BuiltValidatorsAndTheirWalletChecks) {
          false, "reference_summon_milestones: weapon"},
         {"unbuilt feature of the wrong type", [](Dict &d) { d["runes"] = List{}; }, false,
          "runes: must be a record"},
-        {"unbuilt feature as a record",
+        {"sealed shrine's empty record",
+         [](Dict &d) {
+             d["sealed_shrine"] = Dict{{"version", 1}, {"revision", 0}, {"statues", Dict{}}};
+         },
+         true},
+        {"sealed shrine without its version",
          [](Dict &d) {
              d["sealed_shrine"] = Dict{{"anything", 1}};
          },
-         true},
+         false, "sealed_shrine: version must be 1"},
         {"adventure", [](Dict &d) { d["adventure"] = 1; }, false, "adventure: must be a record"},
         {"chronicle", [](Dict &d) { d["chronicle"] = "x"; }, false, "chronicle: must be a record"},
     };

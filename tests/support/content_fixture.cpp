@@ -214,9 +214,10 @@ void minimal_content(Root &root, int stages) {
         text << in.rdbuf();
         root.files["data/progression/umbral_orb_v1.json"] = json::parse(text.str()).value;
     }
-    // Nor without the font's and the wyrmblood tables.
-    for (const char *path : {"data/progression/vigil_font_v1.json", "data/progression/wyrmblood_v1.json",
-                             "data/progression/wyrmblood_awakening_v1.json"}) {
+    // Nor without the font's, the wyrmblood and the shrine's tables.
+    for (const char *path :
+         {"data/progression/vigil_font_v1.json", "data/progression/wyrmblood_v1.json",
+          "data/progression/wyrmblood_awakening_v1.json", "data/progression/sealed_shrine_v1.json"}) {
         std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

@@ -10,6 +10,7 @@
 
 #include "engine/control.h"
 #include "engine/geometry.h"
+#include "ui/drawn_arrow.h"
 
 #include <string>
 
@@ -24,16 +25,8 @@ inline constexpr const char *ITEM_NAME = "BagItemWindow";
 void show(ScreenHost &host, const std::string &id, int tab = 0);
 void show_item(ScreenHost &host, const std::string &uid);
 
-// A small drawn triangle pointing `dir` ("left", "down", "up", anything else right).
-class Arrow : public Control {
-public:
-    static constexpr Vec2 SIZE{16, 18};
-    explicit Arrow(std::string name = "Arrow", std::string dir = "right",
-                   Color color = Color::bytes(0x8f, 0xd1, 0x6f));
-    std::string dir;
-    Color color;
-    void draw(Canvas &canvas) override;
-};
+// The drawn arrow of the effect lines, from the kit.
+using Arrow = drawn_arrow::Arrow;
 
 // Fills `row` with the stat's icon, the title, the value now, an arrow and the next value in green
 // (no arrow and no next value when `next` is empty).

@@ -112,7 +112,8 @@ void ignite_column(ScreenHost &host, HBoxContainer &actions, bool random, int64_
 double _value(const ContentDB *db, const Dict &state, std::string_view stat, bool next) {
     const growth_points::Stat *row = growth_points::rules_of(db).find(stat);
     const double per_point = row ? row->per_point : 0.0;
-    return per_point * growth_points::latent_factor(state, stat) * growth_points::shrine_factor(state, stat) *
+    return per_point * growth_points::latent_factor(state, stat) *
+           growth_points::shrine_factor(db, state, stat) *
            (next ? wa::next_factor(db, state, stat) : wa::factor(db, state, stat));
 }
 

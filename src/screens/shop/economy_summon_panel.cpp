@@ -182,15 +182,6 @@ void show_relic_hall(ScreenHost &host, const std::string &message) {
     wallet->tooltip = json::text(quote, "currency_label");
     wallet->set_h_size_flags(SizeFlags{Place::Fill, true});
     top->add_child(std::move(wallet));
-    // The sealed shrine's entry shows once its window is in the screen table.
-    if (const ScreenRegistry *registry = host.routes().screen_registry();
-        registry && registry->find(SHRINE_ID)) {
-        auto shrine = widgets::small_button(
-            host.kit(), "", [h] { screen_registry::open(*h, SHRINE_ID); }, false, 56, 56);
-        shrine->set_name("SealedShrineEntry");
-        shrine->tooltip = "Hushed Reliquary";
-        top->add_child(std::move(shrine));
-    }
     quote_notes(host, *box, quote, message);
     for (const Value &v : json::list(quote, "catalog"))
         if (v.is_object())
@@ -208,6 +199,18 @@ void show_relic_hall(ScreenHost &host, const std::string &message) {
             host.kit(), LEGACY_TEXT, [h] { screen_registry::open(*h, "heros_legacy"); }, false, 230, 80);
         legacy->set_name(OPEN_LEGACY);
         actions->add_child(std::move(legacy));
+        // The sealed shrine's entry shows once its window is in the screen table.
+        if (const ScreenRegistry *registry = host.routes().screen_registry();
+            registry && registry->find(SHRINE_ID)) {
+            auto shrine = widgets::small_button(
+                host.kit(), "", [h] { screen_registry::open(*h, SHRINE_ID); }, false, 80, 80);
+            shrine->set_name("SealedShrineEntry");
+            shrine->tooltip = "Hushed Reliquary";
+            shrine->accessible_name = "Hushed Reliquary";
+            auto *art = shrine->add(wk::_art(wk::Icon(SHRINE_ENTRY_ART), 60));
+            art->set_anchors_and_offsets_preset(LayoutPreset::Center);
+            actions->add_child(std::move(shrine));
+        }
         auto summon = widgets::small_button(
             host.kit(), "SUMMON",
             [h] {

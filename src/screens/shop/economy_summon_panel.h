@@ -35,6 +35,7 @@ inline constexpr const char *DRAW_ODDS_TITLE = "DRAW ODDS";
 inline constexpr const char *MILESTONES = "SummonMilestonePanel";
 // The screen id of the sealed shrine, whose entry shows only once that window is in the table.
 inline constexpr const char *SHRINE_ID = "sealed_shrine";
+inline constexpr const char *SHRINE_ENTRY_ART = "assets/presentation/sealed_shrine/entry.png";
 inline constexpr const char *DIAMOND_ICON = "assets/presentation/ui/icons_px/currency_diamond.png";
 inline constexpr const char *BAG_ICON = "assets/presentation/ui/icons_px/glyph_bag.png";
 inline constexpr int SHOP_ROUTE = 7;
