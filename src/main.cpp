@@ -8,6 +8,7 @@
 #include "debug/ad_gold_scene.h"
 #include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/arena_scenes.h"
 #include "debug/debug_test_panel.h"
 #include "debug/developer_tools.h"
 #include "debug/liquid_orbs_scene.h"
@@ -374,6 +375,7 @@ int main(int argc, char **argv) {
     shop_kit_scene::register_scene(app.tree());
     ad_gold_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
+    arena_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;

@@ -25,6 +25,7 @@
 #include "artgen_gear.h"
 #include "artgen_guide.h"
 #include "artgen_help.h"
+#include "artgen_arena.h"
 #include "artgen_hud_icons.h"
 #include "artgen_key_chests.h"
 #include "artgen_leftovers.h"
@@ -295,6 +296,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_help::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_arena::write(argv[2]))
         return failed;
     if (const int failed = artgen_tutorial::write(argv[2]))
         return failed;
