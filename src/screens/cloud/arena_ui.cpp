@@ -163,6 +163,22 @@ std::string spirit_picture(ScreenHost &host, const GameState &game, const List &
     return "";
 }
 
+// The flow frame over the built window, its tabs as tab plates. The backdrop gives way to a flat
+// fill of the plate's colour: a stretched blend over the whole window would cost every frame.
+void arena_dress(ScreenHost &host) {
+    flow_chrome_kit::dress_window(host, 6);
+    PanelContainer *panel = host.modals().modal_panel();
+    auto *art = panel ? dynamic_cast<CanvasItem *>(panel->find_child("LobbyBackdrop")) : nullptr;
+    if (!art)
+        return;
+    art->set_visible(false);
+    auto fill = std::make_unique<ColorRect>("ArenaFill", flow_chrome_kit::FRAME_FILL.with_alpha(1));
+    fill->set_mouse_filter(MouseFilter::Ignore);
+    fill->set_h_size_flags(FILL);
+    fill->set_v_size_flags(FILL);
+    panel->insert_child(0, std::move(fill));
+}
+
 // The head of the window: the "?" before the close button.
 void arena_help_button(ScreenHost &host) {
     ScreenHost *h = &host;
@@ -235,14 +251,7 @@ void arena_rival_row(ScreenHost &host, Control &list, const Dict &rival, bool ca
     const Dict record{{"avatar", json::text(look, "gender") == "male" ? "male" : "female"},
                       {"garb", json::whole(look, "garb")},
                       {"weapon", json::text(look, "weapon")}};
-    const player_info_ui::Dress dress = player_info_ui::dress_of(host, record);
-    auto body = std::make_unique<hero_portrait::ArmedBody>("ArenaRivalFigure");
-    body->gender = dress.gender;
-    body->garb = dress.garb;
-    body->art_key = dress.art_key;
-    body->pd_sword = dress.sword;
-    body->set_filter(CanvasItem::FilterMode::Nearest);
-    body->set_mouse_filter(MouseFilter::Ignore);
+    auto body = player_info_ui::dressed_body(player_info_ui::dress_of(host, record), "ArenaRivalFigure");
     body->set_custom_minimum_size({96, ROW_H - 12});
     line->add(std::move(body))->pose(host);
 
@@ -508,9 +517,9 @@ void show(ScreenHost &host, bool refresh) {
     VBoxContainer &box = *lobby.box;
     box.add_theme_constant_override("separation", 12);
     arena_help_button(host);
-    flow_chrome_kit::dress_window(host, 6);
     if (!signed_in) {
         parts::note(host, box, SIGN_IN, "ArenaSignIn");
+        arena_dress(host);
         return;
     }
 
@@ -556,6 +565,7 @@ void show(ScreenHost &host, bool refresh) {
         parts::ranking_tab(host, social, box);
     else
         arena_fight_tab(host, social, box, refresh || !kept.view);
+    arena_dress(host);
 }
 
 void _sides_help(ScreenHost &host) {
