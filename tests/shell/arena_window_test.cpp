@@ -1,7 +1,7 @@
 // The ARENA window in the running game on the emulated server: its two doors and the signed-out view,
 // the chips before and after the view, the loadout cards and the preset picker, the advert fight, a
-// fight played as a duel that ends on the result sheet and reopens the window, a fight answered after
-// the field was left, the shop's limits and purchases, and the ranking's rows.
+// fight played as a duel that ends on the result sheet and reopens the window, a fight asked off the
+// field, the result sheet's lines, the shop's limits and purchases, and the ranking's rows.
 
 #include "base/clock.h"
 #include "cloud/arena_client.h"
@@ -282,27 +282,26 @@ TEST(ArenaWindow, AFightPlaysTheDuelEndsOnTheResultSheetAndItsCloseReopensWithFr
     EXPECT_TRUE(a.run.find("ArenaRival_equal")) << "fresh rivals";
 }
 
-TEST(ArenaWindow, AFightAnsweredOffTheFieldShowsTheSheetWithoutPlaybackOrRivalName) {
+TEST(ArenaWindow, OffTheFieldFightIsRefusedBeforeAnyRequest) {
     Arena a;
     a.sign_in();
     a.open_fight();
-    auto *fight = a.run.find<Button>("ArenaFight_equal");
-    ASSERT_TRUE(fight);
-    // The game leaves the field fight between the tap and the answer: the playback cannot start.
-    std::string why = arena_duel::blocked_reason(a.run.game());
-    ASSERT_TRUE(why.empty());
-    const Dict rival = [&] {
-        for (const Value &v : json::list(*arena_ui::held(a.screen()).view, "offer"))
-            if (json::text(v.get_object(), "band") == "equal")
-                return v.get_object();
-        return Dict{};
-    }();
-    // Off the field first: the tap itself is refused before any request.
+    ASSERT_TRUE(arena_duel::blocked_reason(a.run.game()).empty());
+    ASSERT_TRUE(a.run.find<Button>("ArenaFight_equal"));
     a.run.game().combat().mode = FightMode::Trial;
-    arena_ui::_fight(a.screen(), rival);
-    a.run.frames(1);
+    a.press("ArenaFight_equal");
     EXPECT_EQ(a.toast(), arena_ui::ENTER_FROM_FIELD);
-    EXPECT_EQ(json::whole(a.arena_doc(), "used"), 0);
+    EXPECT_EQ(json::whole(a.arena_doc(), "used"), 0) << "nothing was sent";
+    EXPECT_FALSE(arena_duel::active(a.run.game()));
+    EXPECT_TRUE(a.run.find(arena_ui::WINDOW)) << "the window stays";
+
+    // A rival no longer offered: the server's refusal is toasted and the window asks for new rivals.
+    a.run.game().combat().mode = FightMode::Field;
+    arena_ui::_fight(a.screen(), Dict{{"id", "gone"}, {"band", "equal"}});
+    a.run.frames(2);
+    EXPECT_EQ(a.toast(), arena_client::message("offer_expired"));
+    EXPECT_FALSE(arena_ui::held(a.screen()).busy);
+    EXPECT_TRUE(a.run.find("ArenaRival_equal"));
 }
 
 TEST(ArenaWindow, TheAdvertFightShowsOnlyAtNoFightsLeftWithAnAdvertAvailableAndCountsOneFight) {
