@@ -58,6 +58,8 @@ constexpr const char *USAGE =
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  arena_duel (an arena duel played back from a recorded reply of the server),\n"
+    "                  arena_fight, arena_shop, arena_ranking (the ARENA window on that tab, signed in\n"
+    "                  on the emulated store),\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  rewards_hub (the REWARDS hub over sample mail, a play chest and advert chests),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
