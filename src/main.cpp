@@ -8,6 +8,7 @@
 #include "debug/ad_gold_scene.h"
 #include "debug/ad_items_scene.h"
 #include "debug/ally_kit_scene.h"
+#include "debug/arena_scenes.h"
 #include "debug/debug_test_panel.h"
 #include "debug/developer_tools.h"
 #include "debug/liquid_orbs_scene.h"
@@ -58,6 +59,8 @@ constexpr const char *USAGE =
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
     "                  change_body, special_battle, arena_rival, ally_kit, story_scene, portrait_frames,\n"
     "                  arena_duel (an arena duel played back from a recorded reply of the server),\n"
+    "                  arena_fight, arena_shop, arena_ranking (the ARENA window on that tab, signed in\n"
+    "                  on the emulated store),\n"
     "                  ad_items (the AD ITEMS window with one running blessing),\n"
     "                  rewards_hub (the REWARDS hub over sample mail, a play chest and advert chests),\n"
     "                  monthly_event (the PALE MOON VIGIL window of a sample event open now),\n"
@@ -384,6 +387,7 @@ int main(int argc, char **argv) {
     shop_kit_scene::register_scene(app.tree());
     ad_gold_scene::register_scene(app.tree());
     online_scenes::register_scenes(app.tree());
+    arena_scenes::register_scenes(app.tree());
     debug_test_panel::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;

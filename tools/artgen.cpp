@@ -11,6 +11,7 @@
 #include "artgen_ally_kit.h"
 #include "artgen_ambient.h"
 #include "artgen_beasts.h"
+#include "artgen_arena.h"
 #include "artgen_boss_fx.h"
 #include "artgen_camp_art.h"
 #include "artgen_chat.h"
@@ -298,6 +299,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_leftovers::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_help::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_arena::write(argv[2]))
         return failed;
     if (const int failed = artgen_tutorial::write(argv[2]))
         return failed;

@@ -35,6 +35,14 @@ bool is_image_path(std::string_view path) {
     return ends_with_ci(path, ".png") || ends_with_ci(path, ".svg");
 }
 
+std::string extensionless_png(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (last.empty() || last.find('.') != std::string_view::npos)
+        return "";
+    return std::string(path) + ".png";
+}
+
 ResourceCache::ResourceCache(FileSystem &pack, const Clock &clock, size_t budget_bytes)
     : pack_(pack), clock_(clock), budget_(budget_bytes) {}
 
@@ -82,12 +90,13 @@ bool ResourceCache::exists(std::string_view path) {
         return false;
     if (in_memory(path))
         return true;
-    if (!may_read(path))
-        return false;
-    if (pack_.exists(path))
-        return true;
-    remember_miss(path);
-    return false;
+    if (may_read(path)) {
+        if (pack_.exists(path))
+            return true;
+        remember_miss(path);
+    }
+    const std::string png = extensionless_png(path);
+    return !png.empty() && exists(png);
 }
 
 DecodedFile ResourceCache::decode_file(FileSystem &pack, std::string_view path) {
@@ -154,9 +163,11 @@ Resource ResourceCache::get(std::string_view path, bool keep_image) {
 }
 
 TextureRef ResourceCache::texture(std::string_view path, bool keep_image) {
-    if (!is_image_path(path))
-        return nullptr;
-    return get(path, keep_image).texture;
+    if (is_image_path(path))
+        return get(path, keep_image).texture;
+    // Art tables may name a picture without its extension: it is the PNG of that name.
+    const std::string png = extensionless_png(path);
+    return png.empty() ? nullptr : get(png, keep_image).texture;
 }
 
 std::shared_ptr<const std::string> ResourceCache::data(std::string_view path) {

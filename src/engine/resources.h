@@ -48,6 +48,8 @@ struct PathHash {
 
 // Image files by extension (".png", ".svg"); everything else is text or bytes.
 bool is_image_path(std::string_view path);
+// The PNG a path names when its last part has no extension ("a/b" is "a/b.png"); "" otherwise.
+std::string extensionless_png(std::string_view path);
 
 class ResourceCache {
 public:

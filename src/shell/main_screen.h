@@ -326,7 +326,7 @@ public:
     static constexpr double RESULT_BEAT_WIN = 1.7;
     static constexpr double RESULT_BEAT_LOSS = 0.6;
     static constexpr int TELEGRAPH_VIBRATION_MS = 60;
-    void _after_battle_beat(bool won, std::function<void()> show);
+    void _after_battle_beat(bool won, std::function<void()> show) override;
     void _defer_result(std::function<void()> show);
     void close_chat_for_result() override;
     Sides safe_margins() const override;

@@ -7,6 +7,7 @@
 #include "engine/style_box.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,4 +59,11 @@ public:
     virtual void keep_defeat_panel(std::unique_ptr<Node> panel) = 0;
     // A boss result waits to be shown after what covers the fight now.
     virtual bool boss_result_pending() const { return false; }
+    // Runs `show` once the fight's result beat has passed (longer after a win) and no window covers
+    // the screen; a host without a beat shows it at once.
+    virtual void _after_battle_beat(bool won, std::function<void()> show) {
+        (void)won;
+        if (show)
+            show();
+    }
 };

@@ -73,6 +73,26 @@ TEST_F(ResourceCacheTest, LoadsImagesAsTexturesAndOtherFilesAsText) {
     EXPECT_EQ(cache.bytes(), 16u * 8 * 4 + text->size());
 }
 
+TEST_F(ResourceCacheTest, APictureNamedWithoutItsExtensionIsItsPng) {
+    ResourceCache cache(*faulty_, clock_);
+    struct Case {
+        const char *path;
+        bool found;
+    };
+    const Case CASES[] = {{"assets/a", true}, {"assets/missing", false}, {"assets.v2/a", false}, {"", false}};
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(cache.exists(c.path), c.found);
+        EXPECT_EQ(bool(cache.texture(c.path)), c.found);
+    }
+    // Read once: the named PNG's texture is the one the extensionless name gives.
+    EXPECT_EQ(cache.texture("assets/a"), cache.texture("assets/a.png"));
+    EXPECT_EQ(extensionless_png("assets/a"), "assets/a.png");
+    EXPECT_EQ(extensionless_png("assets/a.png"), "");
+    EXPECT_EQ(extensionless_png("assets/"), "");
+    EXPECT_FALSE(cache.data("assets/a")) << "a picture is no text";
+}
+
 TEST_F(ResourceCacheTest, JsonDocumentsAreObjectsOrSayWhyNot) {
     writer_->write_text("data/list.json", "[1, 2]");
     writer_->write_text("data/cut.json", "{\"rows\": [");

@@ -749,6 +749,13 @@ TEST_F(Router, SideResultsGoToTheirScreens) {
     log_line::TestSink logs;
     ScreenProbe(*host).result_beat_enabled() = false;
     route("arena_result", {{"success", true}});
+    // The arena's result has its own sheet, whose close reopens the arena window.
+    ASSERT_TRUE(reward_reveal::is_open(*host));
+    EXPECT_EQ(sheet()->spec().name, "arena_result");
+    EXPECT_EQ(sheet()->spec().outcome, "victory");
+    sheet()->_confirm();
+    EXPECT_TRUE(host->overlay());
+    host->_close_modal();
     route("world_boss_result", {{"id", "world_boss"}, {"damage", 5.0}});
     route("guild_boss_result", {{"id", "world_boss"}, {"guild", true}, {"damage", 5.0}});
     EXPECT_TRUE(logs.contains("ARENA_RESULT won"));

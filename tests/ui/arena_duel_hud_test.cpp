@@ -113,9 +113,6 @@ TEST(ArenaDuelHud, ADuelBringsTheHudAndItsEndTakesItAwayAtEverySize) {
         for (int step = 0; step < 7 && arena_duel::active(phone.game()); ++step)
             phone.game().tick(arena_duel::MAX_STEP);
         EXPECT_FALSE(arena_duel::active(phone.game())) << "over within the skip's beat";
-        ASSERT_TRUE(phone.screen().toast());
-        EXPECT_EQ(phone.screen().toast()->text(), "Victory · Points +20")
-            << "the result, until its sheet exists";
         EXPECT_TRUE(hud_of(phone)) << "no HUD update has seen the end yet";
         arena_ui::sync_hud(phone.screen());
         EXPECT_FALSE(hud_of(phone)) << "the first HUD update after the duel takes it";

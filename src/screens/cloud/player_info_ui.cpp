@@ -228,13 +228,7 @@ private:
             return;
         if (armed_)
             free_node(*scene_, armed_);
-        auto body = std::make_unique<hero_portrait::ArmedBody>("PlayerInfoArmed");
-        body->gender = dress.gender;
-        body->garb = dress.garb;
-        body->art_key = dress.art_key;
-        body->pd_sword = dress.sword;
-        body->set_filter(CanvasItem::FilterMode::Nearest);
-        body->set_mouse_filter(MouseFilter::Ignore);
+        auto body = dressed_body(dress, "PlayerInfoArmed");
         armed_ = static_cast<hero_portrait::ArmedBody *>(
             scene_->insert_child(hero_->index() + 1, std::move(body)));
         armed_->pose(*host_);
@@ -378,6 +372,17 @@ Dress dress_of(ScreenHost &host, const Dict &record) {
     dress.art_key = json::text(look, "art_key", hero_portrait::DEFAULT_SWORD);
     dress.sword = json::text(look, "sword_id");
     return dress;
+}
+
+std::unique_ptr<hero_portrait::ArmedBody> dressed_body(const Dress &dress, std::string name) {
+    auto body = std::make_unique<hero_portrait::ArmedBody>(std::move(name));
+    body->gender = dress.gender;
+    body->garb = dress.garb;
+    body->art_key = dress.art_key;
+    body->pd_sword = dress.sword;
+    body->set_filter(CanvasItem::FilterMode::Nearest);
+    body->set_mouse_filter(MouseFilter::Ignore);
+    return body;
 }
 
 bool is_open(const ScreenHost &host) {

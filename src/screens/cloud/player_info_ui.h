@@ -12,6 +12,7 @@
 #include "presentation/hero_portrait.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,8 @@ struct Dress {
     bool operator==(const Dress &) const = default;
 };
 Dress dress_of(ScreenHost &host, const Dict &record);
+// A figure in `dress`, drawn with sharp pixels and letting touches through; it poses once in a tree.
+std::unique_ptr<hero_portrait::ArmedBody> dressed_body(const Dress &dress, std::string name);
 
 // The card of a sample player (a rival of rank 3, level 42, on stage 120).
 void show_sample(ScreenHost &host);
