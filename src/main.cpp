@@ -23,6 +23,7 @@
 #include "debug/support_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "debug/tutorial_overlay_scene.h"
+#include "debug/umbral_scene.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
@@ -368,6 +369,7 @@ int main(int argc, char **argv) {
     oaths_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
     relic_scenes::register_scenes(app.tree());
+    umbral_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
     rewards_hub_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());

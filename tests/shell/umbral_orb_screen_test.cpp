@@ -85,9 +85,12 @@ TEST(UmbralOrbScreen, ThePendingViewGroupsIdenticalPiecesAndSortsAndFiltersThem)
         std::vector<int64_t> firsts;
     };
     const Case cases[] = {
-        {"rarity", "", 0, {6, 1, 3, 0, 4}}, {"type", "", 0, {1, 4, 0, 3, 6}}, // content order, an unknown
-                                                                              // type last
-        {"newest", "", 0, {6, 0, 4, 3, 1}}, {"rarity", "bracelet", 0, {1, 4}}, {"rarity", "", 3, {6, 1, 3}},
+        {"rarity", "", 0, {6, 1, 3, 0, 4}},
+        {"type", "", 0, {1, 4, 0, 3, 6}}, // content order, an unknown
+                                          // type last
+        {"newest", "", 0, {6, 0, 4, 3, 1}},
+        {"rarity", "bracelet", 0, {1, 4}},
+        {"rarity", "", 3, {6, 1, 3}},
         {"rarity", "ring", 5, {}},
     };
     for (const Case &k : cases) {

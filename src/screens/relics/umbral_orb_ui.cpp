@@ -336,14 +336,13 @@ void action_bar(ScreenHost &host, GameState &game, HBoxContainer &actions) {
         summon->tooltip = NO_MANA;
     actions.add_child(std::move(summon));
     const int64_t next = next_count(count);
-    auto amount = widgets::small_button(
-        host.kit(), fill("Amount\n×%d", {next}),
+    auto amount = window_kit::price_button(
+        host, "Amount", window_kit::Icon(), fill("×%d", {next}),
         [&host, next] {
             choices(host).count = next;
             show(host);
         },
-        false, 180, 80);
-    amount->set_name("UmbralAmount");
+        false, "UmbralAmount", false, 180, 80);
     amount->tooltip = fill("Summon count: ×%d", {next});
     actions.add_child(std::move(amount));
     auto obtain = widgets::small_button(
