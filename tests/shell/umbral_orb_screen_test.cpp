@@ -15,6 +15,7 @@
 #include "relics/umbral_pieces.h"
 #include "screens/relics/umbral_orb_ui.h"
 #include "screens/rewards/rewards_hub.h"
+#include "ui/icon_help.h"
 #include "ui/summon_reveal.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,26 @@ TEST(UmbralOrbScreen, OpeningCompletesALevelUpWhoseWaitRanOutBeforeAnythingIsDra
     EXPECT_EQ(json::whole(o.record(), "ready_at"), 0);
     EXPECT_FALSE(o.run.find("UmbralPending")) << "nothing pending: no section";
     EXPECT_FALSE(o.button("UmbralLevelInfo")->find("RedDot")) << "idle";
+
+    // Below its opening level a tool shows that level and explains itself instead of opening.
+    const int64_t opens = o.doc().open.filter;
+    o.have(Dict{{"level", opens - 1}});
+    o.open();
+    EXPECT_EQ(o.text("UmbralFilterToolLock"), fill("Lv.%d", {opens}));
+    o.run.tap("UmbralFilterTool");
+    EXPECT_FALSE(o.run.find(ui::FILTER_NAME));
+    Control *card = icon_help::current(o.run.screen());
+    ASSERT_TRUE(card);
+    bool explained = false;
+    std::function<void(Node &)> look = [&](Node &n) {
+        if (auto *l = dynamic_cast<Label *>(&n))
+            explained =
+                explained || l->text().starts_with(fill("Opens at Umbral Orb Lv.%d. Pieces that", {opens}));
+        for (Node *c : n.children())
+            look(*c);
+    };
+    look(*card);
+    EXPECT_TRUE(explained);
 
     o.have(Dict{{"level", 4}, {"ready_at", o.now() - 1}});
     ui::level_panel(o.run.screen());
