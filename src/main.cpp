@@ -25,6 +25,7 @@
 #include "debug/support_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "debug/tutorial_overlay_scene.h"
+#include "debug/umbral_scene.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
@@ -118,6 +119,9 @@ constexpr const char *USAGE =
     "                  shrine, shrine:effigy0, shrine:effigy1, shrine:effigy2, shrine:effigy3 or\n"
     "                  shrine:compare (the Hushed Reliquary, an effigy window or its comparison on a\n"
     "                  fixed state that is not saved),\n"
+    "                  umbral, umbral:pending, umbral:dismantle, umbral:level, umbral:mana,\n"
+    "                  umbral:resonance or umbral:filter (the Umbral Orb window, its first new piece,\n"
+    "                  its dismantle window or a panel over its sample, not saved),\n"
     "                  online_gate:connecting, online_gate:reconnecting, online_gate:offline,\n"
     "                  online_gate:signin, online_gate:update_required or online_gate:update_available\n"
     "                  (the online gate in that mode over the game), reset_chip:daily or\n"
@@ -381,6 +385,7 @@ int main(int argc, char **argv) {
     support_scene::register_scenes(app.tree());
     relic_scenes::register_scenes(app.tree());
     shrine_scene::register_scenes(app.tree());
+    umbral_scene::register_scenes(app.tree());
     ad_items_scene::register_scene(app.tree());
     rewards_hub_scene::register_scene(app.tree());
     monthly_event_scene::register_scene(app.tree());

@@ -56,6 +56,7 @@
 #include "artgen_support_art.h"
 #include "artgen_tutorial.h"
 #include "artgen_two_hand.h"
+#include "artgen_umbral.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -325,6 +326,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_beasts::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_shrine::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_umbral::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

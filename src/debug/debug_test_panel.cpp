@@ -21,6 +21,7 @@
 #include "save/game_saver.h"
 #include "screens/equipment/best_gear_prompt.h"
 #include "screens/growth/growth_panel.h"
+#include "screens/relics/umbral_orb_ui.h"
 #include "shell/main_screen.h"
 #include "ui/screen_host.h"
 #include "ui/window_kit.h"
@@ -179,6 +180,8 @@ Task qa_1029_run(ScreenHost &host) {
 
     umbral_orb::debug_orb_pieces(*game);
     for (const char *word : {"Equip", "Dismantle"}) {
+        // The first new piece's window holds both buttons.
+        umbral_orb_ui::pending_detail(host, 0);
         co_await wait_seconds(QA_SETTLE_S);
         Button *button = visible_button(host, std::string("Umbral") + word);
         game->set_auto_save_enabled(true);

@@ -54,6 +54,7 @@
 #include "screens/quests/quest_board_ui.h"
 #include "screens/quests/wanted_ui.h"
 #include "screens/relics/heros_legacy_ui.h"
+#include "screens/relics/umbral_orb_ui.h"
 #include "screens/rewards/new_path_ui.h"
 #include "screens/rewards/rewards_hub.h"
 #include "screens/shop/ad_items_ui.h"
@@ -431,6 +432,16 @@ void MainScreen::_register_screens() {
         rows::window("legacy_inheritor", heros_legacy_ui::inheritor_panel),
         rows::window("legacy_relic",
                      [](ScreenHost &host) { heros_legacy_ui::relic_card(host, "relic_cinder"); }),
+        rows::window("umbral_orb", umbral_orb_ui::show, umbral_orb_ui::_sample),
+        rows::window(
+            "umbral_pending", [](ScreenHost &host) { umbral_orb_ui::pending_detail(host, 0); },
+            umbral_orb_ui::_sample),
+        rows::window("umbral_dismantle", umbral_orb_ui::dismantle_window, umbral_orb_ui::_sample),
+        rows::window("umbral_level", umbral_orb_ui::level_panel, umbral_orb_ui::_sample),
+        rows::window("umbral_mana", umbral_orb_ui::mana_panel, umbral_orb_ui::_sample),
+        rows::window("umbral_resonance", umbral_orb_ui::resonance_panel, umbral_orb_ui::_sample),
+        rows::window(
+            "umbral_filter", [](ScreenHost &host) { umbral_orb_ui::filter_panel(host); }, umbral_orb_ui::_sample),
         // The promotion tab's windows, and its page.
         rows::window("memory_tree", memory_tree_ui::show),
         rows::window("constellation", constellation_ui::show),

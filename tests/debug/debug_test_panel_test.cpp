@@ -336,7 +336,12 @@ TEST(DebugTestPanel, TheScriptedCheckLogsItsFindingsInOrder) {
     ASSERT_EQ(qa.size(), starts.size());
     for (size_t i = 0; i < starts.size(); ++i)
         EXPECT_EQ(qa[i].rfind(starts[i], 0), 0u) << qa[i];
-    // The orb's five new pieces were rolled and no window took them.
-    EXPECT_NE(qa[1].find("pending 5->5"), std::string::npos) << qa[1];
+    // The orb's five new pieces were rolled; both buttons of the first one's window were found and
+    // pressed, and each refused save kept the pieces and said so.
+    for (size_t i : {size_t(1), size_t(2)}) {
+        EXPECT_NE(qa[i].find("found=true"), std::string::npos) << qa[i];
+        EXPECT_NE(qa[i].find("pending 5->5"), std::string::npos) << qa[i];
+        EXPECT_NE(qa[i].find("toast='The Umbral Orb could not be saved.'"), std::string::npos) << qa[i];
+    }
     EXPECT_FALSE(run.game().debug_fail_next_commit());
 }

@@ -17,6 +17,7 @@
 #include "quests/attendance.h"
 #include "quests/quest_board.h"
 #include "relics/runes.h"
+#include "relics/umbral_orb.h"
 #include "rewards/discord_reward.h"
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
@@ -229,7 +230,11 @@ std::vector<Row> _more_rows(const GameState &game) {
     if (memory_tree::ad_ready(db, state, second))
         rows.push_back({"memory_tree_ad", art("memory_tree/memory_tree.png"), "Memory Tree", "Speed up", "GO",
                         open_window("memory_tree")});
-    // The Umbral Orb has no window yet, so its speed-up shows no row.
+    if (umbral_orb::unlocked(game) && state.if_contains(umbral_orb::KEY) &&
+        umbral_orb::level_state(game) == umbral_orb::LevelState::Waiting && umbral_orb::ads_left(game) > 0 &&
+        umbral_orb::ad_cooldown(game) <= 0)
+        rows.push_back(
+            {"umbral_ad", art("umbral/orb.png"), "Umbral Orb", "Speed up", "GO", open_window("umbral_orb")});
     return rows;
 }
 

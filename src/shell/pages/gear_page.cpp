@@ -15,10 +15,12 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presets/skill_stones.h"
+#include "relics/umbral_orb.h"
 #include "screens/equipment/equipment_collection_slot.h"
 #include "screens/equipment/equipment_detail_ui.h"
 #include "screens/equipment/soul_forge_ui.h"
 #include "screens/presets/skill_stones_ui.h"
+#include "screens/relics/umbral_orb_ui.h"
 #include "screens/shop/economy_summon_panel.h"
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
@@ -306,6 +308,19 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
             ui_kit::CONTROL_SM);
         stones->set_name("GearSkillStones");
         entries->add_child(std::move(stones));
+    }
+
+    // The talismans category's entry, behind the orb's gate; the page cache key holds its gate and dot.
+    if (talisman) {
+        auto *entries = page.make_child<HBoxContainer>("GearTalismanEntries");
+        auto orb = widgets::small_button(host.kit(), "Umbral Orb", nullptr, false, 0, ui_kit::CONTROL_SM);
+        orb->set_name("GearUmbralOrb");
+        Button *entry = entries->add(std::move(orb));
+        const bool locked =
+            locked_entry::gate(host, *entry, umbral_orb::KEY, [&host] { umbral_orb_ui::show(host); });
+        const Dict orb_record = umbral_orb::view(game->state());
+        if (!locked && (umbral_orb::mana_ready(*game) || !json::list(orb_record, "pending").empty()))
+            ui_kit::red_dot(*entry);
     }
 
     auto *bar = page.make_child<HBoxContainer>("GearWalletRow");
