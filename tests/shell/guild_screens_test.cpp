@@ -533,16 +533,25 @@ TEST(GuildHall, TheTabIsKeptAndTheLaterTabsSaySo) {
 
 TEST(GuildHall, PlayerTextWithAListedWordIsDrawnMasked) {
     Guilded g;
-    const std::string word = "fuck";
-    ASSERT_NE(social_rules::filter_text(word), word) << "the built-in list masks the word";
-    g.member_of("GM01", "member", 1, "we " + word + " around");
+    // A word of the packaged list only, so the drawn text shows the game's own list is used.
+    const std::string word = "wankstain";
+    ASSERT_EQ(social_rules::filter_text(word), word) << "the built-in lists leave it";
+    const social_rules::WordList &words = g.social().guild().words();
+    const std::string notice = "we " + word + " around", name = "Guild " + word;
+    ASSERT_NE(social_rules::filter_text(notice, words), notice) << "the packaged list masks it";
+    g.member_of("GM01", "member", 1, notice);
     Dict doc = g.guild_doc("GM01");
-    doc["name"] = "Guild " + word;
+    doc["name"] = name;
+    doc["members"].as_object()["o0"].as_object()["name"] = word;
     g.store().put("guilds/GM01", doc);
     g.open();
-    EXPECT_EQ(g.text("GuildNotice"), social_rules::filter_text("we " + word + " around"));
-    EXPECT_EQ(g.text("GuildName"), social_rules::filter_text("Guild " + word));
-    EXPECT_EQ(g.text("GuildName").find(word), std::string::npos);
+    EXPECT_EQ(g.text("GuildNotice"), social_rules::filter_text(notice, words));
+    EXPECT_EQ(g.text("GuildName"), social_rules::filter_text(name, words));
+    auto *row = g.run.find("GuildMember_o0");
+    ASSERT_TRUE(row);
+    auto *member = dynamic_cast<Label *>(row->find("GuildMemberName"));
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->text().find(word), std::string::npos) << member->text();
 }
 
 // Members.

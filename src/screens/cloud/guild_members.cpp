@@ -80,7 +80,8 @@ void open_profile(ScreenHost &host, OnlineSocial &social, const std::string &uid
 
 void member_menu(ScreenHost &host, OnlineSocial &social, const std::string &target, const std::string &who,
                  const std::string &trole, const std::string &role) {
-    VBoxContainer *box = guild_ui::sub(host, social_rules::filter_text(who), "GuildMemberMenu");
+    const std::string shown = social_rules::filter_text(who, social.guild().words());
+    VBoxContainer *box = guild_ui::sub(host, shown, "GuildMemberMenu");
     if (!box)
         return;
     // The title is the member's name as typed.
@@ -89,7 +90,6 @@ void member_menu(ScreenHost &host, OnlineSocial &social, const std::string &targ
     box->add_theme_constant_override("separation", 12);
     ScreenHost *h = &host;
     OnlineSocial *s = &social;
-    const std::string shown = social_rules::filter_text(who);
     std::vector<wk::ButtonSpec> acts, rest;
     for (const std::string &a : menu_actions(role, trole)) {
         if (a == "promote")

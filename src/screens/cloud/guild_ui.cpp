@@ -417,8 +417,8 @@ void create_dialog(ScreenHost &host, OnlineSocial &social) {
                          "GuildCreateOk", true, !(rich && ranked)},
                         {"CANCEL", [h] { show(*h, false); }, "GuildCreateCancel"}});
     actions->set_name("GuildCreateActions");
-    field->text_changed.connect([h, say](const std::string &text) {
-        const std::string code = guild_rules::name_error(cloud_text::trimmed(text));
+    field->text_changed.connect([h, s, say](const std::string &text) {
+        const std::string code = guild_rules::name_error(cloud_text::trimmed(text), s->guild().words());
         say(code.empty() ? ui_kit::tr_text(*h, NAME_HINT) : reason_text(*h, code),
             !code.empty() && !text.empty());
     });
@@ -589,7 +589,10 @@ Label *note(Control &parent, const std::string &text, const std::string &name) {
 }
 
 std::unique_ptr<Label> typed(ScreenHost &host, std::string_view text, int size, Color color) {
-    auto label = ui_kit::plain_label(host, social_rules::filter_text(text), size, color);
+    const OnlineSocial *social = social_of(host);
+    auto label = ui_kit::plain_label(
+        host, social_rules::filter_text(text, social ? social->guild().words() : social_rules::NO_WORDS),
+        size, color);
     ui_kit::as_name(*label);
     return label;
 }
