@@ -37,6 +37,10 @@ namespace {
 using game_run::GameRun;
 using game_run::Scratch;
 
+constexpr double WEDNESDAY = 1772625600;
+// Sunday 8 March 2026, 20:30 UTC: inside the hour before the weekly close.
+constexpr double CLOSING = 1773001800;
+
 struct Guilded {
     Scratch data;
     ManualClock clock;
@@ -46,6 +50,8 @@ struct Guilded {
         run.frames(2);
         cloud().sign_in();
         run.frames(3);
+        // Wednesday 4 March 2026, 12:00 UTC: far from the weekly close, whatever the day of the run.
+        store().set_key("clock", Value(WEDNESDAY));
         // The desktop holds no session handshake: the server's switches are set as it would.
         cloud().set_features(Dict{{"guild", true}, {"guild_beast", true}});
         guild_ui::reset(screen());
@@ -586,6 +592,42 @@ TEST(GuildMembers, TheLeaderWithMembersOnlyHearsWhyAndLeavingReturnsToAFreshSear
     m.press("GuildConfirmOk");
     EXPECT_TRUE(m.run.find("GuildSearchRow"));
     EXPECT_TRUE(m.run.find("GuildRow_GS01")) << "the list is fetched again after leaving";
+}
+
+TEST(GuildMembers, PassingTheLeadAndRemovingFollowTheServersAnswer) {
+    Guilded g;
+    g.member_of("GK01", "leader", 5);
+    g.open();
+    // Removing is closed around the weekly close: the refusal names the local times.
+    g.store().set_key("clock", Value(CLOSING));
+    g.run.tap("GuildMember_o1");
+    g.run.frames(1);
+    g.press("GuildKick");
+    g.press("GuildConfirmOk");
+    EXPECT_TRUE(g.toast().starts_with("Removing members is closed from")) << g.toast();
+    EXPECT_TRUE(g.run.find("GuildMember_o1"));
+    g.store().set_key("clock", Value(WEDNESDAY));
+    // Three removals a day; the fourth is refused and the list stays as it was.
+    for (const char *uid : {"o1", "o2", "o3", "o4"}) {
+        SCOPED_TRACE(uid);
+        g.run.tap(std::string("GuildMember_") + uid);
+        g.run.frames(1);
+        g.press("GuildKick");
+        g.press("GuildConfirmOk");
+    }
+    EXPECT_EQ(g.toast(), "3 members can be removed a day.");
+    EXPECT_TRUE(g.run.find("GuildMember_o4"));
+    EXPECT_FALSE(g.run.find("GuildMember_o1"));
+
+    g.run.tap("GuildMember_o0");
+    g.run.frames(1);
+    g.press("GuildMakeLeader");
+    EXPECT_NE(g.text("ConfirmMessage").find("Other0"), std::string::npos) << g.text("ConfirmMessage");
+    g.press("GuildConfirmOk");
+    ASSERT_TRUE(g.run.find("GuildMemberFooter"));
+    EXPECT_FALSE(g.run.find("GuildRename"));
+    EXPECT_TRUE(g.run.find("GuildLeave"));
+    EXPECT_FALSE(g.run.find("GuildNoticeEdit")) << "the former leader is a plain member";
 }
 
 TEST(GuildMembers, ApplicationsShowOnlyToOfficersAndAnswerWithoutAsking) {

@@ -139,10 +139,7 @@ void header(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const Di
         guild_ui::level_ring(host, int(bounded(g, "level", 1, guild_rules::MAX_LEVEL, 1)), ratio, exp_text));
     auto *column = panel->make_child<VBoxContainer>("GuildHeaderText");
     column->set_h_size_flags(EXPAND_FILL);
-    auto name = guild_ui::typed(host, json::text(g, "name"), 30, ui_kit::GOLD);
-    name->set_name("GuildName");
-    name->set_overrun(TextOverrun::Ellipsis);
-    name->set_clip_text(true);
+    auto name = guild_ui::typed_line(host, json::text(g, "name"), 30, ui_kit::GOLD, "GuildName");
     name->set_mouse_filter(MouseFilter::Stop);
     const Dict card{{"id", gid}, {"name", json::text(g, "name")}};
     wk::tap_only(*name, [h, s, card] { guild_ui::open_card(*h, *s, card); });

@@ -12,7 +12,6 @@
 #include "screens/cloud/player_info_ui.h"
 #include "ui/host_feedback.h"
 #include "ui/host_modals.h"
-#include "ui/keyboard_lift.h"
 #include "ui/screen_host.h"
 #include "ui/window_kit.h"
 
@@ -126,12 +125,7 @@ void rename_dialog(ScreenHost &host, OnlineSocial &social) {
     if (!box)
         return;
     box->add_theme_constant_override("separation", 12);
-    auto *field = box->make_child<TextField>("GuildRenameName");
-    field->set_placeholder("Guild name");
-    field->set_max_length(int(guild_rules::NAME_MAX_LEN));
-    field->add_theme_font_size_override("font_size", ui_kit::FONT_HEADER);
-    field->set_custom_minimum_size({0, ui_kit::CONTROL});
-    keyboard_lift::attach(host, *field);
+    TextField *field = guild_ui::name_field(host, *box, "GuildRenameName");
     guild_ui::note(*box, RENAME_NOTE, "GuildRenameNote");
     auto *cost = box->make_child<HBoxContainer>("GuildRenameCostRow");
     cost->set_alignment(BoxAlign::Center);
@@ -191,11 +185,8 @@ void application_row(ScreenHost &host, OnlineSocial &social, VBoxContainer &list
     auto *text = line->make_child<VBoxContainer>("GuildApplicationText");
     text->set_h_size_flags(EXPAND_FILL);
     text->set_alignment(BoxAlign::Center);
-    auto name = guild_ui::typed(host, json::text(a, "name"), ui_kit::FONT_BODY, ui_kit::BONE);
-    name->set_name("GuildApplicationName");
-    name->set_overrun(TextOverrun::Ellipsis);
-    name->set_clip_text(true);
-    text->add_child(std::move(name));
+    text->add_child(guild_ui::typed_line(host, json::text(a, "name"), ui_kit::FONT_BODY, ui_kit::BONE,
+                                         "GuildApplicationName"));
     auto wants =
         ui_kit::plain_label(host, fill(ui_kit::tr_text(host, WANTS), {bounded(a, "stage", 0, 1000000)}),
                             ui_kit::FONT_SMALL, ui_kit::MUTED);
@@ -235,11 +226,7 @@ void member_row(ScreenHost &host, OnlineSocial &social, VBoxContainer &list, con
     text->set_h_size_flags(EXPAND_FILL);
     text->set_alignment(BoxAlign::Center);
     text->set_mouse_filter(MouseFilter::Ignore);
-    auto shown = guild_ui::typed(host, name, ui_kit::FONT_BODY, ui_kit::BONE);
-    shown->set_name("GuildMemberName");
-    shown->set_overrun(TextOverrun::Ellipsis);
-    shown->set_clip_text(true);
-    text->add_child(std::move(shown));
+    text->add_child(guild_ui::typed_line(host, name, ui_kit::FONT_BODY, ui_kit::BONE, "GuildMemberName"));
     if (const int64_t stage = bounded(m, "stage", 0, 1000000); stage > 0) {
         auto sl = ui_kit::plain_label(host, fill(ui_kit::tr_text(host, "Stage %d"), {stage}),
                                       ui_kit::FONT_BADGE, ui_kit::MUTED);

@@ -149,6 +149,29 @@ HBoxContainer *row_line(PanelContainer &row) {
     return line;
 }
 
+// A card's member row: for the leader row the gold chip first, else the role chip after the name.
+std::unique_ptr<PanelContainer> card_member_row(ScreenHost &host, OnlineSocial &social, const Dict &m,
+                                                const std::string &name, const std::string &prefix,
+                                                bool mine) {
+    auto row = tap_row(name, CARD_ROW_H, mine);
+    HBoxContainer *line = row_line(*row);
+    const bool leader_row = prefix == "GuildCardLeader";
+    if (leader_row)
+        line->add_child(role_chip(host, "leader", prefix + "Badge"));
+    auto badge = rank_badge(host, bounded(m, "rank", -1, 99, -1), 48);
+    badge->set_name(prefix + "Rank");
+    line->add_child(std::move(badge));
+    line->add_child(
+        typed_line(host, json::text(m, "name"), ui_kit::FONT_BODY, ui_kit::BONE, prefix + "Name"));
+    if (const std::string role = json::text(m, "role"); !leader_row && (role == "leader" || role == "vice"))
+        line->add_child(role_chip(host, role, prefix + "Role"));
+    line->add_child(strength(host, m, prefix + "Power"));
+    ScreenHost *h = &host;
+    OnlineSocial *s = &social;
+    wk::tap_only(*row, [h, s, m] { open_player(*h, *s, m); });
+    return row;
+}
+
 void fill_card(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const Dict &g) {
     const std::string gid = json::text(g, "id");
     auto *header = box.make_child<HBoxContainer>("GuildCardHeader");
@@ -190,19 +213,7 @@ void fill_card(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const
         for (const Value &v : members)
             if (v.is_object() && json::text(v.get_object(), "uid") == uid)
                 row_of = v.get_object();
-        auto row = tap_row("GuildCardLeader", CARD_ROW_H, false);
-        HBoxContainer *line = row_line(*row);
-        line->add_child(role_chip(host, "leader", "GuildCardLeaderBadge"));
-        auto badge = rank_badge(host, bounded(row_of, "rank", -1, 99, -1), 48);
-        badge->set_name("GuildCardLeaderRank");
-        line->add_child(std::move(badge));
-        auto leader_name = typed(host, json::text(row_of, "name"), ui_kit::FONT_BODY, ui_kit::BONE);
-        leader_name->set_name("GuildCardLeaderName");
-        leader_name->set_h_size_flags(EXPAND_FILL);
-        line->add_child(std::move(leader_name));
-        line->add_child(strength(host, row_of, "GuildCardLeaderPower"));
-        wk::tap_only(*row, [h, s, row_of] { open_player(*h, *s, row_of); });
-        box.add_child(std::move(row));
+        box.add_child(card_member_row(host, social, row_of, "GuildCardLeader", "GuildCardLeader", false));
     }
 
     std::vector<Dict> top;
@@ -243,12 +254,9 @@ void fill_card(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const
                 badge->set_name("GuildCardTopBadge");
                 line->add_child(std::move(badge));
             }
-            auto top_name = typed(host, json::text(m, "name"), ui_kit::FONT_SMALL, ui_kit::BONE);
-            top_name->set_name("GuildCardTopName");
+            auto top_name =
+                typed_line(host, json::text(m, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GuildCardTopName");
             top_name->set_horizontal_alignment(TextAlign::Center);
-            top_name->set_overrun(TextOverrun::Ellipsis);
-            top_name->set_clip_text(true);
-            top_name->set_h_size_flags(EXPAND_FILL);
             stack->add_child(std::move(top_name));
             auto power = strength(host, m, "GuildCardTopPower");
             power->set_horizontal_alignment(TextAlign::Center);
@@ -263,24 +271,10 @@ void fill_card(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const
     for (const Value &v : members) {
         if (!v.is_object())
             continue;
-        const Dict m = v.get_object();
+        const Dict &m = v.get_object();
         const std::string uid = json::text(m, "uid");
-        auto row = tap_row("GuildCardMember_" + uid, CARD_ROW_H, uid == social.uid());
-        HBoxContainer *line = row_line(*row);
-        auto badge = rank_badge(host, bounded(m, "rank", -1, 99, -1), 48);
-        badge->set_name("GuildCardMemberRank");
-        line->add_child(std::move(badge));
-        auto member_name = typed(host, json::text(m, "name"), ui_kit::FONT_BODY, ui_kit::BONE);
-        member_name->set_name("GuildCardMemberName");
-        member_name->set_h_size_flags(EXPAND_FILL);
-        member_name->set_overrun(TextOverrun::Ellipsis);
-        member_name->set_clip_text(true);
-        line->add_child(std::move(member_name));
-        if (const std::string role = json::text(m, "role"); role == "leader" || role == "vice")
-            line->add_child(role_chip(host, role, "GuildCardMemberRole"));
-        line->add_child(strength(host, m, "GuildCardMemberPower"));
-        wk::tap_only(*row, [h, s, m] { open_player(*h, *s, m); });
-        list->add_child(std::move(row));
+        list->add_child(card_member_row(host, social, m, "GuildCardMember_" + uid, "GuildCardMember",
+                                        uid == social.uid()));
     }
 
     const Value *own = social.guild().view().if_contains("guild");
@@ -330,18 +324,10 @@ void guild_row(ScreenHost &host, OnlineSocial &social, VBoxContainer &list, cons
     text->set_h_size_flags(EXPAND_FILL);
     text->set_alignment(BoxAlign::Center);
     text->set_mouse_filter(MouseFilter::Ignore);
-    auto name = typed(host, json::text(row, "name"), ui_kit::FONT_BODY, ui_kit::BONE);
-    name->set_name("GuildRowName");
-    name->set_overrun(TextOverrun::Ellipsis);
-    name->set_clip_text(true);
-    text->add_child(std::move(name));
-    if (const std::string notice = json::text(row, "notice"); !notice.empty()) {
-        auto shown = typed(host, notice, ui_kit::FONT_SMALL, ui_kit::MUTED);
-        shown->set_name("GuildRowNotice");
-        shown->set_overrun(TextOverrun::Ellipsis);
-        shown->set_clip_text(true);
-        text->add_child(std::move(shown));
-    }
+    text->add_child(
+        typed_line(host, json::text(row, "name"), ui_kit::FONT_BODY, ui_kit::BONE, "GuildRowName"));
+    if (const std::string notice = json::text(row, "notice"); !notice.empty())
+        text->add_child(typed_line(host, notice, ui_kit::FONT_SMALL, ui_kit::MUTED, "GuildRowNotice"));
     const int64_t level = bounded(row, "level", 1, guild_rules::MAX_LEVEL, 1);
     line->add_child(icon_chip(host, "", fill(ui_kit::tr_text(host, "Lv. %d"), {level}), ui_kit::GOLD, 104,
                               "Guild level", "GuildRowLevel"));
@@ -359,12 +345,7 @@ void create_dialog(ScreenHost &host, OnlineSocial &social) {
     if (!box)
         return;
     box->add_theme_constant_override("separation", 12);
-    auto *field = box->make_child<TextField>("GuildCreateName");
-    field->set_placeholder("Guild name");
-    field->set_max_length(int(guild_rules::NAME_MAX_LEN));
-    field->add_theme_font_size_override("font_size", ui_kit::FONT_HEADER);
-    field->set_custom_minimum_size({0, ui_kit::CONTROL});
-    keyboard_lift::attach(host, *field);
+    TextField *field = name_field(host, *box, "GuildCreateName");
     auto status = ui_kit::label(host, NAME_HINT, ui_kit::FONT_SMALL, ui_kit::MUTED);
     status->set_name("GuildCreateStatus");
     status->set_auto_translate(AutoTranslate::Off);
@@ -595,6 +576,26 @@ std::unique_ptr<Label> typed(ScreenHost &host, std::string_view text, int size, 
         size, color);
     ui_kit::as_name(*label);
     return label;
+}
+
+std::unique_ptr<Label> typed_line(ScreenHost &host, std::string_view text, int size, Color color,
+                                  const std::string &name) {
+    auto label = typed(host, text, size, color);
+    label->set_name(name);
+    label->set_overrun(TextOverrun::Ellipsis);
+    label->set_clip_text(true);
+    label->set_h_size_flags(EXPAND_FILL);
+    return label;
+}
+
+TextField *name_field(ScreenHost &host, VBoxContainer &box, const std::string &name) {
+    auto *field = box.make_child<TextField>(name);
+    field->set_placeholder("Guild name");
+    field->set_max_length(int(guild_rules::NAME_MAX_LEN));
+    field->add_theme_font_size_override("font_size", ui_kit::FONT_HEADER);
+    field->set_custom_minimum_size({0, ui_kit::CONTROL});
+    keyboard_lift::attach(host, *field);
+    return field;
 }
 
 std::unique_ptr<Control> crest(ScreenHost & /*host*/, std::string_view gid, std::string_view stored,

@@ -17,6 +17,7 @@
 
 class OnlineSocial;
 class ScreenHost;
+class TextField;
 
 namespace guild_ui {
 
@@ -48,6 +49,11 @@ void guarded(ScreenHost &host, const std::function<void(guild_client::Done)> &se
 Label *note(Control &parent, const std::string &text, const std::string &name);
 // Plain text another player typed: filtered, in the typed face, never translated.
 std::unique_ptr<Label> typed(ScreenHost &host, std::string_view text, int size, Color color);
+// The same on one line, named, cut with an ellipsis, taking the free width.
+std::unique_ptr<Label> typed_line(ScreenHost &host, std::string_view text, int size, Color color,
+                                  const std::string &name);
+// The guild name field of the founding and rename windows, lifted above the keyboard.
+TextField *name_field(ScreenHost &host, VBoxContainer &box, const std::string &name);
 // The guild's crest `px` square.
 std::unique_ptr<Control> crest(ScreenHost &host, std::string_view gid, std::string_view stored, float px);
 // The promotion badge of `rank`, or an empty square of the same size below 0.
