@@ -109,6 +109,13 @@ struct Guilded {
         store().put("guilds/" + gid, g);
         store().put("users/" + uid() + "/server/guild", Dict{{"gid", gid}, {"role", role}, {"coins", 1500}});
     }
+    // The save the server last saw: rank 3 and `diamonds`.
+    void baseline(int64_t diamonds) {
+        store().put(
+            "users/" + uid() + "/server/state",
+            Dict{{"baseline",
+                  Dict{{"stage", 50}, {"rank", 3}, {"wallets", Dict{{"diamond", diamonds}}}, {"at", 1}}}});
+    }
     void wallet(int64_t diamonds) { run.game().state().rec_mut("wallets")["diamond"] = diamonds; }
     int64_t diamonds() { return json::whole(json::rec(run.game().state(), "wallets"), "diamond"); }
     void open(bool refresh = true) {
@@ -377,18 +384,23 @@ TEST(GuildWindow, AFullGuildIsRedAndClosedAndAnApplicationGoesOutOnce) {
     EXPECT_NE(g.toast().find(guild_ui::SENT), std::string::npos) << g.toast();
     EXPECT_FALSE(guild_ui::held(g.screen()).busy);
 
-    // The card says the same, and a full guild's card keeps JOIN shut.
+    // Its card says the same: JOIN is shut once applied.
     g.run.tap("GuildRow_GO01");
     g.run.frames(1);
     ASSERT_TRUE(g.run.find<Button>("GuildCardJoin"));
+    EXPECT_TRUE(g.run.find<Button>("GuildCardJoin")->disabled());
+    // A full guild's card is red and shut as its row is.
+    g.open(false);
+    g.run.tap("GuildRow_GF01");
+    g.run.frames(1);
+    ASSERT_TRUE(g.run.find("GuildCardMembers"));
+    EXPECT_TRUE(g.run.find("GuildCardMembers")->get_meta("full").get_bool());
     EXPECT_TRUE(g.run.find<Button>("GuildCardJoin")->disabled());
 }
 
 TEST(GuildWindow, FoundingShowsItsNeedsAndPaysOnlyOnSuccess) {
     Guilded g;
-    g.store().put("users/" + g.uid() + "/server/state",
-                  Dict{{"baseline",
-                        Dict{{"stage", 50}, {"rank", 3}, {"wallets", Dict{{"diamond", 50000}}}, {"at", 1}}}});
+    g.baseline(50000);
     g.guild("GT01", "Taken Name", 10, 2);
     g.store().put("guild_names/taken name", Dict{{"gid", "GT01"}});
     g.run.game().state().rec_mut("promotion")["rank"] = 3;
@@ -628,6 +640,50 @@ TEST(GuildMembers, PassingTheLeadAndRemovingFollowTheServersAnswer) {
     EXPECT_FALSE(g.run.find("GuildRename"));
     EXPECT_TRUE(g.run.find("GuildLeave"));
     EXPECT_FALSE(g.run.find("GuildNoticeEdit")) << "the former leader is a plain member";
+}
+
+TEST(GuildHall, TwoDonationsPayOnceEachAndThenTheButtonRestsMuted) {
+    Guilded g;
+    g.baseline(5000);
+    g.member_of("GD02", "member", 2);
+    g.wallet(1200);
+    g.open();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        g.press("GuildDonate");
+        g.press("GuildDonateOk");
+        ASSERT_TRUE(g.run.find("GuildHeader"));
+    }
+    EXPECT_EQ(g.diamonds(), 200) << "each accepted donation took its 500 once";
+    auto *donate = g.run.find<Button>("GuildDonate");
+    ASSERT_TRUE(donate);
+    EXPECT_TRUE(donate->disabled());
+    EXPECT_EQ(g.text("GuildDonateLeft"), "0/2");
+    EXPECT_EQ(g.run.find<Label>("GuildDonatePrice")->theme_color("font_color"), ui_kit::MUTED);
+    EXPECT_EQ(g.run.find<Label>("GuildDonateCaption")->theme_color("font_color"), ui_kit::MUTED);
+}
+
+TEST(GuildMembers, ARenamePaysOnSuccessAndARefusalKeepsTheTypedName) {
+    Guilded g;
+    g.baseline(30000);
+    g.member_of("GR01", "leader", 2);
+    g.wallet(20000);
+    g.open();
+    g.press("GuildRename");
+    g.run.find<TextField>("GuildRenameName")->set_text(" New Banner ");
+    g.press("GuildRenameOk");
+    EXPECT_EQ(json::text(g.guild_doc("GR01"), "name"), "New Banner");
+    EXPECT_EQ(g.diamonds(), 10000);
+    EXPECT_EQ(g.text("GuildName"), "New Banner");
+
+    // Once in 7 days: the second is refused, the window stays with what was typed, nothing is paid.
+    g.press("GuildRename");
+    g.run.find<TextField>("GuildRenameName")->set_text("Other Banner");
+    g.press("GuildRenameOk");
+    EXPECT_EQ(g.toast(), "The name can be changed once every 7 days.");
+    ASSERT_TRUE(g.run.find<TextField>("GuildRenameName"));
+    EXPECT_EQ(g.run.find<TextField>("GuildRenameName")->text(), "Other Banner");
+    EXPECT_EQ(g.diamonds(), 10000);
 }
 
 TEST(GuildMembers, ApplicationsShowOnlyToOfficersAndAnswerWithoutAsking) {
