@@ -39,7 +39,9 @@ void daily(ScreenHost &host, OnlineSocial &social, const std::string &op) {
             else
                 s->guild().call_op("checkin", Dict{}, done);
         },
-        [h](const Dict &answer) {
+        [h](const Dict &answer, bool shown) {
+            if (!shown)
+                return;
             if (!json::flag(answer, "ok"))
                 return guild_ui::toast_reason(*h, answer);
             const int64_t coins = bounded(json::rec(answer, "gain"), "coins", 0, 1000000000);
@@ -109,7 +111,9 @@ void notice_dialog(ScreenHost &host, OnlineSocial &social, const std::string &cu
                    {{"SAVE",
                      [h, s, field] {
                          s->guild().call_op("notice", Dict{{"text", cloud_text::trimmed(field->text())}},
-                                            [h](const Dict &answer) {
+                                            [h, asked = guild_ui::Asked(*h)](const Dict &answer) {
+                                                if (!asked.shown())
+                                                    return;
                                                 if (!json::flag(answer, "ok"))
                                                     return guild_ui::toast_reason(*h, answer);
                                                 guild_ui::show(*h, true);

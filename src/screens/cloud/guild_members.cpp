@@ -35,15 +35,18 @@ void manage(ScreenHost &host, OnlineSocial &social, const std::string &op, const
         [s, op, target](guild_client::Done done) {
             s->guild().call_op(op, Dict{{"uid", target}}, done);
         },
-        [h, s, op](const Dict &answer) {
-            if (!json::flag(answer, "ok")) {
+        [h, s, op](const Dict &answer, bool shown) {
+            const bool ok = json::flag(answer, "ok");
+            if (ok && (op == "leave" || op == "disband")) {
+                s->guild().leave_local();
+                guild_ui::held(*h).list = Dict{};
+            }
+            if (!shown)
+                return;
+            if (!ok) {
                 guild_ui::toast_reason(*h, answer);
                 guild_ui::show(*h, false);
                 return;
-            }
-            if (op == "leave" || op == "disband") {
-                s->guild().leave_local();
-                guild_ui::held(*h).list = Dict{};
             }
             guild_ui::show(*h, true);
         });
@@ -137,11 +140,14 @@ void rename_dialog(ScreenHost &host, OnlineSocial &social) {
     wk::action_row(host, *box,
                    {{"RENAME",
                      [h, s, field] {
-                         s->guild().rename(cloud_text::trimmed(field->text()), [h](const Dict &answer) {
-                             if (!json::flag(answer, "ok"))
-                                 return guild_ui::toast_reason(*h, answer);
-                             guild_ui::show(*h, true);
-                         });
+                         s->guild().rename(cloud_text::trimmed(field->text()),
+                                           [h, asked = guild_ui::Asked(*h)](const Dict &answer) {
+                                               if (!asked.shown())
+                                                   return;
+                                               if (!json::flag(answer, "ok"))
+                                                   return guild_ui::toast_reason(*h, answer);
+                                               guild_ui::show(*h, true);
+                                           });
                      },
                      "GuildRenameOk", true},
                     {"CANCEL", [h] { guild_ui::show(*h, false); }, "GuildRenameCancel"}});

@@ -81,12 +81,15 @@ void apply(ScreenHost &host, OnlineSocial &social, const std::string &gid) {
         [s, gid](guild_client::Done done) {
             s->guild().call_op("apply", Dict{{"gid", gid}}, done);
         },
-        [h](const Dict &answer) {
+        [h](const Dict &answer, bool shown) {
+            if (json::flag(answer, "ok"))
+                held(*h).list = Dict{};
+            if (!shown)
+                return;
             if (!json::flag(answer, "ok"))
                 return toast_reason(*h, answer);
             h->feedback()._toast_message(ui_kit::tr_text(*h, SENT));
             h->feedback().play_ui_cue("confirm");
-            held(*h).list = Dict{};
             show(*h, false);
         });
 }
@@ -384,7 +387,9 @@ void create_dialog(ScreenHost &host, OnlineSocial &social) {
                        {{"CREATE",
                          [h, s, field, say] {
                              const std::string name = cloud_text::trimmed(field->text());
-                             s->guild().create(name, [h, say](const Dict &answer) {
+                             s->guild().create(name, [h, say, asked = Asked(*h)](const Dict &answer) {
+                                 if (!asked.shown())
+                                     return;
                                  if (!json::flag(answer, "ok")) {
                                      say(reason_text(*h, json::text(answer, "reason", "call_failed")), true);
                                      h->feedback().play_ui_cue("error");
@@ -544,19 +549,22 @@ void toast_reason(ScreenHost &host, const Dict &answer) {
     host.feedback()._toast_message(reason_text(host, code.empty() ? "call_failed" : code));
 }
 
+Asked::Asked(ScreenHost &host) : box_(host.modals().modal_box()) {}
+
 void guarded(ScreenHost &host, const std::function<void(guild_client::Done)> &send,
-             std::function<void(const Dict &)> then) {
+             std::function<void(const Dict &, bool shown)> then) {
     Held &st = held(host);
     if (st.busy)
         return;
     st.busy = true;
     ScreenHost *h = &host;
     const NodeRef alive(&host);
-    send([h, alive, then = std::move(then)](const Dict &answer) {
+    const Asked asked(host);
+    send([h, alive, asked, then = std::move(then)](const Dict &answer) {
         if (!alive)
             return;
         held(*h).busy = false;
-        then(answer);
+        then(answer, asked.shown());
     });
 }
 
@@ -747,7 +755,9 @@ void emblem_dialog(ScreenHost &host, OnlineSocial &social, const std::string &gi
                 [s, chosen](guild_client::Done done) {
                     s->guild().call_op("emblem", Dict{{"emblem", chosen}}, done);
                 },
-                [h](const Dict &answer) {
+                [h](const Dict &answer, bool shown) {
+                    if (!shown)
+                        return;
                     if (!json::flag(answer, "ok"))
                         return toast_reason(*h, answer);
                     h->feedback().play_ui_cue("stage_clear");

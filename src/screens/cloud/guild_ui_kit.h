@@ -40,10 +40,20 @@ VBoxContainer *sub(ScreenHost &host, const std::string &title, const std::string
 std::string reason_text(ScreenHost &host, std::string_view code);
 // The error cue and a toast of the reason of a failed answer.
 void toast_reason(ScreenHost &host, const Dict &answer);
+// Whether the window that was open when a request left still stands when its answer comes: an
+// answer after the window closed changes what is held, never the screen.
+class Asked {
+public:
+    explicit Asked(ScreenHost &host);
+    bool shown() const { return box_ && !box_.queued_for_freeing(); }
+
+private:
+    NodeRef box_;
+};
 // Runs one guarded request: ignored while another is under way; `send` gets the answer handler,
-// which clears the flag before `then` runs.
+// which clears the flag before `then` runs, told whether the window still stands.
 void guarded(ScreenHost &host, const std::function<void(guild_client::Done)> &send,
-             std::function<void(const Dict &)> then);
+             std::function<void(const Dict &, bool shown)> then);
 
 // A centred muted note.
 Label *note(Control &parent, const std::string &text, const std::string &name);
