@@ -60,12 +60,15 @@ Seeded seeded(ScreenHost &host) {
                      {"rank", 6 - m % 4},
                      {"last_seen", out.now - double(m) * 5000}};
         const std::string name = SAMPLE_NAMES[i];
+        const double exp = double(60000 - int64_t(i) * 5000);
+        // The third guild is full, so the list shows its red chip and a shut JOIN.
+        const int64_t shown = i == 2 ? guild_rules::cap_of(guild_rules::level_of(exp).level) : count;
         out.store->put("guilds/" + gid, Dict{{"name", name},
                                              {"name_lower", ascii_case::lower(name)},
-                                             {"exp", double(60000 - int64_t(i) * 5000)},
+                                             {"exp", exp},
                                              {"notice", i % 2 ? "Daily check-ins, friendly and active." : ""},
                                              {"leader", "gs" + std::to_string(i) + "m0"},
-                                             {"count", i == 2 ? 9 : count},
+                                             {"count", shown},
                                              {"beast_exp", 0},
                                              {"members", members}});
     }

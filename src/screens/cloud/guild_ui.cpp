@@ -39,7 +39,7 @@ namespace wk = window_kit;
 
 namespace {
 
-constexpr float CARD_ROW_H = 72, ROLE_CHIP_W = 112, PODIUM_H = 156, CREST_TILE = 96;
+constexpr float CHIP_H = 36, CARD_ROW_H = 72, ROLE_CHIP_W = 112, PODIUM_H = 156, CREST_TILE = 96;
 
 // The level ring: a gold arc over a dark track, the level in the middle.
 class GuildRing : public Control {
@@ -332,10 +332,15 @@ void guild_row(ScreenHost &host, OnlineSocial &social, VBoxContainer &list, cons
     if (const std::string notice = json::text(row, "notice"); !notice.empty())
         text->add_child(typed_line(host, notice, ui_kit::FONT_SMALL, ui_kit::MUTED, "GuildRowNotice"));
     const int64_t level = bounded(row, "level", 1, guild_rules::MAX_LEVEL, 1);
-    line->add_child(icon_chip(host, "", fill(ui_kit::tr_text(host, "Lv. %d"), {level}), ui_kit::GOLD, 104,
-                              "Guild level", "GuildRowLevel"));
-    line->add_child(members_chip(host, bounded(row, "count", 0, 1000), bounded(row, "cap", 0, 1000, 1), false,
-                                 "GuildRowMembers"));
+    // The two chips stand one over the other, so the name keeps the row's width.
+    auto *chips = line->make_child<VBoxContainer>("GuildRowChips");
+    chips->set_alignment(BoxAlign::Center);
+    chips->add_theme_constant_override("separation", 4);
+    chips->set_mouse_filter(MouseFilter::Ignore);
+    chips->add_child(icon_chip(host, "", fill(ui_kit::tr_text(host, "Lv. %d"), {level}), ui_kit::GOLD, 124,
+                               "Guild level", "GuildRowLevel"));
+    chips->add_child(members_chip(host, bounded(row, "count", 0, 1000), bounded(row, "cap", 0, 1000, 1),
+                                  false, "GuildRowMembers"));
     line->add_child(join_button(host, social, row, is_applied, "GuildApply_" + gid, BTN));
     ScreenHost *h = &host;
     OnlineSocial *s = &social;
@@ -663,7 +668,8 @@ std::unique_ptr<PanelContainer> icon_chip(ScreenHost &host, std::string_view ico
     auto chip = std::make_unique<PanelContainer>(name);
     chip->add_theme_stylebox_override(
         "panel", ui_kit::flat(wk::CELL_BG, Color(color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, 1), 2, 8));
-    chip->set_custom_minimum_size({min_w, 44});
+    chip->set_custom_minimum_size({min_w, CHIP_H});
+    chip->set_v_size_flags(SizeFlags{Place::Center, false});
     chip->tooltip = tip;
     auto *line = chip->make_child<HBoxContainer>("ChipLine");
     line->set_alignment(BoxAlign::Center);
