@@ -638,7 +638,8 @@ std::unique_ptr<Control> level_ring(ScreenHost &host, int level, double ratio, c
     stack->add_theme_constant_override("separation", 0);
     // "Lv." of the translated "Lv. %d", so the caption follows the language.
     std::string caption = ui_kit::tr_text(host, "Lv. %d");
-    caption = caption.substr(0, caption.find('%'));
+    if (const size_t mark = caption.find('%'); mark != std::string::npos)
+        caption.resize(mark);
     while (!caption.empty() && (caption.back() == ' ' || caption.back() == '.'))
         caption.pop_back();
     auto small = ui_kit::plain_label(host, caption, ui_kit::FONT_BADGE, ui_kit::MUTED);
