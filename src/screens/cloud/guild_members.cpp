@@ -351,22 +351,22 @@ void build_tab(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const
     const int64_t count = bounded(guild, "count", 0, 1000);
     ScreenHost *h = &host;
     OnlineSocial *s = &social;
-    std::vector<wk::ButtonSpec> specs;
+    std::vector<wk::ButtonSpec> buttons;
     for (const std::string &f : footer(role, count)) {
         if (f == "rename")
-            specs.push_back({"RENAME", [h, s] { rename_dialog(*h, *s); }, "GuildRename"});
+            buttons.push_back({"RENAME", [h, s] { rename_dialog(*h, *s); }, "GuildRename"});
         else if (f == "disband")
-            specs.push_back({"DISBAND",
-                             [h, s] { confirm(*h, *s, "disband", "", ui_kit::tr_text(*h, ASK_DISBAND)); },
-                             "GuildDisband"});
+            buttons.push_back({"DISBAND",
+                               [h, s] { confirm(*h, *s, "disband", "", ui_kit::tr_text(*h, ASK_DISBAND)); },
+                               "GuildDisband"});
         else if (role == "leader")
-            specs.push_back({"LEAVE", [h] { info(*h, PASS_FIRST); }, "GuildLeave"});
+            buttons.push_back({"LEAVE", [h] { info(*h, PASS_FIRST); }, "GuildLeave"});
         else
-            specs.push_back({"LEAVE",
-                             [h, s] { confirm(*h, *s, "leave", "", ui_kit::tr_text(*h, ASK_LEAVE)); },
-                             "GuildLeave"});
+            buttons.push_back({"LEAVE",
+                               [h, s] { confirm(*h, *s, "leave", "", ui_kit::tr_text(*h, ASK_LEAVE)); },
+                               "GuildLeave"});
     }
-    wk::action_row(host, box, specs)->set_name("GuildMemberFooter");
+    wk::action_row(host, box, buttons)->set_name("GuildMemberFooter");
 }
 
 } // namespace guild_members

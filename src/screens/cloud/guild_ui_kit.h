@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the guild window, its hall and its members tab are all built from: the sub-window that
+// What the guild window, its hall and its members tab are all built from: the sub-window that
 // comes back to the guild window, the reason toast, crests, the level ring, chips, typed names, rank
 // badges, the explanation layer and the guarded request.
 
