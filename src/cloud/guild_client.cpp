@@ -290,6 +290,10 @@ std::string Client::channel() const {
     return id.empty() ? "" : "g_" + id;
 }
 
+const social_rules::WordList &Client::words() const {
+    return guild_words(sync_);
+}
+
 int64_t Client::diamonds() const {
     if (!sync_ || !sync_->game().diamonds)
         return 0;

@@ -138,6 +138,9 @@ public:
     std::string gid() const;
     // "g_" and the guild id, "" without a guild.
     std::string channel() const;
+    // The packaged word list names and notices are checked and drawn with (the built-in lists
+    // without one).
+    const social_rules::WordList &words() const;
     // The local wallet and the promotion rank of the saved game; 0 without one.
     int64_t diamonds() const;
     int rank() const;

@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "screens/cloud/chat_panel.h"
 #include "screens/cloud/community_ui.h"
+#include "screens/cloud/guild_ui.h"
 #include "screens/cloud/invite_ui.h"
 #include "screens/cloud/leaderboard_ui.h"
 #include "screens/cloud/league_ui.h"
@@ -196,7 +197,10 @@ void register_scenes(Tree &tree) {
     const std::pair<std::string_view, void (*)(ScreenHost &)> ranking[] = {
         {RANKING_SCENE, leaderboard_ui::show_sample},
         {LEAGUE_SCENE, league_ui::show_sample},
-        {PLAYER_CARD_SCENE, player_info_ui::show_sample}};
+        {PLAYER_CARD_SCENE, player_info_ui::show_sample},
+        {GUILD_LIST_SCENE, guild_ui::show_list_sample},
+        {GUILD_HALL_SCENE, guild_ui::show_hall_sample},
+        {GUILD_MEMBERS_SCENE, guild_ui::show_members_sample}};
     for (const auto &[name, open] : ranking) {
         void (*shown)(ScreenHost &) = open;
         host_scene::register_playing_scene(tree, std::string(name), "RankingScene", SETTLE_FRAMES,

@@ -7,7 +7,9 @@
 // ("rival") device sign in on the same store and post to the world channel, so the message arrives
 // in the panel as another player's would. "name_picker" and "push_prompt" sign in the same way and
 // open the first-time name picker or the notice pre-prompt; "ranking_stage", "league" and
-// "player_card" open the ranking window's tabs and the player card over their samples. "community"
+// "player_card" open the ranking window's tabs and the player card over their samples; "guild_list",
+// "guild_hall" and "guild_members" the GUILD window's search list, hall and members menu over guilds
+// written into the emulated store. "community"
 // and "invite" sign in with invites switched on and open the FRIENDS window or the invite window.
 // "chat_panel" and "chat_strip" show the panel over rows of every kind and the strip's preview.
 // The emulation only: a real store is never touched.
@@ -41,6 +43,9 @@ inline constexpr std::string_view RANKING_SCENE = "ranking_stage";
 inline constexpr std::string_view LEAGUE_SCENE = "league";
 inline constexpr std::string_view PLAYER_CARD_SCENE = "player_card";
 inline constexpr std::string_view COMMUNITY_SCENE = "community";
+inline constexpr std::string_view GUILD_LIST_SCENE = "guild_list";
+inline constexpr std::string_view GUILD_HALL_SCENE = "guild_hall";
+inline constexpr std::string_view GUILD_MEMBERS_SCENE = "guild_members";
 inline constexpr std::string_view INVITE_SCENE = "invite";
 // Frames between signing out and in again, and from there to the window.
 inline constexpr int SIGN_OUT_FRAMES = 1;
