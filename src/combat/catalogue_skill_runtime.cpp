@@ -517,7 +517,8 @@ namespace {
 
 // Where the saved entries the mana tunings read stand together (stamps only grow, so the largest
 // moves whenever one of them does); none when a tuning does not name what it reads.
-std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
+std::optional<uint64_t> read_mana_stamp(const GameState &game, const StrikeHooks &hooks,
+                                        ActingSkillsMemo &memo) {
     uint64_t stamp = 0;
     size_t n = 0;
     for (const SkillTuning &t : hooks.skill_tunings) {
@@ -530,6 +531,15 @@ std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hoo
         stamp = std::max(stamp, game.state().stamp_kept(t.mana_reads, memo.at_mana_reads[n++]));
     }
     return stamp;
+}
+
+std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
+    const uint64_t revision = game.state().revision();
+    if (memo.mana_stamp && memo.mana_stamp_at == revision)
+        return memo.mana_stamp;
+    memo.mana_stamp = read_mana_stamp(game, hooks, memo);
+    memo.mana_stamp_at = revision;
+    return memo.mana_stamp;
 }
 
 } // namespace
@@ -653,6 +663,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     memo.floor = floor;
     memo.level = hero_level;
     memo.acting = std::move(out);
+    memo.auto_answers.clear();
     memo.acting_ids.clear();
     for (const Row *r : memo.acting)
         memo.acting_ids.push_back(r->id);
