@@ -756,7 +756,19 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
                             : Lanes{uint16_t(mb), uint16_t(mg), uint16_t(mr), uint16_t(ma),
                                     uint16_t(mb), uint16_t(mg), uint16_t(mr), uint16_t(ma)};
     const Lanes alpha_lanes{0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
+    // Untinted and laid over, an opaque texel comes out as it is: its colour times 255/255, and
+    // nothing of the frame under it.
+    const bool plain = !additive && mr == 255 && mg == 255 && mb == 255 && ma == 255;
     auto over = [&](Lanes texels, uint32_t *out, int count) {
+        if (plain && texels[3] == 255 && texels[7] == 255) {
+            if (swap)
+                texels = __builtin_shufflevector(texels, texels, 2, 1, 0, 3, 6, 5, 4, 7);
+            const uint64_t both = narrow_pair(texels);
+            out[0] = uint32_t(both);
+            if (count > 1)
+                out[1] = uint32_t(both >> 32);
+            return;
+        }
         Lanes s = div255(texels * tint);
         const Lanes sa = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
         s = (div255(s * sa) & ~alpha_lanes) | (sa & alpha_lanes);
@@ -1254,6 +1266,9 @@ DRAVIK_WIDE_LANES void held_fills_rows(uint8_t *base, int pitch, const Rect2i &r
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(pitch)) + rect.x;
         switch (count) {
+        case 1:
+            held_fills_row<1>(row, rect.w, red_blue, green, alphas);
+            break;
         case 2:
             held_fills_row<2>(row, rect.w, red_blue, green, alphas);
             break;
@@ -1275,8 +1290,8 @@ void SdlRenderBackend::land_fills() {
     const size_t count = held_count_;
     held_count_ = 0;
     const SDL_Rect rect{held_rect_.x, held_rect_.y, held_rect_.w, held_rect_.h};
-    // One alone is SDL's own copy of its strip.
-    if (count == 1 || !frame_writable()) {
+    // A frame that cannot be written takes SDL's own copy of each strip.
+    if (!frame_writable()) {
         // The clip may have moved on since; the rect already lies within the one it was held under.
         const std::optional<Rect2i> now = clip_set_ ? std::optional<Rect2i>(clip_) : std::nullopt;
         apply_clip(held_rect_);
@@ -1297,7 +1312,8 @@ void SdlRenderBackend::land_fills() {
     }
     held_fills_rows(static_cast<uint8_t *>(surface_->pixels), surface_->pitch, held_rect_, count, red_blue,
                     green, alphas);
-    fused_fills_ += count;
+    // Only fills laid together count as fused.
+    fused_fills_ += count > 1 ? count : 0;
 }
 
 SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
