@@ -743,11 +743,13 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vec
                 left = step_timers::run_down(left, dt);
         return;
     }
+    // One comparison a pair: the two lists nearly always hold the same ids.
     auto next = memo.acting_ids.begin();
     for (auto &[id, left] : battle.cd) {
-        while (next != memo.acting_ids.end() && *next < id)
+        int order = 1;
+        while (next != memo.acting_ids.end() && (order = next->compare(id)) < 0)
             ++next;
-        if (next == memo.acting_ids.end() || *next != id)
+        if (order != 0)
             left = step_timers::run_down(left, dt);
     }
 }
@@ -761,9 +763,13 @@ void _publish(GameState &game) {
     Dict &shown = game.combat().skills_cooldown;
     size_t at = 0;
     for (const auto &[id, left] : battle.cd) {
-        if (const Value *held = json::find_kept(shown, id, at))
-            *const_cast<Value *>(held) = std::max(0.0, left);
-        else
+        if (const Value *held = json::find_kept(shown, id, at)) {
+            Value &kept = *const_cast<Value *>(held);
+            if (double *real = kept.if_double())
+                *real = std::max(0.0, left);
+            else
+                kept = std::max(0.0, left);
+        } else
             shown[id] = std::max(0.0, left);
         ++at;
     }
