@@ -409,40 +409,8 @@ std::optional<std::string> PackFileSystem::read_text(std::string_view path) {
 FileResult PackFileSystem::write_text(std::string_view path, std::string_view) {
     return read_only_refusal("write", path);
 }
-const PackFileSystem::Folder &PackFileSystem::folder(std::string_view dir) {
-    const std::lock_guard lock(folders_mutex_);
-    if (const auto found = folders_.find(dir); found != folders_.end())
-        return found->second;
-    Folder made;
-    std::error_code ec;
-    fs::directory_iterator it(inner_.root().empty() ? fs::path(std::string(dir.empty() ? "." : dir))
-                                                    : fs::path(inner_.root()) / std::string(dir),
-                              ec);
-    made.listed = !ec;
-    for (const fs::directory_iterator end; made.listed && it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        std::error_code kind_ec;
-        const bool link = it->is_symlink(kind_ec);
-        (link || kind_ec ? made.links : made.names).push_back(it->path().filename().string());
-    }
-    if (ec)
-        made = Folder{};
-    std::sort(made.names.begin(), made.names.end());
-    std::sort(made.links.begin(), made.links.end());
-    return folders_.emplace(std::string(dir), std::move(made)).first->second;
-}
-
 bool PackFileSystem::exists(std::string_view path) {
-    if (!path_ok(path))
-        return false;
-    const size_t cut = path.rfind('/');
-    const std::string_view dir = cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
-    const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
-    const Folder &in = folder(dir);
-    if (!in.listed || name == "." || std::binary_search(in.links.begin(), in.links.end(), name))
-        return inner_.exists(path);
-    return std::binary_search(in.names.begin(), in.names.end(), name);
+    return inner_.exists(path);
 }
 FileResult PackFileSystem::copy(std::string_view, std::string_view to) {
     return read_only_refusal("copy to", to);

@@ -5,8 +5,6 @@
 // or a server can never reach outside it.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -164,19 +162,7 @@ public:
     bool read_only() const override { return true; }
 
 private:
-    // The names of a folder's plain entries (sorted), read once: packaged files never change while
-    // the game runs, so a check of a file is a look-up in its folder's names. A folder that cannot be
-    // listed, and a link, are asked of the disk each time.
-    struct Folder {
-        bool listed = false;
-        std::vector<std::string> names;
-        std::vector<std::string> links;
-    };
-    const Folder &folder(std::string_view dir);
-
     RealFileSystem inner_;
-    std::mutex folders_mutex_;
-    std::map<std::string, Folder, std::less<>> folders_;
 };
 
 // For tests: wraps another file system and fails chosen operations, on a chosen path or on the Nth

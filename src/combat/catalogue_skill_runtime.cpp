@@ -534,7 +534,7 @@ std::optional<uint64_t> read_mana_stamp(const GameState &game, const StrikeHooks
 }
 
 std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
-    const uint64_t revision = game.state().revision();
+    const uint64_t revision = game.state().revision() + game.state().key_changes();
     if (memo.mana_stamp && memo.mana_stamp_at == revision)
         return memo.mana_stamp;
     memo.mana_stamp = read_mana_stamp(game, hooks, memo);

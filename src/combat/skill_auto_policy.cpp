@@ -88,21 +88,24 @@ bool _auto(const GameState &game, std::string_view id) {
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }
 
-// The same for an acting row, kept while neither saved entry moves; after a move the answers are
-// made twice, as the saver compares an entry once more.
+// The same for an acting row, kept while neither saved entry moves. Until the state has moved on
+// once with both standing still, each answer is read afresh: a write may still come through a
+// reference taken when the entry's stamp moved.
 bool _auto(const GameState &game, const Row &row) {
     ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
     const SavedState &state = game.state();
-    if (memo.auto_at != state.revision()) {
-        memo.auto_at = state.revision();
+    const uint64_t revision = state.revision() + state.key_changes();
+    if (memo.auto_at != revision) {
+        memo.auto_at = revision;
         const std::array<uint64_t, 2> stamps{state.stamp_kept("auto_skills", memo.at_auto_on),
                                              state.stamp_kept("skill_auto", memo.at_auto_policies)};
-        if (stamps != memo.auto_stamps || !memo.auto_settled) {
-            memo.auto_settled = stamps == memo.auto_stamps;
-            memo.auto_stamps = stamps;
+        memo.auto_settled = stamps == memo.auto_stamps;
+        memo.auto_stamps = stamps;
+        if (!memo.auto_settled)
             memo.auto_answers.clear();
-        }
     }
+    if (!memo.auto_settled)
+        return _auto(game, row.id);
     for (const auto &[known, answer] : memo.auto_answers)
         if (known == &row)
             return answer;

@@ -164,7 +164,8 @@ int64_t GameEconomy::_build_light_fingerprint() const {
         _light_memo = std::make_shared<LightFingerprintMemo>();
     LightFingerprintMemo &memo = *_light_memo;
     const SavedState &state = game().state();
-    if (memo.made && memo.settled && memo.settled_at == state.revision())
+    const uint64_t revision = state.revision() + state.key_changes();
+    if (memo.made && memo.settled && memo.settled_at == revision)
         return memo.fingerprint;
     std::array<const Value *, LIGHT_KEY_COUNT> now{};
     std::array<uint64_t, LIGHT_KEY_COUNT> stamps{};
@@ -175,7 +176,7 @@ int64_t GameEconomy::_build_light_fingerprint() const {
     }
     const bool still = memo.made && stamps == memo.stamps;
     if (still && memo.settled) {
-        memo.settled_at = state.revision();
+        memo.settled_at = revision;
         return memo.fingerprint;
     }
     bool same = memo.made;

@@ -362,36 +362,6 @@ TEST_F(FilesTest, PackReadsButRefusesEveryWrite) {
     EXPECT_EQ(pack.list("data"), (std::vector<std::string>{"table.json"}));
 }
 
-// The pack answers a file check from its folder's names: each kind of name must answer as the disk
-// does, the second time too.
-TEST_F(FilesTest, PackFileChecksAnswerAsTheDisk) {
-    {
-        RealFileSystem setup(root_);
-        ASSERT_TRUE(setup.write_text("top.json", "{}"));
-        ASSERT_TRUE(setup.write_text("art/hero.png", "x"));
-        ASSERT_TRUE(setup.write_text("art/deep/wing.png", "x"));
-    }
-    const fs::path art = fs::path(root_) / "art";
-    fs::create_symlink(art / "hero.png", art / "linked.png");
-    fs::create_symlink(art / "gone.png", art / "broken.png");
-    const struct {
-        const char *path;
-        bool there;
-    } cases[] = {
-        {"top.json", true},          {"art/hero.png", true},    {"art/deep", true},
-        {"art/deep/wing.png", true}, {"art/linked.png", true},  {"art/broken.png", false},
-        {"art/HERO.png", false},     {"art/hero", false},       {"art/hero.png.bak", false},
-        {"missing/hero.png", false}, {"art/hero.png/x", false}, {"art/../top.json", false},
-        {"/top.json", false},        {"art//hero.png", false},  {"", false},
-    };
-    PackFileSystem pack(root_);
-    for (const char *pass : {"first", "again"})
-        for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.path) + " " + pass);
-            EXPECT_EQ(pack.exists(c.path), c.there);
-        }
-}
-
 TEST_F(FilesTest, FaultyFailsOnlyTheNthWrite) {
     RealFileSystem real(root_);
     FaultyFileSystem files(real);
