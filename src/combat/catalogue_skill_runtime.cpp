@@ -517,7 +517,8 @@ namespace {
 
 // Where the saved entries the mana tunings read stand together (stamps only grow, so the largest
 // moves whenever one of them does); none when a tuning does not name what it reads.
-std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
+std::optional<uint64_t> read_mana_stamp(const GameState &game, const StrikeHooks &hooks,
+                                        ActingSkillsMemo &memo) {
     uint64_t stamp = 0;
     size_t n = 0;
     for (const SkillTuning &t : hooks.skill_tunings) {
@@ -530,6 +531,15 @@ std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hoo
         stamp = std::max(stamp, game.state().stamp_kept(t.mana_reads, memo.at_mana_reads[n++]));
     }
     return stamp;
+}
+
+std::optional<uint64_t> mana_stamp(const GameState &game, const StrikeHooks &hooks, ActingSkillsMemo &memo) {
+    const uint64_t revision = game.state().revision() + game.state().key_changes();
+    if (memo.mana_stamp && memo.mana_stamp_at == revision)
+        return memo.mana_stamp;
+    memo.mana_stamp = read_mana_stamp(game, hooks, memo);
+    memo.mana_stamp_at = revision;
+    return memo.mana_stamp;
 }
 
 } // namespace
@@ -653,6 +663,7 @@ const std::vector<const Row *> &acting_rows(const GameState &game) {
     memo.floor = floor;
     memo.level = hero_level;
     memo.acting = std::move(out);
+    memo.auto_answers.clear();
     memo.acting_ids.clear();
     for (const Row *r : memo.acting)
         memo.acting_ids.push_back(r->id);
@@ -732,11 +743,13 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vec
                 left = step_timers::run_down(left, dt);
         return;
     }
+    // One comparison a pair: the two lists nearly always hold the same ids.
     auto next = memo.acting_ids.begin();
     for (auto &[id, left] : battle.cd) {
-        while (next != memo.acting_ids.end() && *next < id)
+        int order = 1;
+        while (next != memo.acting_ids.end() && (order = next->compare(id)) < 0)
             ++next;
-        if (next == memo.acting_ids.end() || *next != id)
+        if (order != 0)
             left = step_timers::run_down(left, dt);
     }
 }
@@ -750,9 +763,13 @@ void _publish(GameState &game) {
     Dict &shown = game.combat().skills_cooldown;
     size_t at = 0;
     for (const auto &[id, left] : battle.cd) {
-        if (const Value *held = json::find_kept(shown, id, at))
-            *const_cast<Value *>(held) = std::max(0.0, left);
-        else
+        if (const Value *held = json::find_kept(shown, id, at)) {
+            Value &kept = *const_cast<Value *>(held);
+            if (double *real = kept.if_double())
+                *real = std::max(0.0, left);
+            else
+                kept = std::max(0.0, left);
+        } else
             shown[id] = std::max(0.0, left);
         ++at;
     }

@@ -217,6 +217,7 @@ double _dash_step(GameState &game, double step);
 // Automatic casting (src/combat/skill_auto_policy.cpp).
 // Automatic casting is on for the skill: the main switch and its own policy.
 bool _auto(const GameState &game, std::string_view id);
+bool _auto(const GameState &game, const Row &row);
 // Time left of a cooldown skill; its first use in a fight waits where first casts wait.
 double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_view id, double value);
 // One step of a recording skill.
@@ -270,4 +271,13 @@ struct ActingSkillsMemo {
     std::vector<SavedState::Kept> at_mana_reads;
     // Where the Auto switch and the skills' own Auto choices stood for the check of every due skill.
     SavedState::Kept at_auto_on, at_auto_policies;
+    // The state's revision the two below were made at: while it stands, no saved entry moved.
+    uint64_t mana_stamp_at = 0;
+    std::optional<uint64_t> mana_stamp;
+    // The Auto answers of the acting rows while the two entries' stamps stand, checked once for each
+    // revision of the state.
+    uint64_t auto_at = 0;
+    std::array<uint64_t, 2> auto_stamps{};
+    bool auto_settled = false;
+    std::vector<std::pair<const catalogue_skill_runtime::Row *, bool>> auto_answers;
 };

@@ -88,6 +88,32 @@ bool _auto(const GameState &game, std::string_view id) {
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }
 
+// The same for an acting row, kept while neither saved entry moves. Until the state has moved on
+// once with both standing still, each answer is read afresh: a write may still come through a
+// reference taken when the entry's stamp moved.
+bool _auto(const GameState &game, const Row &row) {
+    ActingSkillsMemo &memo = game.part<ActingSkillsMemo>();
+    const SavedState &state = game.state();
+    const uint64_t revision = state.revision() + state.key_changes();
+    if (memo.auto_at != revision) {
+        memo.auto_at = revision;
+        const std::array<uint64_t, 2> stamps{state.stamp_kept("auto_skills", memo.at_auto_on),
+                                             state.stamp_kept("skill_auto", memo.at_auto_policies)};
+        memo.auto_settled = stamps == memo.auto_stamps;
+        memo.auto_stamps = stamps;
+        if (!memo.auto_settled)
+            memo.auto_answers.clear();
+    }
+    if (!memo.auto_settled)
+        return _auto(game, row.id);
+    for (const auto &[known, answer] : memo.auto_answers)
+        if (known == &row)
+            return answer;
+    const bool answer = _auto(game, row.id);
+    memo.auto_answers.emplace_back(&row, answer);
+    return answer;
+}
+
 double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_view id, double value) {
     const auto it = battle.cd.find(id);
     if (it != battle.cd.end())
@@ -139,14 +165,14 @@ void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, doub
         entry.window -= dt;
         if (step_timers::ran_out(entry.window)) {
             entry.window = 0.0;
-            if (_auto(game, id))
+            if (_auto(game, row))
                 _release(game, id, battle.record[row.id], true);
         }
         return;
     }
     double &cd = battle.cd[row.id];
     cd -= dt;
-    if (step_timers::ran_out(cd) && _auto(game, id) && _fire(game, row) == CastOutcome::Cast)
+    if (step_timers::ran_out(cd) && _auto(game, row) && _fire(game, row) == CastOutcome::Cast)
         _battle(game).cd[row.id] = cooldown;
 }
 
@@ -170,7 +196,7 @@ void tick(GameState &game, double dt) {
         switch (row->trigger) {
         case Trigger::Cooldown: {
             const double left = run_down(game, b, *row, dt);
-            if (step_timers::ran_out(left) && _auto(game, id)) {
+            if (step_timers::ran_out(left) && _auto(game, *row)) {
                 acted = true;
                 if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
@@ -194,7 +220,7 @@ void tick(GameState &game, double dt) {
         }
         case Trigger::AttackCount:
             // The strikes needed are at least one, so an empty count never fires.
-            if (!row->stacking && charge(game, id) > 0 && _auto(game, id) &&
+            if (!row->stacking && charge(game, id) > 0 && _auto(game, *row) &&
                 charge(game, id) >= eff_strikes(game, id, v)) {
                 acted = true;
                 if (_fire(game, *row) == CastOutcome::Cast)
@@ -238,7 +264,8 @@ void travel_tick(GameState &game, double dt) {
         const std::string &id = row->id;
         const double left = run_down(game, b, *row, dt);
         const bool moves = row->movement == "dash" || row->effect == Effect::BuffMoveSpeed;
-        if (moves && step_timers::ran_out(left) && _auto(game, id) && _fire(game, *row) == CastOutcome::Cast)
+        if (moves && step_timers::ran_out(left) && _auto(game, *row) &&
+            _fire(game, *row) == CastOutcome::Cast)
             _battle(game).cd[id] = eff_cooldown(game, id, row->trigger_value);
     }
     _publish(game);

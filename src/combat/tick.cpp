@@ -25,8 +25,14 @@ constexpr double LONGEST_STEP = 0.25;
 
 void count_down(Dict &timers, double dt) {
     for (auto &[key, value] : timers)
-        if (auto left = json::number_of(value))
-            value = step_timers::run_down(*left, dt);
+        if (auto left = json::number_of(value)) {
+            // A real is written in place; any other number becomes one.
+            const double next = step_timers::run_down(*left, dt);
+            if (double *held = value.if_double())
+                *held = next;
+            else
+                value = next;
+        }
 }
 
 // A number of the saved state that every step moves, looked for first where it stood last step

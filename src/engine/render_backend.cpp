@@ -756,7 +756,19 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
                             : Lanes{uint16_t(mb), uint16_t(mg), uint16_t(mr), uint16_t(ma),
                                     uint16_t(mb), uint16_t(mg), uint16_t(mr), uint16_t(ma)};
     const Lanes alpha_lanes{0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
+    // Untinted and laid over, an opaque texel comes out as it is: its colour times 255/255, and
+    // nothing of the frame under it.
+    const bool plain = !additive && mr == 255 && mg == 255 && mb == 255 && ma == 255;
     auto over = [&](Lanes texels, uint32_t *out, int count) {
+        if (plain && texels[3] == 255 && texels[7] == 255) {
+            if (swap)
+                texels = __builtin_shufflevector(texels, texels, 2, 1, 0, 3, 6, 5, 4, 7);
+            const uint64_t both = narrow_pair(texels);
+            out[0] = uint32_t(both);
+            if (count > 1)
+                out[1] = uint32_t(both >> 32);
+            return;
+        }
         Lanes s = div255(texels * tint);
         const Lanes sa = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
         s = (div255(s * sa) & ~alpha_lanes) | (sa & alpha_lanes);
@@ -778,35 +790,58 @@ bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
             out[1] = uint32_t(both >> 32);
     };
     auto *frame = static_cast<uint8_t *>(surface_->pixels);
+    if (!linear) {
+        // Nearest: each pixel takes one texel, so a pair nothing shows of, or an opaque pair laid
+        // untinted, needs no lanes.
+        const Tap *taps_x = across.data();
+        const auto as_laid = [swap](uint32_t texel) {
+            return swap ? (texel & 0xff00ff00u) | ((texel >> 16) & 0xffu) | ((texel & 0xffu) << 16) : texel;
+        };
+        for (int y = 0; y < shown.h; ++y) {
+            const auto *row = reinterpret_cast<const uint32_t *>(texels + size_t(sy + down[size_t(y)].index) *
+                                                                              size_t(pitch)) +
+                              sx;
+            auto *out =
+                reinterpret_cast<uint32_t *>(frame + size_t(shown.y + y) * size_t(surface_->pitch)) + shown.x;
+            for (int x = 0; x < shown.w; x += 2) {
+                const int count = std::min(2, shown.w - x);
+                const uint32_t first = row[taps_x[x].index], second = row[taps_x[x + count - 1].index];
+                if (((first | second) >> 24) == 0)
+                    continue;
+                if (plain && ((first & second) >> 24) == 255) {
+                    out[x] = as_laid(first);
+                    if (count > 1)
+                        out[x + 1] = as_laid(second);
+                    continue;
+                }
+                over(widen_pair(first, second), out + x, count);
+            }
+        }
+        SDL_UnlockTexture(lock->texture);
+        ++stretched_blends_;
+        return true;
+    }
     for (int y = 0; y < shown.h; ++y) {
         const Tap tap_y = down[size_t(y)];
         const auto *row0 =
             reinterpret_cast<const uint32_t *>(texels + size_t(sy + tap_y.index) * size_t(pitch)) + sx;
-        const uint32_t *row1 = linear ? row0 + pitch / 4 : row0;
+        const uint32_t *row1 = row0 + pitch / 4;
         const Lanes fy = Lanes{} + uint16_t(tap_y.frac);
         auto *out =
             reinterpret_cast<uint32_t *>(frame + size_t(shown.y + y) * size_t(surface_->pitch)) + shown.x;
         for (int x = 0; x < shown.w; x += 2) {
             const int count = std::min(2, shown.w - x);
             const Tap t0 = across[size_t(x)], t1 = across[size_t(x + count - 1)];
-            Lanes texels;
-            if (linear) {
-                const uint32_t *a0 = row0 + t0.index, *a1 = row1 + t0.index;
-                const uint32_t *b0 = row0 + t1.index, *b1 = row1 + t1.index;
-                // Nothing of a transparent neighbourhood shows.
-                if (((a0[0] | a0[1] | a1[0] | a1[1] | b0[0] | b0[1] | b1[0] | b1[1]) >> 24) == 0)
-                    continue;
-                const Lanes left = mix(widen_pair(a0[0], b0[0]), widen_pair(a1[0], b1[0]), fy);
-                const Lanes right = mix(widen_pair(a0[1], b0[1]), widen_pair(a1[1], b1[1]), fy);
-                const Lanes fx{uint16_t(t0.frac), uint16_t(t0.frac), uint16_t(t0.frac), uint16_t(t0.frac),
-                               uint16_t(t1.frac), uint16_t(t1.frac), uint16_t(t1.frac), uint16_t(t1.frac)};
-                texels = mix(left, right, fx);
-            } else {
-                if (((row0[t0.index] | row0[t1.index]) >> 24) == 0)
-                    continue;
-                texels = widen_pair(row0[t0.index], row0[t1.index]);
-            }
-            over(texels, out + x, count);
+            const uint32_t *a0 = row0 + t0.index, *a1 = row1 + t0.index;
+            const uint32_t *b0 = row0 + t1.index, *b1 = row1 + t1.index;
+            // Nothing of a transparent neighbourhood shows.
+            if (((a0[0] | a0[1] | a1[0] | a1[1] | b0[0] | b0[1] | b1[0] | b1[1]) >> 24) == 0)
+                continue;
+            const Lanes left = mix(widen_pair(a0[0], b0[0]), widen_pair(a1[0], b1[0]), fy);
+            const Lanes right = mix(widen_pair(a0[1], b0[1]), widen_pair(a1[1], b1[1]), fy);
+            const Lanes fx{uint16_t(t0.frac), uint16_t(t0.frac), uint16_t(t0.frac), uint16_t(t0.frac),
+                           uint16_t(t1.frac), uint16_t(t1.frac), uint16_t(t1.frac), uint16_t(t1.frac)};
+            over(mix(left, right, fx), out + x, count);
         }
     }
     SDL_UnlockTexture(lock->texture);
@@ -1254,6 +1289,9 @@ DRAVIK_WIDE_LANES void held_fills_rows(uint8_t *base, int pitch, const Rect2i &r
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(pitch)) + rect.x;
         switch (count) {
+        case 1:
+            held_fills_row<1>(row, rect.w, red_blue, green, alphas);
+            break;
         case 2:
             held_fills_row<2>(row, rect.w, red_blue, green, alphas);
             break;
@@ -1275,8 +1313,8 @@ void SdlRenderBackend::land_fills() {
     const size_t count = held_count_;
     held_count_ = 0;
     const SDL_Rect rect{held_rect_.x, held_rect_.y, held_rect_.w, held_rect_.h};
-    // One alone is SDL's own copy of its strip.
-    if (count == 1 || !frame_writable()) {
+    // A frame that cannot be written takes SDL's own copy of each strip.
+    if (!frame_writable()) {
         // The clip may have moved on since; the rect already lies within the one it was held under.
         const std::optional<Rect2i> now = clip_set_ ? std::optional<Rect2i>(clip_) : std::nullopt;
         apply_clip(held_rect_);
@@ -1297,7 +1335,8 @@ void SdlRenderBackend::land_fills() {
     }
     held_fills_rows(static_cast<uint8_t *>(surface_->pixels), surface_->pitch, held_rect_, count, red_blue,
                     green, alphas);
-    fused_fills_ += count;
+    // Only fills laid together count as fused.
+    fused_fills_ += count > 1 ? count : 0;
 }
 
 SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {

@@ -167,6 +167,10 @@ public:
         return it == d_.end() ? all_ : stamp_at(std::size_t(it - d_.begin()));
     }
 
+    // Moves whenever an entry may have been written; equal readings of it and of key_changes() mean
+    // every stamp stood still in between, so a reader may keep what it made of the stamps.
+    uint64_t revision() const { return next_; }
+
     // How many times the whole record was replaced (a load, a new character, a wipe): screens that
     // keep something about one player's record notice that it is another's now.
     uint64_t replacements() const { return replacements_; }

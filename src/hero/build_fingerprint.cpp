@@ -34,6 +34,8 @@ struct LightFingerprintMemo {
     bool settled = false;
     int64_t fingerprint = 0;
     bool made = false;
+    // The state's revision when the fingerprint was last found settled.
+    uint64_t settled_at = 0;
 };
 
 namespace {
@@ -162,15 +164,21 @@ int64_t GameEconomy::_build_light_fingerprint() const {
         _light_memo = std::make_shared<LightFingerprintMemo>();
     LightFingerprintMemo &memo = *_light_memo;
     const SavedState &state = game().state();
+    const uint64_t revision = state.revision() + state.key_changes();
+    if (memo.made && memo.settled && memo.settled_at == revision)
+        return memo.fingerprint;
     std::array<const Value *, LIGHT_KEY_COUNT> now{};
     std::array<uint64_t, LIGHT_KEY_COUNT> stamps{};
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
         now[i] = state.find_kept(LIGHT_KEYS[i], memo.at[i]);
-        stamps[i] = state.stamp_kept(LIGHT_KEYS[i], memo.at[i]);
+        // A missing entry reads as the whole record's stamp, which no position holds.
+        stamps[i] = state.stamp_at(now[i] ? memo.at[i].at : SIZE_MAX);
     }
     const bool still = memo.made && stamps == memo.stamps;
-    if (still && memo.settled)
+    if (still && memo.settled) {
+        memo.settled_at = revision;
         return memo.fingerprint;
+    }
     bool same = memo.made;
     for (size_t i = 0; same && i < LIGHT_KEY_COUNT; ++i)
         same =

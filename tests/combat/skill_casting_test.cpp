@@ -459,6 +459,40 @@ TEST(AutoCast, TriggersByPolicy) {
     }
 }
 
+// The fight keeps its Auto answers between steps: a choice changed between two steps must hold from
+// the next one, and a choice put back must too.
+TEST(AutoCast, AChangedChoiceHoldsFromTheNextStep) {
+    const struct {
+        const char *name;
+        std::function<void(GameState &, bool)> choose;
+    } cases[] = {
+        {"the skill's own choice",
+         [](GameState &g, bool on) {
+             json::rec_mut(g.state(), "skill_auto")["skill_a"] = Dict{{"enabled", on}, {"priority", 50}};
+         }},
+        {"the switch", [](GameState &g, bool on) { g.state()["auto_skills"] = on; }},
+        {"through the game's own operation",
+         [](GameState &g, bool on) { EXPECT_TRUE(json::flag(g.set_skill_auto("skill_a", on, 50), "ok")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CastFight f;
+        GameState &g = f.g();
+        f.add(foe("e1", 120));
+        f.slot({"skill_a"});
+        g.state()["auto_skills"] = true;
+        size_t casts = 0;
+        for (const bool on : {true, false, false, true, true}) {
+            c.choose(g, on);
+            cat::_battle(g).cd["skill_a"] = 0.0;
+            g.combat().focus = 100.0;
+            cat::tick(g, 0.03);
+            casts += on ? 1 : 0;
+            EXPECT_EQ(f.events("skill").size(), casts);
+        }
+    }
+}
+
 TEST(AutoCast, DelayedSkillFiresOnTheStepAfterItsDelay) {
     CastFight f;
     GameState &g = f.g();
