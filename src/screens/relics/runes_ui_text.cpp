@@ -120,6 +120,41 @@ std::string summon_text(std::string_view caption, int64_t price) {
     return fill("%s · %d", {caption, price});
 }
 
+std::string rarity(std::string_view band) {
+    if (band == "mid")
+        return "Rare";
+    if (band == "high")
+        return "Epic";
+    if (band == "legendary")
+        return "Legendary";
+    return "Common";
+}
+
+std::string clock(int64_t seconds) {
+    seconds = std::max<int64_t>(0, seconds);
+    return fill("%d:%02d", {seconds / 60, seconds % 60});
+}
+
+Dict _help_args(const runes::Content &c, const Dict &altar) {
+    int64_t fewest = 0;
+    std::string four, five;
+    for (const runes::Rune &r : c.runes) {
+        const int64_t n = runes::combine_cost(c, r.id).copies;
+        if (n > 0 && (fewest == 0 || n < fewest))
+            fewest = n;
+        if (n == 4 && four.empty())
+            four = r.name;
+        if (n == 5 && five.empty())
+            five = r.name;
+    }
+    return Dict{{"mid", json::whole(altar, "pity_limit")},
+                {"high", json::whole(altar, "high_pity_limit")},
+                {"legendary", json::whole(altar, "legendary_pity_limit")},
+                {"n", fewest > 0 && fewest < 99 ? fewest : 3},
+                {"four", four},
+                {"five", five}};
+}
+
 Dict _many(GameState &game, int64_t times, const std::function<Dict()> &step, const TranslationService *tr) {
     Dict before = game.path_transaction_snapshot();
     const bool saving = game.auto_save_enabled();

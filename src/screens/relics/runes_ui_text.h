@@ -47,6 +47,14 @@ std::vector<bool> missing_tiles(const std::vector<std::string> &recipe, const Li
 std::string summon_name(std::string_view funding, int64_t count);
 std::string summon_text(std::string_view caption, int64_t price);
 
+// The reveal's rarity of a band: "Common", "Rare", "Epic" or "Legendary".
+std::string rarity(std::string_view band);
+// "%d:%02d" of a wait in seconds.
+std::string clock(int64_t seconds);
+// The help page's arguments: the three pity limits of `altar` (an `altar_view`), the smallest
+// combine count `n` (3 when none is below 99) and the first runes combining from 4 and 5 copies.
+Dict _help_args(const runes::Content &c, const Dict &altar);
+
 // Runs `step` up to `times` times with automatic saving off, stopping at the first refusal, then
 // saves once. The answer is the first refusal when nothing succeeded, otherwise the last success,
 // its message followed by " ×N" when N > 1 steps succeeded. When that one save fails every step is
