@@ -200,6 +200,34 @@ TEST(RunesWindow, WordsShowTheWornWordAndOfferNoCarveWithoutABlade) {
     }
 }
 
+TEST(RunesWindow, AnAwakenedWordOffersResonanceUntilItsTopRank) {
+    RunesScreen s;
+    s.open_runes();
+    const runes::Content &c = s.doc();
+    const std::string word = c.runewords.front().id;
+    const std::string name = "RuneResonate_" + word;
+    struct Case {
+        int64_t rank, salt;
+        std::string caption;
+        bool disabled;
+    } cases[] = {
+        // Short of Grave Salt the button stays open and the rules refuse.
+        {0, 0, "LV. 0", false},
+        {0, runes::resonance_cost(c, 0), "LV. 0", false},
+        {c.resonance_max, 1'000'000, "MAX", true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.caption + " " + std::to_string(k.salt));
+        s.have(Dict{}, k.salt, Dict{{"awakened", List{word}}, {"resonance", Dict{{word, k.rank}}}});
+        s.show("words");
+        Button *b = s.button(name);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->accessible_name, k.caption);
+        EXPECT_EQ(b->disabled(), k.disabled);
+        EXPECT_EQ(b->tooltip.empty(), k.disabled) << "the top rank names no price";
+    }
+}
+
 TEST(RunesWindow, TheAltarCountsItsPityAndItsAdvertCountsDown) {
     RunesScreen s;
     s.open_runes();

@@ -245,6 +245,48 @@ void _word_card(ScreenHost &host, Control &parent, GameState &game, const runes:
         rn_text(host, describe(word.effects, scale), ui_kit::FONT_SMALL, ui_kit::BONE, "RuneEffectChips");
     fx->set_autowrap(TextWrap::Word);
     column->add_child(std::move(fx));
+
+    const Dict record = runes::view(game);
+    bool awakened = false;
+    for (const Value &v : json::list(record, "awakened"))
+        awakened = awakened || (v.is_string() && v.as_string() == word.id);
+    if (!awakened)
+        return;
+    const int64_t rank = runes::resonance(record, word.id);
+    const int64_t price = runes::resonance_cost(c, rank);
+    const bool top = price == -1;
+    const bool enough = !top && runes::salt(record) >= price;
+    const std::string id = word.id;
+    Button *b = rn_button(
+        host, *column, "", "RuneResonate_" + id,
+        [&host, id] { _refresh(host, host.session().game()->rune_resonate(id), [&host] { show(host); }); },
+        enough, 160, 80);
+    b->set_disabled(top);
+    auto *face = b->make_child<VBoxContainer>("RuneResonateFace");
+    face->set_anchors_preset(LayoutPreset::FullRect);
+    face->set_alignment(BoxAlign::Center);
+    face->set_mouse_filter(MouseFilter::Ignore);
+    auto *line = face->make_child<HBoxContainer>("RuneResonateLine");
+    line->set_alignment(BoxAlign::Center);
+    line->set_mouse_filter(MouseFilter::Ignore);
+    if (top) {
+        line->add_child(rn_text(host, ui_kit::tr_text(host, "MAX"), ui_kit::FONT_BODY, ui_kit::MUTED,
+                                "RuneResonateRank"));
+        b->accessible_name = "MAX";
+        return;
+    }
+    const std::string caption = fill(ui_kit::tr_text(host, "LV. %d"), {rank});
+    b->accessible_name = caption;
+    line->add_child(rn_text(host, caption, ui_kit::FONT_BODY, ui_kit::BONE, "RuneResonateRank"));
+    line->add_child(std::make_unique<equipment_detail_ui::Arrow>("RuneResonateArrow", "up"));
+    line->add_child(
+        rn_text(host, std::to_string(rank + 1), ui_kit::FONT_BODY, ui_kit::GREEN, "RuneResonateNext"));
+    auto cost = _cost(host, c, "", 0, price);
+    if (!enough)
+        if (auto *amount = dynamic_cast<Label *>(cost->child(cost->child_count() - 1)))
+            amount->add_theme_color_override("font_color", Color::bytes(0xe0, 0x6a, 0x5a));
+    face->add_child(std::move(cost));
+    b->tooltip = fill("Resonance · %d Grave Salt", {price});
 }
 
 // Places the hall picture and the blade on its dais whenever the scene changes size.
