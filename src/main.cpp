@@ -19,6 +19,7 @@
 #include "debug/relic_scenes.h"
 #include "debug/reward_reveal_scene.h"
 #include "debug/rewards_hub_scene.h"
+#include "debug/runes_scene.h"
 #include "debug/shop_kit_scene.h"
 #include "debug/shrine_scene.h"
 #include "debug/summon_reveal_scene.h"
@@ -104,6 +105,8 @@ constexpr const char *USAGE =
     "                  forge:engraving or forge:essence (a forge screen on a fixed state that is not\n"
     "                  saved), or oaths, oaths:page2, oaths:content, oaths:odds, oaths:auto or\n"
     "                  oaths:running (an oath inscriptions window on a fixed state that is not saved),\n"
+    "                  runes, runes:blade, runes:bag, runes:words, runes:altar or runes:picker (the\n"
+    "                  runes window on a fixed state that is not saved),\n"
     "                  support:mara_bellwatch, support:mara_bellwatch:options,\n"
     "                  support:mara_bellwatch:auto, support:mara_bellwatch:odds, support:veyra,\n"
     "                  support:veyra:options, support:veyra:auto, support:veyra:odds, support:neral,\n"
@@ -384,6 +387,7 @@ int main(int argc, char **argv) {
     portrait_frames_scene::register_scene(app.tree());
     tutorial_overlay_scene::register_scene(app.tree());
     oaths_scene::register_scenes(app.tree());
+    runes_scene::register_scenes(app.tree());
     support_scene::register_scenes(app.tree());
     relic_scenes::register_scenes(app.tree());
     shrine_scene::register_scenes(app.tree());

@@ -7,6 +7,7 @@
 #include "debug/support_scene.h"
 #include "game/game_state.h"
 #include "growth/promotion.h"
+#include "relics/runes.h"
 #include "screens/adventure/adventure_story_map.h"
 #include "screens/adventure/sealed_mine_ui.h"
 #include "screens/beasts/beasts_ui.h"
@@ -55,6 +56,7 @@
 #include "screens/quests/wanted_ui.h"
 #include "screens/relics/heros_legacy_ui.h"
 #include "screens/relics/umbral_orb_ui.h"
+#include "screens/relics/runes_ui.h"
 #include "screens/rewards/new_path_ui.h"
 #include "screens/rewards/rewards_hub.h"
 #include "screens/shop/ad_items_ui.h"
@@ -211,6 +213,11 @@ void MainScreen::_register_screens() {
     auto support_sample = [](ScreenHost &host) {
         if (host.session().game())
             support_scene::sample(*host.session().game());
+    };
+    // The runes windows over a bag of runes and Grave Salt (which also opens their gate).
+    auto rune_sample = [](ScreenHost &host) {
+        if (host.session().game())
+            runes_ui::sample(*host.session().game());
     };
     const ScreenEntry table[] = {
         // The routes' pages and the windows their sections open.
@@ -445,6 +452,17 @@ void MainScreen::_register_screens() {
         rows::window("umbral_resonance", umbral_orb_ui::resonance_panel, umbral_orb_ui::_sample),
         rows::window(
             "umbral_filter", [](ScreenHost &host) { umbral_orb_ui::filter_panel(host); }, umbral_orb_ui::_sample),
+        rows::window("runes", [](ScreenHost &host) { runes_ui::show_tab(host, "blade"); }, rune_sample),
+        rows::window("runes_bag", [](ScreenHost &host) { runes_ui::show_tab(host, "bag"); }, rune_sample),
+        rows::window("runes_words", [](ScreenHost &host) { runes_ui::show_tab(host, "words"); }, rune_sample),
+        rows::window("runes_altar", [](ScreenHost &host) { runes_ui::show_tab(host, "altar"); }, rune_sample),
+        rows::window(
+            "runes_picker",
+            [](ScreenHost &host) {
+                if (const GameState *game = host.session().game())
+                    runes_ui::_pick(host, runes::equipped_weapon(*game), 0);
+            },
+            rune_sample),
         // The promotion tab's windows, and its page.
         rows::window("memory_tree", memory_tree_ui::show),
         rows::window("constellation", constellation_ui::show),

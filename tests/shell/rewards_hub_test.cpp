@@ -19,6 +19,7 @@
 #include "rewards/new_path.h"
 #include "rewards/playtime_gifts.h"
 #include "save/game_saver.h"
+#include "screens/relics/runes_ui_text.h"
 #include "screens/rewards/ad_items_button.h"
 #include "screens/rewards/mail_button.h"
 #include "screens/rewards/offline_reward_button.h"
@@ -490,7 +491,7 @@ TEST(AdItemsButton, ItsDotGoesOutWhileEveryBlessingRunsAndLightsWhenOneStops) {
     EXPECT_TRUE(button->dot_shown());
 }
 
-TEST(RewardsHub, TheRuneRowDrawsTheFreeOfferingAfterItsAdvert) {
+TEST(RewardsHub, TheRuneRowOpensTheAltarWhoseAdvertButtonDraws) {
     Hub h;
     EXPECT_FALSE(has(ids(rewards_hub::watch_rows(h.game())), "rune_free")) << "runes are still locked";
     h.state()["promotion"] = Dict{{"rank", runes::opening_rank(h.game().data().get())}, {"revision", 0}};
@@ -498,10 +499,13 @@ TEST(RewardsHub, TheRuneRowDrawsTheFreeOfferingAfterItsAdvert) {
     rewards_hub::show(h.host());
     h.run.frames(2);
     h.press("HubAct_rune_free");
+    h.run.frames(1);
+    ASSERT_TRUE(h.run.find("RuneAltar")) << "the row opens the runes window on its altar";
+    h.press(runes_ui::summon_name("free", ad_summons::RUNE_PER_WATCH));
     int64_t drawn = 0;
     for (const auto &kv : json::rec(json::rec(h.state(), runes::KEY), "bag"))
         drawn += json::whole(kv.value());
     EXPECT_EQ(drawn, ad_summons::RUNE_PER_WATCH);
-    EXPECT_EQ(h.run.find<Label>("NotificationRow")->tooltip, "The altar answers.");
-    EXPECT_FALSE(h.run.find("Hub_rune_free")) << "the next offering waits out its cooldown";
+    EXPECT_FALSE(has(ids(rewards_hub::watch_rows(h.game())), "rune_free"))
+        << "the next offering waits out its cooldown";
 }

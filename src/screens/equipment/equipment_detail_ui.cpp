@@ -28,14 +28,9 @@ namespace equipment_detail_ui {
 
 namespace {
 
-constexpr int EQUIPMENT_DETAIL_FONT = 20;
-
 std::unique_ptr<Label> equipment_detail_text(const Node &near, const std::string &text, Color color,
                                              const char *name) {
-    auto label = ui_kit::label(near, text, EQUIPMENT_DETAIL_FONT, color, 3);
-    label->set_name(name);
-    label->set_autowrap(TextWrap::None);
-    return label;
+    return _detail_text(near, text, color, name);
 }
 
 // A message or an explanation: wrapped to the window's width.
@@ -176,31 +171,6 @@ void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Di
 }
 
 } // namespace
-
-void _effect_line(ScreenHost &host, HBoxContainer &row, const std::string &title, const std::string &now,
-                  const std::string &next, const std::string &stat_key) {
-    row.add_theme_constant_override("separation", 8);
-    const ScreenContent *content = host.session().screen_content();
-    const std::string icon =
-        host.session().services().pack && content
-            ? stat_icons::for_id(content->stat_icons, *host.session().services().pack, stat_key)
-            : "";
-    if (!icon.empty()) {
-        auto picture = widgets::hud_glyph(host.kit(), icon, 32);
-        picture->set_name("EffectIcon");
-        picture->set_mouse_filter(MouseFilter::Stop);
-        picture->tooltip = stat_icons::line(content->stat_icons, stat_key);
-        row.add_child(std::move(picture));
-    }
-    auto name = equipment_detail_text(host, title, ui_kit::BONE, "EffectTitle");
-    name->set_h_size_flags(EXPAND_FILL);
-    row.add_child(std::move(name));
-    row.add_child(equipment_detail_text(host, now, ui_kit::GOLD, "EffectNow"));
-    if (next.empty())
-        return;
-    row.add_child(std::make_unique<Arrow>("EffectArrow"));
-    row.add_child(equipment_detail_text(host, next, ui_kit::GREEN, "EffectNext"));
-}
 
 void show(ScreenHost &host, const std::string &id, int tab) {
     GameState *game = host.session().game();

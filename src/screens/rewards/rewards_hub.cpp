@@ -197,12 +197,10 @@ std::vector<Row> _more_rows(const GameState &game) {
     if (state.empty())
         return rows;
     const ContentDB *db = game.data().get();
-    // Until the altar has its window, the free draw is made here after the advert.
     if (runes::unlocked(game) && json::flag(runes::altar_view(game), "free_ready")) {
         const runes::Rune *first = runes::doc(game).rune(runes::doc(game).by_tier(1));
-        rows.push_back(
-            {"rune_free", first ? first->icon : std::string(), "Runes", "Free draw", "GO",
-             watch([](GameState &g) { return g.rune_summon(ad_summons::RUNE_PER_WATCH, "free"); })});
+        rows.push_back({"rune_free", first ? first->icon : std::string(), "Runes", "Free draw", "GO",
+                        open_window("runes_altar")});
     }
     if (content_unlocks::open(game, "seal_mantles") && db &&
         json::flag(game.part<SealMantles>().daily_snapshot(state, db->max_stage()), "claimable"))

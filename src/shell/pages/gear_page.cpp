@@ -16,11 +16,13 @@
 #include "game/game_state.h"
 #include "presets/skill_stones.h"
 #include "relics/umbral_orb.h"
+#include "relics/runes.h"
 #include "screens/equipment/equipment_collection_slot.h"
 #include "screens/equipment/equipment_detail_ui.h"
 #include "screens/equipment/soul_forge_ui.h"
 #include "screens/presets/skill_stones_ui.h"
 #include "screens/relics/umbral_orb_ui.h"
+#include "screens/relics/runes_ui.h"
 #include "screens/shop/economy_summon_panel.h"
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
@@ -299,6 +301,15 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     }));
     gear_door(host, *tabs, "Relic", "RelicHallEntry", economy_summon_panel::show_relic_hall);
     gear_door(host, *tabs, "Soul Forge", "GearTabSoulForge", soul_forge_ui::show, "soul_forge");
+    gear_door(host, *tabs, "Runes", "GearTabRunes", runes_ui::show);
+    if (auto *door = dynamic_cast<Control *>(tabs->find_child("GearTabRunes")))
+        locked_entry::lock(
+            host, *door,
+            [&host] {
+                const GameState *now = host.session().game();
+                return now && runes::unlocked(*now);
+            },
+            runes::unlock_text(*game));
 
     // The weapons category's entries; the page cache key holds the stones' gate.
     if (!talisman && skill_stones::is_open(*game)) {
