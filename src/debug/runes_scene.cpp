@@ -5,6 +5,7 @@
 #include "game/save_mode.h"
 #include "relics/runes.h"
 #include "screens/relics/runes_ui.h"
+#include "ui/host_session.h"
 #include "ui/screen_host.h"
 
 #include <string>

@@ -18,12 +18,6 @@ namespace equipment_detail_ui {
 
 // The drawn arrow of the effect lines, from the kit.
 using Arrow = drawn_arrow::Arrow;
-    explicit Arrow(std::string name = "Arrow", std::string dir = "right",
-                   Color color = Color::bytes(0x8f, 0xd1, 0x6f));
-    std::string dir;
-    Color color;
-    void draw(Canvas &canvas) override;
-};
 
 // Fills `row` with the stat's icon, the title, the value now, an arrow and the next value in green
 // (no arrow and no next value when `next` is empty).

@@ -680,7 +680,10 @@ TEST(ChatPanelScreen, TheStripFoldsItsFoldOutlivesARestartAndABlockedAuthorDoesN
 }
 
 TEST(ChatPanelScreen, PanelAndStripFitEverySizePlayersUse) {
-    for (const Vec2i size : sized_run::PLAYER_SIZES) {
+    std::vector<Vec2i> sizes(std::begin(sized_run::PLAYER_SIZES), std::end(sized_run::PLAYER_SIZES));
+    // A desktop window, smaller on screen than the page: the strip still shows there.
+    sizes.push_back({518, 920});
+    for (const Vec2i size : sizes) {
         SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
         sized_run::Phone phone(size);
         phone.make_character();
@@ -726,13 +729,15 @@ TEST(ChatPanelScreen, PanelAndStripFitEverySizePlayersUse) {
             screen._close_modal();
             phone.frames(2);
         }
-        // Where the strip would be smaller on screen than a finger it is not offered.
+        // A window far smaller than the page is not offered the strip; elsewhere it is a finger tall.
         auto *strip = phone.find<Control>(chat_panel::STRIP_NAME);
         ASSERT_TRUE(strip);
-        if (hud_gate::CHAT_H * strip->screen_scale().y < mobile_touch_targets::FINGER_PIXELS - 0.5f) {
+        if (strip->screen_scale().y < chat_panel::STRIP_LEAST_SCALE) {
             EXPECT_FALSE(strip->is_visible_in_tree());
             continue;
         }
+        EXPECT_GE(strip->global_rect().size.y * strip->screen_scale().y,
+                  mobile_touch_targets::FINGER_PIXELS - 0.5f);
         for (const char *part : {chat_panel::STRIP_NAME, "ChatStripText", "ChatStripClose"})
             inside(part);
     }

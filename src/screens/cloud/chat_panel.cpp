@@ -1148,8 +1148,12 @@ protected:
         const bool may = space && space->is_visible_in_tree() && host_->routes().page_index() == 0 &&
                          !(host_->modals().overlay() && host_->modals().overlay()->is_visible_in_tree()) &&
                          !is_docked(*host_) && !hud_gate::special_fight(host_);
-        // A strip too small on screen for a finger is not offered (a very narrow or short window).
-        bool show = may && hud_gate::CHAT_H * screen_scale().y >= mobile_touch_targets::FINGER_PIXELS - 0.5f;
+        // A window smaller than the page (the desktop's) shrinks the strip: it grows back to a finger's
+        // height; a window under half the page's size has no room for that and is not offered the strip.
+        const float scale = screen_scale().y;
+        const bool show = may && scale >= STRIP_LEAST_SCALE;
+        const float height = show ? std::max(hud_gate::CHAT_H, mobile_touch_targets::FINGER_PIXELS / scale)
+                                  : hud_gate::CHAT_H;
         if (show) {
             const Rect2 view = chat_view(*host_);
             Rect2 arena = space->global_rect();
@@ -1157,7 +1161,7 @@ protected:
             const float top = hud_gate::band_bottom(view, arena) + hud_gate::CHAT_GAP;
             const float width =
                 folded_icon() ? STRIP_ICON_W : std::max(STRIP_LEAST_W, STRIP_SHARE * view.size.x);
-            const Rect2 want(view.left() + 0.04f * view.size.x, top, width, hud_gate::CHAT_H);
+            const Rect2 want(view.left() + 0.04f * view.size.x, top, width, height);
             if (want.position != position() || want.size != size()) {
                 set_position(want.position);
                 set_size(want.size);

@@ -44,6 +44,8 @@ inline constexpr int PIN_FRAMES = 12;
 inline constexpr int ANCHOR_FRAMES = 6;
 inline constexpr float STRIP_ICON_W = 56;
 inline constexpr float STRIP_LEAST_W = 200;
+// Below this share of the page's size on screen the strip is not offered.
+inline constexpr float STRIP_LEAST_SCALE = 0.5f;
 inline constexpr float STRIP_SHARE = 0.58f;
 
 // The online social node of the host's game, or null.
