@@ -12,6 +12,7 @@
 #include "mantles/class_summons.h"
 #include "mantles/constellation.h"
 #include "mantles/seal_mantles_saved.h"
+#include "shop/offers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,19 @@ std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::str
             content.hash = digest::sha256_hex(json::print_sorted(doc, json::Reals::Canonical).text);
             content.loaded = true;
         });
+}
+
+void resolve_offers(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
+    const Content &c = content_document::of<Content>(loaded);
+    const auto defined = [&](std::string_view id) {
+        if (!c.loaded)
+            return false;
+        for (const Value &v : json::list(c.document, "records"))
+            if (const Dict *r = v.if_object(); r && json::text(*r, "id") == id)
+                return true;
+        return false;
+    };
+    offers::check_reward_items(db, "mantle", defined, errors);
 }
 
 std::shared_ptr<const void> load_awakening(FileSystem &files, std::vector<std::string> &errors) {

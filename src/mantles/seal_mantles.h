@@ -86,7 +86,9 @@ Awakening read_awakening(const Dict &document);
 
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
 std::shared_ptr<const void> load_awakening(FileSystem &files, std::vector<std::string> &errors);
-inline constexpr ContentDocument CONTENT{DATA_PATH, load_content, nullptr};
+// The offer rows that pay a mantle name one of this document's records.
+void resolve_offers(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{DATA_PATH, load_content, resolve_offers};
 inline constexpr ContentDocument AWAKENING_CONTENT{AWAKE_PATH, load_awakening, nullptr};
 } // namespace seal_mantles
 

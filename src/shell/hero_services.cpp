@@ -2,6 +2,7 @@
 // window that opens a skill slot early, the live assignment that places a skill in the next slot
 // tapped, the picker of an empty slot and the base skill detail the skill screens grow.
 
+#include "base/big_number.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -240,8 +241,28 @@ void MainScreen::_show_skill_detail(std::string_view id) {
     const bool slotted = std::any_of(slots.begin(), slots.end(), [&skill](const Value &v) {
         return v.is_string() && v.get_string() == skill;
     });
+    // The next rank's price in cards and Hollow Jade, or why there is none.
+    const Dict quote = game()->skill_upgrade_quote(skill);
+    const bool payable = json::flag(quote, "ok");
+    const std::string price =
+        fill("Lv.%d · Cards %d / %d · Hollow Jade %s / %s",
+             {json::whole(quote, "rank"), json::whole(quote, "owned_cards"), json::whole(quote, "cards"),
+              BigNumber::short_text(json::num(quote, "owned_jade")),
+              BigNumber::short_text(json::num(quote, "jade"))});
+    Label *quoted =
+        box->add(ui_kit::label(*box, payable ? price : price + "\n" + json::text(quote, "message")));
+    quoted->set_name("SkillDetailUpgradeQuote");
+    quoted->set_autowrap(TextWrap::WordSmart);
     std::vector<window_kit::ButtonSpec> actions{
-        {"EQUIP", [this, skill] { _show_skill_slots(skill); }, "SkillDetailEquip", true},
+        {"UPGRADE",
+         [this, skill] {
+             _close_modal();
+             _perform([this, skill] { return game()->upgrade_skill(skill); }, ResultShown::OnWindow,
+                      "upgrade");
+             _show_skill_detail(skill);
+         },
+         "SkillDetailUpgrade", payable, !payable},
+        {"EQUIP", [this, skill] { _show_skill_slots(skill); }, "SkillDetailEquip", !payable},
         {"REMOVE",
          [this, skill] {
              _close_modal();

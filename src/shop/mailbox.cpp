@@ -1,6 +1,6 @@
 #include "shop/mailbox.h"
 
-#include "base/find_row.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "base/validator_kit.h"
@@ -136,14 +136,6 @@ bool mail_growth_sent(const Dict &box, int64_t index) {
     return false;
 }
 
-const PatchGift *mail_patch_gift(std::string_view version) {
-    return find_row::where(PATCH_GIFTS, &PatchGift::version, version);
-}
-
-const PatchLetter *mail_patch_letter(std::string_view version) {
-    return find_row::where(PATCH_LETTERS, &PatchLetter::version, version);
-}
-
 int64_t mail_day(int64_t now) {
     return now >= 0 ? now / MAIL_DAY : -((-now + MAIL_DAY - 1) / MAIL_DAY);
 }
@@ -158,7 +150,8 @@ struct MailDue {
     bool any() const { return drop || growth || patch || letter || daily; }
 };
 
-MailDue mail_due(const Dict &state, const Dict &box, int64_t now, const Settings &settings) {
+MailDue mail_due(const Dict &state, const Dict &box, int64_t now, const Settings &settings,
+                 const Gifts &gifts) {
     MailDue due;
     for (const Value &m : json::list(box, "mails")) {
         const Dict *d = m.if_object();
@@ -174,21 +167,22 @@ MailDue mail_due(const Dict &state, const Dict &box, int64_t now, const Settings
         return due;
     const std::string version = app_version(settings);
     const bool cleared = json::whole(state, "highest_stage", 0) > 0;
-    due.patch = mail_patch_gift(version) && !state.contains("new_path") && cleared &&
+    due.patch = gifts.gift(version) && !state.contains("new_path") && cleared &&
                 !mail_listed(box, "patches", version);
-    due.letter = mail_patch_letter(version) && cleared && !mail_listed(box, "letters", version);
+    due.letter = gifts.letter(version) && cleared && !mail_listed(box, "letters", version);
     // The day only moves forward: setting the clock back brings no second gift.
     due.daily = mail_day(now) > json::whole(box, "daily_day", -1);
     return due;
 }
 
-template <class State> bool mail_refresh(State &state, int64_t now, const Settings &settings) {
+template <class State>
+bool mail_refresh(State &state, int64_t now, const Settings &settings, const Gifts &gifts) {
     const Dict &read = state;
     if (read.empty())
         return false;
     const Value *old = read.if_contains(KEY);
     const bool made = !old || !old->is_object();
-    const MailDue due = mail_due(read, made ? view(read) : old->get_object(), now, settings);
+    const MailDue due = mail_due(read, made ? view(read) : old->get_object(), now, settings, gifts);
     if (!made && !due.any())
         return false;
 
@@ -217,7 +211,7 @@ template <class State> bool mail_refresh(State &state, int64_t now, const Settin
         json::list_mut(box, "patches").emplace_back(version);
         mail_append(box, Dict{{"title", PATCH_TITLE},
                               {"wallet", "diamond"},
-                              {"amount", mail_patch_gift(version)->diamonds},
+                              {"amount", gifts.gift(version)->diamonds},
                               {"expires", mail_expiry(double(now), double(PATCH_HOURS))},
                               {"notes", version}});
     }
@@ -335,6 +329,51 @@ int64_t hours_left(const Dict &mail, int64_t now) {
     return left <= 3600 ? 1 : left / 3600 + (left % 3600 ? 1 : 0);
 }
 
+const PatchGift *Gifts::gift(std::string_view version) const {
+    for (const PatchGift &g : gifts)
+        if (g.version == version)
+            return &g;
+    return nullptr;
+}
+
+const PatchLetter *Gifts::letter(std::string_view version) const {
+    for (const PatchLetter &l : letters)
+        if (l.version == version)
+            return &l;
+    return nullptr;
+}
+
+std::shared_ptr<const void> load_gifts(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<Gifts>();
+    const content_cache::Document read = content_error::read(files, GIFTS_PATH, errors);
+    if (!read.ok())
+        return made;
+    const size_t before = errors.size();
+    const content_error::Fields top{GIFTS_PATH, read.doc, "", errors};
+    // A version listed twice would leave the second row unread.
+    const auto version_of = [&](const content_error::Fields &f, auto &rows, std::string &out) {
+        f.text("version", out, true, false);
+        for (const auto &row : rows)
+            if (!out.empty() && row.version == out)
+                f.fail("version", fill("%s is listed twice", {out}));
+    };
+    top.each_record("update_gifts", false, [&](size_t, const content_error::Fields &f) {
+        PatchGift g;
+        version_of(f, made->gifts, g.version);
+        f.whole("diamonds", g.diamonds, 1, AMOUNT_LIMIT, true);
+        made->gifts.push_back(std::move(g));
+    });
+    top.each_record("letters", false, [&](size_t, const content_error::Fields &f) {
+        PatchLetter l;
+        version_of(f, made->letters, l.version);
+        f.text("text", l.text, true, false);
+        made->letters.push_back(std::move(l));
+    });
+    if (errors.size() != before)
+        return std::make_shared<Gifts>();
+    return made;
+}
+
 std::string mail_title(const Dict &mail, std::string_view locale) {
     const Dict &titles = json::rec(mail, "titles");
     if (const Value *v = titles.empty() ? nullptr : mail_pick(titles, locale))
@@ -342,14 +381,14 @@ std::string mail_title(const Dict &mail, std::string_view locale) {
     return json::text(mail, "title");
 }
 
-std::string letter_text(const Dict &mail, std::string_view locale) {
+std::string letter_text(const Dict &mail, std::string_view locale, const Gifts &gifts) {
     const Dict &texts = json::rec(mail, "texts");
     if (const Value *v = texts.empty() ? nullptr : mail_pick(texts, locale))
         return std::string(v->get_string());
     if (const Value *text = mail.if_contains("text"); text && text->is_string())
         return std::string(text->get_string());
-    if (const PatchLetter *l = mail_patch_letter(json::text(mail, "letter")))
-        return std::string(l->text);
+    if (const PatchLetter *l = gifts.letter(json::text(mail, "letter")))
+        return l->text;
     return "";
 }
 
@@ -437,16 +476,16 @@ int64_t send_letter(SavedState &state, std::string_view title, std::string_view 
     return mail_send_letter(state, title, text, hours, texts, titles, now);
 }
 
-bool refresh(Dict &state, int64_t now, const Settings &settings) {
-    return mail_refresh(state, now, settings);
+bool refresh(Dict &state, int64_t now, const Settings &settings, const Gifts &gifts) {
+    return mail_refresh(state, now, settings, gifts);
 }
 
-bool refresh(SavedState &state, int64_t now, const Settings &settings) {
-    return mail_refresh(state, now, settings);
+bool refresh(SavedState &state, int64_t now, const Settings &settings, const Gifts &gifts) {
+    return mail_refresh(state, now, settings, gifts);
 }
 
 bool refresh(GameState &game) {
-    return mail_refresh(game.state(), now(game), settings(game));
+    return mail_refresh(game.state(), now(game), settings(game), gifts(game));
 }
 
 void refresh_and_save(GameState &game) {

@@ -12,12 +12,14 @@
 #include "base/json.h"
 #include "base/runtime_slot.h"
 #include "base/save_check.h"
+#include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/features.h"
 #include "game/saved_state.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,26 +61,27 @@ struct GrowthGift {
 };
 inline constexpr std::array<GrowthGift, 3> GROWTH{{{1, 20, 5000, 6}, {2, 40, 7500, 24}, {3, 60, 10000, 24}}};
 
-// The versions that bring an update gift, and those that bring the built-in letter.
+// The versions that bring an update gift, and those that bring the built-in letter, read once from
+// `GIFTS_PATH`; the build's version name (app_version::NAME) picks its rows. A missing document
+// brings neither.
+inline constexpr std::string_view GIFTS_PATH = "data/economy/mailbox_gifts_v1.json";
 struct PatchGift {
-    std::string_view version;
-    int64_t diamonds;
+    std::string version;
+    int64_t diamonds = 0;
 };
-inline constexpr std::array<PatchGift, 1> PATCH_GIFTS{{{"1.0.24", 5000}}};
 struct PatchLetter {
-    std::string_view version;
-    std::string_view text;
+    std::string version;
+    std::string text;
 };
-inline constexpr std::array<PatchLetter, 1> PATCH_LETTERS{{
-    {"1.0.28", "Dear Warden,\n\n"
-               "Thank you for walking the roads of Dravik with us, and for staying through every long "
-               "night of the seal.\n\n"
-               "Your ideas and your reports of faults shape this game. We read each one, and many of "
-               "the changes in this update began as a message from one of you.\n\n"
-               "Please keep them coming: the DISCORD and FEEDBACK entries of the settings screen reach "
-               "us directly.\n\n"
-               "Until the next bell,\nthe developers"},
-}};
+struct Gifts {
+    std::vector<PatchGift> gifts;
+    std::vector<PatchLetter> letters;
+    const PatchGift *gift(std::string_view version) const;
+    const PatchLetter *letter(std::string_view version) const;
+};
+std::shared_ptr<const void> load_gifts(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument GIFTS_CONTENT{GIFTS_PATH, load_gifts, nullptr};
+inline constexpr content_loaders::Lookup<Gifts, GIFTS_CONTENT> gifts{};
 
 // The daily gift's second row, by the UTC day number modulo 7 (day 0 was a Thursday).
 struct DailyExtra {
@@ -120,7 +123,8 @@ int64_t hours_left(const Dict &mail, int64_t now);
 // The title and the letter text in `locale` ("pt_BR": "pt_BR", "pt", "pt-BR", "en", else the first
 // entry): a localised title is cut to 40 code points, a plain one shown whole.
 std::string mail_title(const Dict &mail, std::string_view locale = "en");
-std::string letter_text(const Dict &mail, std::string_view locale = "en");
+// A built-in letter's text comes from `gifts`.
+std::string letter_text(const Dict &mail, std::string_view locale = "en", const Gifts &gifts = {});
 // The reward row a reward mail pays.
 Dict reward_row(const Dict &mail);
 Dict daily_extra(int64_t day);
@@ -144,8 +148,9 @@ int64_t send_letter(SavedState &state, std::string_view title, std::string_view 
                     const Dict &texts = {}, const Dict &titles = {}, double now = 0.0);
 
 // Drops what ran out and adds the mailbox's own gifts; answers whether the state changed. Never saves.
-bool refresh(Dict &state, int64_t now, const Settings &settings);
-bool refresh(SavedState &state, int64_t now, const Settings &settings);
+// The update gift and the letter are those `gifts` list for the app's version.
+bool refresh(Dict &state, int64_t now, const Settings &settings, const Gifts &gifts = {});
+bool refresh(SavedState &state, int64_t now, const Settings &settings, const Gifts &gifts = {});
 bool refresh(GameState &game);
 // `refresh`, then a save when it changed something; a failed save is logged and the next one carries
 // the change.
@@ -171,6 +176,7 @@ inline constexpr FeatureRuntime RUNTIME = feature_kit::plain_runtime<Settings>()
 inline constexpr Feature FEATURE{
     .name = "mailbox",
     .saved = SAVED,
+    .content = placed<605, GIFTS_CONTENT>,
     .runtimes = placed<120, RUNTIME>,
 };
 

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,11 @@ struct Catalogue {
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 // The reward rows' items against the skills, looks and equipment types of the content.
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+// For the features that keep a reward's items (spirits, mantles), from their own documents' check:
+// one error for each catalogue row of `type` whose item `defined` refuses.
+void check_reward_items(const ContentDB &db, std::string_view type,
+                        const std::function<bool(std::string_view item)> &defined,
+                        std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, resolve};
 inline constexpr content_loaders::Lookup<Catalogue, CONTENT> catalogue{};
 const Dict &doc(const GameState &game);

@@ -308,12 +308,23 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
                 const int64_t position = item_position(item);
                 if (position < 1 || position > count)
                     fail(fill("names no %s position of the collection's %d", {type, count}));
-            } else if (type == "spirit" || type == "mantle") {
-                // No spirit or mantle is defined for content to name yet.
-                fail(fill("names no %s: %s", {type, item}));
             }
         });
     }
+}
+
+void check_reward_items(const ContentDB &db, std::string_view type,
+                        const std::function<bool(std::string_view item)> &defined,
+                        std::vector<std::string> &errors) {
+    const Catalogue &c = catalogue(&db);
+    for (size_t i = 0; i < c.offers.size(); ++i)
+        catalog_each_row(c.offers[i].get_object(), fill("offers[%d].", {int64_t(i)}),
+                         [&](const Dict &row, const std::string &at) {
+                             const std::string item = json::text(row, "item");
+                             if (json::text(row, "type") == type && !defined(item))
+                                 errors.push_back(content_error::line(PATH, at + ".item",
+                                                                      fill("names no %s: %s", {type, item})));
+                         });
 }
 
 const Dict &doc(const GameState &game) {

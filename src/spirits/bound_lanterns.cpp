@@ -6,6 +6,7 @@
 #include "game/content_loaders.h"
 #include "game/feature_kit.h"
 #include "game/game_state.h"
+#include "shop/offers.h"
 #include "spirits/spirit_growth_rules.h"
 #include "spirits/spirit_role_rules.h"
 
@@ -204,6 +205,20 @@ std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::str
                 content.loaded = true;
             }
         });
+}
+
+void resolve_offers(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
+    const Content &c = content_document::of<Content>(loaded);
+    // As a game over this document answers: the founding lantern is no spirit an offer can pay.
+    const auto defined = [&](std::string_view id) {
+        if (!c.loaded || !json::flag(c.document, "enabled") || id == json::text(c.document, "id"))
+            return false;
+        for (const Value &entry : json::list(c.document, "catalog"))
+            if (const Dict *d = entry.if_object(); d && json::text(*d, "id") == id)
+                return json::flag(*d, "enabled");
+        return false;
+    };
+    offers::check_reward_items(db, "spirit", defined, errors);
 }
 
 std::shared_ptr<const void> load_level_costs(FileSystem &files, std::vector<std::string> &errors) {

@@ -62,7 +62,9 @@ std::vector<std::string> content_problems(const Dict &document, std::string_view
 
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
 std::shared_ptr<const void> load_level_costs(FileSystem &files, std::vector<std::string> &errors);
-inline constexpr ContentDocument CONTENT{DATA_PATH, load_content, nullptr};
+// The offer rows that pay a spirit name one this document defines.
+void resolve_offers(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{DATA_PATH, load_content, resolve_offers};
 inline constexpr ContentDocument LEVEL_COSTS_CONTENT{LEVEL_COSTS_PATH, load_level_costs, nullptr};
 } // namespace bound_lanterns
 

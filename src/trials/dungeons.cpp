@@ -29,6 +29,7 @@
 #include "quests/wanted_hunts.h"
 #include "relics/runes.h"
 #include "shop/dungeon_keys.h"
+#include "skills/skill_mods.h"
 #include "trials/vigil_font.h"
 
 #include <algorithm>
@@ -1324,13 +1325,20 @@ DungeonPay settle_cave(GameState &game, const Dungeon &d, const DungeonRun &run,
     game.economy().add_xp(xp, false);
     game.economy().add_currency(gold, 0.0);
     const Dict granted = cave_grant_mantles(game, run.mantles);
+    List stones;
+    for (std::string &key : skill_mods::grant_cave_stones(game, run.hits))
+        stones.emplace_back(std::move(key));
     dungeon_keep_best(record, d.id, double(run.hits));
     const int64_t rows = int64_t(tables(game.data().get()).cave.size());
     if (run.kills >= d.pack && level < rows)
         dungeon_raise_depth(record, d.id, level + 1);
     DungeonPay pay;
-    pay.reward = Dict{{"xp", xp},           {"gold", gold},     {"hits", run.hits},
-                      {"kills", run.kills}, {"stones", List{}}, {"mantles", granted}};
+    pay.reward = Dict{{"xp", xp},
+                      {"gold", gold},
+                      {"hits", run.hits},
+                      {"kills", run.kills},
+                      {"stones", std::move(stones)},
+                      {"mantles", granted}};
     pay.message = fill("Hollow Cave %d: %d hits · +%s EXP", {level, run.hits, BigNumber::short_text(xp)});
     int64_t copies = 0;
     for (const auto &kv : granted)

@@ -8,10 +8,14 @@
 #include "base/log.h"
 #include "base/unicode.h"
 #include "cloud/app_version.h"
+#include "game/content_db.h"
+#include "support/content_fixture.h"
+#include "support/game_content.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +25,12 @@ namespace {
 
 constexpr int64_t HOUR = 3600;
 const std::string MAIL_TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
+
+// A version list of our own, so the cases do not hang on what the shipped list holds.
+const mailbox::Gifts &listed_versions() {
+    static const mailbox::Gifts gifts{{{"1.0.24", 5000}}, {{"1.0.28", "Dear Warden, a letter."}}};
+    return gifts;
+}
 
 struct MailGame {
     MailGame() {
@@ -195,7 +205,9 @@ TEST(MailboxReading, HoursLeftRoundUpAndLocalisedTitlesFollowTheLocale) {
     EXPECT_EQ(mailbox::mail_title(mail, "zh_TW"), "禮物");
     EXPECT_EQ(mailbox::mail_title(mail, "de"), "Gift");
     EXPECT_EQ(mailbox::mail_title(Dict{{"title", "Plain"}}, "de"), "Plain");
-    EXPECT_EQ(mailbox::letter_text(Dict{{"letter", "1.0.28"}}), mailbox::PATCH_LETTERS[0].text);
+    EXPECT_EQ(mailbox::letter_text(Dict{{"letter", "1.0.28"}}, "en", listed_versions()),
+              "Dear Warden, a letter.");
+    EXPECT_EQ(mailbox::letter_text(Dict{{"letter", "1.0.28"}}), "") << "a version no list holds";
     EXPECT_EQ(mailbox::letter_text(Dict{{"text", "Hi"}, {"texts", Dict{{"de", "Hallo"}}}}, "de"), "Hallo");
 }
 
@@ -270,8 +282,8 @@ TEST(MailboxRefresh, VersionGiftsComeOnceToTheCharactersTheyAreFor) {
         if (c.new_path)
             state["new_path"] = Dict{};
         const mailbox::Settings settings{true, c.version};
-        mailbox::refresh(state, 86400 * 100, settings);
-        mailbox::refresh(state, 86400 * 100 + 5, settings);
+        mailbox::refresh(state, 86400 * 100, settings, listed_versions());
+        mailbox::refresh(state, 86400 * 100 + 5, settings, listed_versions());
         std::vector<std::string> titles;
         for (const Dict *m : mailbox::mails(state, 86400 * 100))
             titles.push_back(json::text(*m, "title"));
@@ -285,9 +297,64 @@ TEST(MailboxRefresh, VersionGiftsComeOnceToTheCharactersTheyAreFor) {
         if (c.titles == std::vector<std::string>{letter}) {
             const Dict &l = *mailbox::mails(state, 0).front();
             EXPECT_TRUE(mailbox::is_letter(l));
-            EXPECT_EQ(mailbox::letter_text(l), mailbox::PATCH_LETTERS[0].text);
+            EXPECT_EQ(mailbox::letter_text(l, "en", listed_versions()), "Dear Warden, a letter.");
             EXPECT_EQ(mailbox::hours_left(l, 86400 * 100), 336);
         }
+    }
+}
+
+TEST(MailboxRefresh, TheRunningBuildsVersionBringsItsGiftAndLetterFromTheShippedList) {
+    MailGame m;
+    m.older_character();
+    const mailbox::Gifts &shipped = mailbox::gifts(m.g());
+    ASSERT_TRUE(shipped.gift(app_version::NAME)) << "no update gift for " << app_version::NAME;
+    ASSERT_TRUE(shipped.letter(app_version::NAME)) << "no letter for " << app_version::NAME;
+    mailbox::settings(m.g()).gifts_enabled = true;
+    EXPECT_TRUE(mailbox::refresh(m.g()));
+    const Dict *gift = nullptr, *letter = nullptr;
+    for (const Dict *mail : mailbox::mails(m.g().state(), m.now())) {
+        if (json::text(*mail, "title") == mailbox::PATCH_TITLE)
+            gift = mail;
+        if (json::text(*mail, "title") == mailbox::LETTER_TITLE)
+            letter = mail;
+    }
+    ASSERT_TRUE(gift);
+    EXPECT_EQ(json::text(*gift, "notes"), app_version::NAME);
+    EXPECT_EQ(json::whole(*gift, "amount"), shipped.gift(app_version::NAME)->diamonds);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(mailbox::letter_text(*letter, "en", shipped), shipped.letter(app_version::NAME)->text);
+    const int64_t diamonds = m.wallet("diamond");
+    EXPECT_TRUE(json::flag(mailbox::claim(m.g(), json::whole(*gift, "id")), "ok"));
+    EXPECT_EQ(m.wallet("diamond"), diamonds + shipped.gift(app_version::NAME)->diamonds);
+}
+
+TEST(MailboxGifts, ABrokenVersionListStopsStartUpNamingTheRow) {
+    struct Case {
+        const char *what;
+        const char *text;
+        const char *names;
+    };
+    const Case cases[] = {
+        {"a gift without a version", R"({"update_gifts": [{"diamonds": 5}]})", "update_gifts[0].version"},
+        {"a gift of nothing", R"({"update_gifts": [{"version": "1", "diamonds": 0}]})",
+         "update_gifts[0].diamonds"},
+        {"a version twice",
+         R"({"update_gifts": [{"version": "1", "diamonds": 5}, {"version": "1", "diamonds": 6}]})",
+         "update_gifts[1].version: 1 is listed twice"},
+        {"a letter without a text", R"({"letters": [{"version": "1"}]})", "letters[0].text"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Root root;
+        test_support::game_content(root);
+        root.files[std::string(mailbox::GIFTS_PATH)] = Value(c.text);
+        root.write();
+        const ContentDB db(root.pack());
+        const std::string want = std::string(mailbox::GIFTS_PATH) + ": " + c.names;
+        EXPECT_TRUE(std::any_of(db.errors.begin(), db.errors.end(), [&](const std::string &e) {
+            return e.find(want) != std::string::npos;
+        })) << (db.errors.empty() ? "no error" : db.errors.front());
+        EXPECT_FALSE(mailbox::gifts(&db).gift("1")) << "a broken list brings nothing";
     }
 }
 

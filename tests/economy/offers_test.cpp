@@ -156,6 +156,44 @@ TEST(OfferCatalogue, ABrokenCatalogueStopsStartUpNamingTheRule) {
             .empty());
 }
 
+TEST(OfferCatalogue, SpiritAndMantleRowsNameWhatTheirOwnersDefine) {
+    struct Case {
+        const char *what;
+        const char *type;
+        const char *item;
+        bool owner_missing;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a spirit of the catalogue", "spirit", "spirit_ember_moth", false, true},
+        {"a mantle of the collection", "mantle", "mantle_ash_linen", false, true},
+        {"an unknown spirit", "spirit", "spirit_zz", false, false},
+        {"the founding lantern, which is no spirit to pay", "spirit", "lantern_lumen_01", false, false},
+        {"an unknown mantle", "mantle", "mantle_zz", false, false},
+        {"a spirit without the spirits document", "spirit", "spirit_ember_moth", true, false},
+        {"a mantle without the mantles document", "mantle", "mantle_ash_linen", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Root root;
+        test_support::game_content(root);
+        // The shipped spirits and mantles come with the content; a case may take its owner's away.
+        if (c.owner_missing)
+            root.files[c.type == std::string("spirit") ? "data/progression/bound_lanterns.json"
+                                                       : "data/progression/seal_mantles.json"] = Value();
+        root.files[std::string(fixture::OFFERS_PATH)] =
+            Value(one_offer(std::string(R"("rewards": [{"type": ")") + c.type +
+                            R"(", "amount": 1, "item": ")" + c.item + R"("}])"));
+        root.write();
+        const std::vector<std::string> errors = ContentDB(root.pack()).errors;
+        const std::string refusal =
+            std::string("offers[0].rewards[0].item: names no ") + c.type + ": " + c.item;
+        EXPECT_EQ(any_names(errors, refusal), !c.accepted) << (errors.empty() ? "no error" : errors.front());
+        if (c.accepted)
+            EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
 TEST(OfferCatalogue, EveryShippedIdStaysInTheCatalogue) {
     static PackFileSystem shipped(DRAVIK_PACK_DIR);
     const ContentDB db(shipped);

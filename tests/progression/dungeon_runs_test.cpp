@@ -11,6 +11,7 @@
 #include "relics/runes.h"
 #include "shop/ad_bonus.h"
 #include "shop/dungeon_keys.h"
+#include "skills/skill_mods.h"
 #include "support/game_fixture.h"
 #include "trials/dungeons.h"
 
@@ -294,7 +295,17 @@ TEST(DungeonFinish, TheCavePaysPerHitAtTheSavedDepthAndOpensTheNextOne) {
                                            " EXP");
         EXPECT_EQ(dungeons::level_of(r.g().state(), "hollow_cave"), c.depth_after);
         EXPECT_EQ(r.best("hollow_cave"), double(c.hits));
-        EXPECT_EQ(json::list(json::rec(result, "reward"), "stones").size(), 0u);
+        // Element stones are earned per hit, whatever the depth, and land in the bag.
+        const List &stones = json::list(json::rec(result, "reward"), "stones");
+        EXPECT_EQ(int64_t(stones.size()), c.hits / skill_mods::content(r.g()).cave_hits_per_stone);
+        const Dict mods = skill_mods::view(r.g().state());
+        const Dict &bag = json::rec(mods, "bag");
+        int64_t held = 0;
+        for (const auto &kv : bag)
+            held += json::whole(kv.value());
+        EXPECT_EQ(held, int64_t(stones.size()));
+        for (const Value &key : stones)
+            EXPECT_GT(json::whole(bag, key.get_string()), 0) << key.get_string();
     }
 }
 

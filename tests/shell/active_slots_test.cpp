@@ -10,6 +10,7 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
+#include "screens/skills/skill_detail_ui.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 #include "support/screen_probe.h"
@@ -234,6 +235,52 @@ TEST(SkillSlots, TheDetailOfALearnedSkillShowsItsRulesAtItsRank) {
     EXPECT_EQ(rules.back(), "Each level adds 3%.");
     EXPECT_TRUE(run.find("SkillRulesBrief"));
     EXPECT_TRUE(run.find<Button>("SkillDetailMods"));
+}
+
+TEST(SkillSlots, TheDetailUpgradesALearnedSkillWithItsCardsAndJade) {
+    struct Case {
+        const char *what;
+        bool cards, jade;
+        const char *refusal; // "" when the upgrade is paid
+    };
+    const Case cases[] = {
+        {"cards and Jade enough", true, true, ""},
+        {"short of cards", false, true, "More cards needed"},
+        {"short of Jade", true, false, "More Hollow Jade needed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone run({720, 1280});
+        slot_skills(run, 3, List{ACTIVE, "", ""});
+        GameState &game = run.game();
+        const Dict before = game.skill_upgrade_quote(ACTIVE);
+        const int64_t cards = json::whole(before, "cards"), jade = json::whole(before, "jade");
+        ASSERT_GT(cards, 0);
+        ASSERT_GT(jade, 0);
+        json::rec_mut(game.state().rec_mut("skill_acquisition"), "cards")[ACTIVE] =
+            c.cards ? cards : cards - 1;
+        game.state().rec_mut("wallets")["hollow_jade"] = c.jade ? jade : jade - 1;
+        run.screen()._show_skill_detail(ACTIVE);
+        run.frames(2);
+        auto *quote = run.find<Label>("SkillDetailUpgradeQuote");
+        ASSERT_TRUE(quote);
+        EXPECT_EQ(quote->text().find(c.refusal) != std::string::npos, true) << quote->text();
+        auto *upgrade = run.find<Button>("SkillDetailUpgrade");
+        ASSERT_TRUE(upgrade);
+        EXPECT_EQ(upgrade->disabled(), *c.refusal != '\0');
+        // Tapped even when it shows disabled: the upgrade itself refuses what the quote refused.
+        upgrade->pressed.emit();
+        run.frames(2);
+        const int64_t rank = json::whole(json::rec(game.state(), "skill_ranks"), ACTIVE);
+        if (*c.refusal) {
+            EXPECT_EQ(rank, 3) << "a refused quote pays nothing";
+            continue;
+        }
+        EXPECT_EQ(rank, 4);
+        EXPECT_EQ(json::whole(json::rec(json::rec(game.state(), "skill_acquisition"), "cards"), ACTIVE), 0);
+        EXPECT_EQ(json::whole(json::rec(game.state(), "wallets"), "hollow_jade"), 0);
+        EXPECT_TRUE(run.find(skill_detail_ui::NAME)) << "the detail opens again at the new rank";
+    }
 }
 
 TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {

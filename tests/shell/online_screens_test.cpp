@@ -3,6 +3,7 @@
 // settings with the sign-out question, the reset countdown chip, and the WHAT'S NEW popup.
 
 #include "base/big_number.h"
+#include "cloud/app_version.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/reset_clock.h"
 #include "debug/online_scenes.h"
@@ -637,7 +638,13 @@ TEST(PatchNotesPopup, MoreThanFiveNotesMakeATallScrollingWindow) {
 }
 
 TEST(PatchNotesPopup, TheFooterLeadsToTheUpdateGiftOrBackToTheMailbox) {
-    const mailbox::PatchGift gift = mailbox::PATCH_GIFTS.front();
+    mailbox::PatchGift gift;
+    {
+        Played p;
+        const mailbox::PatchGift *shipped = mailbox::gifts(p.run.game()).gift(app_version::NAME);
+        ASSERT_TRUE(shipped) << "this build's version brings an update gift";
+        gift = *shipped;
+    }
     const std::string version(gift.version);
     struct Case {
         const char *name;

@@ -231,7 +231,8 @@ void letter(ScreenHost &host, int64_t id) {
         show(host);
         return;
     }
-    const std::string text = ui_kit::tr_text(host, mailbox::letter_text(*found, mailbox_locale(host)));
+    const std::string text =
+        ui_kit::tr_text(host, mailbox::letter_text(*found, mailbox_locale(host), mailbox::gifts(*game)));
     VBoxContainer *box = wk::window(host, LETTER_TITLE, "MailLetter");
     if (!box)
         return;

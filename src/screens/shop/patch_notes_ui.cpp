@@ -35,11 +35,9 @@ const patch_notes::Notes &all_notes(const ScreenHost &host) {
     return host.session().db() ? patch_notes::of(*host.session().db()) : none;
 }
 
-int64_t gift_of(std::string_view version) {
-    for (const mailbox::PatchGift &g : mailbox::PATCH_GIFTS)
-        if (g.version == version)
-            return g.diamonds;
-    return 0;
+int64_t gift_of(const ScreenHost &host, std::string_view version) {
+    const mailbox::PatchGift *g = mailbox::gifts(host.session().db()).gift(version);
+    return g ? g->diamonds : 0;
 }
 
 // The first letter of a title, whole even when it takes several bytes.
@@ -122,7 +120,7 @@ void note_card(ScreenHost &host, Control &list, const patch_notes::Note &note) {
 }
 
 void footer(ScreenHost &host, VBoxContainer &box, const std::string &version, bool from_mail) {
-    const int64_t gift = gift_of(version);
+    const int64_t gift = gift_of(host, version);
     auto *foot = box.make_child<VBoxContainer>("PatchNotesFooter");
     foot->add_theme_constant_override("separation", 10);
     ScreenHost *h = &host;
