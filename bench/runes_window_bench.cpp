@@ -76,6 +76,11 @@ void BM_RunesBulkShatter(benchmark::State &state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_RunesBulkShatter)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunesBulkShatter)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

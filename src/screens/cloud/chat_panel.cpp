@@ -1152,8 +1152,8 @@ protected:
         // height; a window under half the page's size has no room for that and is not offered the strip.
         const float scale = screen_scale().y;
         const bool show = may && scale >= STRIP_LEAST_SCALE;
-        const float height = show ? std::max(hud_gate::CHAT_H, mobile_touch_targets::FINGER_PIXELS / scale)
-                                  : hud_gate::CHAT_H;
+        const float height =
+            show ? std::max(hud_gate::CHAT_H, mobile_touch_targets::FINGER_PIXELS / scale) : hud_gate::CHAT_H;
         if (show) {
             const Rect2 view = chat_view(*host_);
             Rect2 arena = space->global_rect();
