@@ -253,7 +253,8 @@ void arena_rival_row(ScreenHost &host, Control &list, const Dict &rival, bool ca
                       {"weapon", json::text(look, "weapon")}};
     auto body = player_info_ui::dressed_body(player_info_ui::dress_of(host, record), "ArenaRivalFigure");
     body->set_custom_minimum_size({96, ROW_H - 12});
-    line->add(std::move(body))->pose(host);
+    auto *figure = line->add(std::move(body));
+    figure->pose(host);
 
     auto *text = line->make_child<VBoxContainer>("ArenaRivalText");
     text->set_h_size_flags(EXPAND_FILL);

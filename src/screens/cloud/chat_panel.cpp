@@ -1095,7 +1095,7 @@ public:
         text->set_name("ChatStripText");
         text->set_overrun(TextOverrun::Ellipsis);
         text->set_h_size_flags(EXPAND_FILL);
-        text_ = static_cast<Label *>(row->add_child(std::move(text)));
+        line_ = static_cast<Label *>(row->add_child(std::move(text)));
         auto *fold = row->make_child<Button>("ChatStripClose");
         fold_ = fold;
         button_states::one_look(*fold, ui_kit::edged(Color(0, 0, 0, 0.6f), STRIP_EDGE, 1, 6));
@@ -1179,31 +1179,31 @@ private:
 
     void refresh() {
         OnlineSocial *social = social_of(*host_);
-        if (!social || !text_)
+        if (!social || !line_)
             return;
         const Dict latest = social->signed_in() ? social->latest("world") : Dict{};
         has_message_ = !latest.empty();
         const bool icon_only = social->strip_collapsed();
         const bool folded = icon_only || !has_message_;
-        text_->set_visible(!icon_only);
+        line_->set_visible(!icon_only);
         fold_->set_visible(!folded);
         tooltip = icon_only ? "Chat" : "";
         row_->set_offsets(Sides(6, 0, icon_only ? -6 : -4, 0));
         row_->set_alignment(icon_only ? BoxAlign::Center : BoxAlign::Begin);
         if (folded) {
-            text_->set_auto_translate(AutoTranslate::On);
-            text_->set_text(JOIN_TEXT);
-            text_->remove_theme_font_override("font");
-            text_->set_font_color(ui_kit::MUTED);
+            line_->set_auto_translate(AutoTranslate::On);
+            line_->set_text(JOIN_TEXT);
+            line_->remove_theme_font_override("font");
+            line_->set_font_color(ui_kit::MUTED);
         } else {
             Dict shown = latest;
             shown["text"] = Value(chat_rows::masked(social, json::text(latest, "text")));
-            text_->set_auto_translate(AutoTranslate::Off);
-            text_->set_text(social_rules::preview(
+            line_->set_auto_translate(AutoTranslate::Off);
+            line_->set_text(social_rules::preview(
                 shown, [this](std::string_view s) { return ui_kit::tr_text(*this, s); }));
             if (FontRef face = typed_font(*host_))
-                text_->set_font(face);
-            text_->set_font_color(ui_kit::BONE);
+                line_->set_font(face);
+            line_->set_font_color(ui_kit::BONE);
         }
         set_meta(hud_gate::WIDGET_SIGNATURE, Value());
     }
@@ -1233,7 +1233,7 @@ private:
     bool listening_ = false;
     bool has_message_ = false;
     HBoxContainer *row_ = nullptr;
-    Label *text_ = nullptr;
+    Label *line_ = nullptr;
     Button *fold_ = nullptr;
 };
 
