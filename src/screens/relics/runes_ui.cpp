@@ -8,6 +8,7 @@
 #include "engine/layout.h"
 #include "engine/timer.h"
 #include "engine/widgets.h"
+#include "equipment/equipment_collection.h"
 #include "game/game_state.h"
 #include "game/server_time.h"
 #include "relics/runes.h"
@@ -1056,6 +1057,10 @@ void _help(ScreenHost &host) {
                      [&host] { show(host); });
 }
 
+namespace {
+constexpr const char *SAMPLE_BLADE = "weapon_legendary_g4";
+} // namespace
+
 void sample(GameState &game) {
     Dict promotion = json::rec(game.state(), "promotion");
     promotion["rank"] = std::max(json::whole(promotion, "rank"), runes::opening_rank(game.data().get()));
@@ -1069,10 +1074,20 @@ void sample(GameState &game) {
     record["salt"] = 2400;
     if (!c.runes.empty())
         record["mastery"] = Dict{{c.runes.front().id, 2}};
-    const std::string worn = runes::equipped_weapon(game);
-    if (!worn.empty() && !c.runes.empty())
+    Dict entries{{"promotion", promotion}};
+    std::string worn = runes::equipped_weapon(game);
+    if (worn.empty()) {
+        // The BLADE tab is about the worn greatsword: a hero without one wears a legendary blade here.
+        worn = SAMPLE_BLADE;
+        Dict collection = json::rec(game.state(), EquipmentCollection::KEY);
+        json::rec_mut(collection, "types")[worn] = Dict{{"copies", 1}, {"enhancement_level", 0}};
+        json::rec_mut(collection, "equipped")["weapon"] = worn;
+        entries[EquipmentCollection::KEY] = std::move(collection);
+    }
+    if (!c.runes.empty())
         json::rec_mut(record, "sockets")[worn] = List{c.runes.front().id};
-    scene_seed::apply(game, Dict{{"promotion", promotion}, {runes::KEY, record}});
+    entries[runes::KEY] = std::move(record);
+    scene_seed::apply(game, entries);
 }
 
 } // namespace runes_ui
