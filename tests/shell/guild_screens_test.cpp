@@ -529,6 +529,11 @@ TEST(GuildHall, TheNoticeEditorCountsAndSpacesOnlyClearTheNotice) {
     ASSERT_TRUE(field);
     field->set_text("   ");
     EXPECT_TRUE(g.text("GuildNoticeCount").ends_with("3/80")) << g.text("GuildNoticeCount");
+    // Another request under way: the save sends nothing.
+    guild_ui::held(g.screen()).busy = true;
+    g.press("GuildNoticeSave");
+    EXPECT_EQ(json::text(g.guild_doc("GN01"), "notice"), "Old words");
+    guild_ui::held(g.screen()).busy = false;
     g.press("GuildNoticeSave");
     EXPECT_EQ(json::text(g.guild_doc("GN01"), "notice"), "");
     EXPECT_EQ(g.text("GuildNotice"), guild_ui::NO_NOTICE);
@@ -671,6 +676,12 @@ TEST(GuildMembers, ARenamePaysOnSuccessAndARefusalKeepsTheTypedName) {
     g.open();
     g.press("GuildRename");
     g.run.find<TextField>("GuildRenameName")->set_text(" New Banner ");
+    // Another request under way: the press sends nothing and pays nothing.
+    guild_ui::held(g.screen()).busy = true;
+    g.press("GuildRenameOk");
+    EXPECT_NE(json::text(g.guild_doc("GR01"), "name"), "New Banner");
+    EXPECT_EQ(g.diamonds(), 20000);
+    guild_ui::held(g.screen()).busy = false;
     g.press("GuildRenameOk");
     EXPECT_EQ(json::text(g.guild_doc("GR01"), "name"), "New Banner");
     EXPECT_EQ(g.diamonds(), 10000);

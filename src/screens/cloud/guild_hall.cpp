@@ -106,21 +106,20 @@ void notice_dialog(ScreenHost &host, OnlineSocial &social, const std::string &cu
     });
     ScreenHost *h = &host;
     OnlineSocial *s = &social;
-    // Saving is not guarded: the server answers each save on its own.
-    wk::action_row(host, *box,
-                   {{"SAVE",
-                     [h, s, field] {
-                         s->guild().call_op("notice", Dict{{"text", cloud_text::trimmed(field->text())}},
-                                            [h, asked = guild_ui::Asked(*h)](const Dict &answer) {
-                                                if (!asked.shown())
-                                                    return;
-                                                if (!json::flag(answer, "ok"))
-                                                    return guild_ui::toast_reason(*h, answer);
-                                                guild_ui::show(*h, true);
-                                            });
-                     },
-                     "GuildNoticeSave", true},
-                    {"CANCEL", [h] { guild_ui::show(*h, false); }, "GuildNoticeCancel"}});
+    wk::action_row(
+        host, *box,
+        {{"SAVE",
+          [h, s, field] {
+              const std::string text = cloud_text::trimmed(field->text());
+              guild_ui::guarded(
+                  *h,
+                  [s, text](guild_client::Done done) {
+                      s->guild().call_op("notice", Dict{{"text", text}}, std::move(done));
+                  },
+                  [h](const Dict &answer, bool shown) { guild_ui::reopen_after(*h, answer, shown); });
+          },
+          "GuildNoticeSave", true},
+         {"CANCEL", [h] { guild_ui::show(*h, false); }, "GuildNoticeCancel"}});
 }
 
 void header(ScreenHost &host, OnlineSocial &social, VBoxContainer &box, const Dict &g,

@@ -137,20 +137,17 @@ void rename_dialog(ScreenHost &host, OnlineSocial &social) {
                                         124, "Cost", "GuildRenameCost"));
     ScreenHost *h = &host;
     OnlineSocial *s = &social;
-    wk::action_row(host, *box,
-                   {{"RENAME",
-                     [h, s, field] {
-                         s->guild().rename(cloud_text::trimmed(field->text()),
-                                           [h, asked = guild_ui::Asked(*h)](const Dict &answer) {
-                                               if (!asked.shown())
-                                                   return;
-                                               if (!json::flag(answer, "ok"))
-                                                   return guild_ui::toast_reason(*h, answer);
-                                               guild_ui::show(*h, true);
-                                           });
-                     },
-                     "GuildRenameOk", true},
-                    {"CANCEL", [h] { guild_ui::show(*h, false); }, "GuildRenameCancel"}});
+    wk::action_row(
+        host, *box,
+        {{"RENAME",
+          [h, s, field] {
+              const std::string name = cloud_text::trimmed(field->text());
+              guild_ui::guarded(
+                  *h, [s, name](guild_client::Done done) { s->guild().rename(name, std::move(done)); },
+                  [h](const Dict &answer, bool shown) { guild_ui::reopen_after(*h, answer, shown); });
+          },
+          "GuildRenameOk", true},
+         {"CANCEL", [h] { guild_ui::show(*h, false); }, "GuildRenameCancel"}});
 }
 
 std::unique_ptr<Label> cell(ScreenHost &host, const std::string &text, float width, Color color,

@@ -554,6 +554,14 @@ void toast_reason(ScreenHost &host, const Dict &answer) {
     host.feedback()._toast_message(reason_text(host, code.empty() ? "call_failed" : code));
 }
 
+void reopen_after(ScreenHost &host, const Dict &answer, bool shown) {
+    if (!shown)
+        return;
+    if (!json::flag(answer, "ok"))
+        return toast_reason(host, answer);
+    show(host, true);
+}
+
 Asked::Asked(ScreenHost &host) : box_(host.modals().modal_box()) {}
 
 void guarded(ScreenHost &host, const std::function<void(guild_client::Done)> &send,

@@ -55,6 +55,10 @@ private:
 void guarded(ScreenHost &host, const std::function<void(guild_client::Done)> &send,
              std::function<void(const Dict &, bool shown)> then);
 
+// The answer of a change that builds the window again from the server once it succeeds; a refusal
+// toasts its reason. Nothing while the window is gone.
+void reopen_after(ScreenHost &host, const Dict &answer, bool shown);
+
 // A centred muted note.
 Label *note(Control &parent, const std::string &text, const std::string &name);
 // Plain text another player typed: filtered, in the typed face, never translated.
